@@ -1,0 +1,266 @@
+#include "alldata.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSignalMapper>
+#include <QToolButton>
+#include <QWidget>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+QByteArray DeviceState::deviceId;
+int DeviceState::frameId = 1;
+int DeviceState::currentChannel = 0;
+QString DeviceState::buildDate;
+QByteArray DeviceState::fxSectionData;
+
+InputChannelData AllData::inputData[AllData::InputCount];
+FxChannelData AllData::fxData[AllData::FxCount];
+OutputChannelData AllData::outputData[AllData::OutputCount];
+FeedbackUnitData AllData::feedbackData[AllData::FeedbackCount];
+DcaGroupData AllData::dcaData[AllData::DcaCount];
+
+int AllData::userMode = 0;
+int AllData::linkMode = 0;
+int AllData::footSwitch = 1;
+int AllData::mp3PlayMode = 0;
+int AllData::mp3Enabled = -1;
+int AllData::rtaState = 0;
+QByteArray AllData::sceneData;
+QByteArray AllData::fxFileData;
+QByteArray AllData::copyTargets;
+QString AllData::appVersion;
+QString AllData::modelName;
+NetTarget AllData::netTarget;
+const QByteArray AllData::frameHeader = Wire::frameMarker();
+
+AllData::AllData(QObject* parent) : QObject(parent) {}
+AllData::~AllData() = default;
+
+namespace {
+
+const int kEq5Freq[5] = {50, 155, 512, 2000, 7508};
+const int kEq11Freq[11] = {34, 57, 96, 166, 281, 485, 918, 1582, 2810, 4805, 7805};
+const int kEq15Freq[15] = {40, 63, 100, 160, 250, 400, 620, 1000, 1600, 2500,
+                           4000, 6300, 10000, 14000, 16000};
+const int kFeedbackFreq[6] = {50, 155, 512, 2000, 7508, 8429};
+
+// Fields every channel record shares at start.
+template <class Rec> void channelDefaults(Rec& r)
+{
+    r.mute = 127;
+    r.pfl = 127;
+    r.hpfFreq = 20;
+    r.lpfFreq = 20000;
+    r.hpfType = 1;
+    r.lpfType = 1;
+}
+
+const char* const kSwitchOn =
+    "QToolButton{    border-radius: 3px;    color:rgb(150,150,150);    border: 1px solid rgb(50,50,50);"
+    "    background-color: rgb(41, 83, 41);}QToolButton:hover{    background-color: rgb(49, 100, 49);}"
+    "QToolButton:pressed{    background-color: rgb(49, 100, 49);}";
+const char* const kSwitchOff =
+    "QToolButton{    border: 1px solid rgb(40,40,40);    border-radius: 3px;    color: rgb(150,150,150);"
+    "    background-color: rgb(83, 26, 26,0);}QToolButton:hover{    border: 1px solid rgb(150,150,150);}"
+    "QToolButton:pressed{    border: 1px solid rgb(150,150,150);}";
+const char* const kSmallUnselected =
+    "QToolButton{    border-radius: 2px;    border: 1px solid rgb(50,50,50);    color:rgb(150,150,150);"
+    "    background-color: rgb(222, 222, 222,0);}QToolButton:hover{    border: 1px solid rgb(150,150,150);}"
+    "QToolButton:pressed{    border: 1px solid rgb(150,150,150);}";
+const char* const kSmallSelected =
+    "QToolButton{    border-radius: 2px;    border: 1px solid rgb(50,50,50);    color:rgb(150,150,150);"
+    "    background-color: rgb(41, 83, 41);}QToolButton:hover{    background-color: rgb(49, 100, 49);}"
+    "QToolButton:pressed{    background-color: rgb(49, 100, 49);}";
+const char* const kLightToggleOff =
+    "QToolButton{   border: 1px solid rgb(255,255,255,30);    border-radius: 3px;    color: rgb(255,255,255,180);"
+    "    background-color: rgb(255,255,255,30);}QToolButton:hover{border: 1px solid rgb(255,255,255,180);"
+    "    background-color: rgb(255,255,255,200);    color: rgb(0, 0, 0);}QToolButton:pressed{"
+    "    border: 1px solid rgb(255,255,255,180);    background-color: rgb(255,255,255,200);    color: rgb(0,0,0);}";
+
+QString labelText(const char* source)
+{
+    return QCoreApplication::translate("QLabel", source);
+}
+
+} // namespace
+
+void AllData::setEqDefaults(int* gain, int* freq, int* q, int bands)
+{
+    const int* freqs = nullptr;
+    int defaultQ = 10;
+    switch (bands) {
+    case 5: freqs = kEq5Freq; defaultQ = 6; break;
+    case 11: freqs = kEq11Freq; break;
+    case 15: freqs = kEq15Freq; break;
+    default: return;
+    }
+    for (int i = 0; i < bands; ++i) {
+        gain[i] = 120;
+        q[i] = defaultQ;
+        freq[i] = freqs[i];
+    }
+}
+
+void AllData::loadDefaults()
+{
+    for (InputChannelData& in : inputData) {
+        in = InputChannelData();
+        channelDefaults(in);
+        setEqDefaults(in.eqGain, in.eqFreq, in.eqQ, 5);
+        in.lowShelf = 127;
+        in.highShelf = 127;
+        in.pan = 100;
+        in.auxPan[2] = 100;
+        in.auxPan[3] = 100;
+        in.linkPartner = NoPartner;
+    }
+    for (FxChannelData& fx : fxData) {
+        fx = FxChannelData();
+        channelDefaults(fx);
+        setEqDefaults(fx.eqGain, fx.eqFreq, fx.eqQ, 5);
+        fx.lowShelf = 127;
+        fx.highShelf = 127;
+        fx.auxPan[2] = 100;
+        fx.auxPan[3] = 100;
+    }
+    for (OutputChannelData& out : outputData) {
+        out = OutputChannelData();
+        channelDefaults(out);
+        setEqDefaults(out.eqGain, out.eqFreq, out.eqQ, 15);
+        out.pan = 100;
+    }
+    for (FeedbackUnitData& fb : feedbackData) {
+        fb = FeedbackUnitData();
+        for (int i = 0; i < 6; ++i) {
+            fb.gain[i] = 120;
+            fb.q[i] = 3;
+            fb.freq[i] = kFeedbackFreq[i];
+        }
+    }
+    for (DcaGroupData& dca : dcaData)
+        dca = DcaGroupData();
+    DeviceState::deviceId = QByteArray("\x12\x16", 2);
+}
+
+int AllData::indexIn(int value, int count)
+{
+    return (value >= 0 && value < count) ? value : -1;
+}
+
+int AllData::linkPartnerOf(int channel)
+{
+    if (indexIn(channel, 12) < 0)
+        return -1;
+    const int partner = inputData[channel].linkPartner;
+    return (indexIn(partner, 12) >= 0 && partner != channel) ? partner : -1;
+}
+
+int AllData::pairedChannel(int channel)
+{
+    if (indexIn(channel, 12) < 0)
+        return -1;
+    switch (linkMode) {
+    case 0: return (channel % 2 == 0) ? channel + 1 : channel - 1;
+    case 1: return (channel < 6) ? channel + 6 : channel - 6;
+    default: return -1;
+    }
+}
+
+quint8* AllData::fxBlock(FxChannelData& fx, int block, int* size)
+{
+    quint8* base = nullptr;
+    int n = 0;
+    switch (block) {
+    case 0: base = fx.wahParams; n = int(sizeof fx.wahParams); break;
+    case 1: base = fx.distortionParams; n = int(sizeof fx.distortionParams); break;
+    case 2: base = fx.pitchParams; n = int(sizeof fx.pitchParams); break;
+    case 3: base = fx.reverbDelayParams; n = int(sizeof fx.reverbDelayParams); break;
+    case 4: base = fx.modeFxParams; n = int(sizeof fx.modeFxParams); break;
+    default: break;
+    }
+    if (size)
+        *size = n;
+    return base;
+}
+
+const quint8* AllData::fxBlock(const FxChannelData& fx, int block, int* size)
+{
+    return fxBlock(const_cast<FxChannelData&>(fx), block, size);
+}
+
+bool AllData::setSwitchButton(int on, QToolButton* button)
+{
+    button->setStyleSheet(QLatin1String(on ? kSwitchOn : kSwitchOff));
+    button->setText(labelText(on ? "开" : "关"));
+    return on == 0;
+}
+
+bool AllData::setSwitchButtonState(int on, QToolButton* button)
+{
+    return setSwitchButton(on, button);
+}
+
+void AllData::setToggleStyle(int on, QToolButton* button)
+{
+    button->setStyleSheet(QLatin1String(on ? kSmallSelected : kLightToggleOff));
+}
+
+void AllData::setSelectStyle(int on, QToolButton* button)
+{
+    button->setStyleSheet(QLatin1String(on ? kSmallSelected : kSmallUnselected));
+}
+
+void AllData::setPrePostButton(int pre, QToolButton* button)
+{
+    button->setStyleSheet(QLatin1String(pre ? kSmallUnselected : kSmallSelected));
+    button->setText(labelText(pre ? "推子前" : "推子后"));
+}
+
+void AllData::connectMapping(QAbstractButton* button, QSignalMapper* mapper, int id)
+{
+    mapper->setMapping(button, id);
+    connect(button, SIGNAL(clicked()), mapper, SLOT(map()));
+}
+
+QFile* AllData::openFile(const QString& path, FileMode mode)
+{
+    QFile* file = new QFile(path);
+    if (mode == WriteFile)
+        file->open(QIODevice::WriteOnly | QIODevice::Truncate);
+    else
+        file->open(QIODevice::ReadOnly);
+    return file;
+}
+
+QFile* AllData::createTextFile(const QString& path, const QString& text)
+{
+    QFile* file = new QFile(path);
+    const bool existed = file->exists();
+    if (file->open(QIODevice::ReadWrite) && !existed) {
+        file->write(text.toUtf8());
+        file->seek(0);
+    }
+    return file;
+}
+
+void AllData::bringToFront(QWidget* window)
+{
+    if (!window)
+        return;
+#ifdef Q_OS_WIN
+    HWND hwnd = reinterpret_cast<HWND>(window->winId());
+    const DWORD self = GetCurrentThreadId();
+    const DWORD fore = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
+    AttachThreadInput(fore, self, TRUE);
+    SetForegroundWindow(hwnd);
+    SetFocus(hwnd);
+    AttachThreadInput(fore, self, FALSE);
+#else
+    window->raise();
+    window->activateWindow();
+#endif
+}

@@ -1,0 +1,291 @@
+// Start-up defaults, link-partner helpers, button looks, files, window raise.
+#include <QtTest>
+#include <QSignalMapper>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTranslator>
+
+#include <memory>
+
+#include "alldata.h"
+
+namespace {
+
+// Answers the captions of the "QLabel" context only, as the English catalogue does.
+class LabelTranslator : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (qstrcmp(context, "QLabel") != 0)
+            return QString();
+        const QString s = QString::fromUtf8(source);
+        if (s == QString::fromUtf8("开")) return QStringLiteral("ON");
+        if (s == QString::fromUtf8("关")) return QStringLiteral("OFF");
+        if (s == QString::fromUtf8("推子前")) return QStringLiteral("Pre");
+        if (s == QString::fromUtf8("推子后")) return QStringLiteral("Post");
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+const char* kSwitchOn = "QToolButton{    border-radius: 3px;    color:rgb(150,150,150);    border: 1px solid rgb(50,50,50);    background-color: rgb(41, 83, 41);}QToolButton:hover{    background-color: rgb(49, 100, 49);}QToolButton:pressed{    background-color: rgb(49, 100, 49);}";
+const char* kSwitchOff = "QToolButton{    border: 1px solid rgb(40,40,40);    border-radius: 3px;    color: rgb(150,150,150);    background-color: rgb(83, 26, 26,0);}QToolButton:hover{    border: 1px solid rgb(150,150,150);}QToolButton:pressed{    border: 1px solid rgb(150,150,150);}";
+const char* kSmallUnselected = "QToolButton{    border-radius: 2px;    border: 1px solid rgb(50,50,50);    color:rgb(150,150,150);    background-color: rgb(222, 222, 222,0);}QToolButton:hover{    border: 1px solid rgb(150,150,150);}QToolButton:pressed{    border: 1px solid rgb(150,150,150);}";
+const char* kSmallSelected = "QToolButton{    border-radius: 2px;    border: 1px solid rgb(50,50,50);    color:rgb(150,150,150);    background-color: rgb(41, 83, 41);}QToolButton:hover{    background-color: rgb(49, 100, 49);}QToolButton:pressed{    background-color: rgb(49, 100, 49);}";
+const char* kLightToggleOff = "QToolButton{   border: 1px solid rgb(255,255,255,30);    border-radius: 3px;    color: rgb(255,255,255,180);    background-color: rgb(255,255,255,30);}QToolButton:hover{border: 1px solid rgb(255,255,255,180);    background-color: rgb(255,255,255,200);    color: rgb(0, 0, 0);}QToolButton:pressed{    border: 1px solid rgb(255,255,255,180);    background-color: rgb(255,255,255,200);    color: rgb(0,0,0);}";
+
+enum Helper { SwitchButton, SwitchButtonState, ToggleStyle, SelectStyle, PrePost };
+
+} // namespace
+
+class TestStoreHelpers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void defaults();
+    void eqDefaults_data();
+    void eqDefaults();
+    void linkPartner_data();
+    void linkPartner();
+    void buttonLooks_data();
+    void buttonLooks();
+    void connectMapping();
+    void files();
+    void bringToFront();
+};
+
+void TestStoreHelpers::defaults()
+{
+    AllData::inputData[4].gain = 33;
+    AllData::dcaData[1].level = 9;
+    DeviceState::deviceId.clear();
+    AllData::loadDefaults();
+
+    for (const InputChannelData& r : AllData::inputData) {
+        QCOMPARE(r.mute, 127); QCOMPARE(r.pfl, 127); QCOMPARE(r.fader, 0);
+        QCOMPARE(r.hpfFreq, 20); QCOMPARE(r.lpfFreq, 20000); QCOMPARE(r.hpfType, 1); QCOMPARE(r.lpfType, 1);
+        QCOMPARE(r.lowShelf, 127); QCOMPARE(r.highShelf, 127); QCOMPARE(r.pan, 100);
+        QCOMPARE(int(r.auxPan[0]), 0); QCOMPARE(int(r.auxPan[2]), 100); QCOMPARE(int(r.auxPan[3]), 100);
+        QCOMPARE(r.linkPartner, 100); QCOMPARE(r.gain, 0); QCOMPARE(r.eqSwitch, 0);
+        QCOMPARE(r.eqFreq[4], 7508); QCOMPARE(r.eqQ[0], 6); QCOMPARE(r.eqGain[2], 120);
+    }
+    for (const FxChannelData& r : AllData::fxData) {
+        QCOMPARE(r.mute, 127); QCOMPARE(r.pfl, 127); QCOMPARE(r.hpfFreq, 20); QCOMPARE(r.lpfFreq, 20000);
+        QCOMPARE(r.hpfType, 1); QCOMPARE(r.lowShelf, 127); QCOMPARE(int(r.auxPan[2]), 100);
+        QCOMPARE(r.eqFreq[0], 50); QCOMPARE(int(r.presetNumber), 0);
+    }
+    for (const OutputChannelData& r : AllData::outputData) {
+        QCOMPARE(r.mute, 127); QCOMPARE(r.pfl, 127); QCOMPARE(r.pan, 100); QCOMPARE(r.hpfFreq, 20);
+        QCOMPARE(r.lpfFreq, 20000); QCOMPARE(r.lpfType, 1);
+        QCOMPARE(r.eqFreq[0], 40); QCOMPARE(r.eqFreq[14], 16000); QCOMPARE(r.eqQ[7], 10);
+    }
+    for (const FeedbackUnitData& r : AllData::feedbackData) {
+        QCOMPARE(r.gain[5], 120); QCOMPARE(r.q[0], 3); QCOMPARE(r.freq[5], 8429); QCOMPARE(r.freq[0], 50);
+        QCOMPARE(r.bandSwitch[6], 0); QCOMPARE(r.outAssign[3], 0); QCOMPARE(r.sliderMode[2], 0);
+    }
+    QCOMPARE(AllData::dcaData[1].level, quint8(0));
+    QCOMPARE(DeviceState::deviceId, QByteArray("\x12\x16", 2));
+}
+
+void TestStoreHelpers::eqDefaults_data()
+{
+    QTest::addColumn<int>("bands");
+    QTest::addColumn<int>("q");
+    QTest::addColumn<QVector<int>>("freqs"); // empty: unchanged
+
+    QTest::newRow("5") << 5 << 6 << QVector<int>{50, 155, 512, 2000, 7508};
+    QTest::newRow("11") << 11 << 10 << QVector<int>{34, 57, 96, 166, 281, 485, 918, 1582, 2810, 4805, 7805};
+    QTest::newRow("15") << 15 << 10 << QVector<int>{40, 63, 100, 160, 250, 400, 620, 1000, 1600, 2500,
+                                                    4000, 6300, 10000, 14000, 16000};
+    QTest::newRow("12 unchanged") << 12 << 0 << QVector<int>();
+    QTest::newRow("0 unchanged") << 0 << 0 << QVector<int>();
+}
+
+void TestStoreHelpers::eqDefaults()
+{
+    QFETCH(int, bands);
+    QFETCH(int, q);
+    QFETCH(QVector<int>, freqs);
+
+    int gain[16], freq[16], qs[16];
+    std::fill(gain, gain + 16, -7);
+    std::fill(freq, freq + 16, -7);
+    std::fill(qs, qs + 16, -7);
+    AllData::setEqDefaults(gain, freq, qs, bands);
+    const int n = freqs.isEmpty() ? 0 : bands;
+    for (int k = 0; k < n; ++k) {
+        QCOMPARE(gain[k], 120);
+        QCOMPARE(qs[k], q);
+        QCOMPARE(freq[k], freqs.at(k));
+    }
+    for (int k = n; k < 16; ++k) // nothing written past the bands
+        QVERIFY(gain[k] == -7 && freq[k] == -7 && qs[k] == -7);
+}
+
+void TestStoreHelpers::linkPartner_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("stored");  // linkPartner in the record (if channel is an input)
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("partner"); // linkPartnerOf
+    QTest::addColumn<int>("paired");  // pairedChannel
+
+    QTest::newRow("linked 2-3 mode 0") << 2 << 3 << 0 << 3 << 3;
+    QTest::newRow("linked 3-2 mode 0") << 3 << 2 << 0 << 2 << 2;
+    QTest::newRow("unlinked") << 10 << 100 << 0 << -1 << 11;
+    QTest::newRow("mode 1 low") << 2 << 8 << 1 << 8 << 8;
+    QTest::newRow("mode 1 high") << 11 << 5 << 1 << 5 << 5;
+    QTest::newRow("partner is itself") << 4 << 4 << 0 << -1 << 5;
+    QTest::newRow("partner digital") << 0 << 12 << 0 << -1 << 1;
+    QTest::newRow("partner out of table") << 0 << 255 << 0 << -1 << 1;
+    QTest::newRow("partner negative") << 6 << -1 << 1 << -1 << 0;
+    QTest::newRow("bad link mode") << 2 << 3 << 2 << 3 << -1;
+    QTest::newRow("negative link mode") << 2 << 3 << -1 << 3 << -1;
+    QTest::newRow("digital input") << 12 << 13 << 0 << -1 << -1;
+    QTest::newRow("stereo input") << 14 << 13 << 0 << -1 << -1;
+    QTest::newRow("channel -1") << -1 << 0 << 0 << -1 << -1;
+    QTest::newRow("fx channel") << 15 << 0 << 0 << -1 << -1;
+}
+
+void TestStoreHelpers::linkPartner()
+{
+    QFETCH(int, channel);
+    QFETCH(int, stored);
+    QFETCH(int, mode);
+    QFETCH(int, partner);
+    QFETCH(int, paired);
+
+    AllData::loadDefaults();
+    if (channel >= 0 && channel < AllData::InputCount)
+        AllData::inputData[channel].linkPartner = stored;
+    AllData::linkMode = mode;
+    QCOMPARE(AllData::linkPartnerOf(channel), partner);
+    QCOMPARE(AllData::pairedChannel(channel), paired);
+}
+
+void TestStoreHelpers::buttonLooks_data()
+{
+    QTest::addColumn<int>("helper");
+    QTest::addColumn<int>("on");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("chinese"); // caption; "unchanged": left alone
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<bool>("result");
+
+    const QString keep = QStringLiteral("unchanged");
+    auto u = [](const char* s) { return QString::fromUtf8(s); };
+    QTest::newRow("switch on") << int(SwitchButton) << 127 << u(kSwitchOn) << u("开") << u("ON") << false;
+    QTest::newRow("switch off") << int(SwitchButton) << 0 << u(kSwitchOff) << u("关") << u("OFF") << true;
+    QTest::newRow("switch state on") << int(SwitchButtonState) << 1 << u(kSwitchOn) << u("开") << u("ON") << false;
+    QTest::newRow("switch state off") << int(SwitchButtonState) << 0 << u(kSwitchOff) << u("关") << u("OFF") << true;
+    QTest::newRow("toggle on") << int(ToggleStyle) << 127 << u(kSmallSelected) << keep << keep << false;
+    QTest::newRow("toggle off") << int(ToggleStyle) << 0 << u(kLightToggleOff) << keep << keep << false;
+    QTest::newRow("select on") << int(SelectStyle) << 127 << u(kSmallSelected) << keep << keep << false;
+    QTest::newRow("select off") << int(SelectStyle) << 0 << u(kSmallUnselected) << keep << keep << false;
+    QTest::newRow("pre") << int(PrePost) << 127 << u(kSmallUnselected) << u("推子前") << u("Pre") << false;
+    QTest::newRow("post") << int(PrePost) << 0 << u(kSmallSelected) << u("推子后") << u("Post") << false;
+}
+
+// Looks replace the whole sheet; captions come from the "QLabel" context.
+void TestStoreHelpers::buttonLooks()
+{
+    QFETCH(int, helper);
+    QFETCH(int, on);
+    QFETCH(QString, sheet);
+    QFETCH(QString, chinese);
+    QFETCH(QString, english);
+    QFETCH(bool, result);
+
+    LabelTranslator english_;
+    for (bool translated : {false, true}) {
+        if (translated)
+            QCoreApplication::installTranslator(&english_);
+        QToolButton button;
+        button.setStyleSheet(QStringLiteral("QToolButton{color:red;}"));
+        button.setText(QStringLiteral("unchanged"));
+        bool r = false;
+        switch (helper) {
+        case SwitchButton: r = AllData::setSwitchButton(on, &button); break;
+        case SwitchButtonState: r = AllData::setSwitchButtonState(on, &button); break;
+        case ToggleStyle: AllData::setToggleStyle(on, &button); break;
+        case SelectStyle: AllData::setSelectStyle(on, &button); break;
+        case PrePost: AllData::setPrePostButton(on, &button); break;
+        }
+        QCOMPARE(r, result);
+        QCOMPARE(button.styleSheet(), sheet);
+        QCOMPARE(button.text(), translated ? english : chinese);
+        if (translated)
+            QCoreApplication::removeTranslator(&english_);
+    }
+}
+
+void TestStoreHelpers::connectMapping()
+{
+    QSignalMapper mapper;
+    QToolButton first, second;
+    AllData::connectMapping(&first, &mapper, 115);
+    AllData::connectMapping(&second, &mapper, 7);
+    QSignalSpy spy(&mapper, SIGNAL(mappedInt(int)));
+    second.click();
+    first.click();
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(0).at(0).toInt(), 7);
+    QCOMPARE(spy.at(1).at(0).toInt(), 115);
+}
+
+// Imports open read-only (also a read-only file), exports truncate; a missing
+// file is not created by an import.
+void TestStoreHelpers::files()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("preset.fx"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(200, 'x'));
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+
+    std::unique_ptr<QFile> in(AllData::openFile(path, AllData::ReadFile));
+    QVERIFY(in->isOpen());
+    QCOMPARE(in->openMode(), QIODevice::OpenMode(QIODevice::ReadOnly));
+    QCOMPARE(in->readAll(), QByteArray(200, 'x'));
+    in->close();
+
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    std::unique_ptr<QFile> out(AllData::openFile(path, AllData::WriteFile));
+    QVERIFY(out->isOpen());
+    QCOMPARE(out->write(QByteArray(91, 'y')), qint64(91));
+    out->close();
+    QCOMPARE(QFileInfo(path).size(), qint64(91));
+
+    const QString missing = dir.filePath(QStringLiteral("missing.fx"));
+    std::unique_ptr<QFile> none(AllData::openFile(missing, AllData::ReadFile));
+    QVERIFY(!none->isOpen());
+    QCOMPARE(none->readAll(), QByteArray());
+    QVERIFY(!QFile::exists(missing));
+
+    const QString text = dir.filePath(QStringLiteral("note.txt"));
+    std::unique_ptr<QFile> created(AllData::createTextFile(text, QString::fromUtf8("数据")));
+    QCOMPARE(created->pos(), qint64(0));
+    QCOMPARE(created->readAll(), QString::fromUtf8("数据").toUtf8());
+    created->close();
+    std::unique_ptr<QFile> again(AllData::createTextFile(text, QStringLiteral("other")));
+    QCOMPARE(again->readAll(), QString::fromUtf8("数据").toUtf8());
+}
+
+void TestStoreHelpers::bringToFront()
+{
+    AllData::bringToFront(nullptr);
+    QWidget first, second;
+    first.show();
+    second.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&second));
+    AllData::bringToFront(&first);
+    QTRY_COMPARE(QApplication::activeWindow(), &first);
+}
+
+QTEST_MAIN(TestStoreHelpers)
+#include "tst_store_helpers.moc"
