@@ -1,0 +1,187 @@
+// The EQ chart: one channel's bands and cut filters, drawn from cached
+// layers and edited with the mouse.
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QVector>
+#include <QMetaType>
+#include <QPixmap>
+#include <QPointF>
+#include <QRectF>
+#include <QWidget>
+
+class QPainter;
+
+// One edited point: band 0..30, 100 the low-cut handle, 200 the high-cut handle.
+struct GEQ_Param {
+    float gain = 0.0f;
+    float q = 0.0f;
+    qint16 freq = 0;
+    qint16 index = 0;
+};
+static_assert(sizeof(GEQ_Param) == 12, "gain, q, then freq and index in one word");
+Q_DECLARE_METATYPE(GEQ_Param)
+
+// Cut-filter type 0..9 ("Bypass", "Bworth-12dB", "Bessel-12dB", "Lnkwtz-12dB",
+// "Bwoth-24dB", "Bessel-24dB", "Lnkwtz-24dB", three 48 dB types).
+using CutFilterType = int;
+
+// The whole curve of one channel.
+struct EQ_ChartData {
+    static constexpr int MaxBands = 31;
+    float freq[MaxBands] = {};
+    float gain[MaxBands] = {};
+    float q[MaxBands] = {};
+    int type[MaxBands] = {};
+    float lowCutFreq = 20.0f;
+    float highCutFreq = 20000.0f;
+    int lowCutType = 0;
+    int highCutType = 0;
+    int bandCount = -1; // -1: no curve
+};
+static_assert(sizeof(EQ_ChartData) == 129 * 4, "129 words");
+Q_DECLARE_METATYPE(EQ_ChartData)
+
+class Chartview : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum Point { NoPoint = -1, LowCutPoint = 100, HighCutPoint = 200 };
+
+    explicit Chartview(QWidget* parent = nullptr);
+
+    static int selectedPoint();
+    void setSelectedPoint(int index);
+    void setSelectedFreq(float hz);
+    void setSelectedGain(float db);
+    void setSelectedQ(float q);
+    void setBandFreq(int band, int hz);
+    void setBandType(int band, int type);
+    void setLowCutType(int type);
+    void setHighCutType(int type);
+    void setCutFreq(int which, int hz);
+    int setCutFreqFromSliderPos(int which, int pos);
+    int cutFreqToSliderPos(int which);
+    void setBypass(bool on);
+    EQ_ChartData eqData() const;
+    void setEqData(EQ_ChartData data);
+    void setCutHandlesMovable(bool movable);
+    void setHighCutVisible(bool visible);
+    void setLowCutVisible(bool visible);
+    void setRefreshEnabled(bool on);
+
+    // Level of both cut filters at f.
+    float cutFiltersDb(float f) const;
+    void applyCutFilterType(int type, int which);
+
+    // Pixel mapping of the current geometry.
+    float freqToX(double hz) const;
+    float levelToY(double db) const;
+    int freqAtX(int x) const;
+
+signals:
+    void valueChange(GEQ_Param);
+    void RangeChange();
+    void selectChang(int);
+    void sizeChange();
+
+private slots:
+    void timerPaintIcon();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // How the pressed point is dragged; fixed when the button goes down.
+    enum class DragMode { None, Band, RightQ, LeftQ, Cut };
+
+    void drawBackground();
+    void drawBandArea(QPainter& painter);
+    void drawTotalCurve(QPainter& painter);
+    void drawBandPoint(QPainter& painter, int band, bool selected, int penWidth);
+    void drawArrow(const QPointF& from, const QPointF& to, QPainter& painter);
+    void drawCutHandle(QPainter& painter, int which, bool selected, int penWidth);
+    void drawPointInfo(QPainter& painter);
+    void drawBypassCaption(QPainter& painter);
+    void updateLayout();
+    void redrawAll();
+    void updateChart();
+
+    void buildTotalCurve();
+    void buildBandCurve(int band);
+    float bandDb(int band, float f, float A) const;
+    void rebuildBandsLayer();
+    void redrawAfterChange();
+    int hitTest(const QPointF& point, DragMode* mode);
+    void extendHitRect(const QRectF& rect);
+    void addCandidate(int point, DragMode mode, const QRectF& rect);
+    void startDrag(DragMode mode);
+    bool dragUnderWay() const;
+    bool dragOwns(int point) const;
+    void emitPoint(int index);
+    bool isBandInUse(int point) const;
+    void sliderScale(float& width, float& scale) const;
+    float& cutFreqRef(int which);
+    int limitCutFreq(int which, double hz) const;
+
+    static int selectedPointIndex;
+    static const QColor bandFillColor;
+    static const QColor curveColor;
+
+    QPixmap gridLayer;
+    QPixmap bandsLayer;
+    QPixmap frameLayer;
+    int plotBottom = 0;
+    int plotRightX = 0;
+    int bandFreqMax = 20000, bandFreqMin = 20;
+    int highCutMin = 20, highCutMax = 20000;
+    int lowCutMax = 20000, lowCutMin = 20;
+    bool lowCutVisible = true, highCutVisible = true;
+    float rememberedGain[EQ_ChartData::MaxBands] = {};
+    float zeroDbY = 0.0f;
+    float qAtPress = 0.0f;
+    QColor bandColor[EQ_ChartData::MaxBands];
+    int pressX = 0, pressY = 0;
+    int releaseX = 0, releaseY = 0;
+    QRectF markerRect[EQ_ChartData::MaxBands];
+    QRectF rightQRect[EQ_ChartData::MaxBands];
+    QRectF leftQRect[EQ_ChartData::MaxBands];
+    QRectF cutHandleRect[2];
+    QRectF hitRect;
+    bool dragArmed = false;
+    bool buttonDown = false;
+    bool bypass = false;
+    bool refreshEnabled = true;
+    bool cutHandlesMovable = false;
+    bool rightQGrabbed = false, leftQGrabbed = false;
+    QList<int> candidates;
+    QList<DragMode> candidateModes; // how each candidate was hit
+    QPointF infoPos;
+    int topDb = 12, bottomDb = -24;
+    float widgetHeight = -1.0f, widgetWidth = -1.0f;
+    float plotX = 0.0f, plotY = 0.0f, plotW = 0.0f, plotH = 0.0f;
+    int gridFontSize = 8;
+    int dbLabelWidth = 20;
+    float marginLeft = 20.0f, marginRight = 10.0f, marginBottom = 15.0f, marginTop = 10.0f;
+    float yScale = 0.0f;
+    float xScale = 0.0f;
+    float lowCutQ[4] = {};
+    float highCutQ[4] = {};
+    float areaLastX = -1.0f, areaLastY = -1.0f;
+    QVector<QPointF> totalCurve;
+    QVector<QPointF> bandCurve;
+    QVector<QPointF> segment;
+    EQ_ChartData eq;
+
+    // The point being dragged, owned by the drag until the button is released.
+    DragMode dragMode = DragMode::None;
+    int dragIndex = NoPoint;
+    float dragFreq = 0.0f, dragGain = 0.0f, dragQ = 0.0f;
+};

@@ -1,0 +1,15 @@
+// Combo box that leaves the wheel to the page.
+#pragma once
+
+#include <QComboBox>
+
+class DComboBox : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit DComboBox(QWidget* parent = nullptr);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+};

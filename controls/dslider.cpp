@@ -1,0 +1,66 @@
+#include "dslider.h"
+
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QStyleOptionSlider>
+#include <QWheelEvent>
+
+DSlider::DSlider(QWidget* parent)
+    : QSlider(parent)
+{
+}
+
+void DSlider::setLimit(int limit)
+{
+    valueLimit = limit;
+}
+
+void DSlider::wheelEvent(QWheelEvent* event)
+{
+    int delta = event->angleDelta().y();
+    if (delta == 0)
+        delta = event->angleDelta().x();
+    setValue(value() + (delta > 0 ? 1 : -1));
+    event->accept();
+}
+
+void DSlider::paintEvent(QPaintEvent* event)
+{
+    if (tickPosition() == QSlider::TicksBothSides) {
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        const QRect groove = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
+        QPainter p(this);
+        const float step = float(height() - 40) / 8;
+        const int right = width() - 1;
+        p.setPen(QPen(QColor(150, 150, 150), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        for (int j = 0; j <= 8; ++j) {
+            const int y = int(20 + j * step);
+            p.drawLine(1, y, right, y);
+        }
+        p.setPen(QPen(QColor(100, 100, 100), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        for (int j = 0; j < 8; ++j) {
+            for (int i = 1; i <= 3; ++i) {
+                const int y = int(20 + j * step + i * step / 4);
+                p.drawLine(1, y, groove.left() - 10, y);
+                p.drawLine(groove.right() + 11, y, right, y);
+            }
+        }
+    }
+
+    if (valueLimit == -1 || valueLimit >= value()) {
+        QSlider::paintEvent(event);
+        return;
+    }
+    // Apply the limit silently: a paint must never send a value.
+    {
+        const QSignalBlocker blocker(this);
+        setValue(valueLimit);
+    }
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    opt.sliderValue = valueLimit;
+    opt.sliderPosition = valueLimit;
+    QPainter p(this);
+    style()->drawComplexControl(QStyle::CC_Slider, &opt, &p, this);
+}

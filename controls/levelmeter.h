@@ -1,0 +1,79 @@
+// Common value model and drawing of the vertical level meters, drawn in a
+// logical 100 x 540 space stretched over the widget.
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+class LevelMeter : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Bar {
+        QRectF rect;      // lit area, full height
+        double coverWidth;
+    };
+    struct Layout {
+        int frameRoundness;
+        bool segmented;    // label and segment lines
+        QRectF labelRect;
+        double gradientEnd;
+        bool roundedBars;  // bars and covers as rounded rectangles
+        QColor coverColor;
+        Bar bars[2];
+        int barCount;
+        double lineSpans[2][2]; // x ranges of the segment lines
+        int lineSpanCount;
+    };
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    double leftLevel() const { return leftValue; }
+    double rightLevel() const { return rightValue; }
+    double minLevel() const { return minValue; }
+    double maxLevel() const { return maxValue; }
+    QString labelText() const { return text; }
+
+signals:
+    void valueLChanged(double);
+    void valueRChanged(double);
+
+public slots:
+    void setColorBg(QColor color);
+    void setColorValue(QColor color);
+    void setColorHigh(QColor color);
+    void setColorLow(QColor color);
+    void setValueDim(int dim);
+    void setLeftValue(double value);
+    void setRightValue(double value);
+    void setMinValue(double value);
+    void setMaxValue(double value);
+    void setText(QString label);
+
+protected:
+    LevelMeter(const Layout& layout, const QColor& background, const QString& label, QWidget* parent);
+    void paintEvent(QPaintEvent* event) override;
+    double litHeight(double value, double fullHeight) const;
+
+    double leftValue = 0;
+    double rightValue = 0;
+    double minValue = 0;
+    double maxValue = 127;
+    int labelSize = 38;
+    int valueDim = 15;
+    QColor colorBg;
+    QColor colorValue = Qt::white;
+    QColor colorHigh = Qt::red;
+    QColor colorMid = QColor(255, 180, 0);
+    QColor colorLow = QColor(80, 255, 0);
+    QColor colorReadout = QColor(13, 151, 251);
+    QColor colorText = QColor(210, 210, 210);
+    QString text;
+
+private:
+    Layout layout;
+};
