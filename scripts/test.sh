@@ -14,6 +14,7 @@ in_netns() {
 }
 in_netns ctest --test-dir build --output-on-failure -j"$(nproc)"
 if [ -f tests/fuzz/CMakeLists.txt ] && command -v clang++ >/dev/null; then
-  CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DORVEK_FUZZ=ON -DORVEK_TESTS=OFF -DORVEK_BENCH=OFF
-  in_netns ctest --test-dir build-fuzz --output-on-failure -L fuzz
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DORVEK_FUZZ=ON -DORVEK_TESTS=OFF -DORVEK_BENCH=OFF >/dev/null
+  cmake --build build-fuzz --target fuzzers -j"$(nproc)"
+  in_netns ctest --test-dir build-fuzz --output-on-failure -L fuzz -j"$(nproc)"
 fi
