@@ -1,0 +1,371 @@
+#include "communicationexecute.h"
+
+#include <QDebug>
+#include <QHostAddress>
+#include <QSerialPort>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
+
+#define LINK_DEBUG() qDebug().noquote() << QStringLiteral("[communicationexecute.cpp:%1]").arg(__LINE__)
+
+DeviceLink::DeviceLink() = default;
+
+DeviceLink::~DeviceLink()
+{
+    if (device)
+        device->deleteLater();
+}
+
+void DeviceLink::setDevice(int type, QIODevice* dev)
+{
+    linkType = type;
+    device = dev;
+}
+
+// The device may be the sender of the signal being handled (a serial error), so
+// it is released through the event loop rather than deleted here.
+void DeviceLink::close()
+{
+    if (!device)
+        return;
+    if (linkType == 1) {
+        QSerialPort* port = static_cast<QSerialPort*>(device);
+        port->flush();
+        port->close();
+    } else if (linkType == 0) {
+        QTcpSocket* socket = static_cast<QTcpSocket*>(device);
+        socket->flush();
+        socket->close();
+    } else {
+        return;
+    }
+    device->disconnect();
+    device->deleteLater();
+    device = nullptr;
+}
+
+namespace communication {
+
+namespace {
+
+// Commands whose byte after the channel names a sub-parameter of their own.
+bool hasSubIndex(quint8 c)
+{
+    switch (c) {
+    case commandByte(DeviceCommand::EqBand):
+    case commandByte(DeviceCommand::Delay):
+    case commandByte(DeviceCommand::EqShelf):
+    case commandByte(DeviceCommand::FxSend):
+    case commandByte(DeviceCommand::BusAssign):
+    case commandByte(DeviceCommand::Param19):
+    case commandByte(DeviceCommand::AuxSendLevel):
+    case commandByte(DeviceCommand::AuxSendTap):
+    case commandByte(DeviceCommand::FxBlockSwitch):
+    case commandByte(DeviceCommand::FxBlockType):
+    case commandByte(DeviceCommand::FbSend):
+    case commandByte(DeviceCommand::FbBandSwitch):
+    case commandByte(DeviceCommand::AuxPan):
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// Bytes of the payload that make the key: command and channel, and the
+// sub-parameter where the command has one; 0 for frames never merged.
+int CommunicationExecute::keyLength(quint8 command)
+{
+    if (command == DeviceCommand::DcaMember || command >= 0xF0)
+        return 0;
+    if (command == DeviceCommand::FxBlockParam)
+        return 4;
+    return hasSubIndex(command) ? 3 : 2;
+}
+
+// A line that went away shows on this platform as read errors on a hung-up
+// descriptor rather than as a resource error.
+bool CommunicationExecute::serialHungUp() const
+{
+#ifdef Q_OS_UNIX
+    if (!device || device->linkType != 1 || !device->device)
+        return false;
+    pollfd p{int(static_cast<QSerialPort*>(device->device)->handle()), POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+#else
+    return false;
+#endif
+}
+
+CommunicationExecute* CommunicationExecute::s_instance = nullptr;
+
+CommunicationExecute* CommunicationExecute::getInstance()
+{
+    if (!s_instance)
+        s_instance = new CommunicationExecute;
+    return s_instance;
+}
+
+CommunicationExecute::CommunicationExecute()
+    : QObject(nullptr)
+    , frameHeader(Wire::frameMarker())
+    , ackMarker(Wire::ackMarker())
+{
+    thread = new QThread;
+    thread->setObjectName(QStringLiteral("link"));
+    moveToThread(thread);
+    timer = new QTimer;
+    timer->setInterval(TickMs);
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->moveToThread(thread);
+    thread->start(QThread::TimeCriticalPriority);
+    connect(timer, SIGNAL(timeout()), this, SLOT(timerReadData()));
+}
+
+CommunicationExecute::~CommunicationExecute() = default;
+
+int CommunicationExecute::getConnectionStatus() const
+{
+    return open.load() ? 0 : -1;
+}
+
+bool CommunicationExecute::isConnect() const
+{
+    return open.load();
+}
+
+QByteArray CommunicationExecute::ackFrame(int id) const
+{
+    QByteArray a = ackMarker;
+    a.append(char(id & 0xFF));
+    return a;
+}
+
+QByteArray CommunicationExecute::coalescingKey(const QByteArray& frame)
+{
+    const int payload = frame.size() - Wire::MinFrameSize;
+    if (payload < 1)
+        return QByteArray();
+    const int n = keyLength(quint8(frame.at(Wire::PayloadOffset)));
+    if (n == 0 || payload < n)
+        return QByteArray();
+    return frame.mid(Wire::PayloadOffset, n);
+}
+
+int CommunicationExecute::timeoutTicksFor(const QByteArray& frame)
+{
+    const auto isBlock = [&frame](int i) {
+        return i < frame.size() && quint8(frame.at(i)) == DeviceCommand::DataBlock;
+    };
+    return (isBlock(Wire::PayloadOffset) || isBlock(Wire::PayloadOffset + 1)) ? DataBlockTimeoutTicks
+                                                                              : AckTimeoutTicks;
+}
+
+void CommunicationExecute::onWrite(QByteArray data)
+{
+    if (device && !data.isEmpty())
+        writeDevice(data);
+}
+
+void CommunicationExecute::onWrite(QByteArray checkBytes, QByteArray data)
+{
+    if (!device || data.isEmpty() || checkBytes.isEmpty())
+        return;
+    if (data.size() < Wire::MinFrameSize + 1) {
+        LINK_DEBUG() << "frame too short, dropped:" << data.toHex(' ');
+        return;
+    }
+    const QByteArray key = coalescingKey(data);
+    if (key.isEmpty() && keyLength(quint8(data.at(Wire::PayloadOffset))) != 0) {
+        LINK_DEBUG() << "frame too short for its command, dropped:" << data.toHex(' ');
+        return;
+    }
+    const int at = key.isEmpty() ? -1 : keyQueue.indexOf(key);
+    if (at >= 0) {
+        dataQueue[at] = data;
+        checkQueue[at] = checkBytes;
+    } else {
+        dataQueue.append(data);
+        checkQueue.append(checkBytes);
+        keyQueue.append(key);
+    }
+    if (pending.isEmpty())
+        sendNext();
+}
+
+void CommunicationExecute::sendNext()
+{
+    if (dataQueue.isEmpty() || !device)
+        return;
+    sendCount = 0;
+    timeoutTicks = timeoutTicksFor(dataQueue.first());
+    tickCounter = 0;
+    check = checkQueue.takeFirst();
+    pending = dataQueue.takeFirst();
+    keyQueue.removeFirst();
+    ++sendCount;
+    writeDevice(pending);
+}
+
+void CommunicationExecute::clearInFlight()
+{
+    check.clear();
+    pending.clear();
+    sendCount = 0;
+    timeoutTicks = 0;
+    tickCounter = 0;
+}
+
+void CommunicationExecute::writeDevice(const QByteArray& bytes)
+{
+    if (device && device->device)
+        device->device->write(bytes);
+}
+
+void CommunicationExecute::Exception_slot(int code)
+{
+    if (code != -3)
+        return;
+    Close();
+    emit exception_signals(-3);
+}
+
+void CommunicationExecute::Close()
+{
+    if (device) {
+        device->close();
+        timer->stop();
+        delete device;
+        device = nullptr;
+        open.store(false);
+    }
+    dataQueue.clear();
+    checkQueue.clear();
+    keyQueue.clear();
+    rxParser.clear();
+    clearInFlight();
+    LINK_DEBUG() << "comm Close";
+}
+
+void CommunicationExecute::SerialError(QSerialPort::SerialPortError error)
+{
+    if (error != QSerialPort::ResourceError && !(error == QSerialPort::ReadError && serialHungUp()))
+        return;
+    LINK_DEBUG() << "serial line lost" << error;
+    Close();
+    emit exception_signals(-3);
+}
+
+void CommunicationExecute::openDevice(int linkType, QIODevice* dev)
+{
+    device = new DeviceLink;
+    device->setDevice(linkType, dev);
+    open.store(true);
+    timer->start();
+}
+
+void CommunicationExecute::init(QString port)
+{
+    if (device)
+        Close();
+    QSerialPort* serial = new QSerialPort;
+    serial->setPortName(port);
+    if (!serial->open(QIODevice::ReadWrite)) {
+        LINK_DEBUG() << "serialPort open failed" << port << serial->errorString();
+        delete serial;
+        emit InitStatus(-1);
+        return;
+    }
+    serial->setBaudRate(QSerialPort::Baud115200, QSerialPort::AllDirections);
+    serial->setDataBits(QSerialPort::Data8);
+    serial->setParity(QSerialPort::NoParity);
+    serial->setStopBits(QSerialPort::OneStop);
+    serial->setFlowControl(QSerialPort::NoFlowControl);
+    openDevice(1, serial);
+    connect(serial, SIGNAL(errorOccurred(QSerialPort::SerialPortError)),
+            this, SLOT(SerialError(QSerialPort::SerialPortError)));
+    emit InitStatus(1);
+    LINK_DEBUG() << "serialPort Init ";
+}
+
+void CommunicationExecute::init(QString ip, int port)
+{
+    if (device)
+        Close();
+    LINK_DEBUG() << "ip" << ip << "port" << port;
+    if (port < 1 || port > 65535) {
+        LINK_DEBUG() << "can not  connect to network ";
+        emit InitStatus(-2);
+        return;
+    }
+    QTcpSocket* socket = new QTcpSocket;
+    socket->connectToHost(ip, quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+    if (!socket->waitForConnected(ConnectTimeoutMs)) {
+        LINK_DEBUG() << "can not  connect to network ";
+        socket->abort();
+        delete socket;
+        emit InitStatus(-2);
+        return;
+    }
+    openDevice(0, socket);
+    LINK_DEBUG() << "Network Init ";
+    emit InitStatus(2);
+}
+
+void CommunicationExecute::timerReadData()
+{
+    if (!device)
+        return;
+    if (pending.isEmpty())
+        tickCounter = 0;
+    else if (tickCounter == -1 || tickCounter > timeoutTicks)
+        tickCounter = -1;
+    else
+        ++tickCounter;
+    parseReceived(device->device->readAll());
+    resendCheck();
+}
+
+void CommunicationExecute::parseReceived(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    rxParser.feed(bytes);
+    FrameParser::Item item;
+    // A frame handed on may lead to Close() through a direct connection.
+    while (device && rxParser.next(&item)) {
+        if (item.kind == FrameParser::Item::Ack) {
+            if (!check.isEmpty() && ackFrame(item.id) == check) {
+                clearInFlight();
+                sendNext();
+            }
+            continue;
+        }
+        if (item.id != 0)
+            writeDevice(ackFrame(item.id));
+        emit response(item.payload);
+    }
+}
+
+void CommunicationExecute::resendCheck()
+{
+    if (tickCounter != -1 || pending.isEmpty() || check.isEmpty())
+        return;
+    tickCounter = 0;
+    ++sendCount;
+    if (sendCount > MaxTransmissions) {
+        Close();
+        emit exception_signals(-2);
+        return;
+    }
+    LINK_DEBUG() << "数据重发：" << pending.toHex(' ');
+    writeDevice(pending);
+}
+
+} // namespace communication

@@ -1,0 +1,124 @@
+#ifndef COMMUNICATIONEXECUTE_H
+#define COMMUNICATIONEXECUTE_H
+
+// The link to the console: serial port or TCP socket, send queue with
+// acknowledgement and resend, receive parser. Lives in a worker thread of its
+// own; other threads reach it through queued connections only.
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+
+#include <atomic>
+
+#include "frameparser.h"
+#include "protocol.h"
+
+class QIODevice;
+class QThread;
+class QTimer;
+
+// The open device and its kind.
+class DeviceLink
+{
+public:
+    DeviceLink();
+    ~DeviceLink();
+    DeviceLink(const DeviceLink&) = delete;
+    DeviceLink& operator=(const DeviceLink&) = delete;
+
+    void setDevice(int linkType, QIODevice* device);
+    // Flushes, closes and releases the device.
+    void close();
+
+    QIODevice* device = nullptr; // owned
+    int linkType = -1;           // -1 none, 0 TCP socket, 1 serial port
+};
+
+namespace communication {
+
+class CommunicationExecute : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The process-wide link; the first call starts its worker thread. GUI thread only.
+    static CommunicationExecute* getInstance();
+
+    // 0 while a device is open, -1 otherwise. Safe from any thread.
+    int getConnectionStatus() const;
+    // True while a device is open. Safe from any thread.
+    bool isConnect() const;
+    // 65 82 48 and the low byte of id.
+    QByteArray ackFrame(int id) const;
+
+    // Coalescing key of a queued frame; empty for frames never merged.
+    static QByteArray coalescingKey(const QByteArray& frame);
+    // Acknowledgement time-out of a frame in 100 ms ticks.
+    static int timeoutTicksFor(const QByteArray& frame);
+    // Payload bytes that make the key of a command; 0 when never merged.
+    static int keyLength(quint8 command);
+
+    static constexpr int TickMs = 100;
+    static constexpr int AckTimeoutTicks = 3;
+    static constexpr int DataBlockTimeoutTicks = 20;
+    static constexpr int MaxTransmissions = 3;
+    static constexpr int ConnectTimeoutMs = 2000;
+
+signals:
+    void response(QByteArray payload);
+    void sigCheck(QByteArray check);
+    // -2 frame not acknowledged after three transmissions; -3 serial device lost.
+    void exception_signals(int code);
+    // 1 serial open, -1 serial failed, 2 TCP connected, -2 TCP failed.
+    void InitStatus(int status);
+
+public slots:
+    void onWrite(QByteArray data);
+    void onWrite(QByteArray check, QByteArray data);
+    void Exception_slot(int code);
+    void Close();
+    void SerialError(QSerialPort::SerialPortError error);
+    void init(QString port);
+    void init(QString ip, int port);
+
+private slots:
+    void timerReadData();
+
+private:
+    CommunicationExecute();
+    ~CommunicationExecute() override;
+
+    void sendNext();
+    void resendCheck();
+    void parseReceived(const QByteArray& bytes);
+    void clearInFlight();
+    void openDevice(int linkType, QIODevice* dev);
+    void writeDevice(const QByteArray& bytes);
+    bool serialHungUp() const;
+
+    QList<QByteArray> dataQueue;
+    QList<QByteArray> checkQueue;
+    QList<QByteArray> keyQueue;
+    QByteArray check;
+    QByteArray pending;
+    int sendCount = 0;
+    int timeoutTicks = 0;
+    int tickCounter = 0;
+    DeviceLink* device = nullptr;
+    QTimer* timer = nullptr;
+    QByteArray frameHeader;
+    QByteArray ackMarker;
+    FrameParser rxParser; // holds the received bytes not yet consumed
+
+    QThread* thread = nullptr;
+    std::atomic<bool> open{false};
+
+    static CommunicationExecute* s_instance;
+};
+
+} // namespace communication
+
+#endif // COMMUNICATIONEXECUTE_H

@@ -1,0 +1,52 @@
+#ifndef FRAMEPARSER_H
+#define FRAMEPARSER_H
+
+// Receive side of the wire protocol, free of any device or thread: bytes go in,
+// acknowledgements and checked frames come out in stream order.
+
+#include <QByteArray>
+#include <QList>
+#include <QtGlobal>
+
+#include "protocol.h"
+
+namespace communication {
+
+class FrameParser
+{
+public:
+    struct Item
+    {
+        enum Kind { Ack, Frame };
+        Kind kind = Ack;
+        quint8 id = 0;
+        QByteArray payload; // frames: command byte first, checksum removed
+        quint8 checksum = 0; // frames: the checksum byte as received
+    };
+
+    // Acknowledgements cut out of a damaged frame before it is judged again.
+    static constexpr int MaxEmbeddedAcks = 16;
+    // Most bytes held while waiting for the rest of a frame.
+    static constexpr int MaxBuffered = Wire::HeaderSize + Wire::MaxLength + Wire::AckSize * (MaxEmbeddedAcks + 1);
+
+    void feed(const QByteArray& bytes);
+    // Takes the next acknowledgement or good frame; false when more bytes are
+    // needed.
+    bool next(Item* item);
+    int buffered() const { return buffer.size(); }
+    void clear() { buffer.clear(); }
+
+private:
+    enum Result { NeedMore, Taken, Skipped };
+    Result takeFrame(Item* item);
+    Result takeRepairedFrame(Item* item);
+    void dropLeadingGarbage();
+
+    QByteArray buffer;
+    // Acknowledgements taken out of a repaired frame, handed out before it.
+    QList<Item> ready;
+};
+
+} // namespace communication
+
+#endif // FRAMEPARSER_H

@@ -1,0 +1,32 @@
+#ifndef INICONFIG_H
+#define INICONFIG_H
+
+#include <QString>
+
+class QTranslator;
+
+// Access to the settings file "./translations/user.ini", group "config".
+class IniConfig
+{
+public:
+    // "./translations/user.ini", relative to the working directory.
+    static QString userFile();
+
+    // Sets value to "" first; false for an empty path or key. A missing file
+    // or key reads as "" and still returns true.
+    static bool readValue(const QString& path, const QString& key, QString& value);
+    // Stores value under config/key; false for an empty path or key.
+    static bool writeValue(const QString& path, const QString& key, const QString& value);
+
+    // Reads "language" and loads its catalogue into translator: 0 (also for a
+    // missing or non-numeric value) Chinese, 1 English, any other index none.
+    // Writes "0" only when the read itself fails. Returns the index.
+    static int loadLanguage(QTranslator& translator);
+
+    // True only for a dotted-decimal IPv4 literal (four parts 0-255, digits
+    // only, no leading zeros) and a decimal port 1-65535. The connect step
+    // opens a TCP connection only for a target that passes this check.
+    static bool validTarget(const QString& ip, const QString& port);
+};
+
+#endif // INICONFIG_H

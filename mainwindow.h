@@ -1,0 +1,209 @@
+#ifndef MAINWINDOW_H
+#define MAINWINDOW_H
+
+// The program's only top-level window: menus, page stack, level strip,
+// status bar with the MP3 bar and the link icon, busy overlay, the dialogs,
+// and the connection to the link object.
+//
+// The functions are split over two files:
+//   mainwindow.cpp       construction, menus, wiring, navigation, overlay,
+//                        MP3 bar, link mode, language switch, menu dialogs;
+//   mainwindow_link.cpp  connect/disconnect sequence, watchdog and heartbeat,
+//                        the dispatcher of every console message, close handling.
+// Functions marked [link] below are defined in mainwindow_link.cpp.
+
+#include <QMainWindow>
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class QActionGroup;
+class QButtonGroup;
+class QCloseEvent;
+class QEvent;
+class QLabel;
+class QMenu;
+class QResizeEvent;
+class QStackedLayout;
+class QTimer;
+class QToolButton;
+class QTranslator;
+
+class MainView;
+class M_SelectView;
+class Vondal_TitelAllLevel;
+class M_FeedBackDialog;
+class DCA;
+class Load_Save;
+
+namespace Ui {
+class MainWindow;
+}
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+    // Test-side class that may read the window's internals.
+    friend class MainWindowProbe;
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Stores the installed translator (not owned) and the language index;
+    // checks the matching language action.
+    void setTranslator(QTranslator* translator, int index);
+
+signals:
+    // (expected acknowledgement, frame) towards the link's onWrite.
+    void CommunicationWrite(QByteArray check, QByteArray data);
+    // [link] emitted after an effect data block.
+    void FxModeChange();
+    // Status poll, sent without acknowledgement.
+    void IoWrite(QByteArray data);
+    // [link] emitted after every status block.
+    void vumeterChange();
+    // [link] open a serial port / a TCP target.
+    void Init(QString port);
+    void Init(QString ip, int port);
+    // [link] close the link.
+    void commclose();
+    // [link] (code, channel, index) after a console echo was stored.
+    void setSynchronized_sign(int code, int channel = -1, int index = 0);
+
+public slots:
+    // A second instance started: bring the window to the front.
+    void activateWindow();
+
+protected slots:
+    void CommInitStatus(int status);                 // [link]
+    void interfaceEnabled(bool enable);
+    void SetNetWork();
+    void About();
+    void interfaceMenu(QAction* action);
+    void LinkMode(QAction* action);
+    // Channel 0-21: its editor on the workspace; 37-42: the DCA dialog.
+    void enterInterface(int num);
+    void CommunicationCheckout(int code);            // [link]
+    void CommunicationData(QByteArray payload);      // [link] (incl. ping answer)
+    void action_Language(QAction* action);
+    void MP3_ButtonSlot(int num);
+    void Mp3ShowMode(bool show);
+    void Mp3PlayMode(int mode);
+    void timeDetectionConnStatus();                  // [link] heartbeat tick
+    void Mp3CurrentStatus(int status);
+    void enterSelectWindow();
+    void CommunicationDetection();                   // [link] watchdog fired
+
+private slots:
+    void Actoin_Connect();                           // [link] connect / disconnect
+    void Actoin_Save();
+    void Actoin_Load();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void initData();
+    void loadNetSettings();
+    void retranslate();
+    void showBusy(const QString& text);
+    void hideBusy();
+    void setLinkModeChecks(int mode);
+    void setMp3ButtonStyle(QToolButton* button, const QString& image, int width = 20);
+    // Scene dialog in mode 100 (recall) or 200 (store), only while connected.
+    void openSceneDialog(int mode);
+
+    // Connection, supervision and console messages (mainwindow_link.cpp)
+    // Also [link]: CommInitStatus, CommunicationCheckout, CommunicationData,
+    // timeDetectionConnStatus, CommunicationDetection, Actoin_Connect.
+    // Before any TCP connect the target must pass IniConfig::validTarget
+    // (iniconfig.h); an invalid one takes the "conn err!" path.
+protected:
+    // Asks "是否要退出程序？"; on Yes sends the disconnect request if a device is open.
+    void closeEvent(QCloseEvent* event) override;
+private:
+    void tryNextPort();
+    void refreshAfterLoad();
+    void parseFxBlock(int engine, const QByteArray& bytes);
+    void parseStatus(const QByteArray& block);
+    void parseMp3Info(const QByteArray& info);
+
+    // Step of the connect sequence; console messages are taken only in the steps
+    // that wait for them.
+    enum class LinkStep { Idle, Searching, Identifying, Requesting, Loading, Online };
+    LinkStep linkStep = LinkStep::Idle;
+    bool stepUnderWay() const;
+    void sendCommand(int type, int channel, int index = -1, int value = -1);
+    void sendStatusPoll();
+    void sendDisconnect();
+    void setConnectedTitle(bool on);
+    void dropConnection();
+    void lostLink();
+    void tcpFailed();
+    void identityAnswer(const QByteArray& payload);
+    void linkStatus(const QByteArray& payload);
+    void endOfDump(const QByteArray& payload);
+    bool parameterEcho(const QByteArray& payload);
+    void dataBlock(const QByteArray& payload);
+    void fxDataBlock(const QByteArray& payload);
+    void copyResult(const QByteArray& payload);
+    void stereoLink(const QByteArray& payload);
+    void linkModeMessage(const QByteArray& payload);
+    void eqReset(const QByteArray& payload);
+    // End of connection section.
+
+private:
+    Ui::MainWindow* ui;
+    QTranslator* translator;
+    int languageIndex;
+    QTimer* watchdog;
+    MainView* mainView;
+    M_SelectView* selectView;
+    QTimer* heartbeat;
+    QStackedLayout* pageStack;
+    QStackedLayout* stripStack;
+    QLabel* timeLabel;
+    QLabel* fileCountLabel;
+    QLabel* separatorLabel;
+    QLabel* songLabel;
+    QLabel* busyOverlay;
+    QLabel* linkIcon;
+    QButtonGroup* mp3Buttons;
+    QToolButton* prevButton;
+    QToolButton* nextButton;
+    QToolButton* playButton;
+    QToolButton* playModeButton;
+    QToolButton* recordButton;
+    int mp3Status;
+    QActionGroup* languageGroup;
+    QActionGroup* dialogGroup;
+    QAction* feedbackAction;
+    QAction* dcaAction;
+    int connected;
+    int transport;
+    bool serialScan;
+    QStringList ports;
+    bool initialising;
+    Vondal_TitelAllLevel* levelStrip;
+    QAction* connectAction;
+    QAction* networkAction;
+    QAction* aboutAction;
+    QAction* loadAction;
+    QAction* saveAction;
+    QMenu* linkModeMenu;
+    QAction* linkMode12Action;
+    QAction* linkMode17Action;
+    QMenu* systemMenu;
+    QMenu* languageMenu;
+    QAction* chineseAction;
+    QAction* englishAction;
+    DCA* dcaDialog;
+    M_FeedBackDialog* feedbackDialog;
+    Load_Save* sceneDialog;
+};
+
+#endif // MAINWINDOW_H

@@ -1,0 +1,1110 @@
+// Connect and disconnect sequence, watchdog and heartbeat, and the dispatcher of
+// every message from the console.
+
+#include "mainwindow.h"
+
+#include "alldata.h"
+#include "communicationexecute.h"
+#include "iniconfig.h"
+#include "m_selectview.h"
+#include "mainview.h"
+#include "portscan.h"
+
+#include <QAction>
+#include <algorithm>
+#include <iterator>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QStackedLayout>
+#include <QThread>
+#include <QTimer>
+
+#define LINK_LOG() qDebug().noquote() << QStringLiteral("[mainwindow_link.cpp:%1]").arg(__LINE__)
+
+namespace {
+
+// Watchdog intervals of the connect steps.
+const int kIdentifyMs = 6000;
+const int kRequestMs = 3500;
+const int kDumpMs = 6000;
+const int kDspDumpMs = 8000;
+const int kHeartbeatMs = 3000;
+// Time the disconnect request gets to reach the line before the link closes.
+const int kDisconnectWaitMs = 500;
+
+constexpr int code(DeviceCommand c) { return int(c); }
+constexpr int block(DataBlockId b) { return int(b); }
+
+bool isInput(int ch) { return ch >= 0 && ch < AllData::InputCount; }
+bool isFx(int ch) { return ch == 15 || ch == 16; }
+bool isOutput(int ch) { return ch >= 17 && ch <= 21; }
+bool isFeedback(int ch) { return ch == 35 || ch == 36; }
+bool isDca(int ch) { return ch >= 37 && ch <= 42; }
+
+InputChannelData& input(int ch) { return AllData::inputData[ch]; }
+FxChannelData& fx(int ch) { return AllData::fxData[ch - AllData::FirstFx]; }
+OutputChannelData& output(int ch) { return AllData::outputData[ch - AllData::FirstOutput]; }
+FeedbackUnitData& feedback(int ch) { return AllData::feedbackData[ch - AllData::FirstFeedback]; }
+DcaGroupData& dca(int ch) { return AllData::dcaData[ch - AllData::FirstDca]; }
+
+// Byte i of the payload; 0 past its end (callers check the length first).
+int byteAt(const QByteArray& p, int i)
+{
+    return (i >= 0 && i < p.size()) ? int(quint8(p.at(i))) : 0;
+}
+
+int be16(const QByteArray& p, int i)
+{
+    return byteAt(p, i) * 256 + byteAt(p, i + 1);
+}
+
+// Applies f to an input's record and, where the input is stereo-linked, to its partner's.
+template <typename F>
+void withPartner(int ch, F f)
+{
+    f(input(ch));
+    const int partner = AllData::linkPartnerOf(ch);
+    if (partner >= 0)
+        f(input(partner));
+}
+
+// Copies a whole input record into another, keeping the fields named by keep.
+template <typename Keep>
+void copyInput(const InputChannelData& from, InputChannelData& to, Keep keep)
+{
+    const InputChannelData saved = to;
+    to = from;
+    keep(saved, to);
+}
+
+void keepPerChannel(const InputChannelData& saved, InputChannelData& r)
+{
+    r.delay = saved.delay;
+    r.pan = saved.pan;
+    r.assignL = saved.assignL;
+    r.assignR = saved.assignR;
+}
+
+using InField = qint32 InputChannelData::*;
+using FxField = qint32 FxChannelData::*;
+using OutField = qint32 OutputChannelData::*;
+
+// Echoes of one value (or one 16-bit value) per channel: the field of each class
+// that takes it. inputs limits the input channels that have the field.
+struct ValueEcho
+{
+    DeviceCommand command;
+    InField in;
+    bool partner;
+    FxField fxField;
+    OutField out;
+    bool wide;
+    int inputs;
+};
+
+const ValueEcho kValueEchoes[] = {
+    {DeviceCommand::Fader, &InputChannelData::fader, true, &FxChannelData::fader, &OutputChannelData::fader, false, 15},
+    {DeviceCommand::Mute, &InputChannelData::mute, true, &FxChannelData::mute, &OutputChannelData::mute, false, 15},
+    {DeviceCommand::Pfl, &InputChannelData::pfl, true, &FxChannelData::pfl, &OutputChannelData::pfl, false, 15},
+    {DeviceCommand::HpfFreq, &InputChannelData::hpfFreq, true, &FxChannelData::hpfFreq, &OutputChannelData::hpfFreq, true, 15},
+    {DeviceCommand::LpfFreq, &InputChannelData::lpfFreq, true, &FxChannelData::lpfFreq, &OutputChannelData::lpfFreq, true, 15},
+    {DeviceCommand::HpfType, &InputChannelData::hpfType, true, &FxChannelData::hpfType, &OutputChannelData::hpfType, false, 15},
+    {DeviceCommand::LpfType, &InputChannelData::lpfType, true, &FxChannelData::lpfType, &OutputChannelData::lpfType, false, 15},
+    {DeviceCommand::EqSwitch, &InputChannelData::eqSwitch, true, &FxChannelData::eqSwitch, &OutputChannelData::eqSwitch, false, 15},
+    {DeviceCommand::CompSwitch, &InputChannelData::compSwitch, true, nullptr, &OutputChannelData::compSwitch, false, 15},
+    {DeviceCommand::GateSwitch, &InputChannelData::gateSwitch, true, nullptr, nullptr, false, 15},
+    {DeviceCommand::Pan, &InputChannelData::pan, false, nullptr, &OutputChannelData::pan, false, 15},
+    {DeviceCommand::Phantom, &InputChannelData::phantom, true, nullptr, nullptr, false, 15},
+    {DeviceCommand::Feedback, &InputChannelData::feedback, false, nullptr, nullptr, false, 15},
+    {DeviceCommand::Phase, &InputChannelData::phase, false, nullptr, &OutputChannelData::phase, false, 12},
+    {DeviceCommand::Gain, &InputChannelData::gain, true, nullptr, nullptr, false, 15},
+    {DeviceCommand::Pad, &InputChannelData::pad, true, nullptr, nullptr, false, 15},
+};
+
+const ValueEcho* valueEcho(int c)
+{
+    for (const ValueEcho& e : kValueEchoes)
+        if (code(e.command) == c)
+            return &e;
+    return nullptr;
+}
+
+// Writes the value into the channel's field; false when the row has no field there.
+bool storeValue(const ValueEcho& e, int ch, int v)
+{
+    if (ch >= 0 && ch < e.inputs && e.in) {
+        const InField f = e.in;
+        if (e.partner)
+            withPartner(ch, [f, v](InputChannelData& r) { r.*f = v; });
+        else
+            input(ch).*f = v;
+        return true;
+    }
+    if (isFx(ch) && e.fxField) {
+        fx(ch).*(e.fxField) = v;
+        return true;
+    }
+    if (isOutput(ch) && e.out) {
+        output(ch).*(e.out) = v;
+        return true;
+    }
+    return false;
+}
+
+// EQ band arrays of a channel: inputs and engines 5 bands, outputs 15, feedback units 6.
+struct EqArrays
+{
+    qint32* gain = nullptr;
+    qint32* q = nullptr;
+    qint32* freq = nullptr;
+    int bands = 0;
+};
+
+EqArrays eqArrays(int ch)
+{
+    EqArrays a;
+    if (isInput(ch)) {
+        a = {input(ch).eqGain, input(ch).eqQ, input(ch).eqFreq, 5};
+    } else if (isFx(ch)) {
+        a = {fx(ch).eqGain, fx(ch).eqQ, fx(ch).eqFreq, 5};
+    } else if (isOutput(ch)) {
+        a = {output(ch).eqGain, output(ch).eqQ, output(ch).eqFreq, 15};
+    } else if (isFeedback(ch)) {
+        a = {feedback(ch).gain, feedback(ch).q, feedback(ch).freq, 6};
+    }
+    return a;
+}
+
+// The filter part of an EQ block; returns where the next field starts.
+template <typename Record>
+int storeFilters(Record& r, const QByteArray& p, int at)
+{
+    r.eqSwitch = byteAt(p, at);
+    r.hpfFreq = be16(p, at + 1);
+    r.hpfType = byteAt(p, at + 3);
+    r.lpfFreq = be16(p, at + 4);
+    r.lpfType = byteAt(p, at + 6);
+    return at + 7;
+}
+
+// Bands 0 to 4 of an EQ block: gain, Q, frequency each.
+template <typename Record>
+void storeBands(Record& r, const QByteArray& p, int at)
+{
+    for (int b = 0; b < 5; ++b, at += 4) {
+        r.eqGain[b] = byteAt(p, at);
+        r.eqQ[b] = byteAt(p, at + 1);
+        r.eqFreq[b] = be16(p, at + 2);
+    }
+}
+
+// The EQ block of an input or engine, with the two shelf flags.
+template <typename Record>
+void storeShelvedEq(Record& r, const QByteArray& p, int at)
+{
+    const int pos = storeFilters(r, p, at);
+    r.lowShelf = byteAt(p, pos);
+    r.highShelf = byteAt(p, pos + 1);
+    storeBands(r, p, pos + 2);
+}
+
+} // namespace
+
+bool MainWindow::stepUnderWay() const
+{
+    return linkStep == LinkStep::Identifying || linkStep == LinkStep::Requesting
+        || linkStep == LinkStep::Loading;
+}
+
+void MainWindow::sendCommand(int type, int channel, int index, int value)
+{
+    const QByteArray frame = AllData::buildCommand(type, channel, index, value);
+    const QByteArray check = AllData::getCheck();
+    emit CommunicationWrite(check, frame);
+}
+
+void MainWindow::sendStatusPoll()
+{
+    emit IoWrite(AllData::buildCommand(0, 245, 127));
+}
+
+// The disconnect request goes straight to the line, ahead of anything queued,
+// and gets a bounded moment to leave before the link is closed.
+void MainWindow::sendDisconnect()
+{
+    emit IoWrite(AllData::buildCommand(-1, 240, 0));
+    QThread::msleep(kDisconnectWaitMs);
+}
+
+void MainWindow::setConnectedTitle(bool on)
+{
+    QString title = AllData::modelName + QStringLiteral(" Control V") + AllData::appVersion;
+    if (on)
+        title += QStringLiteral(" (Connect)");
+    setWindowTitle(title);
+}
+
+// Back to idle: timers stopped, flags reset, link icon, MP3 bar and overlay hidden.
+void MainWindow::dropConnection()
+{
+    watchdog->stop();
+    heartbeat->stop();
+    connected = 0;
+    initialising = false;
+    serialScan = true;
+    linkStep = LinkStep::Idle;
+    connectAction->setText(QLabel::tr("连接"));
+    linkIcon->hide();
+    Mp3ShowMode(false);
+    setConnectedTitle(false);
+    hideBusy();
+}
+
+// The console reported the link lost.
+void MainWindow::lostLink()
+{
+    dropConnection();
+    emit commclose();
+    setEnabled(true);
+}
+
+void MainWindow::tcpFailed()
+{
+    hideBusy();
+    serialScan = true;
+    linkStep = LinkStep::Idle;
+    QMessageBox::information(this, AllData::modelName, QLabel::tr("conn err!"), QMessageBox::Ok);
+    setEnabled(true);
+}
+
+void MainWindow::Actoin_Connect()
+{
+    if (connected == 1) {
+        dropConnection();
+        sendDisconnect();
+        emit commclose();
+        return;
+    }
+    setEnabled(false);
+    transport = -1;
+    ports = PortScan::candidatePorts();
+    showBusy(QLabel::tr("正在连接，请稍等。"));
+    linkStep = LinkStep::Searching;
+    tryNextPort();
+}
+
+void MainWindow::tryNextPort()
+{
+    linkStep = LinkStep::Searching;
+    if (!ports.isEmpty()) {
+        emit Init(ports.takeFirst());
+        return;
+    }
+    serialScan = false;
+    const QString ip = AllData::netTarget.ip;
+    const QString port = AllData::netTarget.port;
+    if (!IniConfig::validTarget(ip, port)) {
+        LINK_LOG() << "invalid network target" << ip << port;
+        emit commclose();
+        tcpFailed();
+        return;
+    }
+    emit Init(ip, port.toInt(nullptr, 10));
+}
+
+void MainWindow::CommInitStatus(int status)
+{
+    if (linkStep != LinkStep::Searching)
+        return;
+    switch (status) {
+    case 1:
+    case 2:
+        transport = status == 1 ? 0 : 1;
+        linkStep = LinkStep::Identifying;
+        watchdog->start(kIdentifyMs);
+        sendCommand(-1, 247, 255);
+        break;
+    case -1:
+        tryNextPort();
+        break;
+    case -2:
+        tcpFailed();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::CommunicationDetection()
+{
+    watchdog->stop();
+    LINK_LOG() << "timeout";
+    if (stepUnderWay())
+        CommunicationCheckout(-2);
+}
+
+void MainWindow::timeDetectionConnStatus()
+{
+    if (connected == 1)
+        sendCommand(50, 250);
+}
+
+void MainWindow::CommunicationCheckout(int code)
+{
+    switch (code) {
+    case -2:
+        watchdog->stop();
+        // A give-up left over from a device that is no longer in use.
+        if (linkStep == LinkStep::Idle || linkStep == LinkStep::Searching)
+            return;
+        if (connected == 0 && serialScan) {
+            tryNextPort();
+            return;
+        }
+        DeviceState::currentChannel = 0;
+        dropConnection();
+        emit commclose();
+        QMessageBox::information(this, AllData::modelName, QLabel::tr("通信超时，请检查相应的接口 !"), QMessageBox::Ok);
+        setEnabled(true);
+        break;
+    case -3:
+        if (connected == 0)
+            return;
+        dropConnection();
+        emit commclose();
+        QMessageBox::information(this, AllData::modelName, QLabel::tr("USB断开 !"), QMessageBox::Ok);
+        setEnabled(true);
+        break;
+    case -4:
+        watchdog->stop();
+        serialScan = true;
+        linkStep = LinkStep::Idle;
+        hideBusy();
+        QMessageBox::information(this, AllData::modelName, QLabel::tr("请检查当前机型!"), QMessageBox::Ok);
+        setEnabled(true);
+        emit commclose();
+        break;
+    case 0:
+        hideBusy();
+        watchdog->stop();
+        linkStep = LinkStep::Idle;
+        QMessageBox::warning(nullptr, AllData::modelName, QLabel::tr("联机失败!"), QMessageBox::Ok);
+        setEnabled(true);
+        emit commclose();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::identityAnswer(const QByteArray& p)
+{
+    if (linkStep != LinkStep::Identifying)
+        return;
+    watchdog->start(kRequestMs);
+    if (byteAt(p, 1) != 18 || byteAt(p, 2) != 22) {
+        CommunicationCheckout(-4);
+        return;
+    }
+    linkStep = LinkStep::Requesting;
+    sendCommand(-1, 240, 127);
+    DeviceState::deviceId = QByteArray::fromHex("1216");
+    AllData::modelName = QStringLiteral("Brelt");
+}
+
+void MainWindow::linkStatus(const QByteArray& p)
+{
+    const int s = byteAt(p, 1);
+    const int v = byteAt(p, 2);
+    const bool live = linkStep == LinkStep::Loading || linkStep == LinkStep::Online;
+    if (s == 240 && (v == 127 || v == 126)) {
+        if (linkStep != LinkStep::Requesting)
+            return;
+        if (v == 126) {
+            connected = 0;
+            CommunicationCheckout(0);
+            lostLink();
+            return;
+        }
+        watchdog->start(kDumpMs);
+        ports.clear();
+        serialScan = true;
+        connected = 1;
+        initialising = true;
+        linkStep = LinkStep::Loading;
+        QPixmap icon(transport == 0 ? QStringLiteral(":/new/prefix1/image/ic_usb.png")
+                                    : QStringLiteral(":/new/prefix1/image/Wifi-128.png"));
+        if (!icon.isNull())
+            linkIcon->setPixmap(icon.scaledToHeight(20, Qt::SmoothTransformation));
+        connectAction->setText(QLabel::tr("断开"));
+        mp3Status = -1;
+        linkIcon->show();
+        setConnectedTitle(true);
+        showBusy(QLabel::tr("正在初始化数据，请稍等。"));
+        sendCommand(-1, 242, 255, 0);
+        return;
+    }
+    if (!live)
+        return;
+    if (s == 0 && v == 127) {
+        linkStep = LinkStep::Loading;
+        watchdog->start(kDspDumpMs);
+        setEnabled(true);
+        hideBusy();
+        showBusy(QLabel::tr("正在初始化数据，请稍等。"));
+        sendCommand(-1, 242, 255, 0);
+    } else if (s == 0 && v == 0) {
+        showBusy(QLabel::tr("正在初始化DSP，请稍等。"));
+    } else if (s == 242 && v == 126) {
+        watchdog->stop();
+        setEnabled(true);
+        hideBusy();
+        QMessageBox::warning(nullptr, AllData::modelName, QLabel::tr("数据更新异常!"), QMessageBox::Ok);
+        lostLink();
+    } else if (v == 126) {
+        lostLink();
+    }
+}
+
+void MainWindow::endOfDump(const QByteArray& p)
+{
+    QByteArray dump = p.mid(2);
+    if (!AllData::parseStateData(dump)) {
+        LINK_LOG() << "dump too short:" << p.size() - 2;
+        return;
+    }
+    watchdog->stop();
+    linkStep = LinkStep::Online;
+    refreshAfterLoad();
+    setLinkModeChecks(AllData::linkMode);
+    if (pageStack->currentWidget() == mainView)
+        mainView->refreshInputLink();
+    hideBusy();
+    setEnabled(true);
+    sendStatusPoll();
+    if (!heartbeat->isActive())
+        heartbeat->start(kHeartbeatMs);
+    if (initialising) {
+        initialising = false;
+        QMessageBox::information(this, AllData::modelName, QLabel::tr("数据更新完成!"), QMessageBox::Yes);
+    }
+}
+
+void MainWindow::refreshAfterLoad()
+{
+    if (pageStack->currentWidget() == mainView)
+        enterInterface(DeviceState::currentChannel);
+    else
+        selectView->refreshAll();
+    Mp3PlayMode(AllData::mp3PlayMode);
+    Mp3ShowMode(AllData::mp3Enabled != 0);
+}
+
+void MainWindow::CommunicationData(QByteArray payload)
+{
+    if (payload.size() < 2)
+        return;
+    const int c = byteAt(payload, 0);
+    switch (c) {
+    case code(DeviceCommand::Identify):
+        identityAnswer(payload);
+        return;
+    case code(DeviceCommand::LinkStatus):
+        linkStatus(payload);
+        return;
+    case code(DeviceCommand::Ping):
+        if (byteAt(payload, 1) == 0xF7)
+            sendCommand(255, transport);
+        return;
+    default:
+        break;
+    }
+    if (connected != 1)
+        return;
+    switch (c) {
+    case code(DeviceCommand::DataBlock):
+        dataBlock(payload);
+        break;
+    case code(DeviceCommand::UserMode): {
+        QByteArray dump = payload.mid(3);
+        if (payload.size() >= 3 && AllData::parseStateData(dump))
+            refreshAfterLoad();
+        break;
+    }
+    case code(DeviceCommand::CopyResult):
+        copyResult(payload);
+        break;
+    case code(DeviceCommand::StereoLink):
+        stereoLink(payload);
+        break;
+    case code(DeviceCommand::LinkMode):
+        linkModeMessage(payload);
+        break;
+    case code(DeviceCommand::EqReset):
+        eqReset(payload);
+        break;
+    case code(DeviceCommand::Mp3):
+        if (payload.size() >= 3 && byteAt(payload, 1) == 4) {
+            AllData::mp3PlayMode = byteAt(payload, 2);
+            Mp3PlayMode(AllData::mp3PlayMode);
+        }
+        break;
+    default:
+        parameterEcho(payload);
+        break;
+    }
+}
+
+// A parameter echo: stored when every byte names a field of its record, then
+// announced; anything else is dropped whole.
+bool MainWindow::parameterEcho(const QByteArray& p)
+{
+    const int n = p.size();
+    const int c = byteAt(p, 0);
+    const int ch = byteAt(p, 1);
+    const int s = byteAt(p, 2);
+    int sigChannel = ch;
+    int sigIndex = 0;
+
+    if (const ValueEcho* e = valueEcho(c)) {
+        if (n < (e->wide ? 4 : 3))
+            return false;
+        const int v = e->wide ? be16(p, 2) : s;
+        if (!storeValue(*e, ch, v)) {
+            if (c != code(DeviceCommand::Mute) || !isDca(ch))
+                return false;
+            dca(ch).mute = quint8(v);
+        }
+        emit setSynchronized_sign(c, sigChannel, sigIndex);
+        return true;
+    }
+
+    switch (c) {
+    case code(DeviceCommand::EqBand): {
+        const EqArrays a = eqArrays(ch);
+        if (n < 7 || s >= a.bands)
+            return false;
+        const int gain = byteAt(p, 3);
+        const int q = byteAt(p, 4);
+        const int freq = be16(p, 5);
+        if (isInput(ch)) {
+            withPartner(ch, [s, gain, q, freq](InputChannelData& r) {
+                r.eqGain[s] = gain;
+                r.eqQ[s] = q;
+                r.eqFreq[s] = freq;
+            });
+        } else {
+            a.gain[s] = gain;
+            a.q[s] = q;
+            a.freq[s] = freq;
+        }
+        sigIndex = s;
+        break;
+    }
+    case code(DeviceCommand::Compressor):
+    case code(DeviceCommand::Gate): {
+        if (n < 6)
+            return false;
+        const int v0 = byteAt(p, 2), v1 = byteAt(p, 3), v2 = byteAt(p, 4), v3 = byteAt(p, 5);
+        const bool comp = c == code(DeviceCommand::Compressor);
+        if (isInput(ch)) {
+            withPartner(ch, [=](InputChannelData& r) {
+                if (comp) {
+                    r.compThreshold = v0; r.compRatio = v1; r.compAttack = v2; r.compRelease = v3;
+                } else {
+                    r.gateThreshold = v0; r.gateAttack = v1; r.gateHold = v2; r.gateRelease = v3;
+                }
+            });
+        } else if (comp && isOutput(ch)) {
+            OutputChannelData& r = output(ch);
+            r.compThreshold = v0; r.compRatio = v1; r.compAttack = v2; r.compRelease = v3;
+        } else {
+            return false;
+        }
+        break;
+    }
+    case code(DeviceCommand::FootSwitch):
+        if (n < 3 || ch > 16)
+            return false;
+        AllData::footSwitch = s;
+        break;
+    case code(DeviceCommand::RtaState):
+        AllData::rtaState = ch;
+        sigChannel = -1;
+        break;
+    case code(DeviceCommand::DcaMember): {
+        if (!isDca(ch) || (s != 100 && (s >= 22 || n < 4)))
+            return false;
+        DcaGroupData& g = dca(ch);
+        if (s == 100)
+            std::fill(std::begin(g.member), std::end(g.member), quint8(0));
+        else
+            g.member[s] = quint8(byteAt(p, 3));
+        sigIndex = s;
+        break;
+    }
+    default: {
+        // The rows of the form: channel, sub-index, value.
+        if (n < 4)
+            return false;
+        const int v = byteAt(p, 3);
+        sigIndex = s;
+        switch (c) {
+        case code(DeviceCommand::Delay):
+            if (isInput(ch))
+                input(ch).delay = v;
+            else if (isOutput(ch) && s <= 1)
+                (s == 0 ? output(ch).delayL : output(ch).delayR) = v;
+            else
+                return false;
+            break;
+        case code(DeviceCommand::EqShelf):
+            if (s > 1 || !(isInput(ch) || isFx(ch)))
+                return false;
+            if (isInput(ch))
+                withPartner(ch, [s, v](InputChannelData& r) { (s == 0 ? r.lowShelf : r.highShelf) = v; });
+            else
+                (s == 0 ? fx(ch).lowShelf : fx(ch).highShelf) = v;
+            break;
+        case code(DeviceCommand::FxSend):
+            if (!isInput(ch) || s > 1)
+                return false;
+            withPartner(ch, [s, v](InputChannelData& r) { r.fxSend[s] = v; });
+            break;
+        case code(DeviceCommand::BusAssign):
+        case code(DeviceCommand::Param19): {
+            const bool bus = c == code(DeviceCommand::BusAssign);
+            if (isInput(ch) && bus && s <= 1)
+                (s == 0 ? input(ch).assignL : input(ch).assignR) = v;
+            else if (isInput(ch) && !bus && s < 8)
+                withPartner(ch, [s, v](InputChannelData& r) { r.param19[s] = v; });
+            else if (isFx(ch))
+                fx(ch).assign = v;
+            else if (isOutput(ch) && s <= 1)
+                (s == 0 ? output(ch).assignL : output(ch).assignR) = v;
+            else if (isFeedback(ch) && bus)
+                feedback(ch).mainAssign = v;
+            else if (isFeedback(ch) && s < 4)
+                feedback(ch).outAssign[s] = v;
+            else
+                return false;
+            break;
+        }
+        case code(DeviceCommand::AuxSendLevel):
+            if (s >= 4)
+                return false;
+            if (isInput(ch))
+                withPartner(ch, [s, v](InputChannelData& r) { r.auxSendLevel[s] = v; });
+            else if (isFx(ch))
+                fx(ch).auxSendLevel[s] = v;
+            else if (isFeedback(ch))
+                feedback(ch).outAssign[s] = v;
+            else
+                return false;
+            break;
+        case code(DeviceCommand::AuxSendTap):
+            if (!isInput(ch) || s >= 4)
+                return false;
+            withPartner(ch, [s, v](InputChannelData& r) { r.auxSendTap[s] = v; });
+            break;
+        case code(DeviceCommand::FxBlockSwitch):
+        case code(DeviceCommand::FxBlockParam): {
+            const bool param = c == code(DeviceCommand::FxBlockParam);
+            if (!isFx(ch) || (param && n < 5))
+                return false;
+            int size = 0;
+            quint8* bytes = AllData::fxBlock(fx(ch), s, &size);
+            const int i = param ? byteAt(p, 3) : 0;
+            if (!bytes || i >= size)
+                return false;
+            bytes[i] = quint8(param ? byteAt(p, 4) : v);
+            break;
+        }
+        case code(DeviceCommand::FbSend):
+            if (ch >= 12 || s > 1)
+                return false;
+            input(ch).fbSend[s] = v;
+            sigChannel = 35;
+            sigIndex = ch;
+            break;
+        case code(DeviceCommand::FbBandSwitch):
+            if (!isFeedback(ch) || s >= 7)
+                return false;
+            feedback(ch).bandSwitch[s] = v;
+            break;
+        default:
+            return false;
+        }
+        break;
+    }
+    }
+    emit setSynchronized_sign(c, sigChannel, sigIndex);
+    return true;
+}
+
+void MainWindow::dataBlock(const QByteArray& p)
+{
+    const int n = p.size();
+    const int id = byteAt(p, 1);
+    switch (id) {
+    case block(DataBlockId::End):
+        endOfDump(p);
+        break;
+    case block(DataBlockId::Levels):
+        if (n < 31 || byteAt(p, 2) != 0)
+            return;
+        for (int ch = 0; ch < 22; ++ch) {
+            const int v = byteAt(p, 3 + ch);
+            if (isInput(ch))
+                input(ch).fader = v;
+            else if (isFx(ch))
+                fx(ch).fader = v;
+            else
+                output(ch).fader = v;
+        }
+        for (int g = 0; g < AllData::DcaCount; ++g)
+            AllData::dcaData[g].level = quint8(byteAt(p, 25 + g));
+        emit setSynchronized_sign(1, 37, 0);
+        break;
+    case block(DataBlockId::Eq): {
+        if (n < 4)
+            return;
+        const int ch = byteAt(p, 2);
+        const int form = byteAt(p, 3);
+        const bool out = isOutput(ch);
+        if (!(isInput(ch) || isFx(ch) || out))
+            return;
+        if (form == 0) {
+            if (n < (out ? 31 : 33))
+                return;
+            if (isInput(ch))
+                storeShelvedEq(input(ch), p, 4);
+            else if (isFx(ch))
+                storeShelvedEq(fx(ch), p, 4);
+            else
+                storeBands(output(ch), p, storeFilters(output(ch), p, 4));
+        } else if (form == 1) {
+            const EqArrays a = eqArrays(ch);
+            if (n < 4 + a.bands)
+                return;
+            for (int b = 0; b < a.bands; ++b)
+                a.gain[b] = byteAt(p, 4 + b);
+        } else {
+            return;
+        }
+        emit setSynchronized_sign(9, ch, 242);
+        break;
+    }
+    case block(DataBlockId::FxSend): {
+        const int s = byteAt(p, 2);
+        if (n < 15 || s > 1)
+            return;
+        for (int ch = 0; ch < 12; ++ch)
+            input(ch).fxSend[s] = byteAt(p, 3 + ch);
+        emit setSynchronized_sign(17, 242, 0);
+        break;
+    }
+    case block(DataBlockId::AuxSendLevel): {
+        const int s = byteAt(p, 2);
+        if (n < 20 || s > 3)
+            return;
+        for (int ch = 0; ch < 17; ++ch) {
+            const int v = byteAt(p, 3 + ch);
+            if (isInput(ch))
+                input(ch).auxSendLevel[s] = v;
+            else
+                fx(ch).auxSendLevel[s] = v;
+        }
+        emit setSynchronized_sign(20, 242, 0);
+        break;
+    }
+    case block(DataBlockId::Fx):
+        fxDataBlock(p);
+        break;
+    case block(DataBlockId::Status): {
+        const QByteArray status = p.mid(2);
+        const QByteArray info = status.mid(32);
+        int need = 1;
+        if (!info.isEmpty() && byteAt(info, 0) != 0)
+            need = byteAt(info, 1) == 3 ? 9 : 11;
+        if (status.size() < 32 || info.size() < need)
+            return;
+        parseStatus(status);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MainWindow::fxDataBlock(const QByteArray& p)
+{
+    const int n = p.size();
+    const int ch = byteAt(p, 2);
+    const int part = byteAt(p, 3);
+    if (n < 4 || !isFx(ch))
+        return;
+    int size = 0;
+    if (part == 0) {
+        if (n < 4 + AllData::FxSectionSize)
+            return;
+    } else if (part >= 1 && part <= 5) {
+        AllData::fxBlock(fx(ch), part - 1, &size);
+        if (n < 5 + size)
+            return;
+    } else {
+        return;
+    }
+    // While a dump loads, the watchdog keeps guarding it.
+    if (linkStep != LinkStep::Loading)
+        watchdog->stop();
+    sendStatusPoll();
+    setEnabled(true);
+    if (part == 0) {
+        parseFxBlock(ch - AllData::FirstFx, p.mid(4));
+    } else {
+        FxChannelData& r = fx(ch);
+        r.blockType[part - 1] = quint8(byteAt(p, 4));
+        quint8* bytes = AllData::fxBlock(r, part - 1);
+        for (int i = 0; i < size; ++i)
+            bytes[i] = quint8(byteAt(p, 5 + i));
+    }
+    emit FxModeChange();
+}
+
+void MainWindow::parseFxBlock(int engine, const QByteArray& bytes)
+{
+    if (engine < 0 || engine >= AllData::FxCount || bytes.size() < AllData::FxSectionSize)
+        return;
+    FxChannelData& r = AllData::fxData[engine];
+    r.presetNumber = quint8(byteAt(bytes, 0));
+    for (int b = 0; b < 5; ++b)
+        r.blockType[b] = quint8(byteAt(bytes, 1 + b));
+    int pos = 6;
+    for (int b = 0; b < 5; ++b) {
+        int size = 0;
+        quint8* dst = AllData::fxBlock(r, b, &size);
+        for (int i = 0; i < size; ++i)
+            dst[i] = quint8(byteAt(bytes, pos + i));
+        pos += size;
+    }
+}
+
+void MainWindow::parseStatus(const QByteArray& s)
+{
+    for (int ch = 0; ch < 15; ++ch)
+        input(ch).levelL = byteAt(s, ch);
+    fx(15).levelL = byteAt(s, 15);
+    fx(16).levelL = byteAt(s, 16);
+    for (int ch = 17; ch <= 21; ++ch)
+        output(ch).levelL = byteAt(s, ch);
+    const bool overview = pageStack->currentWidget() == selectView;
+    const bool workspace = pageStack->currentWidget() == mainView;
+    if (overview)
+        selectView->setMainMeterL(byteAt(s, 22));
+    else if (workspace)
+        mainView->setMainMeterL(byteAt(s, 22));
+    for (int ch = 12; ch <= 14; ++ch)
+        input(ch).levelR = byteAt(s, 23 + ch - 12);
+    fx(15).levelR = byteAt(s, 26);
+    fx(16).levelR = byteAt(s, 27);
+    for (int ch = 19; ch <= 21; ++ch)
+        output(ch).levelR = byteAt(s, 28 + ch - 19);
+    if (overview)
+        selectView->setMainMeterR(byteAt(s, 31));
+    else if (workspace)
+        mainView->setMainMeterR(byteAt(s, 31));
+    parseMp3Info(s.mid(32));
+    emit vumeterChange();
+}
+
+void MainWindow::parseMp3Info(const QByteArray& info)
+{
+    if (info.isEmpty())
+        return;
+    const int present = byteAt(info, 0);
+    if (present != AllData::mp3Enabled) {
+        AllData::mp3Enabled = present;
+        Mp3ShowMode(present != 0);
+    }
+    if (AllData::mp3Enabled == 0)
+        return;
+    const int status = byteAt(info, 1);
+    if (status != mp3Status) {
+        mp3Status = status;
+        Mp3CurrentStatus(status);
+    }
+    const int files = be16(info, 2);
+    const int current = be16(info, 4);
+    if (files != 0)
+        fileCountLabel->setText(QLabel::tr("文件数:") + QString::number(current) + QLatin1Char('/')
+                                + QString::number(files) + QLatin1Char(' '));
+    else
+        fileCountLabel->setText(QLabel::tr("文件数:--"));
+    if (mp3Status == 4) {
+        timeLabel->hide();
+        separatorLabel->hide();
+        songLabel->hide();
+        return;
+    }
+    timeLabel->show();
+    const int time = be16(info, 6);
+    QString text;
+    int nameAt = 0;
+    if (mp3Status == 3) {
+        separatorLabel->hide();
+        songLabel->hide();
+        text = QLabel::tr("录音时间:") + AllData::timeText(time) + QLatin1Char(' ');
+        nameAt = 8;
+    } else {
+        separatorLabel->show();
+        songLabel->show();
+        const int total = be16(info, 8);
+        if (total != 0)
+            text = QLabel::tr("播放时间:") + AllData::timeText(time) + QLatin1Char('/') + AllData::timeText(total)
+                + QLatin1Char(' ');
+        else
+            text = QLabel::tr("播放时间:--");
+        nameAt = 10;
+    }
+    timeLabel->setText(text);
+    const int length = byteAt(info, nameAt);
+    if (nameAt < info.size() && info.size() - nameAt - 1 >= length)
+        songLabel->setText(QLabel::tr("歌曲:") + QString::fromUtf8(info.mid(nameAt + 1, length)) + QLatin1Char(' '));
+}
+
+void MainWindow::copyResult(const QByteArray& p)
+{
+    const int src = byteAt(p, 1);
+    const QByteArray targets = p.mid(2);
+    const bool fromInput = src >= 0 && src < 12;
+    const bool fromOutput = src >= 17 && src <= 20;
+    if (!fromInput && !fromOutput)
+        return;
+    for (char t : targets) {
+        const int ch = quint8(t);
+        if (fromInput ? !isInput(ch) : !(ch >= 17 && ch <= 20))
+            return;
+    }
+    for (char t : targets) {
+        const int ch = quint8(t);
+        if (fromInput) {
+            copyInput(input(src), input(ch), [](const InputChannelData& saved, InputChannelData& r) {
+                r.mute = saved.mute;
+                r.pfl = saved.pfl;
+                r.fader = saved.fader;
+                r.linkPartner = saved.linkPartner;
+            });
+            const int partner = AllData::linkPartnerOf(ch);
+            if (partner >= 0) {
+                copyInput(input(ch), input(partner), [](const InputChannelData& saved, InputChannelData& r) {
+                    keepPerChannel(saved, r);
+                    r.linkPartner = saved.linkPartner;
+                });
+            }
+        } else {
+            OutputChannelData& r = output(ch);
+            const OutputChannelData saved = r;
+            r = output(src);
+            r.mute = saved.mute;
+            r.pfl = saved.pfl;
+            r.fader = saved.fader;
+        }
+    }
+    if (pageStack->currentWidget() == mainView)
+        mainView->showChannel(DeviceState::currentChannel);
+    else if (pageStack->currentWidget() == selectView)
+        selectView->refreshAll();
+    QMessageBox::about(nullptr, AllData::modelName, QLabel::tr("复制完成! "));
+}
+
+void MainWindow::stereoLink(const QByteArray& p)
+{
+    const int ch = byteAt(p, 1);
+    const int partner = byteAt(p, 2);
+    if (p.size() < 3 || ch >= 12)
+        return;
+    if (partner != AllData::NoPartner && (partner >= 12 || partner == ch))
+        return;
+    const int current = AllData::linkPartnerOf(ch);
+    int other = -1;
+    if (current < 0 && partner != AllData::NoPartner) {
+        other = partner;
+        input(ch).linkPartner = partner;
+        copyInput(input(ch), input(other), [ch](const InputChannelData& saved, InputChannelData& r) {
+            keepPerChannel(saved, r);
+            r.linkPartner = ch;
+        });
+    } else if (current >= 0) {
+        other = current;
+        input(ch).linkPartner = AllData::NoPartner;
+        copyInput(input(ch), input(other), [](const InputChannelData& saved, InputChannelData& r) {
+            keepPerChannel(saved, r);
+            r.linkPartner = AllData::NoPartner;
+        });
+    } else {
+        return;
+    }
+    if (pageStack->currentWidget() != mainView)
+        selectView->refreshAll();
+    emit setSynchronized_sign(251, ch, 0);
+}
+
+void MainWindow::linkModeMessage(const QByteArray& p)
+{
+    const int mode = byteAt(p, 1);
+    if (mode != 0 && mode != 1)
+        return;
+    AllData::linkMode = mode;
+    for (int ch = 0; ch < 12; ++ch)
+        input(ch).linkPartner = AllData::NoPartner;
+    setLinkModeChecks(mode);
+    if (pageStack->currentWidget() == mainView)
+        mainView->refreshInputLink();
+    else if (pageStack->currentWidget() == selectView)
+        selectView->updateLinkFrames();
+}
+
+void MainWindow::eqReset(const QByteArray& p)
+{
+    const int ch = byteAt(p, 1);
+    if (isInput(ch)) {
+        InputChannelData& r = input(ch);
+        AllData::setEqDefaults(r.eqGain, r.eqFreq, r.eqQ, 5);
+        const int partner = AllData::linkPartnerOf(ch);
+        if (partner >= 0) {
+            InputChannelData& o = input(partner);
+            AllData::setEqDefaults(o.eqGain, o.eqFreq, o.eqQ, 5);
+            mainView->refreshChannelEq(partner);
+        }
+    } else if (isFx(ch)) {
+        AllData::setEqDefaults(fx(ch).eqGain, fx(ch).eqFreq, fx(ch).eqQ, 5);
+    } else if (isOutput(ch)) {
+        AllData::setEqDefaults(output(ch).eqGain, output(ch).eqFreq, output(ch).eqQ, 15);
+    } else {
+        return;
+    }
+    if (pageStack->currentWidget() == mainView)
+        mainView->refreshChannelEq(ch);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        this, AllData::modelName, QLabel::tr("是否要退出程序？"), QMessageBox::Yes | QMessageBox::No,
+        QMessageBox::NoButton);
+    if (answer != QMessageBox::Yes) {
+        event->ignore();
+        return;
+    }
+    watchdog->stop();
+    heartbeat->stop();
+    if (communication::CommunicationExecute::getInstance()->getConnectionStatus() == 0) {
+        sendDisconnect();
+        emit commclose();
+    }
+    event->accept();
+}

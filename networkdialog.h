@@ -1,0 +1,35 @@
+#ifndef NETWORKDIALOG_H
+#define NETWORKDIALOG_H
+
+// Modal dialog for the console's TCP address and port.
+
+#include <QDialog>
+
+class QAbstractButton;
+class QEvent;
+
+namespace Ui {
+class NetWorkDialog;
+}
+
+class NetWorkDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit NetWorkDialog(QWidget* parent = nullptr);
+    ~NetWorkDialog() override;
+
+protected:
+    // Keeps its texts on a language change.
+    void changeEvent(QEvent* event) override;
+
+private slots:
+    // OK stores address and port in memory and in the settings file.
+    void on_buttonBox_clicked(QAbstractButton* button);
+
+private:
+    Ui::NetWorkDialog* ui;
+};
+
+#endif // NETWORKDIALOG_H

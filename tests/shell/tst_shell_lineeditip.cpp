@@ -1,0 +1,158 @@
+// The IP field: display text of an address and the key handling.
+
+#include <QtTest>
+#include <QClipboard>
+
+#include "qlineeditip.h"
+
+class TestLineEditIP : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void format_data();
+    void format();
+    void keys_data();
+    void keys();
+};
+
+void TestLineEditIP::format_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("ipText");
+
+    QTest::newRow("empty") << "" << "" << "";
+    QTest::newRow("full") << "192.168.1.1" << "192 . 168 .   1 .   1" << "192.168.1.1";
+    QTest::newRow("blanks removed") << " 10 . 0.0.1" << " 10 .   0 .   0 .   1" << "10.0.0.1";
+    QTest::newRow("empty octets") << "192.168.." << "192 . 168 .     .    " << "192.168..";
+    QTest::newRow("first above 222") << "230.1.1.1" << "223 .   1 .   1 .   1" << "223.1.1.1";
+    QTest::newRow("others above 254") << "1.300.0.999" << "  1 . 255 .   0 . 255" << "1.255.0.255";
+    QTest::newRow("only four parts") << "1.2.3.4.5" << "  1 .   2 .   3 .   4" << "1.2.3.4";
+    QTest::newRow("leading zeros dropped") << "05.010.001.0" << "  5 .  10 .   1 .   0" << "5.10.1.0";
+    QTest::newRow("very long octet") << "1.99999999999.1.1" << "  1 . 255 .   1 .   1" << "1.255.1.1";
+    QTest::newRow("not a number") << "abc" << "  0 .     .     .    " << "0...";
+}
+
+void TestLineEditIP::format()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, display);
+    QFETCH(QString, ipText);
+
+    QLineEditIP edit;
+    edit.setIpText(address);
+    QCOMPARE(edit.text(), display);
+    QCOMPARE(edit.ipText(), ipText);
+    QCOMPARE(edit.text().size(), display.isEmpty() ? 0 : 21);
+}
+
+// keys: blank-separated tokens; a digit or '.', or a key name with optional
+// "Shift+"/"Ctrl+" prefixes.
+static void press(QWidget* w, const QString& token)
+{
+    static const QHash<QString, Qt::Key> names = {
+        {"Left", Qt::Key_Left},       {"Right", Qt::Key_Right}, {"Space", Qt::Key_Space},
+        {"Del", Qt::Key_Delete},      {"BS", Qt::Key_Backspace}, {"Home", Qt::Key_Home},
+        {"End", Qt::Key_End},         {"Ins", Qt::Key_Insert},  {"V", Qt::Key_V},
+        {"A", Qt::Key_A},             {"a", Qt::Key_A},         {"Tab", Qt::Key_Tab},
+    };
+    Qt::KeyboardModifiers mods;
+    QString key = token;
+    for (;;) {
+        if (key.startsWith(QLatin1String("Shift+"))) {
+            mods |= Qt::ShiftModifier;
+            key = key.mid(6);
+        } else if (key.startsWith(QLatin1String("Ctrl+"))) {
+            mods |= Qt::ControlModifier;
+            key = key.mid(5);
+        } else if (key.startsWith(QLatin1String("Pad+"))) {
+            mods |= Qt::KeypadModifier;
+            key = key.mid(4);
+        } else {
+            break;
+        }
+    }
+    if (key.size() == 1 && (key.at(0).isDigit() || key == QLatin1String("."))) {
+        QTest::keyClick(w, key.at(0).toLatin1(), mods);
+        return;
+    }
+    QVERIFY2(names.contains(key), qPrintable(token));
+    QTest::keyClick(w, names.value(key), mods);
+}
+
+void TestLineEditIP::keys_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<int>("selStart"); // -1: no selection
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursorAfter");
+
+    const QString ip = QStringLiteral("192 . 168 .   1 .   1");
+    const QString empty;
+    QTest::newRow("type 192") << empty << 0 << -1 << 0 << "1 9 2" << "192 .     .     .    " << 3;
+    QTest::newRow("fourth digit caps and moves on") << empty << 0 << -1 << 0 << "1 9 2 1" << "223 .     .     .    " << 9;
+    QTest::newRow("230 moves on") << empty << 0 << -1 << 0 << "2 3 0" << "223 .     .     .    " << 9;
+    QTest::newRow("keypad digits") << empty << 0 << -1 << 0 << "Pad+1 Pad+0" << " 10 .     .     .    " << 3;
+    QTest::newRow("leading zero dropped") << empty << 0 << -1 << 0 << "0 5" << "  5 .     .     .    " << 3;
+    QTest::newRow("octal-looking typed") << empty << 0 << -1 << 0 << "0 1 0" << " 10 .     .     .    " << 3;
+    QTest::newRow("253 stays") << "192 .  25 .   1 .   1" << 9 << -1 << 0 << "3" << "192 . 253 .   1 .   1" << 9;
+    QTest::newRow("256 caps and moves on") << "192 .  25 .   1 .   1" << 9 << -1 << 0 << "6" << "192 . 255 .   1 .   1" << 15;
+    QTest::newRow("right then overflow") << ip << 3 << -1 << 0 << "Right 5" << "192 . 255 .   1 .   1" << 15;
+    QTest::newRow("left over digit") << ip << 9 << -1 << 0 << "Left" << ip << 8;
+    QTest::newRow("left over separator") << ip << 6 << -1 << 0 << "Left" << ip << 3;
+    QTest::newRow("left over blanks") << ip << 15 << -1 << 0 << "Left" << ip << 14;
+    QTest::newRow("left at 0") << ip << 0 << -1 << 0 << "Left" << ip << 0;
+    QTest::newRow("shift+left does not select") << ip << 9 << -1 << 0 << "Shift+Left" << ip << 8;
+    QTest::newRow("space to the next digits") << ip << 9 << -1 << 0 << "Space" << ip << 14;
+    QTest::newRow("dot before a digit steps over it") << ip << 14 << -1 << 0 << "." << ip << 15;
+    QTest::newRow("right into empty field") << "192 .     .   1 .   1" << 3 << -1 << 0 << "Right" << "192 .     .   1 .   1" << 9;
+    QTest::newRow("right at end") << ip << 21 << -1 << 0 << "Right" << ip << 21;
+    QTest::newRow("digit over separator selection ignored") << ip << 0 << 3 << 5 << "7" << ip << 8;
+    QTest::newRow("digit replaces selection") << ip << 0 << 6 << 3 << "7" << "192 .   7 .   1 .   1" << 9;
+    QTest::newRow("delete over separator keeps it") << ip << 0 << 3 << 5 << "Del" << "192 .   8 .   1 .   1" << 3;
+    QTest::newRow("backspace selection") << ip << 0 << 6 << 3 << "BS" << "192 .     .   1 .   1" << 9;
+    QTest::newRow("delete digit") << ip << 6 << -1 << 0 << "Del" << "192 .  68 .   1 .   1" << 7;
+    QTest::newRow("delete on blank moves") << "192 .   8 .   1 .   1" << 6 << -1 << 0 << "Del" << "192 .   8 .   1 .   1" << 8;
+    QTest::newRow("delete on separator moves") << "192 .   8 .   1 .   1" << 4 << -1 << 0 << "Del" << "192 .   8 .   1 .   1" << 8;
+    QTest::newRow("delete at end") << ip << 21 << -1 << 0 << "Del" << ip << 21;
+    QTest::newRow("backspace digit") << ip << 9 << -1 << 0 << "BS" << "192 .  16 .   1 .   1" << 9;
+    QTest::newRow("backspace last digit of field") << ip << 15 << -1 << 0 << "BS" << "192 . 168 .     .   1" << 15;
+    QTest::newRow("backspace on separator moves") << ip << 6 << -1 << 0 << "BS" << ip << 3;
+    QTest::newRow("backspace at 0") << ip << 0 << -1 << 0 << "BS" << ip << 0;
+    QTest::newRow("ctrl+v pastes nothing") << ip << 3 << -1 << 0 << "Ctrl+V" << ip << 3;
+    QTest::newRow("shift+insert pastes nothing") << ip << 3 << -1 << 0 << "Shift+Ins" << ip << 3;
+    QTest::newRow("home ignored") << ip << 9 << -1 << 0 << "Home" << ip << 9;
+    QTest::newRow("end ignored") << ip << 9 << -1 << 0 << "End" << ip << 9;
+    QTest::newRow("letter ignored") << ip << 9 << -1 << 0 << "a" << ip << 9;
+    QTest::newRow("shift+home selects") << ip << 9 << -1 << 0 << "Shift+Home" << ip << 0;
+}
+
+void TestLineEditIP::keys()
+{
+    QFETCH(QString, start);
+    QFETCH(int, cursor);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(int, cursorAfter);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("5"));
+    QLineEditIP edit;
+    edit.setText(start);
+    if (selStart >= 0)
+        edit.setSelection(selStart, selLength);
+    else
+        edit.setCursorPosition(cursor);
+    for (const QString& token : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        press(&edit, token);
+    QCOMPARE(edit.text(), text);
+    QCOMPARE(edit.cursorPosition(), cursorAfter);
+}
+
+QTEST_MAIN(TestLineEditIP)
+#include "tst_shell_lineeditip.moc"

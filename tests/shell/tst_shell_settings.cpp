@@ -1,0 +1,178 @@
+// Settings file access, the start-up language choice, the network target
+// read by the window, and the check of a TCP target.
+
+#include <QtTest>
+#include <QTranslator>
+
+#include "alldata.h"
+#include "iniconfig.h"
+#include "mainwindow.h"
+#include "shelltest.h"
+
+using shelltest::WorkDir;
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readWrite_data();
+    void readWrite();
+    void keysOutsideGroupIgnored();
+    void language_data();
+    void language();
+    void netTarget_data();
+    void netTarget();
+    void validTarget_data();
+    void validTarget();
+};
+
+void TestSettings::readWrite_data()
+{
+    QTest::addColumn<QByteArray>("ini");      // null: no file
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("readOk");
+    QTest::addColumn<QString>("readValue");
+
+    const QString file = QStringLiteral("./translations/user.ini");
+    QTest::newRow("missing file") << QByteArray() << file << "IP" << true << "";
+    QTest::newRow("missing key") << QByteArray("[config]\nPORT=1\n") << file << "IP" << true << "";
+    QTest::newRow("stored") << QByteArray("[config]\nIP=127.0.0.1\n") << file << "IP" << true << "127.0.0.1";
+    QTest::newRow("empty key") << QByteArray("[config]\nIP=127.0.0.1\n") << file << "" << false << "";
+    QTest::newRow("empty path") << QByteArray("[config]\nIP=127.0.0.1\n") << "" << "IP" << false << "";
+}
+
+void TestSettings::readWrite()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, path);
+    QFETCH(QString, key);
+    QFETCH(bool, readOk);
+    QFETCH(QString, readValue);
+
+    WorkDir dir(ini);
+    QString value = QStringLiteral("stale");
+    QCOMPARE(IniConfig::readValue(path, key, value), readOk);
+    QCOMPARE(value, readValue);
+
+    QCOMPARE(IniConfig::writeValue(path, key, QStringLiteral("written")), readOk);
+    if (readOk) {
+        QCOMPARE(WorkDir::iniValue(key), QStringLiteral("written"));
+        QVERIFY(IniConfig::readValue(path, key, value));
+        QCOMPARE(value, QStringLiteral("written"));
+    } else {
+        QCOMPARE(QFile::exists(WorkDir::iniPath()), !ini.isNull());
+    }
+}
+
+void TestSettings::keysOutsideGroupIgnored()
+{
+    WorkDir dir("[other]\nIP=10.0.0.1\n[General]\nPORT=7\n");
+    QString value;
+    QVERIFY(IniConfig::readValue(IniConfig::userFile(), QStringLiteral("IP"), value));
+    QCOMPARE(value, QString());
+    QVERIFY(IniConfig::readValue(IniConfig::userFile(), QStringLiteral("PORT"), value));
+    QCOMPARE(value, QString());
+}
+
+void TestSettings::language_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("connectText"); // what the translator makes of "连接"
+    QTest::addColumn<bool>("fileAfter");
+
+    QTest::newRow("0") << QByteArray("[config]\nIP=127.0.0.1\nlanguage=0\n") << 0 << "连接" << true;
+    QTest::newRow("1") << QByteArray("[config]\nIP=127.0.0.1\nlanguage=1\n") << 1 << "Connect" << true;
+    QTest::newRow("2 empty translator") << QByteArray("[config]\nIP=127.0.0.1\nlanguage=2\n") << 2 << "" << true;
+    QTest::newRow("not a number") << QByteArray("[config]\nIP=127.0.0.1\nlanguage=x\n") << 0 << "连接" << true;
+    QTest::newRow("missing key") << QByteArray("[config]\nIP=127.0.0.1\n") << 0 << "连接" << true;
+    QTest::newRow("missing file") << QByteArray() << 0 << "连接" << false;
+}
+
+void TestSettings::language()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(int, index);
+    QFETCH(QString, connectText);
+    QFETCH(bool, fileAfter);
+
+    WorkDir dir(ini);
+    QTranslator translator;
+    QCOMPARE(IniConfig::loadLanguage(translator), index);
+    QCOMPARE(translator.isEmpty(), connectText.isEmpty());
+    QCOMPARE(translator.translate("QLabel", "连接"), connectText);
+    // The read never fails for the fixed path, so nothing is written.
+    QCOMPARE(QFile::exists(WorkDir::iniPath()), fileAfter);
+    if (fileAfter && !ini.contains("language"))
+        QCOMPARE(WorkDir::iniValue(QStringLiteral("language")), QString());
+}
+
+void TestSettings::netTarget_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("port");
+
+    // The defaults are only written back here; nothing connects in these tests.
+    QTest::newRow("missing file") << QByteArray() << "192.168.1.1" << "8080";
+    QTest::newRow("empty values") << QByteArray("[config]\nIP=\nPORT=\nlanguage=0\n") << "192.168.1.1" << "8080";
+    QTest::newRow("existing values kept") << QByteArray("[config]\nIP=127.0.0.1\nPORT=9000\n") << "127.0.0.1" << "9000";
+    QTest::newRow("port missing") << QByteArray("[config]\nIP=127.0.0.1\n") << "127.0.0.1" << "8080";
+}
+
+void TestSettings::netTarget()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, ip);
+    QFETCH(QString, port);
+
+    WorkDir dir(ini);
+    AllData::netTarget = NetTarget();
+    {
+        MainWindow window;
+        QCOMPARE(AllData::netTarget.ip, ip);
+        QCOMPARE(AllData::netTarget.port, port);
+    }
+    QCOMPARE(WorkDir::iniValue(QStringLiteral("IP")), ip);
+    QCOMPARE(WorkDir::iniValue(QStringLiteral("PORT")), port);
+}
+
+void TestSettings::validTarget_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("valid");
+
+    QTest::newRow("loopback") << "127.0.0.1" << "8080" << true;
+    QTest::newRow("edges") << "0.0.0.0" << "1" << true;
+    QTest::newRow("top octets and port") << "255.255.255.255" << "65535" << true;
+    QTest::newRow("incomplete") << "192.168.." << "8080" << false;
+    QTest::newRow("empty ip") << "" << "8080" << false;
+    QTest::newRow("five parts") << "1.2.3.4.5" << "8080" << false;
+    QTest::newRow("octet 256") << "127.0.0.256" << "8080" << false;
+    QTest::newRow("leading zero") << "127.0.0.01" << "8080" << false;
+    QTest::newRow("octal looking") << "010.0.0.1" << "8080" << false;
+    QTest::newRow("host name") << "localhost" << "8080" << false;
+    QTest::newRow("blank inside") << "127.0.0. 1" << "8080" << false;
+    QTest::newRow("sign") << "127.0.0.+1" << "8080" << false;
+    QTest::newRow("non-ascii digit") << QString::fromUtf8("127.0.0.١") << "8080" << false;
+    QTest::newRow("port 0") << "127.0.0.1" << "0" << false;
+    QTest::newRow("port 65536") << "127.0.0.1" << "65536" << false;
+    QTest::newRow("port text") << "127.0.0.1" << "80a" << false;
+    QTest::newRow("port empty") << "127.0.0.1" << "" << false;
+    QTest::newRow("port negative") << "127.0.0.1" << "-1" << false;
+    QTest::newRow("port six digits") << "127.0.0.1" << "100000" << false;
+}
+
+void TestSettings::validTarget()
+{
+    QFETCH(QString, ip);
+    QFETCH(QString, port);
+    QFETCH(bool, valid);
+    QCOMPARE(IniConfig::validTarget(ip, port), valid);
+}
+
+QTEST_MAIN(TestSettings)
+#include "tst_shell_settings.moc"

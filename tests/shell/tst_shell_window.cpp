@@ -1,0 +1,688 @@
+// The main window: wiring, start state, captions and language switch,
+// navigation, overlay, MP3 bar, link mode, menu dialogs, the network dialog,
+// the about box and the catalogues.
+
+#include <QtTest>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QTranslator>
+
+#include "alldata.h"
+#include "dabout.h"
+#include "iniconfig.h"
+#include "networkdialog.h"
+#include "qlineeditip.h"
+#include "shelltest.h"
+
+using shelltest::WorkDir;
+
+namespace {
+
+QStringList connectionWarnings;
+QtMessageHandler previousHandler = nullptr;
+
+void recordConnectionWarnings(QtMsgType type, const QMessageLogContext& context, const QString& msg)
+{
+    if (type == QtWarningMsg
+        && (msg.contains(QLatin1String("No such signal")) || msg.contains(QLatin1String("No such slot"))
+            || msg.contains(QLatin1String("QObject::connect"))))
+        connectionWarnings << msg;
+    if (previousHandler)
+        previousHandler(type, context, msg);
+}
+
+// Installs a catalogue (or an empty translator for an empty path) for the
+// lifetime of the object, and hands it to the window like the start-up does.
+class Language
+{
+public:
+    Language(MainWindow* window, const QString& catalogue, int index)
+    {
+        if (!catalogue.isEmpty())
+            translator.load(catalogue);
+        QCoreApplication::installTranslator(&translator);
+        window->setTranslator(&translator, index);
+    }
+    ~Language() { QCoreApplication::removeTranslator(&translator); }
+
+private:
+    QTranslator translator;
+};
+
+} // namespace
+
+class TestWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void wiringWithoutWarnings();
+    void startState();
+    void captions_data();
+    void captions();
+    void languageSwitch();
+    void enterInterface_data();
+    void enterInterface();
+    void navigationSignals();
+    void interfaceEnabledOnlyWhileConnected();
+    void overlayCoversWindow();
+    void mp3Commands_data();
+    void mp3Commands();
+    void mp3Faces();
+    void linkMode_data();
+    void linkMode();
+    void sceneDialog_data();
+    void sceneDialog();
+    void menuDialogTitles();
+    void networkDialog_data();
+    void networkDialog();
+    void aboutText_data();
+    void aboutText();
+    void catalogues_data();
+    void catalogues();
+
+private:
+    QScopedPointer<WorkDir> dir;
+};
+
+void TestWindow::initTestCase()
+{
+    dir.reset(new WorkDir);
+    previousHandler = qInstallMessageHandler(recordConnectionWarnings);
+}
+
+void TestWindow::init()
+{
+    WorkDir::writeIni(shelltest::loopbackIni());
+    AllData::linkMode = 0;
+    AllData::mp3PlayMode = 0;
+    connectionWarnings.clear();
+}
+
+void TestWindow::wiringWithoutWarnings()
+{
+    MainWindow window;
+    QVERIFY2(connectionWarnings.isEmpty(), qPrintable(connectionWarnings.join(QLatin1Char('\n'))));
+}
+
+void TestWindow::startState()
+{
+    MainWindow window;
+    MainWindowProbe probe(&window);
+
+    QCOMPARE(window.windowTitle(), QStringLiteral("Brelt Control V3.0.2"));
+    QVERIFY(window.windowState() & Qt::WindowMaximized);
+    QCOMPARE(probe.currentPage(), static_cast<QWidget*>(probe.selectView()));
+    QCOMPARE(probe.currentStrip(), static_cast<QWidget*>(probe.levelStrip()));
+    QCOMPARE(probe.connected(), 0);
+    QCOMPARE(probe.transport(), -1);
+    QVERIFY(probe.serialScan());
+    QVERIFY(!probe.initialising());
+    QVERIFY(!probe.watchdog()->isActive());
+    QVERIFY(!probe.heartbeat()->isActive());
+    QCOMPARE(QByteArray(DeviceState::deviceId), QByteArray("\x12\x16", 2));
+
+    // Menu bar, left to right, and the system menu.
+    const QList<QAction*> bar = window.menuBar()->actions();
+    const QList<QAction*> expectedBar = {probe.action("connectAction"), probe.action("loadAction"),
+                                         probe.action("saveAction"), probe.menu("linkModeMenu")->menuAction(),
+                                         probe.action("feedbackAction"), probe.action("dcaAction"),
+                                         probe.menu("systemMenu")->menuAction()};
+    QCOMPARE(bar, expectedBar);
+    const QList<QAction*> system = {probe.action("networkAction"), probe.menu("languageMenu")->menuAction(),
+                                    probe.action("aboutAction")};
+    QCOMPARE(probe.menu("systemMenu")->actions(), system);
+    QVERIFY(!probe.action("feedbackAction")->isVisible());
+    QVERIFY(probe.action("linkMode12Action")->isChecked());
+    QVERIFY(!probe.action("linkMode17Action")->isChecked());
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.windowState() & Qt::WindowMaximized);
+    QVERIFY(probe.selectView()->isVisible());
+    QVERIFY(probe.levelStrip()->isVisible());
+    QVERIFY(!probe.mainView()->isVisible());
+    QVERIFY(window.statusBar()->isVisible());
+    QVERIFY(!window.statusBar()->isSizeGripEnabled());
+    QVERIFY(!probe.busyOverlay()->isVisible());
+    QVERIFY(!probe.linkIcon()->isVisible());
+    for (QWidget* w : probe.mp3Widgets())
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+}
+
+void TestWindow::captions_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<bool>("chineseChecked");
+    QTest::addColumn<bool>("englishChecked");
+
+    // connect, load, save, link-mode menu, 1/2, 1/7, DCA, system menu, network,
+    // language menu, Chinese, English, about
+    QTest::newRow("Chinese") << ":/translations/ch.qm" << 0
+                             << QStringList{"连接", "用户模式调用", "用户模式保存", "联调模式", "1/2(联调)",
+                                            "1/7(联调)", "DCA编组", "系统设定", "网络设置...", "语言", "中文",
+                                            "英文", "关于..."}
+                             << true << false;
+    QTest::newRow("English") << ":/translations/en.qm" << 1
+                             << QStringList{"Connect", "Mode Call", "Mode Save", "Link Mode", "1/2(LINK)",
+                                            "1/7(LINK)", "Assignment DCA", "SystemSettings", "Network...",
+                                            "Language", "Chinese", "English", "About..."}
+                             << false << true;
+    // An index other than 0 and 1: empty translator, source captions.
+    QTest::newRow("empty translator") << "" << 2
+                                      << QStringList{"连接", "用户模式调用", "用户模式保存", "联调模式",
+                                                     "1/2联调", "1/7联调", "DCA编组", "系统设定",
+                                                     "网络设置...", "语言", "中文", "英文", "关于..."}
+                                      << false << false;
+}
+
+static QStringList menuTexts(const MainWindowProbe& probe)
+{
+    return {probe.action("connectAction")->text(),   probe.action("loadAction")->text(),
+            probe.action("saveAction")->text(),      probe.menu("linkModeMenu")->title(),
+            probe.action("linkMode12Action")->text(), probe.action("linkMode17Action")->text(),
+            probe.action("dcaAction")->text(),       probe.menu("systemMenu")->title(),
+            probe.action("networkAction")->text(),   probe.menu("languageMenu")->title(),
+            probe.action("chineseAction")->text(),   probe.action("englishAction")->text(),
+            probe.action("aboutAction")->text()};
+}
+
+void TestWindow::captions()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(int, index);
+    QFETCH(QStringList, texts);
+    QFETCH(bool, chineseChecked);
+    QFETCH(bool, englishChecked);
+
+    MainWindow window;
+    MainWindowProbe probe(&window);
+    Language language(&window, catalogue, index);
+    QTRY_COMPARE(menuTexts(probe), texts);
+    QCOMPARE(probe.action("feedbackAction")->text(), index == 1 ? QStringLiteral("Feedback") : QStringLiteral("反馈抑制"));
+    QCOMPARE(probe.action("chineseAction")->isChecked(), chineseChecked);
+    QCOMPARE(probe.action("englishAction")->isChecked(), englishChecked);
+    QCOMPARE(probe.languageIndex(), index);
+}
+
+void TestWindow::languageSwitch()
+{
+    MainWindow window;
+    MainWindowProbe probe(&window);
+    Language language(&window, QStringLiteral(":/translations/ch.qm"), 0);
+    QAction* english = probe.action("englishAction");
+    QAction* chinese = probe.action("chineseAction");
+    QTRY_COMPARE(probe.action("connectAction")->text(), QStringLiteral("连接"));
+
+    english->trigger();
+    QTRY_COMPARE(menuTexts(probe).first(), QStringLiteral("Connect"));
+    QTRY_COMPARE(probe.menu("systemMenu")->title(), QStringLiteral("SystemSettings"));
+    QCOMPARE(probe.languageIndex(), 1);
+    QCOMPARE(WorkDir::iniValue(QStringLiteral("language")), QStringLiteral("1"));
+    QVERIFY(english->isChecked() && !chinese->isChecked());
+
+    // English again: reloaded, nothing written.
+    IniConfig::writeValue(IniConfig::userFile(), QStringLiteral("language"), QStringLiteral("kept"));
+    english->trigger();
+    QTest::qWait(50);
+    QCOMPARE(WorkDir::iniValue(QStringLiteral("language")), QStringLiteral("kept"));
+    QCOMPARE(probe.action("connectAction")->text(), QStringLiteral("Connect"));
+
+    chinese->trigger();
+    QTRY_COMPARE(probe.action("connectAction")->text(), QStringLiteral("连接"));
+    QTRY_COMPARE(probe.action("linkMode12Action")->text(), QStringLiteral("1/2(联调)"));
+    QCOMPARE(probe.languageIndex(), 0);
+    QCOMPARE(WorkDir::iniValue(QStringLiteral("language")), QStringLiteral("0"));
+
+    // Chinese while Chinese: nothing at all.
+    IniConfig::writeValue(IniConfig::userFile(), QStringLiteral("language"), QStringLiteral("kept"));
+    chinese->trigger();
+    QTest::qWait(50);
+    QCOMPARE(WorkDir::iniValue(QStringLiteral("language")), QStringLiteral("kept"));
+}
+
+void TestWindow::enterInterface_data()
+{
+    QTest::addColumn<int>("num");
+    QTest::addColumn<bool>("workspace");
+    QTest::addColumn<int>("channel"); // DeviceState::currentChannel afterwards
+    QTest::addColumn<bool>("dcaShown");
+
+    const int before = 5;
+    QTest::newRow("0") << 0 << true << 0 << false;
+    QTest::newRow("21") << 21 << true << 21 << false;
+    QTest::newRow("-1") << -1 << false << before << false;
+    QTest::newRow("-37") << -37 << false << before << false;
+    QTest::newRow("22") << 22 << false << before << false;
+    QTest::newRow("36") << 36 << false << before << false;
+    QTest::newRow("37") << 37 << false << 37 << true;
+    QTest::newRow("42") << 42 << false << 42 << true;
+    QTest::newRow("43") << 43 << false << before << false;
+}
+
+void TestWindow::enterInterface()
+{
+    QFETCH(int, num);
+    QFETCH(bool, workspace);
+    QFETCH(int, channel);
+    QFETCH(bool, dcaShown);
+
+    MainWindow window;
+    MainWindowProbe probe(&window);
+    DeviceState::currentChannel = 5;
+    QVERIFY(QMetaObject::invokeMethod(&window, "enterInterface", Q_ARG(int, num)));
+    QCOMPARE(probe.currentPage(), workspace ? static_cast<QWidget*>(probe.mainView())
+                                            : static_cast<QWidget*>(probe.selectView()));
+    QCOMPARE(DeviceState::currentChannel, channel);
+    QCOMPARE(probe.dcaDialog()->isVisible(), dcaShown);
+    QCOMPARE(probe.dcaDialog()->isShown(), dcaShown);
+}
+
+void TestWindow::navigationSignals()
+{
+    MainWindow window;
+    MainWindowProbe probe(&window);
+
+    emit probe.levelStrip()->enterInterface(4);
+    QCOMPARE(probe.currentPage(), static_cast<QWidget*>(probe.mainView()));
+    QCOMPARE(DeviceState::currentChannel, 4);
+    emit probe.levelStrip()->enterMain();
+    QCOMPARE(probe.currentPage(), static_cast<QWidget*>(probe.selectView()));
+    emit probe.selectView()->enterInterface(17);
+    QCOMPARE(probe.currentPage(), static_cast<QWidget*>(probe.mainView()));
+    emit probe.mainView()->enterSelectWindow();
+    QCOMPARE(probe.currentPage(), static_cast<QWidget*>(probe.selectView()));
+
+    // An open DCA dialog is neither shown again nor moved to the new group.
+    emit probe.selectView()->enterInterface(38);
+    QVERIFY(probe.dcaDialog()->isShown());
+    QCOMPARE(probe.dcaDialog()->currentGroup(), 1);
+    emit probe.levelStrip()->enterInterface(41);
+    QCOMPARE(DeviceState::currentChannel, 41);
+    QCOMPARE(probe.dcaDialog()->currentGroup(), 1);
+
+    // The DCA menu entry shows the dialog without touching the channel.
+    probe.dcaDialog()->close();
+    QVERIFY(!probe.dcaDialog()->isShown());
+    DeviceState::currentChannel = 3;
+    probe.action("dcaAction")->trigger();
+    QVERIFY(probe.dcaDialog()->isVisible());
+    QCOMPARE(DeviceState::currentChannel, 3);
+}
+
+void TestWindow::interfaceEnabledOnlyWhileConnected()
+{
+    MainWindow window;
+    MainWindowProbe probe(&window);
+
+    emit probe.mainView()->interfaceEnabled(false);
+    QVERIFY(window.isEnabled());
+    probe.setConnected(1);
+    emit probe.mainView()->interfaceEnabled(false);
+    QVERIFY(!window.isEnabled());
+    emit probe.mainView()->interfaceEnabled(true);
+    QVERIFY(window.isEnabled());
+}
+
+void TestWindow::overlayCoversWindow()
+{
+    MainWindow window;
+    MainWindowProbe probe(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    probe.showBusy(QStringLiteral("busy"));
+    QLabel* overlay = probe.busyOverlay();
+    QVERIFY(overlay->isVisible());
+    QCOMPARE(overlay->text(), QStringLiteral("busy"));
+    QCOMPARE(overlay->geometry(), window.rect());
+    QCOMPARE(window.children().last(), static_cast<QObject*>(overlay));
+
+    QResizeEvent resize(QSize(1234, 777), window.size());
+    QCoreApplication::sendEvent(&window, &resize);
+    QCOMPARE(overlay->geometry(), QRect(0, 0, 1234, 777));
+}
+
+void TestWindow::mp3Commands_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("modeBefore");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<int>("modeAfter");
+    QTest::addColumn<QString>("image"); // play-mode face afterwards
+
+    QTest::newRow("previous") << 0 << 1 << QByteArray("\xFE\x00", 2) << 1 << "cycle";
+    QTest::newRow("play") << 1 << 1 << QByteArray("\xFE\x02", 2) << 1 << "cycle";
+    QTest::newRow("next") << 2 << 1 << QByteArray("\xFE\x01", 2) << 1 << "cycle";
+    QTest::newRow("record") << 4 << 1 << QByteArray("\xFE\x03", 2) << 1 << "cycle";
+    QTest::newRow("mode from unknown") << 3 << 0 << QByteArray("\xFE\x04\x01", 3) << 1 << "cycle";
+    QTest::newRow("mode 1 to 2") << 3 << 1 << QByteArray("\xFE\x04\x02", 3) << 2 << "repeat";
+    QTest::newRow("mode 2 to 3") << 3 << 2 << QByteArray("\xFE\x04\x03", 3) << 3 << "shuffling";
+    QTest::newRow("mode 3 to 1") << 3 << 3 << QByteArray("\xFE\x04\x01", 3) << 1 << "cycle";
+}
+
+void TestWindow::mp3Commands()
+{
+    QFETCH(int, button);
+    QFETCH(int, modeBefore);
+    QFETCH(QByteArray, payload);
+    QFETCH(int, modeAfter);
+    QFETCH(QString, image);
+
+    MainWindow window;
+    MainWindowProbe probe(&window);
+    AllData::mp3PlayMode = modeBefore;
+    QSignalSpy spy(&window, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+    probe.mp3Button(button)->click();
+    QCOMPARE(spy.count(), 1);
+    const QByteArray check = spy.at(0).at(0).toByteArray();
+    const QByteArray frame = spy.at(0).at(1).toByteArray();
+    QCOMPARE(shelltest::payloadOf(frame), payload);
+    QCOMPARE(check.size(), 4);
+    QCOMPARE(check.at(3), frame.at(6));
+    QCOMPARE(AllData::mp3PlayMode, modeAfter);
+    const QString sheet = probe.mp3Button(3)->styleSheet();
+    QVERIFY2(sheet.contains(QStringLiteral("image/%1.png").arg(image)), qPrintable(sheet));
+    QVERIFY(sheet.contains(QStringLiteral("image/%1_hover.png").arg(image)));
+    QVERIFY(sheet.contains(QLatin1String("width:26px")));
+}
+
+void TestWindow::mp3Faces()
+{
+    MainWindow window;
+    MainWindowProbe probe(&window);
+    QToolButton* play = probe.mp3Button(1);
+    QToolButton* record = probe.mp3Button(4);
+    QToolButton* mode = probe.mp3Button(3);
+
+    struct Face { int status; const char* playTip; const char* playImage; const char* recordTip; const char* recordImage; };
+    const Face faces[] = {
+        {1, "暂停", "pause", "录音", "record"},
+        {3, "播放", "play", "暂停", "record_stop"},
+        {2, "播放", "play", "录音", "record"},
+        {1, "暂停", "pause", "录音", "record"},
+        {4, "播放", "play", "录音", "record"},
+    };
+    for (const Face& f : faces) {
+        QVERIFY(QMetaObject::invokeMethod(&window, "Mp3CurrentStatus", Q_ARG(int, f.status)));
+        QCOMPARE(play->toolTip(), QString::fromUtf8(f.playTip));
+        QVERIFY(play->styleSheet().contains(QStringLiteral("image/%1.png").arg(QLatin1String(f.playImage))));
+        QCOMPARE(record->toolTip(), QString::fromUtf8(f.recordTip));
+        QVERIFY(record->styleSheet().contains(QStringLiteral("image/%1.png").arg(QLatin1String(f.recordImage))));
+    }
+    // Out-of-range values change nothing.
+    const QString playSheet = play->styleSheet();
+    const QString modeSheet = mode->styleSheet();
+    const QString modeTip = mode->toolTip();
+    QVERIFY(QMetaObject::invokeMethod(&window, "Mp3CurrentStatus", Q_ARG(int, 5)));
+    QVERIFY(QMetaObject::invokeMethod(&window, "Mp3CurrentStatus", Q_ARG(int, 0)));
+    QVERIFY(QMetaObject::invokeMethod(&window, "Mp3PlayMode", Q_ARG(int, 0)));
+    QVERIFY(QMetaObject::invokeMethod(&window, "Mp3PlayMode", Q_ARG(int, 4)));
+    QCOMPARE(play->styleSheet(), playSheet);
+    QCOMPARE(mode->styleSheet(), modeSheet);
+    QCOMPARE(mode->toolTip(), modeTip);
+
+    const char* modeTips[] = {"顺序播放", "单曲循环", "随机播放"};
+    for (int m = 1; m <= 3; ++m) {
+        QVERIFY(QMetaObject::invokeMethod(&window, "Mp3PlayMode", Q_ARG(int, m)));
+        QCOMPARE(mode->toolTip(), QString::fromUtf8(modeTips[m - 1]));
+    }
+
+    // Showing the bar shows the five buttons and four labels, nothing else.
+    QVERIFY(QMetaObject::invokeMethod(&window, "Mp3ShowMode", Q_ARG(bool, true)));
+    for (QWidget* w : probe.mp3Widgets())
+        QVERIFY2(!w->isHidden(), qPrintable(w->objectName()));
+    QVERIFY(probe.linkIcon()->isHidden());
+    QVERIFY(QMetaObject::invokeMethod(&window, "Mp3ShowMode", Q_ARG(bool, false)));
+    for (QWidget* w : probe.mp3Widgets())
+        QVERIFY(w->isHidden());
+    QCOMPARE(probe.mp3Button(0)->toolTip(), QStringLiteral("上一曲"));
+    QCOMPARE(probe.mp3Button(2)->toolTip(), QStringLiteral("下一曲"));
+}
+
+void TestWindow::linkMode_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("modeBefore");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<int>("modeAfter");
+    QTest::addColumn<QByteArray>("payload"); // empty: nothing sent
+
+    QTest::newRow("1/7 declined") << "linkMode17Action" << 0 << false << 0 << QByteArray();
+    QTest::newRow("1/7 confirmed") << "linkMode17Action" << 0 << true << 1 << QByteArray("\xFC\x01", 2);
+    QTest::newRow("same mode confirmed") << "linkMode12Action" << 0 << true << 0 << QByteArray("\xFC\x00", 2);
+    QTest::newRow("1/2 declined") << "linkMode12Action" << 1 << false << 1 << QByteArray();
+}
+
+void TestWindow::linkMode()
+{
+    QFETCH(QString, action);
+    QFETCH(int, modeBefore);
+    QFETCH(bool, yes);
+    QFETCH(int, modeAfter);
+    QFETCH(QByteArray, payload);
+
+    AllData::linkMode = modeBefore;
+    MainWindow window;
+    MainWindowProbe probe(&window);
+    QCOMPARE(probe.action("linkMode17Action")->isChecked(), modeBefore == 1);
+    AllData::inputData[2].linkPartner = 3;
+    AllData::inputData[3].linkPartner = 2;
+    AllData::inputData[11].linkPartner = 10;
+    QSignalSpy spy(&window, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+
+    shelltest::BoxSeen box;
+    shelltest::answerNextBox(yes ? QMessageBox::Yes : QMessageBox::No, &box);
+    probe.action(action.toLatin1().constData())->trigger();
+    QVERIFY(box.seen);
+    QCOMPARE(box.text, QStringLiteral("是否清除现有的联调？"));
+    QCOMPARE(box.title, QString());
+
+    QCOMPARE(AllData::linkMode, modeAfter);
+    QCOMPARE(probe.action("linkMode12Action")->isChecked(), modeAfter == 0);
+    QCOMPARE(probe.action("linkMode17Action")->isChecked(), modeAfter == 1);
+    const int partner = yes ? int(AllData::NoPartner) : 3;
+    QCOMPARE(AllData::inputData[2].linkPartner, partner);
+    QCOMPARE(AllData::inputData[11].linkPartner, yes ? int(AllData::NoPartner) : 10);
+    QCOMPARE(spy.count(), payload.isEmpty() ? 0 : 1);
+    if (!payload.isEmpty())
+        QCOMPARE(shelltest::payloadOf(spy.at(0).at(1).toByteArray()), payload);
+}
+
+void TestWindow::sceneDialog_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("connected");
+    QTest::addColumn<int>("mode"); // 0: refused with a box
+
+    QTest::newRow("load offline") << "loadAction" << 0 << 0;
+    QTest::newRow("save offline") << "saveAction" << 0 << 0;
+    QTest::newRow("load online") << "loadAction" << 1 << 100;
+    QTest::newRow("save online") << "saveAction" << 1 << 200;
+}
+
+void TestWindow::sceneDialog()
+{
+    QFETCH(QString, action);
+    QFETCH(int, connected);
+    QFETCH(int, mode);
+
+    MainWindow window;
+    MainWindowProbe probe(&window);
+    probe.setConnected(connected);
+    shelltest::BoxSeen box;
+    if (mode == 0)
+        shelltest::answerNextBox(QMessageBox::Ok, &box);
+    probe.action(action.toLatin1().constData())->trigger();
+    QCOMPARE(probe.sceneDialog()->isVisible(), mode != 0);
+    if (mode == 0) {
+        QVERIFY(box.seen);
+        QCOMPARE(box.title, QStringLiteral("Brelt"));
+        QCOMPARE(box.text, QStringLiteral("请在联机状态使用!"));
+    } else {
+        QCOMPARE(probe.sceneDialog()->mode(), mode);
+    }
+}
+
+void TestWindow::menuDialogTitles()
+{
+    MainWindow window;
+    MainWindowProbe probe(&window);
+    Language language(&window, QStringLiteral(":/translations/en.qm"), 1);
+
+    QString networkTitle, aboutTitle, ipLabel;
+    shelltest::handleNextWindow<NetWorkDialog>([&](NetWorkDialog* d) {
+        networkTitle = d->windowTitle();
+        ipLabel = d->findChild<QLabel*>(QStringLiteral("label_T_IP"))->text();
+    });
+    probe.action("networkAction")->trigger();
+    QCOMPARE(networkTitle, QStringLiteral("Network"));
+    QCOMPARE(ipLabel, QStringLiteral("Target IP address："));
+
+    shelltest::handleNextWindow<DAbout>([&](DAbout* d) { aboutTitle = d->windowTitle(); });
+    probe.action("aboutAction")->trigger();
+    QCOMPARE(aboutTitle, QStringLiteral("About"));
+    // Both dialogs are gone after they returned.
+    QVERIFY(window.findChildren<NetWorkDialog*>().isEmpty());
+    QVERIFY(window.findChildren<DAbout*>().isEmpty());
+}
+
+void TestWindow::networkDialog_data()
+{
+    QTest::addColumn<QString>("ipBefore");
+    QTest::addColumn<QString>("portBefore");
+    QTest::addColumn<QString>("typedIp");   // display text set before pressing a button
+    QTest::addColumn<QString>("typedPort");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("ipAfter");
+    QTest::addColumn<QString>("portAfter");
+
+    QTest::newRow("ok stores") << "127.0.0.1" << "9" << " 10 .   0 .   0 .   2" << "9000" << true << "10.0.0.2" << "9000";
+    QTest::newRow("ok stores incomplete") << "127.0.0.1" << "9" << "192 . 168 .     .    " << "x" << true << "192.168.." << "x";
+    QTest::newRow("ok stores empty") << "127.0.0.1" << "9" << "" << "" << true << "" << "";
+    QTest::newRow("cancel keeps") << "127.0.0.1" << "9" << " 10 .   0 .   0 .   2" << "9000" << false << "127.0.0.1" << "9";
+}
+
+void TestWindow::networkDialog()
+{
+    QFETCH(QString, ipBefore);
+    QFETCH(QString, portBefore);
+    QFETCH(QString, typedIp);
+    QFETCH(QString, typedPort);
+    QFETCH(bool, ok);
+    QFETCH(QString, ipAfter);
+    QFETCH(QString, portAfter);
+
+    AllData::netTarget.ip = ipBefore;
+    AllData::netTarget.port = portBefore;
+    NetWorkDialog dialog;
+    auto* ip = dialog.findChild<QLineEditIP*>(QStringLiteral("lineEdit_net"));
+    auto* port = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_num"));
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QVERIFY(ip && port && buttons);
+    QCOMPARE(ip->text(), ip->formatIpText(ipBefore));
+    QCOMPARE(port->text(), portBefore);
+    QCOMPARE(port->maxLength(), 6);
+    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("label_T_PORT"))->text(), QStringLiteral("目标端口号："));
+    QCOMPARE(dialog.minimumSize(), QSize(330, 150));
+    QCOMPARE(dialog.maximumSize(), QSize(330, 150));
+    QVERIFY(!(dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
+
+    ip->setText(typedIp);
+    port->setText(typedPort);
+    dialog.show();
+    buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+    QCOMPARE(dialog.result(), ok ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(AllData::netTarget.ip, ipAfter);
+    QCOMPARE(AllData::netTarget.port, portAfter);
+    QCOMPARE(WorkDir::iniValue(QStringLiteral("IP")), ok ? ipAfter : QStringLiteral("127.0.0.1"));
+    QCOMPARE(WorkDir::iniValue(QStringLiteral("PORT")), ok ? portAfter : QStringLiteral("9"));
+}
+
+void TestWindow::aboutText_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Chinese") << ":/translations/ch.qm" << "版本：3.0.2\n\n型号：Brelt\n\n日期：2023.6.13";
+    QTest::newRow("English") << ":/translations/en.qm" << "Versions：3.0.2\n\nModel：Brelt\n\nDate：2023.6.13";
+}
+
+void TestWindow::aboutText()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(QString, text);
+
+    MainWindow window; // sets version, model and date
+    QTranslator translator;
+    QVERIFY(translator.load(catalogue));
+    QCoreApplication::installTranslator(&translator);
+    DAbout about(&window);
+    QCoreApplication::removeTranslator(&translator);
+
+    auto* browser = about.findChild<QTextBrowser*>(QStringLiteral("textBrowser"));
+    QVERIFY(browser);
+    QCOMPARE(browser->toPlainText(), text);
+    QVERIFY(browser->isReadOnly());
+    QCOMPARE(about.minimumSize(), QSize(255, 120));
+    QCOMPARE(about.maximumSize(), QSize(255, 120));
+    QVERIFY(!(about.windowFlags() & Qt::WindowContextHelpButtonHint));
+}
+
+void TestWindow::catalogues_data()
+{
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("chinese"); // null: no message in the catalogue
+    QTest::addColumn<QString>("english");
+
+    QTest::newRow("USB lost") << "QLabel" << "USB断开 !" << "USB断开！" << "Unable to connect to USB!";
+    QTest::newRow("same in Chinese") << "QLabel" << "连接" << "连接" << "Connect";
+    QTest::newRow("trailing blank") << "QLabel" << "复制完成! " << "复制完成！" << "COPY DONE!";
+    QTest::newRow("leading blank") << "QLabel" << "反相" << " 180 °" << " 180 °";
+    QTest::newRow("ascii colon") << "QLabel" << "Q:" << "Q：" << "Q：";
+    QTest::newRow("wide colon") << "QLabel" << "Q：" << "Q：" << "Q：";
+    QTest::newRow("placeholder") << "QLabel" << "成功保存到效果模式%1!" << "成功保存到效果模式%1!"
+                                 << "The data has been successfully save to mode%1!";
+    QTest::newRow("channel name") << "QLabel" << "CH7" << "通道7" << "CH7";
+    QTest::newRow("longer wording") << "QLabel" << "阀值：" << "压缩阀值：" << "LimitLevel：";
+    QTest::newRow("dialog title context") << "NetWorkDialog" << "网络设置" << "网络设置" << "Network...";
+    QTest::newRow("code context") << "QLabel" << "网络设置" << "网络设置" << "Network";
+    QTest::newRow("tool button") << "QToolButton" << "监听" << "监听" << "PFL";
+    QTest::newRow("form with Chinese text") << "EFF_View" << "辅助3/4：" << "辅助3：" << "AUX3：";
+    QTest::newRow("form typo kept") << "M_SelectView" << "辅助56" << "辅助56" << "AUX5/6";
+    QTest::newRow("form ascii colon") << "InputView" << "辅助1：" << "辅助1：" << "AUX1:";
+    QTest::newRow("form zero degrees") << "OutputView" << "正相" << "正相" << "0°";
+    QTest::newRow("MP3 tooltip not held") << "MainWindow" << "上一曲" << QString() << QString();
+    QTest::newRow("wrong context not held") << "InputView" << "DCA编组" << QString() << QString();
+}
+
+void TestWindow::catalogues()
+{
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+    QFETCH(QString, chinese);
+    QFETCH(QString, english);
+
+    QTranslator ch, en;
+    QVERIFY(ch.load(QStringLiteral(":/translations/ch.qm")));
+    QVERIFY(en.load(QStringLiteral(":/translations/en.qm")));
+    QCOMPARE(ch.language(), QStringLiteral("zh_CN"));
+    QCOMPARE(en.language(), QStringLiteral("en"));
+    const QByteArray c = context.toUtf8();
+    const QByteArray s = source.toUtf8();
+    QCOMPARE(ch.translate(c.constData(), s.constData()), chinese);
+    QCOMPARE(en.translate(c.constData(), s.constData()), english);
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_shell_window.moc"
