@@ -1,0 +1,165 @@
+#include "consolelink.h"
+
+#include <QIODevice>
+
+using ConsoleFraming::Item;
+
+ConsoleLink::ConsoleLink(QObject* parent)
+    : QObject(parent)
+{
+    resendTimer.setSingleShot(true);
+    resendTimer.setInterval(ResendMs);
+    connect(&resendTimer, SIGNAL(timeout()), this, SLOT(onResendTimeout()));
+}
+
+void ConsoleLink::attach(QIODevice* dev)
+{
+    detach();
+    device = dev;
+    if (dev) {
+        connect(dev, SIGNAL(readyRead()), this, SLOT(onReadyRead()));
+        if (dev->bytesAvailable() > 0)
+            QMetaObject::invokeMethod(this, "onReadyRead", Qt::QueuedConnection);
+    }
+}
+
+void ConsoleLink::detach()
+{
+    if (device)
+        disconnect(device, nullptr, this, nullptr);
+    device = nullptr;
+    ++session;
+    resendTimer.stop();
+    queue.clear();
+    inFlight.clear();
+    transmissions = 0;
+    haveLast = false;
+    reader.clear();
+}
+
+void ConsoleLink::send(const QByteArray& payload)
+{
+    if (!device)
+        return;
+    if (queue.size() >= MaxQueued) {
+        ++st.overflows;
+        EMU_DEBUG << "send queue full, frame dropped:" << payload.left(8).toHex(' ');
+        return;
+    }
+    queue.append(payload);
+    if (inFlight.isEmpty())
+        transmitNext();
+}
+
+void ConsoleLink::sendUnacked(const QByteArray& payload)
+{
+    if (!device)
+        return;
+    writeBytes(ConsoleFraming::frame(0, payload, faults.corruptChecksum));
+}
+
+void ConsoleLink::onReadyRead()
+{
+    if (!device)
+        return;
+    reader.feed(device->readAll());
+    Item item;
+    const int current = session;
+    while (session == current && reader.next(&item))
+        handleItem(item);
+}
+
+void ConsoleLink::handleItem(const Item& item)
+{
+    switch (item.kind) {
+    case Item::Bad:
+        ++st.badFrames;
+        EMU_DEBUG << "bad frame dropped, id" << item.id;
+        return;
+    case Item::Ack:
+        if (!inFlight.isEmpty() && item.id == inFlightId) {
+            ++st.acksIn;
+            resendTimer.stop();
+            inFlight.clear();
+            transmitNext();
+        }
+        return;
+    case Item::Frame:
+        break;
+    }
+    ++st.framesIn;
+    if (item.id != 0)
+        acknowledge(item.id);
+    // A resend of the frame just handled: acknowledged again, applied once.
+    if (item.id != 0 && haveLast && item.id == lastId && item.payload == lastPayload) {
+        ++st.repeats;
+        return;
+    }
+    haveLast = item.id != 0;
+    lastId = item.id;
+    lastPayload = item.payload;
+    emit received(item.payload);
+}
+
+void ConsoleLink::acknowledge(quint8 id)
+{
+    if (faults.noAck || faults.dropAcks > 0) {
+        if (faults.dropAcks > 0)
+            --faults.dropAcks;
+        ++st.acksDropped;
+        return;
+    }
+    if (faults.ackDelayMs > 0) {
+        const int current = session;
+        QTimer::singleShot(faults.ackDelayMs, this, [this, id, current] {
+            if (session == current)
+                writeAck(id);
+        });
+        return;
+    }
+    writeAck(id);
+}
+
+void ConsoleLink::writeAck(quint8 id)
+{
+    ++st.acksSent;
+    writeBytes(ConsoleFraming::ack(id));
+}
+
+void ConsoleLink::transmitNext()
+{
+    if (!inFlight.isEmpty() || queue.isEmpty() || !device)
+        return;
+    inFlightId = quint8(nextId);
+    nextId = nextId >= ConsoleFraming::MaxFrameId ? 1 : nextId + 1;
+    inFlight = ConsoleFraming::frame(inFlightId, queue.takeFirst(), faults.corruptChecksum);
+    transmissions = 1;
+    ++st.framesOut;
+    writeBytes(inFlight);
+    resendTimer.start();
+}
+
+void ConsoleLink::onResendTimeout()
+{
+    if (inFlight.isEmpty() || !device)
+        return;
+    if (transmissions >= MaxTransmissions) {
+        ++st.giveUps;
+        const QByteArray payload = inFlight.mid(ConsoleFraming::HeaderSize, inFlight.size() - ConsoleFraming::HeaderSize - 1);
+        EMU_DEBUG << "no acknowledgement, frame given up:" << payload.toHex(' ');
+        inFlight.clear();
+        emit gaveUp(payload);
+        transmitNext();
+        return;
+    }
+    ++transmissions;
+    ++st.resends;
+    writeBytes(inFlight);
+    resendTimer.start();
+}
+
+void ConsoleLink::writeBytes(const QByteArray& bytes)
+{
+    if (device && device->isOpen())
+        device->write(bytes);
+}

@@ -1,0 +1,94 @@
+#ifndef CONSOLELINK_H
+#define CONSOLELINK_H
+
+// The console's end of the link on one open device: acknowledges the PC's
+// frames, hands on their payloads once, and sends its own frames one at a time
+// with resend until the PC acknowledges them.
+
+#include "consoleframing.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+class QIODevice;
+
+class ConsoleLink : public QObject
+{
+    Q_OBJECT
+public:
+    enum { ResendMs = 300, MaxTransmissions = 3, MaxQueued = 1024 };
+
+    // Injected faults.
+    struct Faults
+    {
+        bool noAck = false;           // never acknowledge
+        int dropAcks = 0;             // leave out the first N acknowledgements
+        int ackDelayMs = 0;           // acknowledge this late
+        bool corruptChecksum = false; // own frames carry a wrong checksum
+    };
+
+    struct Stats
+    {
+        int framesIn = 0;   // good frames from the PC, repeats included
+        int badFrames = 0;  // rejected by checksum or length
+        int repeats = 0;    // resent frames acknowledged again but not handed on
+        int acksIn = 0;     // acknowledgements of own frames in flight
+        int acksSent = 0;
+        int acksDropped = 0;
+        int framesOut = 0;  // own frames, first transmissions
+        int resends = 0;
+        int giveUps = 0;
+        int overflows = 0;  // own frames dropped with the queue full
+    };
+
+    explicit ConsoleLink(QObject* parent = nullptr);
+
+    void setFaults(const Faults& f) { faults = f; }
+    const Faults& currentFaults() const { return faults; }
+
+    // Starts a session on dev (not owned); a previous session ends first.
+    void attach(QIODevice* dev);
+    // Ends the session: queue, frame in flight and receive buffer are dropped.
+    void detach();
+    bool isAttached() const { return !device.isNull(); }
+
+    void send(const QByteArray& payload);         // with id, acknowledged, resent; dropped when the queue is full
+    void sendUnacked(const QByteArray& payload);  // id 0, at once
+    int pending() const { return queue.size() + (inFlight.isEmpty() ? 0 : 1); }
+    Stats stats() const { return st; }
+
+signals:
+    void received(const QByteArray& payload);
+    void gaveUp(const QByteArray& payload);
+
+private slots:
+    void onReadyRead();
+    void onResendTimeout();
+
+private:
+    void handleItem(const ConsoleFraming::Item& item);
+    void acknowledge(quint8 id);
+    void writeAck(quint8 id);
+    void transmitNext();
+    void writeBytes(const QByteArray& bytes);
+
+    QPointer<QIODevice> device;
+    ConsoleFraming::FrameReader reader;
+    QList<QByteArray> queue;
+    QByteArray inFlight;  // complete frame
+    quint8 inFlightId = 0;
+    int transmissions = 0;
+    quint8 lastId = 0;    // id of the frame last handed on
+    QByteArray lastPayload;
+    bool haveLast = false;
+    int nextId = 1;
+    int session = 0;
+    QTimer resendTimer;
+    Faults faults;
+    Stats st;
+};
+
+#endif // CONSOLELINK_H
