@@ -1,0 +1,275 @@
+// The link against a TCP peer on 127.0.0.1: opening, receiving, the send queue,
+// resends and give-up.
+
+#include <QtTest>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "linkpeer.h"
+
+class TestLinkTcp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void opening_data();
+    void opening();
+    void reopenAndClose();
+    void receive_data();
+    void receive();
+    void sendQueue();
+    void resendAndGiveUp_data();
+    void resendAndGiveUp();
+    void rawWrite();
+
+private:
+    // Opens the link on the server and attaches the peer to the accepted socket.
+    void connectPeer();
+
+    LinkSignals* sig = nullptr;
+    QTcpServer* server = nullptr;
+    QTcpSocket* socket = nullptr;
+    LinkPeer* peer = nullptr;
+};
+
+void TestLinkTcp::initTestCase()
+{
+    sig = new LinkSignals;
+}
+
+void TestLinkTcp::init()
+{
+    linkClose();
+    sig->clear();
+    server = new QTcpServer;
+    QVERIFY(server->listen(QHostAddress::LocalHost, 0));
+}
+
+void TestLinkTcp::cleanup()
+{
+    linkClose();
+    delete peer;
+    peer = nullptr;
+    delete socket;
+    socket = nullptr;
+    delete server;
+    server = nullptr;
+}
+
+void TestLinkTcp::connectPeer()
+{
+    linkOpenTcp(QStringLiteral("127.0.0.1"), server->serverPort());
+    QCOMPARE(sig->waitInit(), 2);
+    QVERIFY(server->hasPendingConnections() || server->waitForNewConnection(5000));
+    socket = server->nextPendingConnection();
+    QVERIFY(socket);
+    peer = new LinkPeer(socket);
+}
+
+void TestLinkTcp::opening_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("port"); // -1: the test server, 0: a closed port
+    QTest::addColumn<int>("status");
+    QTest::newRow("tcp") << "127.0.0.1" << -1 << 2;
+    QTest::newRow("tcp closed port") << "127.0.0.1" << 0 << -2;
+    QTest::newRow("tcp port out of range") << "127.0.0.1" << 70000 << -2;
+    QTest::newRow("serial missing") << "/nonexistent/ttyX" << -2 << -1;
+}
+
+void TestLinkTcp::opening()
+{
+    QFETCH(QString, target);
+    QFETCH(int, port);
+    QFETCH(int, status);
+    if (port == -2) {
+        linkOpenSerial(target);
+    } else {
+        if (port == -1) {
+            port = server->serverPort();
+        } else if (port == 0) {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+            port = closed.serverPort();
+        }
+        linkOpenTcp(target, port);
+    }
+    QCOMPARE(sig->waitInit(), status);
+    const bool open = status > 0;
+    QCOMPARE(link()->isConnect(), open);
+    QCOMPARE(link()->getConnectionStatus(), open ? 0 : -1);
+    if (port == server->serverPort())
+        QVERIFY(server->hasPendingConnections() || server->waitForNewConnection(5000));
+}
+
+// init while open drops the old connection; Close while closed is harmless;
+// frames written while closed are gone.
+void TestLinkTcp::reopenAndClose()
+{
+    connectPeer();
+    QTcpSocket* first = socket;
+    linkOpenTcp(QStringLiteral("127.0.0.1"), server->serverPort());
+    QCOMPARE(sig->waitInit(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(first->state(), QAbstractSocket::UnconnectedState, 5000);
+    QCOMPARE(link()->getConnectionStatus(), 0);
+
+    linkClose();
+    QCOMPARE(link()->getConnectionStatus(), -1);
+    QVERIFY(!link()->isConnect());
+    linkClose();
+    QCOMPARE(link()->getConnectionStatus(), -1);
+
+    linkSend(frame(2, "01017f"));
+    linkRawWrite(frame(0, "f57f"));
+    QVERIFY(server->hasPendingConnections() || server->waitForNewConnection(5000));
+    delete server->nextPendingConnection();
+    delete peer;
+    peer = nullptr;
+    delete first;
+    socket = nullptr;
+    connectPeer();
+    QTest::qWait(800);
+    QCOMPARE(peer->raw.toHex(' '), QByteArray());
+}
+
+void TestLinkTcp::receive_data()
+{
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    QTest::addColumn<QStringList>("responses");
+    QTest::addColumn<QString>("acks");
+
+    using L = QList<QByteArray>;
+    const QByteArray f = frame(9, "0102037f");
+    QTest::newRow("acknowledged") << L{frame(7, "f1f07f")} << QStringList{"f1f07f"} << "A07";
+    QTest::newRow("id 0 not acknowledged") << L{frame(0, "f50102")} << QStringList{"f50102"} << "";
+    QTest::newRow("bad checksum ignored") << L{frame(7, "f1f07e").left(12) + char(0)} << QStringList{} << "";
+    QTest::newRow("length 1") << L{frame(3, "")} << QStringList{""} << "A03";
+    QTest::newRow("length 0 skipped") << L{hex("c56735313130 04 0000")} << QStringList{} << "";
+    QTest::newRow("split over ticks") << L{f.left(5), f.mid(5, 6), f.mid(11)} << QStringList{"0102037f"} << "A09";
+    QTest::newRow("two in one read") << L{frame(1, "0101") + frame(2, "0202")} << QStringList{"0101", "0202"}
+                                     << "A01 A02";
+    QTest::newRow("ack bytes in payload") << L{frame(5, "200f01658248")} << QStringList{"200f01658248"} << "A05";
+}
+
+void TestLinkTcp::receive()
+{
+    QFETCH(QList<QByteArray>, chunks);
+    QFETCH(QStringList, responses);
+    QFETCH(QString, acks);
+    connectPeer();
+    for (const QByteArray& c : chunks) {
+        peer->send(c);
+        QTest::qWait(250);
+    }
+    // A last good frame: once it is answered, everything before it has been judged.
+    peer->send(frame(0x77, "ff"));
+    QTRY_VERIFY_WITH_TIMEOUT(peer->joined().endsWith("A77"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(sig->responses.size(), responses.size() + 1, 10000);
+    QCOMPARE(sig->responseHex(), responses + QStringList{"ff"});
+    QCOMPARE(peer->joined(), (acks + " A77").trimmed());
+}
+
+// One frame in flight; a newer frame with the same key replaces the queued one
+// in its place; frames never merged and sub-parameters stay apart.
+void TestLinkTcp::sendQueue()
+{
+    connectPeer();
+    linkSend(frame(2, "fff200"));          // in flight, long time-out
+    linkSend(frame(3, "010120"));          // queued
+    linkSend(frame(4, "0901017810 03e8")); // band 1
+    linkSend(frame(5, "0901027810 07d0")); // band 2
+    linkSend(frame(6, "010130"));          // replaces id 3 in its place
+    linkSend(frame(7, "2a2503"));          // DCA members are never merged
+    linkSend(frame(8, "2a2504"));
+    linkSend(frame(9, "fe02"));            // nor MP3 presses
+    linkSend(frame(10, "fe02"));
+    linkSend(frame(11, "01"));             // too short for its command
+    linkSend(frame(12, "0e110040"));       // delay left
+    linkSend(frame(13, "0e110141"));       // delay right
+    linkSend(frame(14, "fff200"));         // same key as the one in flight: queued
+    linkWrite(QByteArray(), frame(15, "010140")); // no acknowledgement given
+    linkWrite(Wire::ack(16), QByteArray());
+    QTest::qWait(300);
+    QCOMPARE(peer->joined(), QString("F02:fff200"));
+
+    // An acknowledgement for another id neither frees the link nor stops the
+    // resend; one whose last byte is missing waits for it.
+    peer->send(Wire::ack(0x63) + hex("658248"));
+    QVERIFY(peer->waitItems(2, 8000));
+    QCOMPARE(peer->joined(), QString("F02:fff200 F02:fff200"));
+    peer->autoAck = true;
+    peer->send(hex("02"));
+
+    const QStringList want{"F02:fff200", "F02:fff200", "F06:010130", "F04:090101781003e8",
+                           "F05:090102781007d0", "F07:2a2503", "F08:2a2504", "F09:fe02",
+                           "F0a:fe02", "F0c:0e110040", "F0d:0e110141", "F0e:fff200"};
+    QVERIFY(peer->waitItems(want.size(), 10000));
+    QTest::qWait(700);
+    QCOMPARE(peer->items(), want);
+    QVERIFY(link()->isConnect());
+    QCOMPARE(sig->exceptions.size(), 0);
+}
+
+void TestLinkTcp::resendAndGiveUp_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("minGap");
+    QTest::addColumn<int>("maxGap");
+    // Time-out of 3 ticks (resend on the 5th) and of 20 ticks (resend on the 22nd).
+    QTest::newRow("ordinary frame") << frame(2, "010110") << 300 << 1500;
+    QTest::newRow("data block") << frame(2, "fff200") << 1800 << 4500;
+}
+
+void TestLinkTcp::resendAndGiveUp()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, minGap);
+    QFETCH(int, maxGap);
+    connectPeer();
+    linkSend(data);
+    linkSend(frame(3, "020100")); // lost with the link
+
+    QVERIFY(sig->exceptions.wait(30000));
+    const qint64 gaveUp = peer->clock.elapsed();
+    QCOMPARE(sig->exceptions.first().at(0).toInt(), -2);
+    const QString once = describeFrame(data);
+    QCOMPARE(peer->items(), (QStringList{once, once, once}));
+    const qint64 t1 = peer->seen.at(0).ms, t2 = peer->seen.at(1).ms, t3 = peer->seen.at(2).ms;
+    for (qint64 gap : {t2 - t1, t3 - t2, gaveUp - t3}) {
+        QVERIFY2(gap >= minGap, qPrintable(QString::number(gap)));
+        QVERIFY2(gap <= maxGap, qPrintable(QString::number(gap)));
+    }
+    QVERIFY(!link()->isConnect());
+    QCOMPARE(link()->getConnectionStatus(), -1);
+    QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QAbstractSocket::UnconnectedState, 5000);
+
+    // The queue went with the link.
+    delete peer;
+    peer = nullptr;
+    delete socket;
+    socket = nullptr;
+    connectPeer();
+    QTest::qWait(800);
+    QCOMPARE(peer->joined(), QString());
+}
+
+// A raw write goes out unchanged, outside the queue, and is never resent.
+void TestLinkTcp::rawWrite()
+{
+    connectPeer();
+    linkSend(frame(2, "010110"));
+    QVERIFY(peer->waitItems(1));
+    linkRawWrite(frame(0, "f57f"));
+    linkRawWrite(hex("0102"));
+    QTRY_VERIFY_WITH_TIMEOUT(peer->raw.endsWith(hex("0102")), 5000);
+    peer->send(Wire::ack(2));
+    QTest::qWait(1200);
+    QCOMPARE(peer->joined(), QString("F02:010110 F00:f57f"));
+    QCOMPARE(peer->raw, frame(2, "010110") + frame(0, "f57f") + hex("0102"));
+}
+
+QTEST_GUILESS_MAIN(TestLinkTcp)
+#include "tst_link_tcp.moc"
