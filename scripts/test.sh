@@ -13,6 +13,12 @@ in_netns() {
   fi
 }
 in_netns ctest --test-dir build --output-on-failure -j"$(nproc)"
+# The suite again under AddressSanitizer and UndefinedBehaviorSanitizer (the soak
+# test runs once, above). Leak checking is off: Qt's platform plugins keep
+# allocations until exit.
+bash scripts/build.sh build-asan -DORVEK_SANITIZE=ON -DORVEK_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  in_netns ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -LE soak
 if [ -f tests/fuzz/CMakeLists.txt ] && command -v clang++ >/dev/null; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DORVEK_FUZZ=ON -DORVEK_TESTS=OFF -DORVEK_BENCH=OFF >/dev/null
   cmake --build build-fuzz --target fuzzers -j"$(nproc)"
