@@ -292,7 +292,6 @@ void MainWindow::Actoin_Connect()
     transport = -1;
     ports = PortScan::candidatePorts();
     showBusy(QLabel::tr("正在连接，请稍等。"));
-    linkStep = LinkStep::Searching;
     tryNextPort();
 }
 

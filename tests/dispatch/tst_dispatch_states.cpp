@@ -1,0 +1,434 @@
+// The connect sequence as the window's handlers drive it: each console message,
+// link result and timer event in each step, and what the operator sees after it;
+// the target check before any TCP connect; the status reports with meters and
+// the MP3 player's texts.
+
+#include "../e2e/e2esupport.h"
+#include "alldata.h"
+#include "mainwindow.h"
+#include "mainwindowprobe.h"
+#include "portscan.h"
+#include "tablesnapshot.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using e2e::hex;
+using Step = MainWindowProbe::Step;
+
+namespace {
+
+const char* const kConnecting = "正在连接，请稍等。";
+const char* const kLoading = "正在初始化数据，请稍等。";
+const char* const kTimeout = "通信超时，请检查相应的接口 !";
+
+QByteArray dump()
+{
+    QByteArray d(AllData::StateDumpSizeExtra, char(0));
+    for (int i = 0; i < d.size(); ++i)
+        d[i] = char(i % 90);
+    for (int ch = 0; ch < 12; ++ch)
+        d[49 + ch] = char(100);
+    d[3] = 0; // link mode
+    return d;
+}
+
+QByteArray payloadFor(const QByteArray& action)
+{
+    if (action == "dump")
+        return hex("F2 00") + dump();
+    if (action == "short dump")
+        return hex("F2 00") + dump().left(100);
+    if (action == "effect section") {
+        QByteArray p = hex("F2 A0 0F 00");
+        p.append(47, char(1));
+        return p;
+    }
+    return hex(action.constData());
+}
+
+struct StepRow
+{
+    const char* name;
+    Step from;
+    bool serial;
+    const char* action; // payload in hex, a named payload, or @slot(arg)
+    Step to;
+    int watchdog;       // expected interval while running, 0 stopped
+    bool heartbeat;
+    const char* overlay; // nullptr: hidden
+    const char* box;     // nullptr: none
+    bool closes;         // commclose() emitted
+    int tcpInits;        // Init(QString,int) emitted
+};
+
+const QVector<StepRow>& stepRows()
+{
+    static const QVector<StepRow> rows = {
+        {"identity accepted", Step::Identifying, false, "F7 12 16", Step::Requesting, 3500, false, kConnecting, nullptr, false, 0},
+        {"wrong identity", Step::Identifying, false, "F7 12 15", Step::Idle, 0, false, nullptr, "请检查当前机型!", true, 0},
+        {"two-byte identity is wrong", Step::Identifying, true, "F7 12", Step::Idle, 0, false, nullptr, "请检查当前机型!", true, 0},
+        {"identity while online", Step::Online, false, "F7 12 16", Step::Online, 0, true, nullptr, nullptr, false, 0},
+        {"identity while requesting", Step::Requesting, false, "F7 12 15", Step::Requesting, 3500, false, kConnecting, nullptr, false, 0},
+        {"connected", Step::Requesting, false, "F1 F0 7F", Step::Loading, 6000, false, kLoading, nullptr, false, 0},
+        {"connected while online", Step::Online, false, "F1 F0 7F", Step::Online, 0, true, nullptr, nullptr, false, 0},
+        {"connected while identifying", Step::Identifying, false, "F1 F0 7F", Step::Identifying, 6000, false, kConnecting, nullptr, false, 0},
+        {"refused", Step::Requesting, false, "F1 F0 7E", Step::Idle, 0, false, nullptr, "联机失败!", true, 0},
+        {"refused while online", Step::Online, false, "F1 F0 7E", Step::Online, 0, true, nullptr, nullptr, false, 0},
+        {"dsp ready while loading", Step::Loading, false, "F1 00 7F", Step::Loading, 8000, false, kLoading, nullptr, false, 0},
+        {"dsp ready while online", Step::Online, false, "F1 00 7F", Step::Loading, 8000, true, kLoading, nullptr, false, 0},
+        {"dsp ready while idle", Step::Idle, false, "F1 00 7F", Step::Idle, 0, false, nullptr, nullptr, false, 0},
+        {"dsp ready while requesting", Step::Requesting, false, "F1 00 7F", Step::Requesting, 3500, false, kConnecting, nullptr, false, 0},
+        {"dsp starting", Step::Loading, false, "F1 00 00", Step::Loading, 6000, false, "正在初始化DSP，请稍等。", nullptr, false, 0},
+        {"dsp starting while idle", Step::Idle, false, "F1 00", Step::Idle, 0, false, nullptr, nullptr, false, 0},
+        {"update failed", Step::Online, false, "F1 F2 7E", Step::Idle, 0, false, nullptr, "数据更新异常!", true, 0},
+        {"update failed while loading", Step::Loading, false, "F1 F2 7E", Step::Idle, 0, false, nullptr, "数据更新异常!", true, 0},
+        {"update failed while requesting", Step::Requesting, false, "F1 F2 7E", Step::Requesting, 3500, false, kConnecting, nullptr, false, 0},
+        {"link lost", Step::Online, false, "F1 05 7E", Step::Idle, 0, false, nullptr, nullptr, true, 0},
+        {"link lost while loading", Step::Loading, true, "F1 05 7E", Step::Idle, 0, false, nullptr, nullptr, true, 0},
+        {"link lost while identifying", Step::Identifying, false, "F1 05 7E", Step::Identifying, 6000, false, kConnecting, nullptr, false, 0},
+        {"end of dump", Step::Loading, false, "dump", Step::Online, 0, true, nullptr, "数据更新完成!", false, 0},
+        {"short dump", Step::Loading, false, "short dump", Step::Loading, 6000, false, kLoading, nullptr, false, 0},
+        {"second dump", Step::Online, false, "dump", Step::Online, 0, true, nullptr, nullptr, false, 0},
+        {"dump while requesting", Step::Requesting, false, "dump", Step::Requesting, 3500, false, kConnecting, nullptr, false, 0},
+        {"effect block while loading", Step::Loading, false, "effect section", Step::Loading, 6000, false, kLoading, nullptr, false, 0},
+        {"watchdog while idle", Step::Idle, false, "@CommunicationDetection", Step::Idle, 0, false, nullptr, nullptr, false, 0},
+        {"watchdog while online", Step::Online, false, "@CommunicationDetection", Step::Online, 0, true, nullptr, nullptr, false, 0},
+        {"watchdog identifying tcp", Step::Identifying, false, "@CommunicationDetection", Step::Idle, 0, false, nullptr, kTimeout, true, 0},
+        {"watchdog requesting serial", Step::Requesting, true, "@CommunicationDetection", Step::Searching, 0, false, kConnecting, nullptr, false, 1},
+        {"watchdog loading", Step::Loading, false, "@CommunicationDetection", Step::Idle, 0, false, nullptr, kTimeout, true, 0},
+        {"give-up online", Step::Online, false, "@CommunicationCheckout(-2)", Step::Idle, 0, false, nullptr, kTimeout, true, 0},
+        {"give-up identifying serial", Step::Identifying, true, "@CommunicationCheckout(-2)", Step::Searching, 0, false, kConnecting, nullptr, false, 1},
+        {"give-up while idle", Step::Idle, false, "@CommunicationCheckout(-2)", Step::Idle, 0, false, nullptr, nullptr, false, 0},
+        {"give-up while searching", Step::Searching, true, "@CommunicationCheckout(-2)", Step::Searching, 0, false, kConnecting, nullptr, false, 0},
+        {"serial lost online", Step::Online, true, "@CommunicationCheckout(-3)", Step::Idle, 0, false, nullptr, "USB断开 !", true, 0},
+        {"serial lost requesting", Step::Requesting, true, "@CommunicationCheckout(-3)", Step::Requesting, 3500, false, kConnecting, nullptr, false, 0},
+        {"tcp failed", Step::Searching, false, "@CommInitStatus(-2)", Step::Idle, 0, false, nullptr, "conn err!", false, 0},
+        {"tcp open", Step::Searching, false, "@CommInitStatus(2)", Step::Identifying, 6000, false, kConnecting, nullptr, false, 0},
+        {"serial failed goes on", Step::Searching, true, "@CommInitStatus(-1)", Step::Searching, 0, false, kConnecting, nullptr, false, 1},
+        {"open while online", Step::Online, false, "@CommInitStatus(2)", Step::Online, 0, true, nullptr, nullptr, false, 0},
+    };
+    return rows;
+}
+
+bool runAction(QObject* window, const QByteArray& action)
+{
+    if (!action.startsWith('@'))
+        return e2e::dispatch(window, payloadFor(action));
+    const int open = action.indexOf('(');
+    if (open < 0)
+        return QMetaObject::invokeMethod(window, action.mid(1).constData(), Qt::DirectConnection);
+    const QByteArray slot = action.mid(1, open - 1);
+    const int arg = action.mid(open + 1, action.size() - open - 2).toInt();
+    return QMetaObject::invokeMethod(window, slot.constData(), Qt::DirectConnection, Q_ARG(int, arg));
+}
+
+// A status block: meter bytes 1..32, then the MP3 information.
+QByteArray statusBlock(const QByteArray& mp3)
+{
+    QByteArray p = hex("F2 F5");
+    for (int i = 1; i <= 32; ++i)
+        p.append(char(i));
+    return p + mp3;
+}
+
+QByteArray be(int v)
+{
+    return QByteArray(1, char(v >> 8)) + char(v & 0xff);
+}
+
+QByteArray mp3(int status, int files, int file, int time, int total, const QByteArray& name, int length = -1)
+{
+    QByteArray b = hex("01") + char(status) + be(files) + be(file) + be(time);
+    if (status != 3)
+        b += be(total);
+    return b + char(length < 0 ? name.size() : length) + name;
+}
+
+void expectLevels()
+{
+    for (int ch = 0; ch < 15; ++ch)
+        AllData::inputData[ch].levelL = 1 + ch;
+    AllData::fxData[0].levelL = 16;
+    AllData::fxData[1].levelL = 17;
+    for (int o = 0; o < 5; ++o)
+        AllData::outputData[o].levelL = 18 + o;
+    for (int ch = 12; ch < 15; ++ch)
+        AllData::inputData[ch].levelR = 24 + ch - 12;
+    AllData::fxData[0].levelR = 27;
+    AllData::fxData[1].levelR = 28;
+    for (int o = 2; o < 5; ++o)
+        AllData::outputData[o].levelR = 29 + o - 2;
+}
+
+} // namespace
+
+class DispatchStates : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void steps_data();
+    void steps();
+    void effectBlockOnlineStopsWatchdog();
+    void pingAndHeartbeat_data();
+    void pingAndHeartbeat();
+    void tcpTarget_data();
+    void tcpTarget();
+    void status_data();
+    void status();
+
+private:
+    e2e::SettingsDir* settings = nullptr;
+    MainWindow* window = nullptr;
+    e2e::BoxWatcher* boxes = nullptr;
+};
+
+void DispatchStates::initTestCase()
+{
+    settings = new e2e::SettingsDir(1);
+    QVERIFY(settings->isValid());
+    PortScan::setLister([] { return QStringList(); });
+    window = new MainWindow;
+    window->show();
+    boxes = new e2e::BoxWatcher(this);
+}
+
+void DispatchStates::cleanupTestCase()
+{
+    delete window;
+    delete settings;
+}
+
+void DispatchStates::init()
+{
+    AllData::loadDefaults();
+    // A target that is never reached: a row that goes on to TCP only emits Init.
+    AllData::netTarget.ip = QStringLiteral("127.0.0.1");
+    AllData::netTarget.port = QStringLiteral("1");
+    boxes->boxes.clear();
+}
+
+void DispatchStates::steps_data()
+{
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < stepRows().size(); ++i)
+        QTest::newRow(stepRows().at(i).name) << i;
+}
+
+void DispatchStates::steps()
+{
+    QFETCH(int, row);
+    const StepRow& r = stepRows().at(row);
+    MainWindowProbe probe(window);
+    probe.enter(r.from, r.serial);
+    QSignalSpy closes(window, SIGNAL(commclose()));
+    QSignalSpy tcpInits(window, SIGNAL(Init(QString,int)));
+
+    QVERIFY(runAction(window, r.action));
+
+    QCOMPARE(int(probe.step()), int(r.to));
+    const bool live = r.to == Step::Loading || r.to == Step::Online;
+    QCOMPARE(probe.connected(), live ? 1 : 0);
+    QCOMPARE(probe.watchdogActive() ? probe.watchdogInterval() : 0, r.watchdog);
+    QCOMPARE(probe.heartbeatActive(), r.heartbeat);
+    QCOMPARE(probe.overlayShown(), r.overlay != nullptr);
+    if (r.overlay)
+        QCOMPARE(probe.overlayText(), QString::fromUtf8(r.overlay));
+    QCOMPARE(boxes->texts(), r.box ? QStringList{QString::fromUtf8(r.box)} : QStringList());
+    QCOMPARE(closes.count() > 0, r.closes);
+    QCOMPARE(tcpInits.count(), r.tcpInits);
+    QCOMPARE(probe.connectCaption(), live ? QStringLiteral("断开") : QStringLiteral("连接"));
+    QCOMPARE(probe.linkIconShown(), live);
+    QCOMPARE(window->windowTitle().endsWith(QStringLiteral(" (Connect)")), live);
+    // Every step that ends in idle gives the window back to the operator.
+    if (r.to == Step::Idle)
+        QVERIFY(window->isEnabled());
+    // A row that went on to TCP reached the link: the refused loopback port ends it.
+    if (r.tcpInits > 0) {
+        QTRY_COMPARE_WITH_TIMEOUT(boxes->count(QStringLiteral("conn err!")), 1, 10000);
+        QCOMPARE(int(probe.step()), int(Step::Idle));
+        QVERIFY(window->isEnabled());
+    }
+}
+
+void DispatchStates::effectBlockOnlineStopsWatchdog()
+{
+    MainWindowProbe probe(window);
+    probe.enter(Step::Online);
+    probe.startWatchdog(8000);
+    QSignalSpy polls(window, SIGNAL(IoWrite(QByteArray)));
+    QVERIFY(e2e::dispatch(window, payloadFor("effect section")));
+    QVERIFY(!probe.watchdogActive());
+    QCOMPARE(polls.count(), 1);
+    QCOMPARE(polls.first().first().toByteArray().mid(9, 2), hex("F5 7F"));
+}
+
+void DispatchStates::pingAndHeartbeat_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("serial");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("beats");
+    QTest::newRow("idle") << int(Step::Idle) << false << hex("F7 0C 00") << false;
+    QTest::newRow("identifying on serial") << int(Step::Identifying) << true << hex("F7 0C 01") << false;
+    QTest::newRow("requesting on tcp") << int(Step::Requesting) << false << hex("F7 0C 02") << false;
+    QTest::newRow("loading on serial") << int(Step::Loading) << true << hex("F7 0C 01") << true;
+    QTest::newRow("online on tcp") << int(Step::Online) << false << hex("F7 0C 02") << true;
+}
+
+// The console's ping is answered in every step; the heartbeat goes out only
+// while connected.
+void DispatchStates::pingAndHeartbeat()
+{
+    QFETCH(int, step);
+    QFETCH(bool, serial);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, beats);
+    MainWindowProbe probe(window);
+    probe.enter(Step(step), serial);
+    QSignalSpy writes(window, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+    const auto payload = [&writes](int i) {
+        const QByteArray f = writes.at(i).at(1).toByteArray();
+        return f.mid(9, f.size() - 10);
+    };
+    QVERIFY(e2e::dispatch(window, hex("FF F7")));
+    QVERIFY(e2e::dispatch(window, hex("FF F2")));
+    QCOMPARE(writes.count(), 1);
+    QCOMPARE(payload(0), answer);
+    QCOMPARE(writes.at(0).at(0).toByteArray(), AllData::getCheck());
+    QVERIFY(e2e::invoke(window, "timeDetectionConnStatus"));
+    QCOMPARE(writes.count(), beats ? 2 : 1);
+    if (beats)
+        QCOMPARE(payload(1), hex("FA"));
+    QCOMPARE(int(probe.step()), step);
+}
+
+void DispatchStates::tcpTarget_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("loopback") << "127.0.0.1" << "1" << true;
+    QTest::newRow("three parts") << "127.0.1" << "8080" << false;
+    QTest::newRow("octet 256") << "127.0.0.256" << "8080" << false;
+    QTest::newRow("host name") << "localhost" << "8080" << false;
+    QTest::newRow("leading zero") << "127.0.0.01" << "8080" << false;
+    QTest::newRow("spaces") << "127.0.0.1 " << "8080" << false;
+    QTest::newRow("port 0") << "127.0.0.1" << "0" << false;
+    QTest::newRow("port 65536") << "127.0.0.1" << "65536" << false;
+    QTest::newRow("port text") << "127.0.0.1" << "80x" << false;
+    QTest::newRow("empty") << "" << "" << false;
+}
+
+// The connect action with no serial candidate: only a valid target is handed to
+// the link; an invalid one ends at once in "conn err!".
+void DispatchStates::tcpTarget()
+{
+    QFETCH(QString, ip);
+    QFETCH(QString, port);
+    QFETCH(bool, valid);
+    MainWindowProbe probe(window);
+    probe.enter(Step::Idle);
+    AllData::netTarget.ip = ip;
+    AllData::netTarget.port = port;
+    QSignalSpy serialInits(window, SIGNAL(Init(QString)));
+    QSignalSpy tcpInits(window, SIGNAL(Init(QString,int)));
+    QVERIFY(e2e::invoke(window, "Actoin_Connect"));
+    QCOMPARE(serialInits.count(), 0);
+    if (valid) {
+        QCOMPARE(tcpInits.count(), 1);
+        QCOMPARE(tcpInits.first().at(0).toString(), ip);
+        QCOMPARE(tcpInits.first().at(1).toInt(), port.toInt());
+        QCOMPARE(int(probe.step()), int(Step::Searching));
+        QVERIFY(!window->isEnabled());
+        QCOMPARE(probe.overlayText(), QString::fromUtf8(kConnecting));
+        // The refused loopback port answers; the search ends in "conn err!".
+        QTRY_COMPARE_WITH_TIMEOUT(boxes->texts(), QStringList{QStringLiteral("conn err!")}, 10000);
+    } else {
+        QCOMPARE(tcpInits.count(), 0);
+        QCOMPARE(boxes->texts(), QStringList{QStringLiteral("conn err!")});
+    }
+    QCOMPARE(int(probe.step()), int(Step::Idle));
+    QVERIFY(window->isEnabled());
+    QVERIFY(!probe.overlayShown());
+}
+
+void DispatchStates::status_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("applied");
+    QTest::addColumn<bool>("bar");
+    QTest::addColumn<QString>("files");
+    QTest::addColumn<QString>("time"); // empty: hidden
+    QTest::addColumn<QString>("song");
+    QTest::addColumn<bool>("songShown");
+
+    QTest::newRow("playing") << statusBlock(mp3(1, 12, 3, 65, 200, "Song")) << true << true << "文件数:3/12 "
+                             << "播放时间:01:05/03:20 " << "歌曲:Song " << true;
+    QTest::newRow("no files, no total") << statusBlock(mp3(2, 0, 0, 5, 0, "A")) << true << true << "文件数:--"
+                                        << "播放时间:--" << "歌曲:A " << true;
+    QTest::newRow("recording") << statusBlock(mp3(3, 4, 4, 65, 0, "Rec")) << true << true << "文件数:4/4 "
+                               << "录音时间:01:05 " << "歌曲:Rec " << false;
+    QTest::newRow("stopped hides time and song") << statusBlock(mp3(4, 2, 1, 9, 9, "X")) << true << true
+                                                 << "文件数:1/2 " << "" << "歌曲:Old " << false;
+    QTest::newRow("name longer than the block") << statusBlock(mp3(1, 1, 1, 600, 3725, "abc", 10)) << true << true
+                                                << "文件数:1/1 " << "播放时间:10:00/62:05 " << "歌曲:Old " << true;
+    QTest::newRow("utf-8 name") << statusBlock(mp3(1, 1, 1, 0, 1, QStringLiteral("歌").toUtf8())) << true << true
+                                << "文件数:1/1 " << "播放时间:00:00/00:01 " << "歌曲:歌 " << true;
+    QTest::newRow("player absent") << statusBlock(hex("00")) << true << false << "文件数:--" << "" << "歌曲:Old " << false;
+    QTest::newRow("no mp3 part") << statusBlock(QByteArray()) << false << true << "文件数:--" << "" << "歌曲:Old " << false;
+    QTest::newRow("short meters") << statusBlock(QByteArray()).left(20) << false << true << "文件数:--" << ""
+                                  << "歌曲:Old " << false;
+    QTest::newRow("short mp3 part") << statusBlock(mp3(1, 12, 3, 65, 200, "")).left(34 + 8) << false << true
+                                    << "文件数:--" << "" << "歌曲:Old " << false;
+}
+
+void DispatchStates::status()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, applied);
+    QFETCH(bool, bar);
+    QFETCH(QString, files);
+    QFETCH(QString, time);
+    QFETCH(QString, song);
+    QFETCH(bool, songShown);
+
+    MainWindowProbe probe(window);
+    probe.enter(Step::Online);
+    AllData::mp3Enabled = 1;
+    QMetaObject::invokeMethod(window, "Mp3ShowMode", Qt::DirectConnection, Q_ARG(bool, true));
+    probe.setMp3Status(-1);
+    probe.fileCountLabel()->setText(QStringLiteral("文件数:--"));
+    probe.songLabel()->setText(QStringLiteral("歌曲:Old "));
+    probe.timeLabel()->hide();
+    probe.songLabel()->hide();
+    probe.separatorLabel()->hide();
+
+    const TableSnapshot before = TableSnapshot::take();
+    if (applied) {
+        expectLevels();
+        AllData::mp3Enabled = bar ? 1 : 0;
+    }
+    const TableSnapshot expected = TableSnapshot::take();
+    before.restore();
+
+    QSignalSpy meters(window, SIGNAL(vumeterChange()));
+    QVERIFY(e2e::dispatch(window, payload));
+    QCOMPARE(TableSnapshot::take().diff(expected), QString());
+    QCOMPARE(meters.count(), applied ? 1 : 0);
+    QCOMPARE(probe.mp3BarShown(), bar);
+    QCOMPARE(probe.fileCountLabel()->text(), files);
+    QCOMPARE(!probe.timeLabel()->isHidden(), !time.isEmpty());
+    if (!time.isEmpty())
+        QCOMPARE(probe.timeLabel()->text(), time);
+    QCOMPARE(probe.songLabel()->text(), song);
+    QCOMPARE(!probe.songLabel()->isHidden(), songShown);
+    QCOMPARE(!probe.separatorLabel()->isHidden(), songShown);
+}
+
+QTEST_MAIN(DispatchStates)
+#include "tst_dispatch_states.moc"

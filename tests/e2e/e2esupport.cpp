@@ -1,0 +1,499 @@
+#include "e2esupport.h"
+
+#include "communicationexecute.h"
+#include "protocol.h"
+#include "mainwindow.h"
+#include "portscan.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSerialPort>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QThread>
+
+namespace e2e {
+
+namespace {
+const QByteArray kHeader = Wire::frameMarker();
+const QByteArray kAck = Wire::ackMarker();
+} // namespace
+
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+qint64 now()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
+
+SettingsDir::SettingsDir(quint16 port)
+    : oldCwd(QDir::currentPath())
+{
+    if (!dir.isValid())
+        return;
+    write(dir.path(), QStringLiteral("127.0.0.1"), QString::number(port));
+    ok = QDir::setCurrent(dir.path());
+}
+
+SettingsDir::~SettingsDir()
+{
+    QDir::setCurrent(oldCwd);
+}
+
+void SettingsDir::write(const QString& dirPath, const QString& ip, const QString& port)
+{
+    QDir(dirPath).mkpath(QStringLiteral("translations"));
+    QFile f(dirPath + QStringLiteral("/translations/user.ini"));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(QStringLiteral("[config]\nlanguage=0\nIP=%1\nPORT=%2\n").arg(ip, port).toUtf8());
+}
+
+BoxWatcher::BoxWatcher(QObject* parent)
+    : QObject(parent)
+{
+    connect(&timer, &QTimer::timeout, this, &BoxWatcher::poll);
+    timer.start(20);
+}
+
+void BoxWatcher::poll()
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible() || box->property("e2eSeen").toBool())
+        return;
+    box->setProperty("e2eSeen", true);
+    BoxRecord r;
+    r.title = box->windowTitle();
+    r.text = box->text();
+    r.icon = box->icon();
+    r.buttons = box->standardButtons();
+    r.hasParent = box->parentWidget() != nullptr;
+    r.at = now();
+    boxes.append(r);
+    QAbstractButton* b = box->button(answer);
+    if (!b && !box->buttons().isEmpty())
+        b = box->buttons().first();
+    if (b)
+        QTimer::singleShot(0, b, &QAbstractButton::click);
+}
+
+int BoxWatcher::count(const QString& text) const
+{
+    int n = 0;
+    for (const BoxRecord& r : boxes)
+        n += r.text == text ? 1 : 0;
+    return n;
+}
+
+QStringList BoxWatcher::texts() const
+{
+    QStringList l;
+    for (const BoxRecord& r : boxes)
+        l << r.text;
+    return l;
+}
+
+void WireParser::feed(const QByteArray& bytes)
+{
+    buf.append(bytes);
+    for (;;) {
+        if (buf.startsWith(kHeader)) {
+            if (buf.size() < 9)
+                return;
+            const int len = (quint8(buf[7]) << 8) | quint8(buf[8]);
+            if (buf.size() < 9 + len)
+                return;
+            WireEvent e;
+            e.at = now();
+            e.id = quint8(buf[6]);
+            e.payload = len > 0 ? buf.mid(9, len - 1) : QByteArray();
+            events.append(e);
+            buf.remove(0, 9 + len);
+        } else if (buf.startsWith(kAck)) {
+            if (buf.size() < 4)
+                return;
+            WireEvent e;
+            e.at = now();
+            e.ack = true;
+            e.id = quint8(buf[3]);
+            events.append(e);
+            buf.remove(0, 4);
+        } else if (buf.isEmpty() || kHeader.startsWith(buf) || kAck.startsWith(buf)) {
+            return;
+        } else {
+            buf.remove(0, 1);
+        }
+    }
+}
+
+QList<QByteArray> WireParser::frames() const
+{
+    QList<QByteArray> l;
+    for (const WireEvent& e : events)
+        if (!e.ack)
+            l << e.payload;
+    return l;
+}
+
+int WireParser::count(const QByteArray& payload) const
+{
+    int n = 0;
+    for (const WireEvent& e : events)
+        n += (!e.ack && e.payload == payload) ? 1 : 0;
+    return n;
+}
+
+qint64 WireParser::firstAt(const QByteArray& payload) const
+{
+    for (const WireEvent& e : events)
+        if (!e.ack && e.payload == payload)
+            return e.at;
+    return -1;
+}
+
+TcpTap::TcpTap(quint16 upstreamPort, QObject* parent)
+    : QObject(parent)
+    , upstream(upstreamPort)
+    , server(new QTcpServer(this))
+{
+    connect(server, &QTcpServer::newConnection, this, &TcpTap::onNewConnection);
+    server->listen(QHostAddress(QHostAddress::LocalHost), 0);
+}
+
+TcpTap::~TcpTap()
+{
+    dropClient();
+}
+
+quint16 TcpTap::port() const
+{
+    return server->serverPort();
+}
+
+bool TcpTap::clientConnected() const
+{
+    return client && client->state() == QAbstractSocket::ConnectedState;
+}
+
+void TcpTap::onNewConnection()
+{
+    while (QTcpSocket* s = server->nextPendingConnection()) {
+        ++accepted;
+        dropClient();
+        client = s;
+        connect(s, &QTcpSocket::readyRead, this, &TcpTap::fromClient);
+        if (upstream) {
+            console = new QTcpSocket(this);
+            connect(console.data(), &QTcpSocket::readyRead, this, &TcpTap::fromUpstream);
+            QTcpSocket* c = console;
+            connect(c, &QTcpSocket::disconnected, s, [s] { s->disconnectFromHost(); });
+            connect(s, &QTcpSocket::disconnected, c, [c] { c->disconnectFromHost(); });
+            console->connectToHost(QHostAddress(QHostAddress::LocalHost), upstream);
+            console->waitForConnected(3000);
+        }
+    }
+}
+
+void TcpTap::fromClient()
+{
+    const QByteArray bytes = client->readAll();
+    const int before = pcParser.events.size();
+    pcParser.feed(bytes);
+    if (console) {
+        console->write(bytes);
+        return;
+    }
+    // Silent console: acknowledge what the editor sends.
+    for (int i = before; i < pcParser.events.size(); ++i) {
+        const WireEvent& e = pcParser.events.at(i);
+        if (!e.ack && e.id != 0)
+            client->write(kAck + char(e.id));
+    }
+}
+
+void TcpTap::fromUpstream()
+{
+    const QByteArray bytes = console->readAll();
+    consoleParser.feed(bytes);
+    if (client && forwardToPc)
+        client->write(bytes);
+}
+
+void TcpTap::dropClient()
+{
+    if (console) {
+        console->disconnect(this);
+        console->abort();
+        console->deleteLater();
+    }
+    if (client) {
+        client->disconnect(this);
+        client->abort();
+        client->deleteLater();
+    }
+}
+
+Emulator::~Emulator()
+{
+    stop();
+}
+
+bool Emulator::start(const QStringList& extraArgs, const QString& serialPath)
+{
+    QStringList args;
+    if (serialPath.isEmpty())
+        args << QStringLiteral("--tcp") << QStringLiteral("0");
+    else
+        args << QStringLiteral("--serial") << serialPath;
+    args << extraArgs;
+    proc.setProgram(QStringLiteral(ORVEK_EMULATOR_PATH));
+    proc.setArguments(args);
+    proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    proc.start();
+    if (!proc.waitForStarted(5000))
+        return false;
+    QString line;
+    if (!serialPath.isEmpty())
+        return waitFor(QStringLiteral("serial "), 10000);
+    if (!waitFor(QStringLiteral("tcp 127.0.0.1 "), 10000, &line))
+        return false;
+    tcpPort = quint16(line.section(QLatin1Char(' '), 2, 2).toUInt());
+    return tcpPort != 0;
+}
+
+bool Emulator::waitFor(const QString& prefix, int timeoutMs, QString* line)
+{
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        out += QString::fromUtf8(proc.readAllStandardOutput());
+        for (;;) {
+            const int nl = out.indexOf(QLatin1Char('\n'), consumed);
+            if (nl < 0)
+                break;
+            const QString l = out.mid(consumed, nl - consumed).trimmed();
+            consumed = nl + 1;
+            if (l.startsWith(prefix)) {
+                if (line)
+                    *line = l;
+                return true;
+            }
+            if (l.startsWith(QLatin1String("err")))
+                return false;
+        }
+        if (t.elapsed() > timeoutMs || proc.state() == QProcess::NotRunning)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        proc.waitForReadyRead(20);
+    }
+}
+
+bool Emulator::command(const QString& line, const QString& expect, int timeoutMs)
+{
+    proc.write((line + QLatin1Char('\n')).toUtf8());
+    proc.waitForBytesWritten(1000);
+    return waitFor(expect, timeoutMs);
+}
+
+void Emulator::stop()
+{
+    if (proc.state() == QProcess::NotRunning)
+        return;
+    proc.kill();
+    proc.waitForFinished(3000);
+}
+
+namespace {
+QSerialPort* openRaw(const QString& path, QObject* parent)
+{
+    auto* port = new QSerialPort(path, parent);
+    if (port->open(QIODevice::ReadWrite)) {
+        port->setBaudRate(QSerialPort::Baud115200);
+        port->setDataBits(QSerialPort::Data8);
+        port->setParity(QSerialPort::NoParity);
+        port->setStopBits(QSerialPort::OneStop);
+        port->setFlowControl(QSerialPort::NoFlowControl);
+    }
+    return port;
+}
+} // namespace
+
+SerialRelay::SerialRelay(const QString& editorSide, const QString& consoleSide, QObject* parent)
+    : QObject(parent)
+    , pc(openRaw(editorSide, this))
+    , console(openRaw(consoleSide, this))
+{
+    connect(pc, &QSerialPort::readyRead, this, [this] {
+        const QByteArray bytes = pc->readAll();
+        pcParser.feed(bytes);
+        console->write(bytes);
+    });
+    connect(console, &QSerialPort::readyRead, this, [this] { pc->write(console->readAll()); });
+}
+
+bool SerialRelay::isOpen() const
+{
+    return pc->isOpen() && console->isOpen();
+}
+
+PtyPair::~PtyPair()
+{
+    kill();
+}
+
+bool PtyPair::start()
+{
+    if (!dir.isValid())
+        return false;
+    proc.setProgram(QStringLiteral("socat"));
+    proc.setArguments({QStringLiteral("pty,raw,echo=0,link=") + a(), QStringLiteral("pty,raw,echo=0,link=") + b()});
+    proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    proc.start();
+    if (!proc.waitForStarted(5000))
+        return false;
+    for (int i = 0; i < 200; ++i) {
+        if (QFileInfo::exists(a()) && QFileInfo::exists(b()))
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+void PtyPair::kill()
+{
+    if (proc.state() == QProcess::NotRunning)
+        return;
+    proc.kill();
+    proc.waitForFinished(3000);
+}
+
+Rig::Rig()
+    : boxes(new BoxWatcher)
+{
+}
+
+Rig::~Rig()
+{
+    delete window;
+    closeLink();
+    delete tap;
+    emulator.stop();
+    delete settings;
+    delete boxes;
+    PortScan::setLister({});
+}
+
+bool Rig::start(const QStringList& emulatorArgs)
+{
+    if (!emulator.start(emulatorArgs))
+        return false;
+    tap = new TcpTap(emulator.port());
+    return openWindow(tap->port());
+}
+
+bool Rig::startWithoutConsole(quint16 port)
+{
+    return openWindow(port);
+}
+
+bool Rig::openWindow(quint16 port)
+{
+    settings = new SettingsDir(port);
+    if (!settings->isValid())
+        return false;
+    // No serial candidates unless a test offers some.
+    PortScan::setLister([] { return QStringList(); });
+    window = new MainWindow;
+    window->show();
+    return true;
+}
+
+void Rig::connectAction()
+{
+    invoke(window, "Actoin_Connect");
+}
+
+bool Rig::connectOnline(int timeoutMs)
+{
+    connectAction();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        if (boxes->count(QStringLiteral("数据更新完成!")) > 0)
+            return true;
+        if (!boxes->boxes.isEmpty())
+            return false;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+bool Rig::online() const
+{
+    return window->windowTitle().endsWith(QStringLiteral(" (Connect)"));
+}
+
+quint16 closedPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress(QHostAddress::LocalHost), 0);
+    const quint16 port = s.serverPort();
+    s.close();
+    return port;
+}
+
+QAction* findAction(QWidget* window, const QStringList& texts)
+{
+    const auto actions = window->findChildren<QAction*>();
+    for (QAction* a : actions)
+        if (texts.contains(a->text()))
+            return a;
+    return nullptr;
+}
+
+QLabel* busyOverlay(QWidget* window)
+{
+    const auto labels = window->findChildren<QLabel*>();
+    for (QLabel* l : labels)
+        if (l->styleSheet().contains(QLatin1String("rgb(0,0,0,200)")))
+            return l;
+    return nullptr;
+}
+
+QLabel* labelStartingWith(QWidget* window, const QString& prefix)
+{
+    const auto labels = window->findChildren<QLabel*>();
+    for (QLabel* l : labels)
+        if (l->text().startsWith(prefix))
+            return l;
+    return nullptr;
+}
+
+bool invoke(QObject* o, const char* slot)
+{
+    return QMetaObject::invokeMethod(o, slot, Qt::DirectConnection);
+}
+
+bool dispatch(QObject* window, const QByteArray& payload)
+{
+    return QMetaObject::invokeMethod(window, "CommunicationData", Qt::DirectConnection, Q_ARG(QByteArray, payload));
+}
+
+void closeLink()
+{
+    QMetaObject::invokeMethod(communication::CommunicationExecute::getInstance(), "Close", Qt::BlockingQueuedConnection);
+}
+
+} // namespace e2e

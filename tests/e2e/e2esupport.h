@@ -1,0 +1,228 @@
+#ifndef E2ESUPPORT_H
+#define E2ESUPPORT_H
+
+// Fixtures shared by the dispatcher and end-to-end tests: a settings directory on
+// loopback, a message-box closer, a recording TCP tap, the emulator process and a
+// socat pty pair.
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTimer>
+
+class MainWindow;
+class QSerialPort;
+class QTcpServer;
+class QTcpSocket;
+class QAction;
+class QLabel;
+class QWidget;
+
+namespace e2e {
+
+QByteArray hex(const char* text);
+
+// Monotonic milliseconds shared by every recorder of a test process.
+qint64 now();
+
+// Temporary working directory whose translations/user.ini points at 127.0.0.1:port.
+class SettingsDir
+{
+public:
+    explicit SettingsDir(quint16 port);
+    ~SettingsDir();
+    bool isValid() const { return ok; }
+    QString path() const { return dir.path(); }
+    static void write(const QString& dirPath, const QString& ip, const QString& port);
+
+private:
+    QTemporaryDir dir;
+    QString oldCwd;
+    bool ok = false;
+};
+
+struct BoxRecord
+{
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    bool hasParent = false;
+    qint64 at = 0;
+};
+
+// Closes every message box as soon as it is shown and records it. Where the box
+// offers the chosen answer it is clicked, otherwise its first button.
+class BoxWatcher : public QObject
+{
+    Q_OBJECT
+public:
+    explicit BoxWatcher(QObject* parent = nullptr);
+    void setAnswer(QMessageBox::StandardButton b) { answer = b; }
+    QList<BoxRecord> boxes;
+    int count(const QString& text) const;
+    QStringList texts() const;
+
+private slots:
+    void poll();
+
+private:
+    QTimer timer;
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+};
+
+struct WireEvent
+{
+    qint64 at = 0;
+    bool ack = false;
+    int id = 0;
+    QByteArray payload; // frames only
+};
+
+// Splits a byte stream into frames and acknowledgements.
+class WireParser
+{
+public:
+    void feed(const QByteArray& bytes);
+    QList<WireEvent> events;
+    QList<QByteArray> frames() const;          // payloads in order
+    int count(const QByteArray& payload) const;
+    qint64 firstAt(const QByteArray& payload) const; // -1 when never seen
+
+private:
+    QByteArray buf;
+};
+
+// Loopback proxy between the editor and the console. Without an upstream it plays
+// a silent console that acknowledges every frame.
+class TcpTap : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TcpTap(quint16 upstreamPort = 0, QObject* parent = nullptr);
+    ~TcpTap() override;
+    quint16 port() const;
+    int connections() const { return accepted; }
+    bool clientConnected() const;
+
+    QList<WireEvent> fromPc() const { return pcParser.events; }
+    QList<WireEvent> toPc() const { return consoleParser.events; }
+    QList<QByteArray> framesFromPc() const { return pcParser.frames(); }
+    int countFromPc(const QByteArray& payload) const { return pcParser.count(payload); }
+    qint64 firstFromPc(const QByteArray& payload) const { return pcParser.firstAt(payload); }
+
+    void dropClient();
+    void setForwardToPc(bool on) { forwardToPc = on; }
+
+private slots:
+    void onNewConnection();
+
+private:
+    void fromClient();
+    void fromUpstream();
+
+    quint16 upstream;
+    QTcpServer* server;
+    QPointer<QTcpSocket> client;
+    QPointer<QTcpSocket> console;
+    WireParser pcParser;
+    WireParser consoleParser;
+    int accepted = 0;
+    bool forwardToPc = true;
+};
+
+// The console emulator executable on 127.0.0.1.
+class Emulator
+{
+public:
+    ~Emulator();
+    bool start(const QStringList& extraArgs = {}, const QString& serialPath = QString());
+    quint16 port() const { return tcpPort; }
+    bool command(const QString& line, const QString& expect = QStringLiteral("ok"), int timeoutMs = 5000);
+    QString output() const { return out; }
+    void stop();
+
+private:
+    bool waitFor(const QString& prefix, int timeoutMs, QString* line = nullptr);
+    QProcess proc;
+    QString out;
+    int consumed = 0;
+    quint16 tcpPort = 0;
+};
+
+// Forwards bytes between two serial devices and records what the editor sends.
+class SerialRelay : public QObject
+{
+    Q_OBJECT
+public:
+    SerialRelay(const QString& editorSide, const QString& consoleSide, QObject* parent = nullptr);
+    bool isOpen() const;
+    int countFromPc(const QByteArray& payload) const { return pcParser.count(payload); }
+    QList<QByteArray> framesFromPc() const { return pcParser.frames(); }
+
+private:
+    QSerialPort* pc;
+    QSerialPort* console;
+    WireParser pcParser;
+};
+
+// Two linked pseudo-terminals made by socat.
+class PtyPair
+{
+public:
+    ~PtyPair();
+    bool start();
+    void kill();
+    QString a() const { return dir.path() + QStringLiteral("/ptyA"); }
+    QString b() const { return dir.path() + QStringLiteral("/ptyB"); }
+
+private:
+    QTemporaryDir dir;
+    QProcess proc;
+};
+
+// The editor's window against the emulator, through a recording tap, in a
+// working directory whose settings point at the tap.
+class Rig
+{
+public:
+    Rig();
+    ~Rig();
+    // Starts the emulator with these options, the tap in front of it and the window.
+    bool start(const QStringList& emulatorArgs = {});
+    // The window alone, its settings pointing at port (nothing listens there).
+    bool startWithoutConsole(quint16 port);
+    void connectAction();
+    // Connects and waits for the end of the first dump.
+    bool connectOnline(int timeoutMs = 20000);
+    bool online() const;
+
+    Emulator emulator;
+    TcpTap* tap = nullptr;
+    SettingsDir* settings = nullptr;
+    MainWindow* window = nullptr;
+    BoxWatcher* boxes = nullptr;
+
+private:
+    bool openWindow(quint16 port);
+};
+
+// A loopback port on which nothing listens.
+quint16 closedPort();
+
+// Window helpers.
+QAction* findAction(QWidget* window, const QStringList& texts);
+QLabel* busyOverlay(QWidget* window);
+QLabel* labelStartingWith(QWidget* window, const QString& prefix);
+bool invoke(QObject* o, const char* slot);
+bool dispatch(QObject* window, const QByteArray& payload);
+void closeLink();
+
+} // namespace e2e
+
+#endif // E2ESUPPORT_H
