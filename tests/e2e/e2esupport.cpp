@@ -465,11 +465,7 @@ QAction* findAction(QWidget* window, const QStringList& texts)
 
 QLabel* busyOverlay(QWidget* window)
 {
-    const auto labels = window->findChildren<QLabel*>();
-    for (QLabel* l : labels)
-        if (l->styleSheet().contains(QLatin1String("rgb(0,0,0,200)")))
-            return l;
-    return nullptr;
+    return window->findChild<QLabel*>(QStringLiteral("busyOverlay"));
 }
 
 QLabel* labelStartingWith(QWidget* window, const QString& prefix)
