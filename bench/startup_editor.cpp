@@ -1,0 +1,29 @@
+// The editor's start-up as main() runs it, up to the window on screen.
+
+#include "iniconfig.h"
+#include "mainwindow.h"
+#include "qsingleapplication.h"
+#include "startupprobe.h"
+
+#include <QTranslator>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    startup::sinceMain().start();
+    QSingleApplication app(argc, argv);
+    if (app.isRunning()) {
+        std::fprintf(stderr, "another instance is running\n");
+        return 2;
+    }
+    MainWindow window;
+    QTranslator translator;
+    const int index = IniConfig::loadLanguage(translator);
+    app.installTranslator(&translator);
+    window.setTranslator(&translator, index);
+    QObject::connect(&app, SIGNAL(activateWindow()), &window, SLOT(activateWindow()));
+    new startup::ShownProbe(&window);
+    window.show();
+    return app.exec();
+}
