@@ -30,24 +30,25 @@ int partialTail(const QByteArray& buf, const quint8* pattern, int n)
     return 0;
 }
 
-int lengthField(const QByteArray& buf)
+// The frame helpers read the frame that starts at offset at of buf.
+int lengthField(const QByteArray& buf, int at = 0)
 {
-    return (int(quint8(buf.at(Wire::LengthOffset))) << 8) | int(quint8(buf.at(Wire::LengthOffset + 1)));
+    return (int(quint8(buf.at(at + Wire::LengthOffset))) << 8) | int(quint8(buf.at(at + Wire::LengthOffset + 1)));
 }
 
-bool checksumOk(const QByteArray& frame, int length)
+bool checksumOk(const QByteArray& buf, int length, int at = 0)
 {
-    return Wire::checksum(frame.constData() + Wire::PayloadOffset, length - 1)
-        == quint8(frame.at(Wire::HeaderSize + length - 1));
+    return Wire::checksum(buf.constData() + at + Wire::PayloadOffset, length - 1)
+        == quint8(buf.at(at + Wire::HeaderSize + length - 1));
 }
 
-FrameParser::Item frameItem(const QByteArray& frame, int length)
+FrameParser::Item frameItem(const QByteArray& buf, int length, int at = 0)
 {
     FrameParser::Item item;
     item.kind = FrameParser::Item::Frame;
-    item.id = quint8(frame.at(Wire::IdOffset));
-    item.payload = frame.mid(Wire::PayloadOffset, length - 1);
-    item.checksum = quint8(frame.at(Wire::HeaderSize + length - 1));
+    item.id = quint8(buf.at(at + Wire::IdOffset));
+    item.payload = buf.mid(at + Wire::PayloadOffset, length - 1);
+    item.checksum = quint8(buf.at(at + Wire::HeaderSize + length - 1));
     return item;
 }
 
@@ -63,7 +64,47 @@ FrameParser::Item ackItem(quint8 id)
 
 void FrameParser::feed(const QByteArray& bytes)
 {
+    compact();
     buffer.append(bytes);
+}
+
+void FrameParser::clear()
+{
+    buffer.clear();
+    head = 0;
+    frameSearch = MarkerSearch();
+    ackSearch = MarkerSearch();
+}
+
+// Consumed bytes are dropped once per feed or when parsing waits for more,
+// never byte by byte from the front.
+void FrameParser::compact()
+{
+    if (head == 0)
+        return;
+    buffer.remove(0, head);
+    frameSearch.shift(head);
+    ackSearch.shift(head);
+    head = 0;
+}
+
+void FrameParser::MarkerSearch::shift(int n)
+{
+    if (found >= 0)
+        found -= n;
+    searchedTo = qMax(0, searchedTo - n);
+}
+
+// Position of the next marker at or after head, or -1. Bytes already searched
+// are not searched again, so skipping through garbage stays linear.
+int FrameParser::findMarker(MarkerSearch& search, const QByteArray& marker)
+{
+    if (search.found >= head)
+        return search.found;
+    const int from = qMax(head, search.searchedTo - (int(marker.size()) - 1));
+    search.found = buffer.indexOf(marker, from);
+    search.searchedTo = search.found >= 0 ? search.found + int(marker.size()) : int(buffer.size());
+    return search.found;
 }
 
 bool FrameParser::next(Item* item)
@@ -74,19 +115,24 @@ bool FrameParser::next(Item* item)
     }
     for (;;) {
         dropLeadingGarbage();
-        if (matchesAt(buffer, 0, Wire::AckMarker, Wire::AckMarkerSize)) {
-            if (buffer.size() < Wire::AckSize)
+        if (matchesAt(buffer, head, Wire::AckMarker, Wire::AckMarkerSize)) {
+            if (buffer.size() - head < Wire::AckSize) {
+                compact();
                 return false;
-            *item = ackItem(quint8(buffer.at(Wire::AckMarkerSize)));
-            buffer.remove(0, Wire::AckSize);
+            }
+            *item = ackItem(quint8(buffer.at(head + Wire::AckMarkerSize)));
+            head += Wire::AckSize;
             return true;
         }
-        if (!matchesAt(buffer, 0, Wire::FrameMarker, Wire::MarkerSize))
+        if (!matchesAt(buffer, head, Wire::FrameMarker, Wire::MarkerSize)) {
+            compact();
             return false; // empty, or the start of a marker
+        }
         switch (takeFrame(item)) {
         case Taken:
             return true;
         case NeedMore:
+            compact();
             return false;
         case Skipped:
             break;
@@ -98,53 +144,72 @@ bool FrameParser::next(Item* item)
 // may grow into one stays.
 void FrameParser::dropLeadingGarbage()
 {
-    const int frameAt = buffer.indexOf(Wire::frameMarker());
-    const int ackAt = buffer.indexOf(Wire::ackMarker());
+    const int frameAt = findMarker(frameSearch, Wire::frameMarker());
+    const int ackAt = findMarker(ackSearch, Wire::ackMarker());
     int start;
     if (frameAt < 0 && ackAt < 0) {
-        const int keep = qMax(partialTail(buffer, Wire::FrameMarker, Wire::MarkerSize),
-                              partialTail(buffer, Wire::AckMarker, Wire::AckMarkerSize));
-        start = buffer.size() - keep;
+        const int rest = int(buffer.size()) - head;
+        const int keep = qMin(rest, qMax(partialTail(buffer, Wire::FrameMarker, Wire::MarkerSize),
+                                         partialTail(buffer, Wire::AckMarker, Wire::AckMarkerSize)));
+        start = int(buffer.size()) - keep;
     } else if (frameAt < 0 || (ackAt >= 0 && ackAt < frameAt)) {
         start = ackAt;
     } else {
         start = frameAt;
     }
-    if (start > 0)
-        buffer.remove(0, start);
+    if (start > head)
+        head = start;
 }
 
 // The buffer starts with a frame marker.
 FrameParser::Result FrameParser::takeFrame(Item* item)
 {
-    if (buffer.size() < Wire::HeaderSize)
+    const int available = int(buffer.size()) - head;
+    if (available < Wire::HeaderSize)
         return NeedMore;
-    const int length = lengthField(buffer);
+    const int length = lengthField(buffer, head);
     if (length == 0) {
-        buffer.remove(0, Wire::HeaderSize);
+        head += Wire::HeaderSize;
         return Skipped;
     }
-    if (length > Wire::MaxLength)
-        return takeRepairedFrame(item); // an acknowledgement may sit in the header
-    if (buffer.size() < Wire::HeaderSize + length)
+    if (length > Wire::MaxLength) // an acknowledgement may sit in the header
+        return ackWithin(Wire::HeaderSize) ? takeRepairedFrame(item) : skipByte();
+    if (available < Wire::HeaderSize + length)
         return NeedMore;
-    if (checksumOk(buffer, length)) {
-        *item = frameItem(buffer, length);
-        buffer.remove(0, Wire::HeaderSize + length);
+    if (checksumOk(buffer, length, head)) {
+        *item = frameItem(buffer, length, head);
+        head += Wire::HeaderSize + length;
         return Taken;
     }
-    return takeRepairedFrame(item);
+    return ackWithin(Wire::HeaderSize + length) ? takeRepairedFrame(item) : skipByte();
+}
+
+FrameParser::Result FrameParser::skipByte()
+{
+    ++head;
+    return Skipped;
+}
+
+// False only when the first n bytes from head have all arrived and no
+// acknowledgement starts among them, so that no repair can succeed; this keeps
+// a stream of false frame starts from costing a repair walk each.
+bool FrameParser::ackWithin(int n)
+{
+    const int ackAt = findMarker(ackSearch, Wire::ackMarker());
+    if (ackAt >= 0)
+        return ackAt < head + n;
+    return int(buffer.size()) - head < n + Wire::AckMarkerSize - 1;
 }
 
 // A frame that failed its checksum is judged again with the acknowledgements
 // cut out that may have been written into it; failing that, one byte is skipped.
 FrameParser::Result FrameParser::takeRepairedFrame(Item* item)
 {
-    QByteArray clean = buffer.left(Wire::MarkerSize);
+    QByteArray clean = buffer.mid(head, Wire::MarkerSize);
     QList<Item> acks;
     int need = Wire::HeaderSize;
     int length = -1;
-    int j = Wire::MarkerSize;
+    int j = head + Wire::MarkerSize;
     bool failed = false;
     while (clean.size() < need) {
         if (j >= buffer.size())
@@ -173,13 +238,11 @@ FrameParser::Result FrameParser::takeRepairedFrame(Item* item)
             need = Wire::HeaderSize + length;
         }
     }
-    if (failed || acks.isEmpty() || !checksumOk(clean, length)) {
-        buffer.remove(0, 1);
-        return Skipped;
-    }
+    if (failed || acks.isEmpty() || !checksumOk(clean, length))
+        return skipByte();
     ready = acks;
     ready.append(frameItem(clean, length));
-    buffer.remove(0, j);
+    head = j;
     *item = ready.takeFirst();
     return Taken;
 }

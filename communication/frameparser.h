@@ -33,16 +33,31 @@ public:
     // Takes the next acknowledgement or good frame; false when more bytes are
     // needed.
     bool next(Item* item);
-    int buffered() const { return buffer.size(); }
-    void clear() { buffer.clear(); }
+    int buffered() const { return int(buffer.size()) - head; }
+    void clear();
 
 private:
     enum Result { NeedMore, Taken, Skipped };
     Result takeFrame(Item* item);
     Result takeRepairedFrame(Item* item);
     void dropLeadingGarbage();
+    void compact();
+    Result skipByte();
+    bool ackWithin(int n);
+
+    // Where a marker was last found, and how far the buffer has been searched.
+    struct MarkerSearch
+    {
+        int found = -1;
+        int searchedTo = 0;
+        void shift(int n);
+    };
+    int findMarker(MarkerSearch& search, const QByteArray& marker);
 
     QByteArray buffer;
+    int head = 0; // first byte not yet consumed
+    MarkerSearch frameSearch;
+    MarkerSearch ackSearch;
     // Acknowledgements taken out of a repaired frame, handed out before it.
     QList<Item> ready;
 };

@@ -117,6 +117,13 @@ void TestLinkParser::parse_data()
         << L{insertAt(fader, 11, hex("65824805"))} << "A05 F07:02007f" << 0;
     QTest::newRow("ack after marker")
         << L{insertAt(fader, 6, hex("65824805"))} << "A05 F07:02007f" << 0;
+    QTest::newRow("ack just before the checksum")
+        << L{insertAt(fader, fader.size() - 1, hex("65824805"))} << "A05 F07:02007f" << 0;
+    QByteArray falseStarts;
+    for (int i = 0; i < 4000; ++i)
+        falseStarts += badSum(frame(1, "01"));
+    QTest::newRow("many false starts in one read")
+        << L{falseStarts + hex("65824806") + fader} << "A06 F07:02007f" << 0;
     QTest::newRow("ack inside bad frame")
         << L{insertAt(badSum(fader), 11, hex("65824805")) + frame(2, "0300")} << "A05 F02:0300" << 0;
 
