@@ -1,4 +1,5 @@
 #include "linkrig.h"
+#include "serialline.h"
 
 #include "benchcommon.h"
 #include "communicationexecute.h"
@@ -128,13 +129,8 @@ namespace {
 QSerialPort* openPort(const QString& path, QObject* parent)
 {
     auto* port = new QSerialPort(path, parent);
-    if (port->open(QIODevice::ReadWrite)) {
-        port->setBaudRate(QSerialPort::Baud115200);
-        port->setDataBits(QSerialPort::Data8);
-        port->setParity(QSerialPort::NoParity);
-        port->setStopBits(QSerialPort::OneStop);
-        port->setFlowControl(QSerialPort::NoFlowControl);
-    }
+    if (port->open(QIODevice::ReadWrite))
+        communication::setConsoleLine(port);
     return port;
 }
 

@@ -1,4 +1,5 @@
 #include "communicationexecute.h"
+#include "serialline.h"
 
 #include <QDebug>
 #include <QHostAddress>
@@ -282,11 +283,7 @@ void CommunicationExecute::init(QString port)
         emit InitStatus(-1);
         return;
     }
-    serial->setBaudRate(QSerialPort::Baud115200, QSerialPort::AllDirections);
-    serial->setDataBits(QSerialPort::Data8);
-    serial->setParity(QSerialPort::NoParity);
-    serial->setStopBits(QSerialPort::OneStop);
-    serial->setFlowControl(QSerialPort::NoFlowControl);
+    setConsoleLine(serial);
     openDevice(1, serial);
     connect(serial, SIGNAL(errorOccurred(QSerialPort::SerialPortError)),
             this, SLOT(SerialError(QSerialPort::SerialPortError)));

@@ -1,4 +1,5 @@
 #include "consoleemulator.h"
+#include "serialline.h"
 
 #include "alldata.h"
 #include "consoleframing.h"
@@ -223,11 +224,7 @@ bool ConsoleEmulator::start(QString* error)
                 *error = QStringLiteral("%1: %2").arg(opts.serialPath, serial->errorString());
             return false;
         }
-        serial->setBaudRate(QSerialPort::Baud115200);
-        serial->setDataBits(QSerialPort::Data8);
-        serial->setParity(QSerialPort::NoParity);
-        serial->setStopBits(QSerialPort::OneStop);
-        serial->setFlowControl(QSerialPort::NoFlowControl);
+        communication::setConsoleLine(serial);
         connect(serial, SIGNAL(errorOccurred(QSerialPort::SerialPortError)), this,
                 SLOT(onSerialError(QSerialPort::SerialPortError)));
         wire.attach(serial);

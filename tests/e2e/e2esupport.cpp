@@ -1,4 +1,5 @@
 #include "e2esupport.h"
+#include "serialline.h"
 
 #include "communicationexecute.h"
 #include "protocol.h"
@@ -319,13 +320,8 @@ namespace {
 QSerialPort* openRaw(const QString& path, QObject* parent)
 {
     auto* port = new QSerialPort(path, parent);
-    if (port->open(QIODevice::ReadWrite)) {
-        port->setBaudRate(QSerialPort::Baud115200);
-        port->setDataBits(QSerialPort::Data8);
-        port->setParity(QSerialPort::NoParity);
-        port->setStopBits(QSerialPort::OneStop);
-        port->setFlowControl(QSerialPort::NoFlowControl);
-    }
+    if (port->open(QIODevice::ReadWrite))
+        communication::setConsoleLine(port);
     return port;
 }
 } // namespace
