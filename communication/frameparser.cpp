@@ -71,6 +71,7 @@ void FrameParser::feed(const QByteArray& bytes)
 void FrameParser::clear()
 {
     buffer.clear();
+    ready.clear();
     head = 0;
     frameSearch = MarkerSearch();
     ackSearch = MarkerSearch();

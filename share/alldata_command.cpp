@@ -353,7 +353,7 @@ QByteArray payloadOf(int type, int c, int i, int v)
 
 QByteArray AllData::buildCommand(int type, int channel, int index, int value)
 {
-    DeviceState::frameId = (DeviceState::frameId == -1 || DeviceState::frameId + 1 > 250)
+    DeviceState::frameId = (DeviceState::frameId == -1 || DeviceState::frameId + 1 > Wire::MaxFrameId)
                                ? 1 : DeviceState::frameId + 1;
     const QByteArray payload = payloadOf(type, channel, index, value);
     if (payload.isEmpty())
