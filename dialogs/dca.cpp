@@ -4,6 +4,7 @@
 #include "alldata.h"
 
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QShowEvent>
 
 DCA::DCA(QWidget* parent)
@@ -43,4 +44,11 @@ void DCA::closeEvent(QCloseEvent* event)
 {
     shown = false;
     QDialog::closeEvent(event);
+}
+
+void DCA::hideEvent(QHideEvent* event)
+{
+    if (!event->spontaneous())
+        shown = false;
+    QDialog::hideEvent(event);
 }

@@ -34,6 +34,8 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Esc and reject() hide the dialog without a close event.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     Ui::DCA* ui;

@@ -316,6 +316,13 @@ void TestWindow::navigationSignals()
     probe.action("dcaAction")->trigger();
     QVERIFY(probe.dcaDialog()->isVisible());
     QCOMPARE(DeviceState::currentChannel, 3);
+
+    // Esc (reject) hides it without a close event; the next group opens it again.
+    probe.dcaDialog()->reject();
+    QVERIFY(!probe.dcaDialog()->isShown());
+    emit probe.selectView()->enterInterface(40);
+    QVERIFY(probe.dcaDialog()->isShown());
+    QCOMPARE(probe.dcaDialog()->currentGroup(), 3);
 }
 
 void TestWindow::interfaceEnabledOnlyWhileConnected()
