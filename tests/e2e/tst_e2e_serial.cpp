@@ -67,6 +67,8 @@ void E2eSerial::onlineOverSerial()
     QVERIFY(rig.connectOnline());
     QVERIFY(rig.online());
 
+    // The status poll goes out when the dump has ended; the relay may not have passed it on yet.
+    QTRY_VERIFY_WITH_TIMEOUT(relay.framesFromPc().size() >= 4, 5000);
     QCOMPARE(relay.framesFromPc().mid(0, 4), (QList<QByteArray>{hex("FF F7"), hex("F0 7F"), hex("FF F2 00"), hex("F5 7F")}));
     const QString image = QDir::current().filePath(QStringLiteral("console.state"));
     QVERIFY(rig.emulator.command(QStringLiteral("state ") + image, QStringLiteral("state ok")));
