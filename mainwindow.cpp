@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include "prompts.h"
 #include <QResizeEvent>
 #include <QStackedLayout>
 #include <QStatusBar>
@@ -549,7 +550,7 @@ void MainWindow::Mp3CurrentStatus(int status)
 void MainWindow::LinkMode(QAction* action)
 {
     const QMessageBox::StandardButton answer =
-        QMessageBox::question(this, tr(""), QLabel::tr("是否清除现有的联调？"),
+        Prompts::question(this, tr(""), QLabel::tr("是否清除现有的联调？"),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
     if (action != linkMode12Action && action != linkMode17Action)
         return;
@@ -616,6 +617,6 @@ void MainWindow::openSceneDialog(int mode)
         sceneDialog->setMode(mode);
         sceneDialog->show();
     } else {
-        QMessageBox::information(this, AllData::modelName, QLabel::tr("请在联机状态使用!"), QMessageBox::Ok);
+        Prompts::information(this, AllData::modelName, QLabel::tr("请在联机状态使用!"), QMessageBox::Ok);
     }
 }

@@ -17,6 +17,7 @@
 #include <QDebug>
 #include <QLabel>
 #include <QMessageBox>
+#include "prompts.h"
 #include <QPixmap>
 #include <QStackedLayout>
 #include <QThread>
@@ -276,7 +277,7 @@ void MainWindow::tcpFailed()
     hideBusy();
     serialScan = true;
     linkStep = LinkStep::Idle;
-    QMessageBox::information(this, AllData::modelName, QLabel::tr("conn err!"), QMessageBox::Ok);
+    Prompts::information(this, AllData::modelName, QLabel::tr("conn err!"), QMessageBox::Ok);
     setEnabled(true);
 }
 
@@ -366,7 +367,7 @@ void MainWindow::CommunicationCheckout(int code)
         DeviceState::currentChannel = 0;
         dropConnection();
         emit commclose();
-        QMessageBox::information(this, AllData::modelName, QLabel::tr("通信超时，请检查相应的接口 !"), QMessageBox::Ok);
+        Prompts::information(this, AllData::modelName, QLabel::tr("通信超时，请检查相应的接口 !"), QMessageBox::Ok);
         setEnabled(true);
         break;
     case -3:
@@ -374,7 +375,7 @@ void MainWindow::CommunicationCheckout(int code)
             return;
         dropConnection();
         emit commclose();
-        QMessageBox::information(this, AllData::modelName, QLabel::tr("USB断开 !"), QMessageBox::Ok);
+        Prompts::information(this, AllData::modelName, QLabel::tr("USB断开 !"), QMessageBox::Ok);
         setEnabled(true);
         break;
     case -4:
@@ -382,7 +383,7 @@ void MainWindow::CommunicationCheckout(int code)
         serialScan = true;
         linkStep = LinkStep::Idle;
         hideBusy();
-        QMessageBox::information(this, AllData::modelName, QLabel::tr("请检查当前机型!"), QMessageBox::Ok);
+        Prompts::information(this, AllData::modelName, QLabel::tr("请检查当前机型!"), QMessageBox::Ok);
         setEnabled(true);
         emit commclose();
         break;
@@ -390,7 +391,7 @@ void MainWindow::CommunicationCheckout(int code)
         hideBusy();
         watchdog->stop();
         linkStep = LinkStep::Idle;
-        QMessageBox::warning(nullptr, AllData::modelName, QLabel::tr("联机失败!"), QMessageBox::Ok);
+        Prompts::warning(nullptr, AllData::modelName, QLabel::tr("联机失败!"), QMessageBox::Ok);
         setEnabled(true);
         emit commclose();
         break;
@@ -461,7 +462,7 @@ void MainWindow::linkStatus(const QByteArray& p)
         watchdog->stop();
         setEnabled(true);
         hideBusy();
-        QMessageBox::warning(nullptr, AllData::modelName, QLabel::tr("数据更新异常!"), QMessageBox::Ok);
+        Prompts::warning(nullptr, AllData::modelName, QLabel::tr("数据更新异常!"), QMessageBox::Ok);
         lostLink();
     } else if (v == 126) {
         lostLink();
@@ -488,7 +489,7 @@ void MainWindow::endOfDump(const QByteArray& p)
         heartbeat->start(kHeartbeatMs);
     if (initialising) {
         initialising = false;
-        QMessageBox::information(this, AllData::modelName, QLabel::tr("数据更新完成!"), QMessageBox::Yes);
+        Prompts::information(this, AllData::modelName, QLabel::tr("数据更新完成!"), QMessageBox::Yes);
     }
 }
 
@@ -1017,7 +1018,7 @@ void MainWindow::copyResult(const QByteArray& p)
         mainView->showChannel(DeviceState::currentChannel);
     else if (pageStack->currentWidget() == selectView)
         selectView->refreshAll();
-    QMessageBox::about(nullptr, AllData::modelName, QLabel::tr("复制完成! "));
+    Prompts::about(nullptr, AllData::modelName, QLabel::tr("复制完成! "));
 }
 
 void MainWindow::stereoLink(const QByteArray& p)
@@ -1092,7 +1093,7 @@ void MainWindow::eqReset(const QByteArray& p)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    const QMessageBox::StandardButton answer = QMessageBox::question(
+    const QMessageBox::StandardButton answer = Prompts::question(
         this, AllData::modelName, QLabel::tr("是否要退出程序？"), QMessageBox::Yes | QMessageBox::No,
         QMessageBox::NoButton);
     if (answer != QMessageBox::Yes) {
