@@ -2,12 +2,14 @@
 #define COPYVIEW_H
 
 // Copy dialog of the mono input and AUX output editors: copies the record of
-// DeviceState::currentChannel to the chosen targets and sends one copy command.
+// the source channel to the chosen targets and sends one copy command. The
+// source is the channel given to execFor, else DeviceState::currentChannel.
 
 #include <QByteArray>
 #include <QDialog>
 #include <QVector>
 
+class QPushButton;
 class QSignalMapper;
 
 namespace Ui {
@@ -22,6 +24,12 @@ public:
     explicit Copyview(QWidget* parent);
     ~Copyview() override;
 
+    // Runs the dialog modally with this channel as source, whatever
+    // DeviceState::currentChannel holds (a DCA group may be current).
+    int execFor(int source);
+    // The channel the dialog copies from now.
+    int sourceChannel() const;
+
 signals:
     void CommunicationWrite(QByteArray check, QByteArray data);
 
@@ -34,11 +42,23 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QPushButton* inputButton(int index) const;
+    QPushButton* outputButton(int index) const;
+    void showInputPage(int source);
+    void showOutputPage(int source);
+    void resetInputButtons(int source);
+    void resetOutputButtons(int source);
+    void clearInputTargets();
+    void clearOutputTargets();
+    void copyInputRecord(int source, int target);
+    void copyOutputRecord(int source, int target);
+
     Ui::Copyview* ui;
     QVector<bool> inputTargets;
     QVector<bool> outputTargets;
     QSignalMapper* inputMapper;
     QSignalMapper* outputMapper;
+    int explicitSource;
 };
 
 #endif // COPYVIEW_H

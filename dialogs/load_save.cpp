@@ -1,12 +1,40 @@
 #include "load_save.h"
 #include "ui_load_save.h"
 
+#include "alldata.h"
+#include "prompts.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace {
+
+const char* const kHighlightSheet =
+    "QPushButton{    border: 1px solid rgb(40,40,40);    border-radius: 3px;    color: rgb(255,127,39);"
+    "    background-color: rgb(83, 26, 26,0);}QPushButton:hover{    color: rgb(255,255,255);}"
+    "QPushButton:pressed{    border: 1px solid rgb(180,180,180);}";
+
+const char* const kDataDir = "data";
+
+} // namespace
+
 Load_Save::Load_Save(QWidget* parent)
     : QDialog(parent)
     , ui(new Ui::Load_Save)
+    , dragging(false)
     , dialogMode(LoadMode)
+    , currentMode(-1)
 {
     ui->setupUi(this);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    for (int i = 0; i <= PcButton; ++i) {
+        QPushButton* button = modeButton(i);
+        connect(button, &QPushButton::clicked, button, [this, i] { Mode(i); });
+    }
 }
 
 Load_Save::~Load_Save()
@@ -17,8 +45,153 @@ Load_Save::~Load_Save()
 void Load_Save::setMode(int mode)
 {
     dialogMode = mode;
+    if (isVisible())
+        applyMode();
 }
 
 void Load_Save::retranslate()
 {
+    for (int i = 0; i < ModeCount; ++i)
+        modeButton(i)->setText(QLabel::tr("模式 %1").arg(i + 1));
+}
+
+QPushButton* Load_Save::modeButton(int i) const
+{
+    if (i == PcButton)
+        return ui->Mode_PC;
+    if (i < 0 || i >= ModeCount)
+        return nullptr;
+    return findChild<QPushButton*>(QStringLiteral("Mode%1").arg(i + 1));
+}
+
+void Load_Save::Mode(int i)
+{
+    if (i >= 0 && i <= PcButton) {
+        if (dialogMode == LoadMode && i < ModeCount) {
+            AllData::userMode = i + 1;
+            send(AllData::buildCommand(44, 243, i + 1));
+        } else if (dialogMode == LoadMode) {
+            importState();
+        } else if (dialogMode == SaveMode && i < ModeCount) {
+            send(AllData::buildCommand(43, 243, i + 1));
+            Prompts::about(boxParent(), AllData::modelName, QLabel::tr("保存模式完成！"));
+        } else if (dialogMode == SaveMode) {
+            exportState();
+        }
+    }
+    close();
+}
+
+void Load_Save::send(const QByteArray& frame)
+{
+    // The check acknowledges the id the build has just used.
+    const QByteArray check = AllData::getCheck();
+    emit CommunicationWrite(check, frame);
+}
+
+void Load_Save::importState()
+{
+    QDir().mkpath(QLatin1String(kDataDir));
+    const QString path = Prompts::getOpenFileName(this, QLabel::tr("打开数据"), QLatin1String(kDataDir),
+                                                  tr("Quorvane Files(*.qv)"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showError(QLabel::tr("数据读取失败!"));
+        return;
+    }
+    // One byte more than an image tells an oversized file without reading it all.
+    const int expected = AllData::getStateData().size();
+    const QByteArray bytes = file.read(expected + 1);
+    const bool readOk = file.error() == QFileDevice::NoError;
+    file.close();
+    qDebug().noquote() << "读取字节数大小:" << bytes.size();
+    if (!readOk) {
+        showError(QLabel::tr("数据读取失败!"));
+        return;
+    }
+    if (bytes.size() != expected) {
+        showError(QLabel::tr("数据文件无效!"));
+        return;
+    }
+    AllData::sceneData = bytes;
+    for (int ch = 0; ch < 12; ++ch)
+        AllData::inputData[ch].linkPartner = AllData::NoPartner;
+    send(AllData::buildCommand(51, 242));
+}
+
+void Load_Save::exportState()
+{
+    QDir().mkpath(QLatin1String(kDataDir));
+    const QString path = Prompts::getSaveFileName(this, QLabel::tr("保存数据"), QLatin1String(kDataDir),
+                                                  tr("Quorvane Files(*.qv)"));
+    if (path.isEmpty())
+        return;
+    const QByteArray image = AllData::getStateData();
+    QFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    ok = ok && file.write(image) == image.size() && file.flush();
+    file.close();
+    ok = ok && file.error() == QFileDevice::NoError;
+    if (!ok) {
+        showError(QLabel::tr("数据保存失败!"));
+        return;
+    }
+    Prompts::about(boxParent(), AllData::modelName, QLabel::tr("数据保存完成!"));
+}
+
+QWidget* Load_Save::boxParent() const
+{
+    // The main window, so that the box is stacked above it.
+    return parentWidget() ? parentWidget()->window() : nullptr;
+}
+
+void Load_Save::showError(const QString& text)
+{
+    Prompts::critical(boxParent(), AllData::modelName, text, QMessageBox::Ok);
+}
+
+void Load_Save::applyMode()
+{
+    if (AllData::userMode >= 1 && AllData::userMode <= ModeCount) {
+        if (currentMode != -1)
+            modeButton(currentMode - 1)->setStyleSheet(QString());
+        currentMode = AllData::userMode;
+        modeButton(currentMode - 1)->setStyleSheet(QLatin1String(kHighlightSheet));
+    }
+    if (dialogMode == LoadMode) {
+        setWindowTitle(QLabel::tr("调用"));
+        ui->Mode_PC->setText(QLabel::tr("从电脑导入"));
+    } else if (dialogMode == SaveMode) {
+        setWindowTitle(QLabel::tr("保存"));
+        ui->Mode_PC->setText(QLabel::tr("导出到电脑"));
+    }
+}
+
+void Load_Save::showEvent(QShowEvent*)
+{
+    applyMode();
+}
+
+void Load_Save::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    dragging = true;
+    dragOffset = event->globalPos() - pos();
+    event->accept();
+}
+
+void Load_Save::mouseMoveEvent(QMouseEvent* event)
+{
+    if (dragging && event->buttons() != Qt::NoButton) {
+        move(event->globalPos() - dragOffset);
+        event->accept();
+    }
+}
+
+void Load_Save::mouseReleaseEvent(QMouseEvent*)
+{
+    dragging = false;
 }

@@ -1,10 +1,14 @@
 #ifndef LOAD_SAVE_H
 #define LOAD_SAVE_H
 
-// User-mode (scene) dialog: recall and import, or store and export.
+// User-mode (scene) dialog: recall and import, or store and export. Every
+// button click does one job, sends at most one frame and closes the dialog.
 
-#include <QDialog>
 #include <QByteArray>
+#include <QDialog>
+#include <QPoint>
+
+class QPushButton;
 
 namespace Ui {
 class Load_Save;
@@ -16,22 +20,47 @@ class Load_Save : public QDialog
 
 public:
     enum { LoadMode = 100, SaveMode = 200 };
+    enum { ModeCount = 100, PcButton = 100 };
 
     explicit Load_Save(QWidget* parent = nullptr);
     ~Load_Save() override;
 
-    // 100 recall and import, 200 store and export; the next show uses it.
+    // 100 recall and import, 200 store and export. A visible dialog takes the
+    // new title and caption at once, a hidden one at its next showing.
     void setMode(int mode);
     int mode() const { return dialogMode; }
+    // Number 1..100 of the highlighted mode button, -1 for none.
+    int highlightedMode() const { return currentMode; }
     // Sets the captions of the mode buttons again.
     void retranslate();
+    // 0..99 the buttons of modes 1..100, 100 the PC button; null otherwise.
+    QPushButton* modeButton(int i) const;
 
 signals:
     void CommunicationWrite(QByteArray check, QByteArray data);
 
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void Mode(int i);
+
 private:
+    void applyMode();
+    void send(const QByteArray& frame);
+    void importState();
+    void exportState();
+    QWidget* boxParent() const;
+    void showError(const QString& text);
+
     Ui::Load_Save* ui;
+    bool dragging;
+    QPoint dragOffset;
     int dialogMode;
+    int currentMode;
 };
 
 #endif // LOAD_SAVE_H
