@@ -89,11 +89,18 @@ void Load_Save::send(const QByteArray& frame)
     emit CommunicationWrite(check, frame);
 }
 
+QString Load_Save::chooseFile(bool save)
+{
+    // The start folder exists from the first use on.
+    QDir().mkpath(QLatin1String(kDataDir));
+    const QString filter = tr("Quorvane Files(*.qv)");
+    return save ? Prompts::getSaveFileName(this, QLabel::tr("保存数据"), QLatin1String(kDataDir), filter)
+                : Prompts::getOpenFileName(this, QLabel::tr("打开数据"), QLatin1String(kDataDir), filter);
+}
+
 void Load_Save::importState()
 {
-    QDir().mkpath(QLatin1String(kDataDir));
-    const QString path = Prompts::getOpenFileName(this, QLabel::tr("打开数据"), QLatin1String(kDataDir),
-                                                  tr("Quorvane Files(*.qv)"));
+    const QString path = chooseFile(false);
     if (path.isEmpty())
         return;
     QFile file(path);
@@ -123,9 +130,7 @@ void Load_Save::importState()
 
 void Load_Save::exportState()
 {
-    QDir().mkpath(QLatin1String(kDataDir));
-    const QString path = Prompts::getSaveFileName(this, QLabel::tr("保存数据"), QLatin1String(kDataDir),
-                                                  tr("Quorvane Files(*.qv)"));
+    const QString path = chooseFile(true);
     if (path.isEmpty())
         return;
     const QByteArray image = AllData::getStateData();

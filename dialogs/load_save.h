@@ -51,6 +51,7 @@ private slots:
 private:
     void applyMode();
     void send(const QByteArray& frame);
+    QString chooseFile(bool save);
     void importState();
     void exportState();
     QWidget* boxParent() const;

@@ -39,6 +39,13 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QCOMPARE(f.write(bytes), qint64(bytes.size()));
 }
 
+// Exactly one error box, titled with the model name, above the main window.
+bool oneErrorBox(const PromptRecorder& prompts, QWidget* main)
+{
+    return prompts.boxes.size() == 1 && prompts.boxes.first().kind == Prompts::Kind::Critical
+        && prompts.boxes.first().title == QLatin1String("Brelt") && prompts.boxes.first().parent == main;
+}
+
 } // namespace
 
 class TestScene : public QObject
@@ -348,10 +355,7 @@ void TestScene::badImport()
     dialog->show();
     QTest::mouseClick(dialog->modeButton(100), Qt::LeftButton);
 
-    QCOMPARE(prompts.boxes.size(), 1);
-    QCOMPARE(prompts.boxes.first().kind, Prompts::Kind::Critical);
-    QCOMPARE(prompts.boxes.first().title, QStringLiteral("Brelt"));
-    QCOMPARE(prompts.boxes.first().parent, main);
+    QVERIFY(oneErrorBox(prompts, main));
     QVERIFY(log.payloads.isEmpty());
     QCOMPARE(AllData::sceneData, QByteArrayLiteral("earlier"));
     QCOMPARE(AllData::inputData[0].linkPartner, 1);
@@ -377,10 +381,7 @@ void TestScene::failedExport()
     dialog->show();
     QTest::mouseClick(dialog->modeButton(100), Qt::LeftButton);
 
-    QCOMPARE(prompts.boxes.size(), 1);
-    QCOMPARE(prompts.boxes.first().kind, Prompts::Kind::Critical);
-    QCOMPARE(prompts.boxes.first().title, QStringLiteral("Brelt"));
-    QCOMPARE(prompts.boxes.first().parent, main);
+    QVERIFY(oneErrorBox(prompts, main));
     QVERIFY(!prompts.texts().contains(QStringLiteral("数据保存完成!")));
 }
 
