@@ -11,11 +11,13 @@
 #include "copyview.h"
 #include "dca.h"
 #include "load_save.h"
+#include "m_selectview.h"
 #include "mainwindow.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QSlider>
 #include <QToolButton>
 #include <QtTest>
 
@@ -177,6 +179,14 @@ void E2eDialogs::assignToDca()
     QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("2A 28 02 7F")), 1, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(consoleSent(rig, hex("2A 28 02 7F")), 5000);
     QCOMPARE(AllData::dcaData[3].member[2], quint8(127));
+    QVERIFY(dca->channelButton(2)->styleSheet().contains(QLatin1String("rgb(41, 83, 41)")));
+
+    // A level set on the overview's DCA strip reaches the open dialog.
+    M_SelectView* overview = rig.window->findChild<M_SelectView*>();
+    QVERIFY(overview);
+    AllData::dcaData[3].level = 123;
+    emit overview->Synchronized_sign(1, 40, 0);
+    QCOMPARE(dca->findChild<QSlider*>(QStringLiteral("horizontalSlider_DCA"))->value(), 123);
     dca->close();
 
     // The console keeps the member: a fresh connection's dump brings it back.
