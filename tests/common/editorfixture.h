@@ -68,8 +68,12 @@ public:
         editor->loadChannel(channel);
     }
 
-    // The echo relay of MainView::setSynchronized.
-    void echo(int code, int channel, int index = 0) { editor->setSynchronized(code, channel, index); }
+    // The echo relay of MainView::setSynchronized (a slot, private in the editors).
+    void echo(int code, int channel, int index = 0)
+    {
+        QMetaObject::invokeMethod(editor, "setSynchronized", Qt::DirectConnection, Q_ARG(int, code),
+                                  Q_ARG(int, channel), Q_ARG(int, index));
+    }
 
     template <class W> W* widget(const char* name) const
     {
