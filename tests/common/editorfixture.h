@@ -5,7 +5,8 @@
 // with the shared chart above the editor, the chart relays (valueChange ->
 // applyChartValue, selectChang -> selectBand, sizeChange -> syncCutSliders),
 // DeviceState::currentChannel, and a recorder of the editor's
-// CommunicationWrite frames. Tables start from their defaults.
+// CommunicationWrite frames. Tables start from their defaults unless told to
+// keep them (a test against the emulator keeps the console's dump).
 //
 //   EditorFixture<InputView> f;
 //   f.show(2);                       // current channel 2, loadChannel(2)
@@ -28,10 +29,12 @@ template <class Editor>
 class EditorFixture
 {
 public:
-    explicit EditorFixture(int width = 1400, int height = 700)
+    explicit EditorFixture(int width = 1400, int height = 700, bool defaults = true)
     {
-        AllData::loadDefaults();
-        DeviceState::currentChannel = 0;
+        if (defaults) {
+            AllData::loadDefaults();
+            DeviceState::currentChannel = 0;
+        }
         host.resize(width, height);
         auto* layout = new QVBoxLayout(&host);
         chart = new Chartview(&host);
