@@ -3,7 +3,6 @@
 
 #include <QButtonGroup>
 #include <QEvent>
-#include <QScrollBar>
 #include <QSignalMapper>
 
 #include "alldata.h"
@@ -13,49 +12,40 @@ using namespace InputEditors;
 
 namespace {
 constexpr int DigitalChannel = 12;
-enum { TypeCompressor = 8, TypeCompSwitch = 9, TypePan = 21, TypeAuxPan = 22, TypeAssignL = 26,
-       TypeAssignR = 27, TypeAuxSend = 28, TypeAuxTap = 29 };
 enum { IdLeft = 0, IdRight = 1, IdEq = 100, IdComp = 101, IdTap = 102, IdLowShelf = 109, IdHighShelf = 110,
        IdLowPeak = 111, IdHighPeak = 112 };
 } // namespace
 
 DigitalView::DigitalView(Chartview* chart, QWidget* parent)
     : QWidget(parent)
-    , chart(chart)
+    , InputPage(this, chart)
     , ui(new Ui::DigitalView)
     , sectionMapper(nullptr)
     , switchGroup(nullptr)
     , sendMapper(nullptr)
-    , channel(-100)
-    , readyFlag(false)
-    , eq(nullptr)
 {
     ui->setupUi(this);
-    const EqWidgets widgets = EqWidgets::find(this, 5);
-    eq = new EqSection(chart, widgets, &readyFlag, this);
-    eq->setSender([this](int type, int index) { send(type, index); });
-    eq->installFocusFilter(this);
-    prepareEqWidgets(this, widgets);
+    Sections strip;
+    strip.area = ui->scrollArea;
+    strip.buttons = {ui->pushButton_EQ, ui->pushButton_send, ui->pushButton_comp};
+    strip.starts = {ui->frame_send, ui->frame_limiter};
+    strip.thresholds = {ui->frame_send, ui->frame_limiter};
+    strip.fallback = 2;
+    setUpShared(strip);
 
     sendMapper = new QSignalMapper(this);
-    const Sends s = sends();
+    QSlider* sends[4] = {ui->horizontalSlider_AUX1_VOL_SEND, ui->horizontalSlider_AUX2_VOL_SEND,
+                         ui->horizontalSlider_AUX34_VOL_SEND, ui->horizontalSlider_AUX56_VOL_SEND};
     for (int i = 0; i < 4; ++i) {
-        sendMapper->setMapping(s.slider[i], i);
-        connect(s.slider[i], SIGNAL(valueChanged(int)), sendMapper, SLOT(map()));
+        sendMapper->setMapping(sends[i], i);
+        connect(sends[i], SIGNAL(valueChanged(int)), sendMapper, SLOT(map()));
     }
     connect(sendMapper, SIGNAL(mapped(int)), this, SLOT(allSendVOL(int)));
 
-    sections.area = ui->scrollArea;
-    sections.buttons = {ui->pushButton_EQ, ui->pushButton_send, ui->pushButton_comp};
-    sections.starts = {ui->frame_send, ui->frame_limiter};
-    sections.thresholds = {ui->frame_send, ui->frame_limiter};
-    sections.fallback = 2;
     sectionMapper = new QSignalMapper(this);
-    for (int i = 0; i < sections.buttons.size(); ++i)
-        AllData::connectMapping(sections.buttons[i], sectionMapper, i);
+    for (int i = 0; i < strip.buttons.size(); ++i)
+        AllData::connectMapping(strip.buttons[i], sectionMapper, i);
     connect(sectionMapper, SIGNAL(mapped(int)), this, SLOT(allPushButtonSLot(int)));
-    connect(ui->scrollArea->horizontalScrollBar(), SIGNAL(valueChanged(int)), this,
-            SLOT(ScrollBarValueChanged(int)));
 
     switchGroup = new QButtonGroup(this);
     const std::pair<QToolButton*, int> ids[] = {
@@ -67,9 +57,6 @@ DigitalView::DigitalView(Chartview* chart, QWidget* parent)
     for (const auto& id : ids)
         switchGroup->addButton(id.first, id.second);
     connect(switchGroup, SIGNAL(buttonClicked(int)), this, SLOT(allButtonSlot_SW(int)));
-
-    ui->pushButton_EQ->setEnabled(false);
-    ui->scrollArea->horizontalScrollBar()->setStyleSheet(QLatin1String(scrollBarLook));
     readyFlag = true;
 }
 
@@ -78,42 +65,25 @@ DigitalView::~DigitalView()
     delete ui;
 }
 
-InputChannelData& DigitalView::rec() const
+void DigitalView::emitWrite(const QByteArray& check, const QByteArray& frame)
 {
-    return AllData::inputData[DigitalChannel];
-}
-
-bool DigitalView::acting() const
-{
-    return readyFlag && channel == DigitalChannel;
-}
-
-void DigitalView::send(int type, int index)
-{
-    const QByteArray frame = AllData::buildCommand(type, DigitalChannel, index, -1);
-    const QByteArray check = AllData::getCheck();
     emit CommunicationWrite(check, frame);
 }
 
-Dynamics DigitalView::compressor() const
+InputPage::Role DigitalView::roleOf(int id)
 {
-    return {{ui->horizontalSlider_Start_time, ui->horizontalSlider_release, ui->horizontalSlider_Limiter,
-             ui->horizontalSlider_ratio},
-            {ui->label_Start_time, ui->label_release, ui->label_Limiter, ui->label_ratio}};
-}
-
-Sends DigitalView::sends() const
-{
-    return {{ui->horizontalSlider_AUX1_VOL_SEND, ui->horizontalSlider_AUX2_VOL_SEND,
-             ui->horizontalSlider_AUX34_VOL_SEND, ui->horizontalSlider_AUX56_VOL_SEND},
-            {ui->label_AUX1_VOL, ui->label_AUX2_VOL, ui->label_AUX34_VOL, ui->label_AUX56_VOL}};
-}
-
-QToolButton* DigitalView::tapButton(int i) const
-{
-    QToolButton* taps[4] = {ui->toolButton_auxiliary_Fader1, ui->toolButton_auxiliary_Fader2,
-                            ui->toolButton_auxiliary_Fader3_4, ui->toolButton_auxiliary_Fader5_6};
-    return i >= 0 && i < 4 ? taps[i] : nullptr;
+    switch (id) {
+    case IdLeft: return AssignL;
+    case IdRight: return AssignR;
+    case IdEq: return EqOn;
+    case IdComp: return CompOn;
+    case IdTap: case IdTap + 1: case IdTap + 2: case IdTap + 3: return Role(Tap0 + id - IdTap);
+    case IdLowShelf: return LowShelfOn;
+    case IdHighShelf: return HighShelfOn;
+    case IdLowPeak: return LowPeakOn;
+    case IdHighPeak: return HighPeakOn;
+    default: return NoRole;
+    }
 }
 
 void DigitalView::loadChannel(int ch)
@@ -123,116 +93,52 @@ void DigitalView::loadChannel(int ch)
     readyFlag = false;
     setFocus(Qt::OtherFocusReason);
     channel = DigitalChannel;
-    const InputChannelData& r = rec();
-    eq->setRecord(EqRecord::of(AllData::inputData[DigitalChannel]));
-    eq->load();
-    showPan(ui->horizontalSlider_Pan, ui->label_PAN, r.pan);
-    showPan(ui->horizontalSlider_Pan_AUX1, ui->label_PAN_AUX1, r.auxPan[2]);
-    showPan(ui->horizontalSlider_Pan_AUX2, ui->label_PAN_AUX2, r.auxPan[3]);
-    showSends(sends(), r);
+    loadShared();
     refreshSwitchButton(IdLeft);
     refreshSwitchButton(IdRight);
     for (int id = IdEq; id <= IdLowPeak; ++id)
         refreshSwitchButton(id);
-    showCompressor(compressor(), r);
     eq->finishLoad();
     readyFlag = true;
 }
 
-void DigitalView::refreshEq()
-{
-    eq->refreshBands();
-}
-
-void DigitalView::selectBand(int band)
-{
-    eq->selectBand(band);
-}
-
-void DigitalView::applyChartValue(GEQ_Param param)
-{
-    eq->applyChartValue(param);
-}
-
-void DigitalView::syncCutSliders()
-{
-    eq->syncCutSliders();
-}
-
 void DigitalView::refreshSwitchButton(int id)
 {
-    if (channel != DigitalChannel)
-        return;
-    const InputChannelData& r = rec();
-    switch (id) {
-    case IdLeft: setAssignLook(ui->toolButton_to_L, r.assignL); break;
-    case IdRight: setAssignLook(ui->toolButton_to_R, r.assignR); break;
-    case IdEq: eq->refreshSwitch(); break;
-    case IdComp: AllData::setSwitchButtonState(r.compSwitch, ui->toolButton_comp_sw); break;
-    case IdTap: case IdTap + 1: case IdTap + 2: case IdTap + 3:
-        AllData::setPrePostButton(r.auxSendTap[id - IdTap], tapButton(id - IdTap));
-        break;
-    case IdLowShelf: case IdLowPeak: eq->refreshShelf(EqSection::LowShelfBand); break;
-    case IdHighShelf: case IdHighPeak: eq->refreshShelf(EqSection::HighShelfBand); break;
-    default: break;
-    }
+    refreshRole(roleOf(id));
 }
 
 void DigitalView::setSynchronized(int code, int ch, int index)
 {
     if (channel != DigitalChannel || channel != DeviceState::currentChannel)
         return;
-    const bool own = ch == DigitalChannel;
-    const InputChannelData& r = rec();
     readyFlag = false;
     switch (code) {
-    case 4: case 5: if (own) eq->refreshCutFreq(code - 4); break;
-    case 6: case 7: if (own) eq->refreshCutType(code - 6); break;
-    case 8: if (own) refreshSwitchButton(IdEq); break;
-    case 9:
-        if (!own)
-            break;
-        if (index == 242)
-            eq->reload(); // a whole EQ block: switch, cuts and shelves too
-        else
-            eq->refreshBand(index);
+    case 10: case 11: case 16: case 18: case 20: case 21: case 43: // any channel
+        refreshEcho(code, index);
         break;
-    case 10: refreshSwitchButton(IdComp); break;
-    case 11: showCompressor(compressor(), r); break;
-    case 15: if (own && (index == 0 || index == 1)) refreshSwitchButton(IdLowShelf + index); break;
-    case 16: showPan(ui->horizontalSlider_Pan, ui->label_PAN, r.pan); break;
-    case 18: if (index == 0 || index == 1) refreshSwitchButton(index); break;
-    case 20: showSends(sends(), r); break;
-    case 21:
-        for (int i = 0; i < 4; ++i)
-            AllData::setPrePostButton(r.auxSendTap[i], tapButton(i));
+    case 4: case 5: case 6: case 7: case 8: case 9: case 15:
+        if (ch == DigitalChannel)
+            refreshEcho(code, index);
         break;
-    case 43:
-        showPan(ui->horizontalSlider_Pan_AUX1, ui->label_PAN_AUX1, r.auxPan[2]);
-        showPan(ui->horizontalSlider_Pan_AUX2, ui->label_PAN_AUX2, r.auxPan[3]);
+    default:
         break;
-    default: break;
     }
     readyFlag = true;
 }
 
 void DigitalView::allPushButtonSLot(int num)
 {
-    readyFlag = false;
-    jumpToSection(sections, num);
-    readyFlag = true;
+    jumpToSection(num);
 }
 
 void DigitalView::ScrollBarValueChanged(int value)
 {
-    if (readyFlag)
-        markSectionInView(sections, value);
+    scrolledTo(value);
 }
 
 bool DigitalView::eventFilter(QObject* watched, QEvent* event)
 {
-    eq->focusEvent(watched, event);
-    return false;
+    return filterFocus(watched, event);
 }
 
 void DigitalView::changeEvent(QEvent* event)
@@ -245,13 +151,7 @@ void DigitalView::changeEvent(QEvent* event)
 
 void DigitalView::retranslate()
 {
-    if (channel == DigitalChannel) {
-        const InputChannelData& r = rec();
-        eq->refreshSwitch();
-        AllData::setSwitchButtonState(r.compSwitch, ui->toolButton_comp_sw);
-        for (int i = 0; i < 4; ++i)
-            AllData::setPrePostButton(r.auxSendTap[i], tapButton(i));
-    }
+    retranslateSwitches();
     const std::pair<QWidget*, const char*> texts[] = {
         {ui->pushButton_comp, "压限器"}, {ui->label_COMP_T, "压限器"}, {ui->pushButton_EQ, "均衡器"},
         {ui->label_EQ_T, "均衡器"}, {ui->pushButton_send, "音量发送"}, {ui->label_T_SEND, "音量派送"},
@@ -289,90 +189,34 @@ void DigitalView::on_comboBox_L_currentIndexChanged(int index) { eq->cutTypeChos
 void DigitalView::on_comboBox_H_currentIndexChanged(int index) { eq->cutTypeChosen(1, index); }
 void DigitalView::on_horizontalSlider_LCut_valueChanged(int value) { eq->cutSliderMoved(0, value); }
 void DigitalView::on_horizontalSlider_HCut_valueChanged(int value) { eq->cutSliderMoved(1, value); }
+
 void DigitalView::allButtonSlot_SW(int num)
 {
-    if (!acting())
-        return;
-    InputChannelData& r = rec();
-    auto toggle = [](qint32& v) { v = v ? 0 : 127; };
-    switch (num) {
-    case IdLeft: toggle(r.assignL); send(TypeAssignL, 0); break;
-    case IdRight: toggle(r.assignR); send(TypeAssignR, 1); break;
-    case IdEq: eq->toggleEqSwitch(); return;
-    case IdComp: toggle(r.compSwitch); send(TypeCompSwitch); break;
-    case IdTap: case IdTap + 1: case IdTap + 2: case IdTap + 3:
-        toggle(r.auxSendTap[num - IdTap]);
-        send(TypeAuxTap, num - IdTap);
-        break;
-    case IdLowShelf: case IdLowPeak: eq->chooseShelf(EqSection::LowShelfBand, num == IdLowShelf); return;
-    case IdHighShelf: case IdHighPeak: eq->chooseShelf(EqSection::HighShelfBand, num == IdHighShelf); return;
-    default: return;
-    }
-    refreshSwitchButton(num);
+    if (acting())
+        toggleRole(roleOf(num));
 }
 
-void DigitalView::allSendVOL(int num)
-{
-    if (!acting() || num < 0 || num > 3)
-        return;
-    const Sends s = sends();
-    rec().auxSendLevel[num] = s.slider[num]->value();
-    AllData::setFaderLabel(s.label[num], rec().auxSendLevel[num]);
-    send(TypeAuxSend, num);
-}
-
-void DigitalView::on_horizontalSlider_Pan_valueChanged(int value)
-{
-    if (!acting())
-        return;
-    rec().pan = value;
-    ui->label_PAN->setText(AllData::panText(value));
-    send(TypePan);
-}
-
-void DigitalView::on_horizontalSlider_Pan_AUX1_valueChanged(int value)
-{
-    if (!acting())
-        return;
-    rec().auxPan[2] = quint8(value);
-    ui->label_PAN_AUX1->setText(AllData::panText(rec().auxPan[2]));
-    send(TypeAuxPan, 2);
-}
-
-void DigitalView::on_horizontalSlider_Pan_AUX2_valueChanged(int value)
-{
-    if (!acting())
-        return;
-    rec().auxPan[3] = quint8(value);
-    ui->label_PAN_AUX2->setText(AllData::panText(rec().auxPan[3]));
-    send(TypeAuxPan, 3);
-}
-
-void DigitalView::setCompressor(Field field, int which, int value)
-{
-    if (!acting())
-        return;
-    rec().*field = value;
-    compressor().label[which]->setText(compressorText(which, value));
-    send(TypeCompressor);
-}
+void DigitalView::allSendVOL(int num) { auxSendMoved(num); }
+void DigitalView::on_horizontalSlider_Pan_valueChanged(int value) { panMoved(0, value); }
+void DigitalView::on_horizontalSlider_Pan_AUX1_valueChanged(int value) { panMoved(1, value); }
+void DigitalView::on_horizontalSlider_Pan_AUX2_valueChanged(int value) { panMoved(2, value); }
 
 void DigitalView::on_horizontalSlider_Start_time_valueChanged(int value)
 {
-    setCompressor(&InputChannelData::compAttack, 0, value);
+    dynamicsMoved(&InputChannelData::compAttack, 0, value, false);
 }
 
 void DigitalView::on_horizontalSlider_release_valueChanged(int value)
 {
-    setCompressor(&InputChannelData::compRelease, 1, value);
+    dynamicsMoved(&InputChannelData::compRelease, 1, value, false);
 }
 
 void DigitalView::on_horizontalSlider_Limiter_valueChanged(int value)
 {
-    setCompressor(&InputChannelData::compThreshold, 2, value);
+    dynamicsMoved(&InputChannelData::compThreshold, 2, value, false);
 }
 
 void DigitalView::on_horizontalSlider_ratio_valueChanged(int value)
 {
-    setCompressor(&InputChannelData::compRatio, 3, value);
+    dynamicsMoved(&InputChannelData::compRatio, 3, value, false);
 }

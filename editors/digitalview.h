@@ -10,7 +10,6 @@
 #include "chartview.h"
 #include "inputview.h"
 
-class EqSection;
 class QButtonGroup;
 class QSignalMapper;
 
@@ -18,7 +17,7 @@ namespace Ui {
 class DigitalView;
 }
 
-class DigitalView : public QWidget
+class DigitalView : public QWidget, public InputPage
 {
     Q_OBJECT
 
@@ -26,12 +25,8 @@ public:
     DigitalView(Chartview* chart, QWidget* parent = nullptr);
     ~DigitalView() override;
 
-    // Editor contract.
+    // Editor contract (refreshEq, selectBand, applyChartValue and syncCutSliders from InputPage).
     void loadChannel(int channel);
-    void refreshEq();
-    void selectBand(int band);
-    void applyChartValue(GEQ_Param param);
-    void syncCutSliders();
     void refreshSwitchButton(int id);
     void retranslate();
 
@@ -81,25 +76,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    using Field = qint32 InputChannelData::*;
+    void emitWrite(const QByteArray& check, const QByteArray& frame) override;
+    static Role roleOf(int id);
 
-    InputChannelData& rec() const;
-    bool acting() const;
-    void send(int type, int index = -1);
-    void setCompressor(Field field, int which, int value);
-    InputEditors::Dynamics compressor() const;
-    InputEditors::Sends sends() const;
-    QToolButton* tapButton(int i) const;
-
-    Chartview* chart;
     Ui::DigitalView* ui;
     QSignalMapper* sectionMapper;
     QButtonGroup* switchGroup;
     QSignalMapper* sendMapper;
-    int channel;
-    bool readyFlag;
-    EqSection* eq;
-    InputEditors::Sections sections;
 };
 
 #endif // DIGITALVIEW_H

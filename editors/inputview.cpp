@@ -45,6 +45,56 @@ const char* const scrollBarLook =
     "QScrollBar:left-arrow:horizontal, QScrollBar::right-arrow:horizontal {border: 0px;width: 3px;height: 3px;}"
     "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal {background: none;}";
 
+QString delayText(int value)
+{
+    double step = 0.0;
+    if (DeviceState::deviceId == QByteArray("\x11\x16", 2))
+        step = 0.2;
+    else if (DeviceState::deviceId == QByteArray("\x12\x16", 2))
+        step = 0.5;
+    return QString::number(step * value, 'f', 1) + QStringLiteral("ms");
+}
+
+QString compressorText(int which, int v)
+{
+    switch (which) {
+    case 0: return QString::number(v * 500 / 127) + QStringLiteral("ms");
+    case 1: return QString::number(v * 2000 / 127) + QStringLiteral("ms");
+    case 2: return AllData::thresholdText(v);
+    default: return AllData::ratioText(v);
+    }
+}
+
+QString gateText(int which, int v)
+{
+    return which == 2 ? QString::number(3 * v - 135) + QStringLiteral("dB")
+                      : QString::number(v) + QStringLiteral("ms");
+}
+
+} // namespace InputEditors
+
+using namespace InputEditors;
+
+namespace {
+
+// Command types of the input pages (AllData::buildCommand).
+enum {
+    TypeGate = 6, TypeGateSwitch = 7, TypeCompressor = 8, TypeCompSwitch = 9, TypeGain = 16, TypePad = 17,
+    TypeDelay = 19, TypePhase = 20, TypePan = 21, TypeAuxPan = 22, TypePhantom = 23, TypeAssignL = 26,
+    TypeAssignR = 27, TypeAuxSend = 28, TypeAuxTap = 29, TypeFxSend = 31, TypeFeedback = 32, TypeLink = 251
+};
+
+void setOnOffLook(QToolButton* button, int on)
+{
+    button->setStyleSheet(QLatin1String(on ? onLook : offLook));
+}
+
+void setAssignLook(QToolButton* button, int on)
+{
+    button->setStyleSheet(QLatin1String(on ? assignOnLook : assignOffLook));
+}
+
+// Validators on the band edits and the popup look of both filter-type combos.
 void prepareEqWidgets(QWidget* page, const EqWidgets& w)
 {
     auto* gainValidator = new QDoubleValidator(-99999, 99999, 1, page);
@@ -66,76 +116,7 @@ void prepareEqWidgets(QWidget* page, const EqWidgets& w)
     }
 }
 
-void setOnOffLook(QToolButton* button, int on)
-{
-    button->setStyleSheet(QLatin1String(on ? onLook : offLook));
-}
-
-void setAssignLook(QToolButton* button, int on)
-{
-    button->setStyleSheet(QLatin1String(on ? assignOnLook : assignOffLook));
-}
-
-QString delayText(int value)
-{
-    double step = 0.0;
-    if (DeviceState::deviceId == QByteArray("\x11\x16", 2))
-        step = 0.2;
-    else if (DeviceState::deviceId == QByteArray("\x12\x16", 2))
-        step = 0.5;
-    return QString::number(step * value, 'f', 1) + QStringLiteral("ms");
-}
-
-void showPan(QSlider* slider, QLabel* label, int value)
-{
-    label->setText(AllData::panText(value));
-    slider->setValue(value);
-}
-
-QString compressorText(int which, int v)
-{
-    switch (which) {
-    case 0: return QString::number(v * 500 / 127) + QStringLiteral("ms");
-    case 1: return QString::number(v * 2000 / 127) + QStringLiteral("ms");
-    case 2: return AllData::thresholdText(v);
-    default: return AllData::ratioText(v);
-    }
-}
-
-QString gateText(int which, int v)
-{
-    return which == 2 ? QString::number(3 * v - 135) + QStringLiteral("dB")
-                      : QString::number(v) + QStringLiteral("ms");
-}
-
-void showCompressor(const Dynamics& d, const InputChannelData& r)
-{
-    const int v[4] = {r.compAttack, r.compRelease, r.compThreshold, r.compRatio};
-    for (int i = 0; i < 4; ++i) {
-        d.slider[i]->setValue(v[i]);
-        d.label[i]->setText(compressorText(i, v[i]));
-    }
-}
-
-void showGate(const Dynamics& d, const InputChannelData& r)
-{
-    const int v[4] = {r.gateAttack, r.gateRelease, r.gateThreshold, r.gateHold};
-    for (int i = 0; i < 4; ++i) {
-        d.slider[i]->setValue(v[i]);
-        d.label[i]->setText(gateText(i, v[i]));
-    }
-}
-
-void showSends(const Sends& s, const InputChannelData& r)
-{
-    for (int i = 0; i < 4; ++i) {
-        s.slider[i]->setValue(r.auxSendLevel[i]);
-        AllData::setFaderLabel(s.label[i], r.auxSendLevel[i]);
-    }
-}
-
-namespace {
-int margin(const Sections& s)
+int stripMargin(const Sections& s)
 {
     QLayout* layout = s.area->widget() ? s.area->widget()->layout() : nullptr;
     return layout ? layout->contentsMargins().left() : 0;
@@ -148,78 +129,454 @@ void disableOnly(const Sections& s, int num)
     if (num >= 0 && num < s.buttons.size())
         s.buttons[num]->setEnabled(false);
 }
+
+template <class W> W* named(QWidget* page, const char* name)
+{
+    return page->findChild<W*>(QLatin1String(name));
+}
+
+void toggle(qint32& v)
+{
+    v = v ? 0 : 127;
+}
+
 } // namespace
 
-void jumpToSection(const Sections& s, int num)
+// ---- shared part of the input pages ------------------------------------------
+
+InputPage::InputPage(QWidget* page, Chartview* chart)
+    : page(page)
+    , chart(chart)
 {
-    QScrollBar* bar = s.area->horizontalScrollBar();
-    const int max = bar->maximum();
-    disableOnly(s, num);
-    if (num == 0) {
-        bar->setValue(0);
-    } else if (num > 0 && num <= s.starts.size()) {
-        const int x = s.starts[num - 1]->x();
-        bar->setValue(x < max ? x - margin(s) : max);
+}
+
+InputPage::~InputPage() = default;
+
+void InputPage::setUpShared(const Sections& strip)
+{
+    const EqWidgets widgets = EqWidgets::find(page, 5);
+    eq = new EqSection(chart, widgets, &readyFlag, page);
+    eq->setSender([this](int type, int index) { send(type, index); });
+    eq->installFocusFilter(page);
+    prepareEqWidgets(page, widgets);
+
+    const char* pans[3][2] = {{"horizontalSlider_Pan", "label_PAN"}, {"horizontalSlider_Pan_AUX1", "label_PAN_AUX1"},
+                              {"horizontalSlider_Pan_AUX2", "label_PAN_AUX2"}};
+    for (int i = 0; i < 3; ++i) {
+        panSlider[i] = named<QSlider>(page, pans[i][0]);
+        panLabel[i] = named<QLabel>(page, pans[i][1]);
+    }
+    const char* sends[4][3] = {
+        {"horizontalSlider_AUX1_VOL_SEND", "label_AUX1_VOL", "toolButton_auxiliary_Fader1"},
+        {"horizontalSlider_AUX2_VOL_SEND", "label_AUX2_VOL", "toolButton_auxiliary_Fader2"},
+        {"horizontalSlider_AUX34_VOL_SEND", "label_AUX34_VOL", "toolButton_auxiliary_Fader3_4"},
+        {"horizontalSlider_AUX56_VOL_SEND", "label_AUX56_VOL", "toolButton_auxiliary_Fader5_6"}};
+    const char* comp[4][3] = {{"horizontalSlider_Start_time", "label_Start_time_Comp", "label_Start_time"},
+                              {"horizontalSlider_release", "label_release_Comp", "label_release"},
+                              {"horizontalSlider_Limiter", "label_Limiter_Comp", "label_Limiter"},
+                              {"horizontalSlider_ratio", "label_ratio_Comp", "label_ratio"}};
+    const char* gate[4][2] = {{"horizontalSlider_Start_time_Gate", "label_Start_time_Gate"},
+                              {"horizontalSlider_release_Gate", "label_release_Gate"},
+                              {"horizontalSlider_Limiter_Gate", "label_Limiter_Gate"},
+                              {"horizontalSlider_Hold", "label_Hold"}};
+    for (int i = 0; i < 4; ++i) {
+        sendSlider[i] = named<QSlider>(page, sends[i][0]);
+        sendLabel[i] = named<QLabel>(page, sends[i][1]);
+        tap[i] = named<QToolButton>(page, sends[i][2]);
+        compSlider[i] = named<QSlider>(page, comp[i][0]);
+        compLabel[i] = named<QLabel>(page, comp[i][1]);
+        if (!compLabel[i])
+            compLabel[i] = named<QLabel>(page, comp[i][2]);
+        gateSlider[i] = named<QSlider>(page, gate[i][0]);
+        gateLabel[i] = named<QLabel>(page, gate[i][1]);
+    }
+    gainSlider = named<QSlider>(page, "horizontalSlider_Gain");
+    gainLabel = named<QLabel>(page, "label_Gain");
+    padButton = named<QToolButton>(page, "toolButton_GainSW");
+    if (!padButton)
+        padButton = named<QToolButton>(page, "toolButton_PAD");
+    phantomButton = named<QToolButton>(page, "toolButton_48V");
+    assignButton[0] = named<QToolButton>(page, "toolButton_to_L");
+    assignButton[1] = named<QToolButton>(page, "toolButton_to_R");
+    compSwitch = named<QToolButton>(page, "toolButton_comp_sw");
+    gateSwitch = named<QToolButton>(page, "toolButton_gate_sw");
+
+    sections = strip;
+    page->connect(strip.area->horizontalScrollBar(), SIGNAL(valueChanged(int)), page,
+                  SLOT(ScrollBarValueChanged(int)));
+    strip.area->horizontalScrollBar()->setStyleSheet(QLatin1String(scrollBarLook));
+    strip.buttons.first()->setEnabled(false);
+}
+
+InputChannelData& InputPage::rec() const
+{
+    return AllData::inputData[channel];
+}
+
+void InputPage::send(int type, int index)
+{
+    const QByteArray frame = AllData::buildCommand(type, channel, index, -1);
+    const QByteArray check = AllData::getCheck();
+    emitWrite(check, frame);
+}
+
+void InputPage::refreshEq()
+{
+    eq->refreshBands();
+}
+
+void InputPage::selectBand(int band)
+{
+    eq->selectBand(band);
+}
+
+void InputPage::applyChartValue(GEQ_Param param)
+{
+    eq->applyChartValue(param);
+}
+
+void InputPage::syncCutSliders()
+{
+    eq->syncCutSliders();
+}
+
+void InputPage::showGain()
+{
+    if (gainSlider) {
+        gainLabel->setText(AllData::inputGainText(rec().gain));
+        gainSlider->setValue(rec().gain);
     }
 }
 
-void markSectionInView(const Sections& s, int value)
+void InputPage::showPans()
 {
-    const int max = s.area->horizontalScrollBar()->maximum();
-    int num = s.fallback;
+    const int v[3] = {rec().pan, rec().auxPan[2], rec().auxPan[3]};
+    for (int i = 0; i < 3; ++i) {
+        panLabel[i]->setText(AllData::panText(v[i]));
+        panSlider[i]->setValue(v[i]);
+    }
+}
+
+void InputPage::showSends()
+{
+    for (int i = 0; i < 4; ++i) {
+        sendSlider[i]->setValue(rec().auxSendLevel[i]);
+        AllData::setFaderLabel(sendLabel[i], rec().auxSendLevel[i]);
+    }
+}
+
+void InputPage::showTaps()
+{
+    for (int i = 0; i < 4; ++i)
+        AllData::setPrePostButton(rec().auxSendTap[i], tap[i]);
+}
+
+void InputPage::showDynamics(bool gate)
+{
+    const InputChannelData& r = rec();
+    const int comp[4] = {r.compAttack, r.compRelease, r.compThreshold, r.compRatio};
+    const int gat[4] = {r.gateAttack, r.gateRelease, r.gateThreshold, r.gateHold};
+    for (int i = 0; i < 4; ++i) {
+        QSlider* s = gate ? gateSlider[i] : compSlider[i];
+        if (!s)
+            continue;
+        s->setValue(gate ? gat[i] : comp[i]);
+        (gate ? gateLabel[i] : compLabel[i])->setText(gate ? gateText(i, gat[i]) : compressorText(i, comp[i]));
+    }
+}
+
+void InputPage::loadShared()
+{
+    eq->setRecord(EqRecord::of(rec()));
+    eq->load();
+    if (phantomButton)
+        refreshRole(PhantomOn);
+    if (padButton)
+        AllData::setSelectStyle(rec().pad, padButton);
+    showGain();
+    showPans();
+    showTaps();
+    showSends();
+    refreshRole(AssignL);
+    refreshRole(AssignR);
+    refreshRole(CompOn);
+    showDynamics(false);
+    if (gateSwitch) {
+        refreshRole(GateOn);
+        showDynamics(true);
+    }
+}
+
+QToolButton* InputPage::roleButton(Role role) const
+{
+    switch (role) {
+    case AssignL: return assignButton[0];
+    case AssignR: return assignButton[1];
+    case CompOn: return compSwitch;
+    case Tap0: case Tap1: case Tap2: case Tap3: return tap[role - Tap0];
+    case PhantomOn: return phantomButton;
+    case GateOn: return gateSwitch;
+    default: return nullptr;
+    }
+}
+
+void InputPage::refreshRole(Role role)
+{
+    if (channel < 0)
+        return;
+    const InputChannelData& r = rec();
+    QToolButton* b = roleButton(role);
+    switch (role) {
+    case AssignL: setAssignLook(b, r.assignL); break;
+    case AssignR: setAssignLook(b, r.assignR); break;
+    case EqOn: eq->refreshSwitch(); break;
+    case CompOn: AllData::setSwitchButtonState(r.compSwitch, b); break;
+    case Tap0: case Tap1: case Tap2: case Tap3: AllData::setPrePostButton(r.auxSendTap[role - Tap0], b); break;
+    case LowShelfOn: case LowPeakOn: eq->refreshShelf(EqSection::LowShelfBand); break;
+    case HighShelfOn: case HighPeakOn: eq->refreshShelf(EqSection::HighShelfBand); break;
+    case PhantomOn: if (b) setOnOffLook(b, r.phantom); break;
+    case GateOn: if (b) AllData::setSwitchButtonState(r.gateSwitch, b); break;
+    default: break;
+    }
+}
+
+bool InputPage::toggleRole(Role role)
+{
+    InputChannelData& r = rec();
+    switch (role) {
+    case AssignL:
+        toggle(r.assignL);
+        send(TypeAssignL, 0);
+        break;
+    case AssignR:
+        toggle(r.assignR);
+        send(TypeAssignR, 1);
+        break;
+    case EqOn:
+        eq->toggleEqSwitch();
+        return true;
+    case CompOn:
+        toggle(r.compSwitch);
+        send(TypeCompSwitch);
+        followPartner([&r](InputChannelData& p) { p.compSwitch = r.compSwitch; });
+        break;
+    case Tap0: case Tap1: case Tap2: case Tap3: {
+        const int i = role - Tap0;
+        toggle(r.auxSendTap[i]);
+        send(TypeAuxTap, i);
+        followPartner([&r, i](InputChannelData& p) { p.auxSendTap[i] = r.auxSendTap[i]; });
+        break;
+    }
+    case LowShelfOn: case LowPeakOn:
+        eq->chooseShelf(EqSection::LowShelfBand, role == LowShelfOn);
+        return true;
+    case HighShelfOn: case HighPeakOn:
+        eq->chooseShelf(EqSection::HighShelfBand, role == HighShelfOn);
+        return true;
+    case PhantomOn:
+        if (Prompts::question(page, QString(), QLabel::tr("正在操作48V？"), QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::NoButton) != QMessageBox::Yes)
+            return false;
+        toggle(r.phantom);
+        send(TypePhantom);
+        followPartner([&r](InputChannelData& p) { p.phantom = r.phantom; });
+        break;
+    case GateOn:
+        toggle(r.gateSwitch);
+        send(TypeGateSwitch);
+        followPartner([&r](InputChannelData& p) { p.gateSwitch = r.gateSwitch; });
+        break;
+    default:
+        return false;
+    }
+    refreshRole(role);
+    return true;
+}
+
+void InputPage::refreshEcho(int code, int index)
+{
+    switch (code) {
+    case 4: case 5: eq->refreshCutFreq(code - 4); break;
+    case 6: case 7: eq->refreshCutType(code - 6); break;
+    case 8: eq->refreshSwitch(); break;
+    case 9:
+        if (index == 242)
+            eq->reload(); // a whole EQ block: switch, cuts and shelves too
+        else
+            eq->refreshBand(index);
+        break;
+    case 10: refreshRole(CompOn); break;
+    case 11: showDynamics(false); break;
+    case 12: refreshRole(GateOn); break;
+    case 13: showDynamics(true); break;
+    case 15:
+        if (index == 0 || index == 1)
+            refreshRole(index == 0 ? LowShelfOn : HighShelfOn);
+        break;
+    case 16:
+        panLabel[0]->setText(AllData::panText(rec().pan));
+        panSlider[0]->setValue(rec().pan);
+        break;
+    case 18:
+        if (index == 0 || index == 1)
+            refreshRole(index == 0 ? AssignL : AssignR);
+        break;
+    case 20: showSends(); break;
+    case 21: showTaps(); break;
+    case 25: showGain(); break;
+    case 43:
+        for (int i = 1; i < 3; ++i) {
+            panLabel[i]->setText(AllData::panText(rec().auxPan[i + 1]));
+            panSlider[i]->setValue(rec().auxPan[i + 1]);
+        }
+        break;
+    case 58: if (padButton) AllData::setSelectStyle(rec().pad, padButton); break;
+    default: break;
+    }
+}
+
+void InputPage::retranslateSwitches()
+{
+    if (channel < 0)
+        return;
+    eq->refreshSwitch();
+    refreshRole(CompOn);
+    refreshRole(GateOn);
+    showTaps();
+}
+
+void InputPage::panMoved(int which, int value)
+{
+    if (!acting() || which < 0 || which > 2)
+        return;
+    if (which == 0)
+        rec().pan = value;
+    else
+        rec().auxPan[which + 1] = quint8(value);
+    panLabel[which]->setText(AllData::panText(which == 0 ? rec().pan : rec().auxPan[which + 1]));
+    if (which == 0)
+        send(TypePan);
+    else
+        send(TypeAuxPan, which + 1);
+}
+
+void InputPage::auxSendMoved(int num)
+{
+    if (!acting() || num < 0 || num > 3)
+        return;
+    InputChannelData& r = rec();
+    r.auxSendLevel[num] = sendSlider[num]->value();
+    AllData::setFaderLabel(sendLabel[num], r.auxSendLevel[num]);
+    send(TypeAuxSend, num);
+    followPartner([&r, num](InputChannelData& p) { p.auxSendLevel[num] = r.auxSendLevel[num]; });
+}
+
+// One slider of the gate or compressor block: the whole block is sent.
+void InputPage::dynamicsMoved(Field field, int which, int value, bool gate)
+{
+    if (!acting())
+        return;
+    rec().*field = value;
+    (gate ? gateLabel : compLabel)[which]->setText(gate ? gateText(which, value) : compressorText(which, value));
+    send(gate ? TypeGate : TypeCompressor);
+    followPartner([field, value](InputChannelData& p) { p.*field = value; });
+}
+
+void InputPage::gainMoved(int value)
+{
+    if (!acting())
+        return;
+    rec().gain = value;
+    gainLabel->setText(AllData::inputGainText(value));
+    send(TypeGain);
+    followPartner([value](InputChannelData& p) { p.gain = value; });
+}
+
+// A click is always the operator's: no ready test, but nothing before a load.
+void InputPage::padClicked()
+{
+    if (channel < 0)
+        return;
+    InputChannelData& r = rec();
+    r.pad = r.pad ? 0 : 127;
+    AllData::setSelectStyle(r.pad, padButton);
+    send(TypePad);
+    followPartner([&r](InputChannelData& p) { p.pad = r.pad; });
+}
+
+void InputPage::jumpToSection(int num)
+{
+    readyFlag = false;
+    QScrollBar* bar = sections.area->horizontalScrollBar();
+    const int max = bar->maximum();
+    disableOnly(sections, num);
+    if (num == 0) {
+        bar->setValue(0);
+    } else if (num > 0 && num <= sections.starts.size()) {
+        const int x = sections.starts[num - 1]->x();
+        bar->setValue(x < max ? x - stripMargin(sections) : max);
+    }
+    readyFlag = true;
+}
+
+void InputPage::scrolledTo(int value)
+{
+    if (!readyFlag)
+        return;
+    const int max = sections.area->horizontalScrollBar()->maximum();
+    int num = sections.fallback;
     if (value == max) {
-        num = s.buttons.size() - 1;
+        num = sections.buttons.size() - 1;
     } else {
-        for (int k = 0; k < s.thresholds.size(); ++k) {
-            if (value < s.thresholds[k]->x() - margin(s)) {
+        for (int k = 0; k < sections.thresholds.size(); ++k) {
+            if (value < sections.thresholds[k]->x() - stripMargin(sections)) {
                 num = k;
                 break;
             }
         }
     }
-    disableOnly(s, num);
+    disableOnly(sections, num);
 }
 
-} // namespace InputEditors
+bool InputPage::filterFocus(QObject* watched, QEvent* event)
+{
+    eq->focusEvent(watched, event);
+    return false;
+}
 
-using namespace InputEditors;
+// ---- mono input page -------------------------------------------------------------
 
 namespace {
-// Command types of the page (AllData::buildCommand).
-enum {
-    TypeGate = 6, TypeGateSwitch = 7, TypeCompressor = 8, TypeCompSwitch = 9, TypeGain = 16, TypePad = 17,
-    TypeDelay = 19, TypePhase = 20, TypePan = 21, TypeAuxPan = 22, TypePhantom = 23, TypeAssignL = 26,
-    TypeAssignR = 27, TypeAuxSend = 28, TypeAuxTap = 29, TypeFxSend = 31, TypeFeedback = 32, TypeLink = 251
-};
 enum { IdLeft = 0, IdRight = 1, IdEq = 100, IdComp = 101, IdTap = 102, IdLowShelf = 109, IdHighShelf = 110,
        IdLowPeak = 111, IdHighPeak = 112, IdPhantom = 113, IdGate = 114, IdLink = 115, IdPhase = 116 };
 } // namespace
 
 InputView::InputView(Chartview* chart, QWidget* parent)
     : QWidget(parent)
-    , chart(chart)
+    , InputPage(this, chart)
     , copyDialog(nullptr)
     , ui(new Ui::InputView)
     , sectionMapper(nullptr)
     , switchGroup(nullptr)
     , sendMapper(nullptr)
-    , channel(-100)
-    , readyFlag(false)
-    , eq(nullptr)
 {
     ui->setupUi(this);
-    const EqWidgets widgets = EqWidgets::find(this, 5);
-    eq = new EqSection(chart, widgets, &readyFlag, this);
-    eq->setSender([this](int type, int index) { send(type, index); });
+    Sections strip;
+    strip.area = ui->scrollArea;
+    strip.buttons = {ui->pushButton_setting, ui->pushButton_EQ, ui->pushButton_send, ui->pushButton_gate,
+                     ui->pushButton_comp};
+    strip.starts = {ui->frame_EQ, ui->frame_send, ui->frame_Gate, ui->frame_limiter};
+    strip.thresholds = {ui->frame_EQ, ui->frame_send, ui->frame_Gate};
+    strip.fallback = 3;
+    setUpShared(strip);
     eq->setEditHook([this](EqSection::Field field, int band) { copyEqToPartner(field, band); });
-    eq->installFocusFilter(this);
-    prepareEqWidgets(this, widgets);
 
     sendMapper = new QSignalMapper(this);
-    const Sends s = sends();
+    const QSlider* sends[4] = {ui->horizontalSlider_AUX1_VOL_SEND, ui->horizontalSlider_AUX2_VOL_SEND,
+                               ui->horizontalSlider_AUX34_VOL_SEND, ui->horizontalSlider_AUX56_VOL_SEND};
     for (int i = 0; i < 4; ++i) {
-        sendMapper->setMapping(s.slider[i], i);
-        connect(s.slider[i], SIGNAL(valueChanged(int)), sendMapper, SLOT(map()));
+        sendMapper->setMapping(const_cast<QSlider*>(sends[i]), i);
+        connect(sends[i], SIGNAL(valueChanged(int)), sendMapper, SLOT(map()));
     }
     connect(sendMapper, SIGNAL(mapped(int)), this, SLOT(allSendVOL(int)));
 
@@ -236,26 +593,15 @@ InputView::InputView(Chartview* chart, QWidget* parent)
         switchGroup->addButton(id.first, id.second);
     connect(switchGroup, SIGNAL(buttonClicked(int)), this, SLOT(allButtonSlot_SW(int)));
 
-    sections.area = ui->scrollArea;
-    sections.buttons = {ui->pushButton_setting, ui->pushButton_EQ, ui->pushButton_send, ui->pushButton_gate,
-                        ui->pushButton_comp};
-    sections.starts = {ui->frame_EQ, ui->frame_send, ui->frame_Gate, ui->frame_limiter};
-    sections.thresholds = {ui->frame_EQ, ui->frame_send, ui->frame_Gate};
-    sections.fallback = 3;
     sectionMapper = new QSignalMapper(this);
-    for (int i = 0; i < sections.buttons.size(); ++i)
-        AllData::connectMapping(sections.buttons[i], sectionMapper, i);
+    for (int i = 0; i < strip.buttons.size(); ++i)
+        AllData::connectMapping(strip.buttons[i], sectionMapper, i);
     connect(sectionMapper, SIGNAL(mapped(int)), this, SLOT(allPushButtonSLot(int)));
-    ui->pushButton_setting->setEnabled(false);
 
     copyDialog = new Copyview(this);
     connect(ui->toolButton_Copy, SIGNAL(clicked()), this, SLOT(Copy_Slot()));
     connect(copyDialog, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
             this, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
-
-    ui->scrollArea->horizontalScrollBar()->setStyleSheet(QLatin1String(scrollBarLook));
-    connect(ui->scrollArea->horizontalScrollBar(), SIGNAL(valueChanged(int)), this,
-            SLOT(ScrollBarValueChanged(int)));
 }
 
 InputView::~InputView()
@@ -263,24 +609,12 @@ InputView::~InputView()
     delete ui;
 }
 
-InputChannelData& InputView::rec() const
+void InputView::emitWrite(const QByteArray& check, const QByteArray& frame)
 {
-    return AllData::inputData[channel];
-}
-
-bool InputView::acting() const
-{
-    return readyFlag && channel >= 0;
-}
-
-void InputView::send(int type, int index)
-{
-    const QByteArray frame = AllData::buildCommand(type, channel, index, -1);
-    const QByteArray check = AllData::getCheck();
     emit CommunicationWrite(check, frame);
 }
 
-template <class F> void InputView::toPartner(F copy)
+void InputView::followPartner(const std::function<void(InputChannelData&)>& copy)
 {
     const int partner = AllData::linkPartnerOf(channel);
     if (partner >= 0)
@@ -290,7 +624,7 @@ template <class F> void InputView::toPartner(F copy)
 void InputView::copyEqToPartner(int field, int band)
 {
     const InputChannelData& r = rec();
-    toPartner([&](InputChannelData& p) {
+    followPartner([&](InputChannelData& p) {
         const bool inBand = band >= 0 && band < 5;
         switch (field) {
         case EqSection::BandGain: if (inBand) p.eqGain[band] = r.eqGain[band]; break;
@@ -315,37 +649,11 @@ void InputView::copyEqToPartner(int field, int band)
     });
 }
 
-Dynamics InputView::compressor() const
-{
-    return {{ui->horizontalSlider_Start_time, ui->horizontalSlider_release, ui->horizontalSlider_Limiter,
-             ui->horizontalSlider_ratio},
-            {ui->label_Start_time_Comp, ui->label_release_Comp, ui->label_Limiter_Comp, ui->label_ratio_Comp}};
-}
-
-Dynamics InputView::gate() const
-{
-    return {{ui->horizontalSlider_Start_time_Gate, ui->horizontalSlider_release_Gate,
-             ui->horizontalSlider_Limiter_Gate, ui->horizontalSlider_Hold},
-            {ui->label_Start_time_Gate, ui->label_release_Gate, ui->label_Limiter_Gate, ui->label_Hold}};
-}
-
-Sends InputView::sends() const
-{
-    return {{ui->horizontalSlider_AUX1_VOL_SEND, ui->horizontalSlider_AUX2_VOL_SEND,
-             ui->horizontalSlider_AUX34_VOL_SEND, ui->horizontalSlider_AUX56_VOL_SEND},
-            {ui->label_AUX1_VOL, ui->label_AUX2_VOL, ui->label_AUX34_VOL, ui->label_AUX56_VOL}};
-}
-
-QToolButton* InputView::tapButton(int i) const
-{
-    QToolButton* taps[4] = {ui->toolButton_auxiliary_Fader1, ui->toolButton_auxiliary_Fader2,
-                            ui->toolButton_auxiliary_Fader3_4, ui->toolButton_auxiliary_Fader5_6};
-    return i >= 0 && i < 4 ? taps[i] : nullptr;
-}
-
 QPushButton* InputView::sectionButton(int i) const
 {
-    return i >= 0 && i < sections.buttons.size() ? sections.buttons[i] : nullptr;
+    QPushButton* buttons[5] = {ui->pushButton_setting, ui->pushButton_EQ, ui->pushButton_send,
+                               ui->pushButton_gate, ui->pushButton_comp};
+    return i >= 0 && i < 5 ? buttons[i] : nullptr;
 }
 
 // ---- editor contract --------------------------------------------------------
@@ -365,18 +673,9 @@ void InputView::loadChannel(int ch)
     if (channel < 0)
         return;
     const InputChannelData& r = rec();
-    eq->setRecord(EqRecord::of(AllData::inputData[channel]));
-    eq->load();
-    setOnOffLook(ui->toolButton_48V, r.phantom);
-    AllData::setSelectStyle(r.pad, ui->toolButton_GainSW);
-    ui->label_Gain->setText(AllData::inputGainText(r.gain));
-    ui->horizontalSlider_Gain->setValue(r.gain);
-    showPan(ui->horizontalSlider_Pan, ui->label_PAN, r.pan);
-    showPan(ui->horizontalSlider_Pan_AUX1, ui->label_PAN_AUX1, r.auxPan[2]);
-    showPan(ui->horizontalSlider_Pan_AUX2, ui->label_PAN_AUX2, r.auxPan[3]);
+    loadShared();
     ui->label_Delay->setText(delayText(r.delay));
     ui->horizontalSlider_Delay->setValue(r.delay);
-    showSends(sends(), r);
     AllData::setFaderLabel(ui->label_EFF_VOL_SEND, r.fxSend[0]);
     ui->horizontalSlider_EFF1_VOL_SEND->setValue(r.fxSend[0]);
     AllData::setFaderLabel(ui->label_EFF2_VOL_SEND, r.fxSend[1]);
@@ -385,32 +684,10 @@ void InputView::loadChannel(int ch)
     refreshSwitchButton(IdRight);
     for (int id = IdEq; id <= IdPhase; ++id)
         refreshSwitchButton(id);
-    showCompressor(compressor(), r);
-    showGate(gate(), r);
     ui->horizontalSlider_Feedback->setValue(r.feedback);
     ui->label_FB->setText(AllData::feedbackText(r.feedback));
     eq->finishLoad();
     readyFlag = true;
-}
-
-void InputView::refreshEq()
-{
-    eq->refreshBands();
-}
-
-void InputView::selectBand(int band)
-{
-    eq->selectBand(band);
-}
-
-void InputView::applyChartValue(GEQ_Param param)
-{
-    eq->applyChartValue(param);
-}
-
-void InputView::syncCutSliders()
-{
-    eq->syncCutSliders();
 }
 
 void InputView::refreshSwitchButton(int id)
@@ -419,17 +696,6 @@ void InputView::refreshSwitchButton(int id)
         return;
     const InputChannelData& r = rec();
     switch (id) {
-    case IdLeft: setAssignLook(ui->toolButton_to_L, r.assignL); break;
-    case IdRight: setAssignLook(ui->toolButton_to_R, r.assignR); break;
-    case IdEq: eq->refreshSwitch(); break;
-    case IdComp: AllData::setSwitchButtonState(r.compSwitch, ui->toolButton_comp_sw); break;
-    case IdTap: case IdTap + 1: case IdTap + 2: case IdTap + 3:
-        AllData::setPrePostButton(r.auxSendTap[id - IdTap], tapButton(id - IdTap));
-        break;
-    case IdLowShelf: case IdLowPeak: eq->refreshShelf(EqSection::LowShelfBand); break;
-    case IdHighShelf: case IdHighPeak: eq->refreshShelf(EqSection::HighShelfBand); break;
-    case IdPhantom: setOnOffLook(ui->toolButton_48V, r.phantom); break;
-    case IdGate: AllData::setSwitchButtonState(r.gateSwitch, ui->toolButton_gate_sw); break;
     case IdLink: {
         setOnOffLook(ui->toolButton_Link, r.linkPartner != AllData::NoPartner);
         int shown = -1;
@@ -445,7 +711,27 @@ void InputView::refreshSwitchButton(int id)
         ui->toolButton_Phase->setText(r.phase ? QLabel::tr("反相") : QLabel::tr("正相"));
         setOnOffLook(ui->toolButton_Phase, !r.phase);
         break;
-    default: break;
+    default:
+        refreshRole(roleOf(id));
+        break;
+    }
+}
+
+InputPage::Role InputView::roleOf(int id)
+{
+    switch (id) {
+    case IdLeft: return AssignL;
+    case IdRight: return AssignR;
+    case IdEq: return EqOn;
+    case IdComp: return CompOn;
+    case IdTap: case IdTap + 1: case IdTap + 2: case IdTap + 3: return Role(Tap0 + id - IdTap);
+    case IdLowShelf: return LowShelfOn;
+    case IdHighShelf: return HighShelfOn;
+    case IdLowPeak: return LowPeakOn;
+    case IdHighPeak: return HighPeakOn;
+    case IdPhantom: return PhantomOn;
+    case IdGate: return GateOn;
+    default: return NoRole;
     }
 }
 
@@ -461,38 +747,19 @@ void InputView::setSynchronized(int code, int ch, int index)
     const InputChannelData& r = rec();
     readyFlag = false;
     switch (code) {
-    case 4: case 5: if (ownOrPartner) eq->refreshCutFreq(code - 4); break;
-    case 6: case 7: if (ownOrPartner) eq->refreshCutType(code - 6); break;
-    case 8: if (ownOrPartner) refreshSwitchButton(IdEq); break;
-    case 9:
-        if (!ownOrPartner)
-            break;
-        if (index == 242)
-            eq->reload(); // a whole EQ block: switch, cuts and shelves too
-        else
-            eq->refreshBand(index);
+    case 4: case 5: case 6: case 7: case 8: case 9:
+        if (ownOrPartner)
+            refreshEcho(code, index);
         break;
-    case 10: refreshSwitchButton(IdComp); break;
-    case 11: showCompressor(compressor(), r); break;
-    case 12: refreshSwitchButton(IdGate); break;
-    case 13: showGate(gate(), r); break;
     case 14:
         ui->label_Delay->setText(delayText(r.delay));
         ui->horizontalSlider_Delay->setValue(r.delay);
         break;
-    case 15: if (index == 0 || index == 1) refreshSwitchButton(IdLowShelf + index); break;
-    case 16: showPan(ui->horizontalSlider_Pan, ui->label_PAN, r.pan); break;
     case 17:
         AllData::setFaderLabel(ui->label_EFF_VOL_SEND, r.fxSend[0]);
         ui->horizontalSlider_EFF1_VOL_SEND->setValue(r.fxSend[0]);
         AllData::setFaderLabel(ui->label_EFF2_VOL_SEND, r.fxSend[1]);
         ui->horizontalSlider_EFF2_VOL_SEND->setValue(r.fxSend[1]);
-        break;
-    case 18: if (index == 0 || index == 1) refreshSwitchButton(index); break;
-    case 20: showSends(sends(), r); break;
-    case 21:
-        for (int i = 0; i < 4; ++i)
-            AllData::setPrePostButton(r.auxSendTap[i], tapButton(i));
         break;
     case 22: refreshSwitchButton(IdPhantom); break;
     case 23:
@@ -502,17 +769,8 @@ void InputView::setSynchronized(int code, int ch, int index)
         }
         break;
     case 24: if (own) refreshSwitchButton(IdPhase); break;
-    case 25:
-        ui->label_Gain->setText(AllData::inputGainText(r.gain));
-        ui->horizontalSlider_Gain->setValue(r.gain);
-        break;
-    case 43:
-        showPan(ui->horizontalSlider_Pan_AUX1, ui->label_PAN_AUX1, r.auxPan[2]);
-        showPan(ui->horizontalSlider_Pan_AUX2, ui->label_PAN_AUX2, r.auxPan[3]);
-        break;
-    case 58: AllData::setSelectStyle(r.pad, ui->toolButton_GainSW); break;
     case 251: refreshSwitchButton(IdLink); break;
-    default: break;
+    default: refreshEcho(code, index); break;
     }
     readyFlag = true;
 }
@@ -521,15 +779,12 @@ void InputView::setSynchronized(int code, int ch, int index)
 
 void InputView::allPushButtonSLot(int num)
 {
-    readyFlag = false;
-    jumpToSection(sections, num);
-    readyFlag = true;
+    jumpToSection(num);
 }
 
 void InputView::ScrollBarValueChanged(int value)
 {
-    if (readyFlag)
-        markSectionInView(sections, value);
+    scrolledTo(value);
 }
 
 void InputView::Copy_Slot()
@@ -539,8 +794,7 @@ void InputView::Copy_Slot()
 
 bool InputView::eventFilter(QObject* watched, QEvent* event)
 {
-    eq->focusEvent(watched, event);
-    return false;
+    return filterFocus(watched, event);
 }
 
 void InputView::changeEvent(QEvent* event)
@@ -553,14 +807,7 @@ void InputView::changeEvent(QEvent* event)
 
 void InputView::retranslate()
 {
-    if (channel >= 0) {
-        const InputChannelData& r = rec();
-        eq->refreshSwitch();
-        AllData::setSwitchButtonState(r.compSwitch, ui->toolButton_comp_sw);
-        AllData::setSwitchButtonState(r.gateSwitch, ui->toolButton_gate_sw);
-        for (int i = 0; i < 4; ++i)
-            AllData::setPrePostButton(r.auxSendTap[i], tapButton(i));
-    }
+    retranslateSwitches();
     const std::pair<QWidget*, const char*> texts[] = {
         {ui->label_CH, "通道设定"}, {ui->pushButton_setting, "通道设定"}, {ui->pushButton_comp, "压限器"},
         {ui->label_T_COMP, "压限器"}, {ui->pushButton_EQ, "均衡器"}, {ui->label_T_EQ, "均衡器"},
@@ -613,52 +860,19 @@ void InputView::allButtonSlot_SW(int num)
     if (!acting())
         return;
     InputChannelData& r = rec();
-    auto toggle = [](qint32& v) { v = v ? 0 : 127; };
     switch (num) {
-    case IdLeft:
-        toggle(r.assignL);
-        send(TypeAssignL, 0);
+    case IdLink:
+        toggleLink();
         break;
-    case IdRight:
-        toggle(r.assignR);
-        send(TypeAssignR, 1);
-        break;
-    case IdEq: eq->toggleEqSwitch(); return;
-    case IdComp:
-        toggle(r.compSwitch);
-        send(TypeCompSwitch);
-        toPartner([&](InputChannelData& p) { p.compSwitch = r.compSwitch; });
-        break;
-    case IdTap: case IdTap + 1: case IdTap + 2: case IdTap + 3: {
-        const int i = num - IdTap;
-        toggle(r.auxSendTap[i]);
-        send(TypeAuxTap, i);
-        toPartner([&](InputChannelData& p) { p.auxSendTap[i] = r.auxSendTap[i]; });
-        break;
-    }
-    case IdLowShelf: case IdLowPeak: eq->chooseShelf(EqSection::LowShelfBand, num == IdLowShelf); return;
-    case IdHighShelf: case IdHighPeak: eq->chooseShelf(EqSection::HighShelfBand, num == IdHighShelf); return;
-    case IdPhantom:
-        if (Prompts::question(this, tr(""), QLabel::tr("正在操作48V？"), QMessageBox::Yes | QMessageBox::No,
-                              QMessageBox::NoButton) != QMessageBox::Yes)
-            return;
-        toggle(r.phantom);
-        send(TypePhantom);
-        toPartner([&](InputChannelData& p) { p.phantom = r.phantom; });
-        break;
-    case IdGate:
-        toggle(r.gateSwitch);
-        send(TypeGateSwitch);
-        toPartner([&](InputChannelData& p) { p.gateSwitch = r.gateSwitch; });
-        break;
-    case IdLink: toggleLink(); return;
     case IdPhase:
         toggle(r.phase);
         send(TypePhase);
+        refreshSwitchButton(IdPhase);
         break;
-    default: break;
+    default:
+        toggleRole(roleOf(num));
+        break;
     }
-    refreshSwitchButton(num);
 }
 
 void InputView::toggleLink()
@@ -684,65 +898,12 @@ void InputView::toggleLink()
     refreshSwitchButton(IdLink);
 }
 
-void InputView::allSendVOL(int num)
-{
-    if (!acting() || num < 0 || num > 3)
-        return;
-    InputChannelData& r = rec();
-    const Sends s = sends();
-    r.auxSendLevel[num] = s.slider[num]->value();
-    AllData::setFaderLabel(s.label[num], r.auxSendLevel[num]);
-    send(TypeAuxSend, num);
-    toPartner([&](InputChannelData& p) { p.auxSendLevel[num] = r.auxSendLevel[num]; });
-}
-
-void InputView::on_horizontalSlider_Gain_valueChanged(int value)
-{
-    if (!acting())
-        return;
-    rec().gain = value;
-    ui->label_Gain->setText(AllData::inputGainText(value));
-    send(TypeGain);
-    toPartner([&](InputChannelData& p) { p.gain = value; });
-}
-
-void InputView::on_toolButton_GainSW_clicked()
-{
-    if (channel < 0)
-        return; // nothing loaded yet
-    InputChannelData& r = rec();
-    r.pad = r.pad ? 0 : 127;
-    AllData::setSelectStyle(r.pad, ui->toolButton_GainSW);
-    send(TypePad);
-    toPartner([&](InputChannelData& p) { p.pad = r.pad; });
-}
-
-void InputView::on_horizontalSlider_Pan_valueChanged(int value)
-{
-    if (!acting())
-        return;
-    rec().pan = value;
-    ui->label_PAN->setText(AllData::panText(value));
-    send(TypePan);
-}
-
-void InputView::on_horizontalSlider_Pan_AUX1_valueChanged(int value)
-{
-    if (!acting())
-        return;
-    rec().auxPan[2] = quint8(value);
-    ui->label_PAN_AUX1->setText(AllData::panText(rec().auxPan[2]));
-    send(TypeAuxPan, 2);
-}
-
-void InputView::on_horizontalSlider_Pan_AUX2_valueChanged(int value)
-{
-    if (!acting())
-        return;
-    rec().auxPan[3] = quint8(value);
-    ui->label_PAN_AUX2->setText(AllData::panText(rec().auxPan[3]));
-    send(TypeAuxPan, 3);
-}
+void InputView::allSendVOL(int num) { auxSendMoved(num); }
+void InputView::on_horizontalSlider_Gain_valueChanged(int value) { gainMoved(value); }
+void InputView::on_toolButton_GainSW_clicked() { padClicked(); }
+void InputView::on_horizontalSlider_Pan_valueChanged(int value) { panMoved(0, value); }
+void InputView::on_horizontalSlider_Pan_AUX1_valueChanged(int value) { panMoved(1, value); }
+void InputView::on_horizontalSlider_Pan_AUX2_valueChanged(int value) { panMoved(2, value); }
 
 void InputView::on_horizontalSlider_Delay_valueChanged(int value)
 {
@@ -769,7 +930,7 @@ void InputView::on_horizontalSlider_EFF1_VOL_SEND_valueChanged(int value)
     rec().fxSend[0] = value;
     AllData::setFaderLabel(ui->label_EFF_VOL_SEND, value);
     send(TypeFxSend, 0);
-    toPartner([&](InputChannelData& p) { p.fxSend[0] = value; });
+    followPartner([value](InputChannelData& p) { p.fxSend[0] = value; });
 }
 
 void InputView::on_horizontalSlider_EFF2_VOL_SEND_valueChanged(int value)
@@ -779,57 +940,45 @@ void InputView::on_horizontalSlider_EFF2_VOL_SEND_valueChanged(int value)
     rec().fxSend[1] = value;
     AllData::setFaderLabel(ui->label_EFF2_VOL_SEND, value);
     send(TypeFxSend, 1);
-    toPartner([&](InputChannelData& p) { p.fxSend[1] = value; });
-}
-
-// One slider of the gate or compressor block: the whole block is sent.
-void InputView::setDynamics(Field field, int which, int value, bool isGate)
-{
-    if (!acting())
-        return;
-    rec().*field = value;
-    (isGate ? gate() : compressor()).label[which]->setText(isGate ? gateText(which, value)
-                                                                  : compressorText(which, value));
-    send(isGate ? TypeGate : TypeCompressor);
-    toPartner([&](InputChannelData& p) { p.*field = value; });
+    followPartner([value](InputChannelData& p) { p.fxSend[1] = value; });
 }
 
 void InputView::on_horizontalSlider_Start_time_valueChanged(int value)
 {
-    setDynamics(&InputChannelData::compAttack, 0, value, false);
+    dynamicsMoved(&InputChannelData::compAttack, 0, value, false);
 }
 
 void InputView::on_horizontalSlider_release_valueChanged(int value)
 {
-    setDynamics(&InputChannelData::compRelease, 1, value, false);
+    dynamicsMoved(&InputChannelData::compRelease, 1, value, false);
 }
 
 void InputView::on_horizontalSlider_Limiter_valueChanged(int value)
 {
-    setDynamics(&InputChannelData::compThreshold, 2, value, false);
+    dynamicsMoved(&InputChannelData::compThreshold, 2, value, false);
 }
 
 void InputView::on_horizontalSlider_ratio_valueChanged(int value)
 {
-    setDynamics(&InputChannelData::compRatio, 3, value, false);
+    dynamicsMoved(&InputChannelData::compRatio, 3, value, false);
 }
 
 void InputView::on_horizontalSlider_Start_time_Gate_valueChanged(int value)
 {
-    setDynamics(&InputChannelData::gateAttack, 0, value, true);
+    dynamicsMoved(&InputChannelData::gateAttack, 0, value, true);
 }
 
 void InputView::on_horizontalSlider_release_Gate_valueChanged(int value)
 {
-    setDynamics(&InputChannelData::gateRelease, 1, value, true);
+    dynamicsMoved(&InputChannelData::gateRelease, 1, value, true);
 }
 
 void InputView::on_horizontalSlider_Limiter_Gate_valueChanged(int value)
 {
-    setDynamics(&InputChannelData::gateThreshold, 2, value, true);
+    dynamicsMoved(&InputChannelData::gateThreshold, 2, value, true);
 }
 
 void InputView::on_horizontalSlider_Hold_valueChanged(int value)
 {
-    setDynamics(&InputChannelData::gateHold, 3, value, true);
+    dynamicsMoved(&InputChannelData::gateHold, 3, value, true);
 }

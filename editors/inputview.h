@@ -8,12 +8,14 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
+
+#include "alldata.h"
 #include "chartview.h"
 
 class Copyview;
 class EqSection;
 struct EqWidgets;
-struct InputChannelData;
 class QButtonGroup;
 class QLabel;
 class QPushButton;
@@ -34,33 +36,10 @@ extern const char* const assignOnLook;
 extern const char* const assignOffLook;
 extern const char* const scrollBarLook;
 
-// Validators on the band edits and the popup look of both filter-type combos.
-void prepareEqWidgets(QWidget* page, const EqWidgets& w);
-void setOnOffLook(QToolButton* button, int on);
-void setAssignLook(QToolButton* button, int on);
 // Delay in ms by the console model (0.2 ms or 0.5 ms steps; 0 for an unknown model).
 QString delayText(int value);
-void showPan(QSlider* slider, QLabel* label, int value);
-
-// Compressor (attack, release, threshold, ratio) or gate (attack, release,
-// threshold, hold) sliders with their value labels.
-struct Dynamics
-{
-    QSlider* slider[4];
-    QLabel* label[4];
-};
-QString compressorText(int which, int value);
-QString gateText(int which, int value);
-void showCompressor(const Dynamics& d, const InputChannelData& r);
-void showGate(const Dynamics& d, const InputChannelData& r);
-
-// The AUX send sliders 0-3 with their labels.
-struct Sends
-{
-    QSlider* slider[4];
-    QLabel* label[4];
-};
-void showSends(const Sends& s, const InputChannelData& r);
+QString compressorText(int which, int value); // attack, release, threshold, ratio
+QString gateText(int which, int value);       // attack, release, threshold, hold
 
 // Section buttons of a scrolling strip; starts[i] is the frame of button i + 1.
 // While the strip sits below start thresholds[k] (less the margin) button k is
@@ -73,12 +52,97 @@ struct Sections
     QVector<QWidget*> thresholds;
     int fallback = 0;
 };
-void jumpToSection(const Sections& s, int num);
-void markSectionInView(const Sections& s, int value);
 
 } // namespace InputEditors
 
-class InputView : public QWidget
+// What the mono, stereo and digital input pages share: the EQ section, the
+// pans, AUX sends and taps, main assignment, compressor, gate, gain, PAD and
+// 48 V (each where the page's form has it, found by object name), the echo
+// refresh of those, the section strip and the editor contract's chart calls.
+class InputPage
+{
+public:
+    void refreshEq();
+    void selectBand(int band);
+    void applyChartValue(GEQ_Param param);
+    void syncCutSliders();
+
+protected:
+    // What a switch toggles; each page maps its button ids onto these.
+    enum Role { AssignL, AssignR, EqOn, CompOn, Tap0, Tap1, Tap2, Tap3, LowShelfOn, HighShelfOn,
+                LowPeakOn, HighPeakOn, PhantomOn, GateOn, NoRole };
+    using Field = qint32 InputChannelData::*;
+
+    InputPage(QWidget* page, Chartview* chart);
+    virtual ~InputPage();
+    InputPage(const InputPage&) = delete;
+    InputPage& operator=(const InputPage&) = delete;
+
+    // After setupUi: finds the shared widgets and builds the EQ section.
+    void setUpShared(const InputEditors::Sections& strip);
+    virtual void emitWrite(const QByteArray& check, const QByteArray& frame) = 0;
+    // The stereo link's later copies (mono page only).
+    virtual void followPartner(const std::function<void(InputChannelData&)>& copy) { Q_UNUSED(copy); }
+
+    InputChannelData& rec() const;
+    bool acting() const { return readyFlag && channel >= 0; }
+    void send(int type, int index = -1);
+
+    // Loading: EQ section (chart refresh held back) and every shared widget.
+    void loadShared();
+    // Looks of one role's button from the record (shelves also select their chart band).
+    void refreshRole(Role role);
+    // Stores, sends and restyles a switch; false when the 48 V question was declined.
+    bool toggleRole(Role role);
+    // Echo refresh of the shared codes, without any channel test.
+    void refreshEcho(int code, int index);
+    void retranslateSwitches();
+
+    // Shared value slots. which: 0 main pan, 1 AUX3/4 pan, 2 AUX5/6 pan.
+    void panMoved(int which, int value);
+    void auxSendMoved(int num);
+    void dynamicsMoved(Field field, int which, int value, bool gate);
+    void gainMoved(int value);
+    void padClicked();
+
+    void jumpToSection(int num);
+    void scrolledTo(int value);
+    bool filterFocus(QObject* watched, QEvent* event);
+
+    QWidget* page;
+    Chartview* chart;
+    EqSection* eq = nullptr;
+    int channel = -100;
+    bool readyFlag = false;
+
+private:
+    QToolButton* roleButton(Role role) const;
+    void showGain();
+    void showPans();
+    void showSends();
+    void showTaps();
+    void showDynamics(bool gate);
+
+    InputEditors::Sections sections;
+    QSlider* panSlider[3] = {};
+    QLabel* panLabel[3] = {};
+    QSlider* sendSlider[4] = {};
+    QLabel* sendLabel[4] = {};
+    QToolButton* tap[4] = {};
+    QSlider* compSlider[4] = {};
+    QLabel* compLabel[4] = {};
+    QSlider* gateSlider[4] = {};
+    QLabel* gateLabel[4] = {};
+    QSlider* gainSlider = nullptr;
+    QLabel* gainLabel = nullptr;
+    QToolButton* padButton = nullptr;
+    QToolButton* phantomButton = nullptr;
+    QToolButton* assignButton[2] = {};
+    QToolButton* compSwitch = nullptr;
+    QToolButton* gateSwitch = nullptr;
+};
+
+class InputView : public QWidget, public InputPage
 {
     Q_OBJECT
 
@@ -86,12 +150,8 @@ public:
     InputView(Chartview* chart, QWidget* parent = nullptr);
     ~InputView() override;
 
-    // Editor contract.
+    // Editor contract (refreshEq, selectBand, applyChartValue and syncCutSliders from InputPage).
     void loadChannel(int channel);
-    void refreshEq();
-    void selectBand(int band);
-    void applyChartValue(GEQ_Param param);
-    void syncCutSliders();
     void refreshSwitchButton(int id);
     void retranslate();
     QPushButton* sectionButton(int i) const;
@@ -154,30 +214,17 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    using Field = qint32 InputChannelData::*;
-
-    InputChannelData& rec() const;
-    bool acting() const;
-    void send(int type, int index = -1);
-    template <class F> void toPartner(F copy);
+    void emitWrite(const QByteArray& check, const QByteArray& frame) override;
+    void followPartner(const std::function<void(InputChannelData&)>& copy) override;
     void copyEqToPartner(int field, int band);
-    void setDynamics(Field field, int which, int value, bool gate);
     void toggleLink();
-    InputEditors::Dynamics compressor() const;
-    InputEditors::Dynamics gate() const;
-    InputEditors::Sends sends() const;
-    QToolButton* tapButton(int i) const;
+    static Role roleOf(int id);
 
-    Chartview* chart;
     Copyview* copyDialog;
     Ui::InputView* ui;
     QSignalMapper* sectionMapper;
     QButtonGroup* switchGroup;
     QSignalMapper* sendMapper;
-    int channel;
-    bool readyFlag;
-    EqSection* eq;
-    InputEditors::Sections sections;
 };
 
 #endif // INPUTVIEW_H

@@ -10,7 +10,6 @@
 #include "chartview.h"
 #include "inputview.h"
 
-class EqSection;
 class QButtonGroup;
 class QSignalMapper;
 
@@ -18,7 +17,7 @@ namespace Ui {
 class StereoView;
 }
 
-class StereoView : public QWidget
+class StereoView : public QWidget, public InputPage
 {
     Q_OBJECT
 
@@ -26,12 +25,8 @@ public:
     StereoView(Chartview* chart, QWidget* parent = nullptr);
     ~StereoView() override;
 
-    // Editor contract.
+    // Editor contract (refreshEq, selectBand, applyChartValue and syncCutSliders from InputPage).
     void loadChannel(int channel);
-    void refreshEq();
-    void selectBand(int band);
-    void applyChartValue(GEQ_Param param);
-    void syncCutSliders();
     void refreshSwitchButton(int id);
     void retranslate();
 
@@ -88,27 +83,14 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    using Field = qint32 InputChannelData::*;
+    void emitWrite(const QByteArray& check, const QByteArray& frame) override;
+    static Role roleOf(int id);
 
-    InputChannelData& rec() const;
-    bool acting() const;
-    void send(int type, int index = -1);
-    void setDynamics(Field field, int which, int value, bool gate);
-    InputEditors::Dynamics compressor() const;
-    InputEditors::Dynamics gate() const;
-    InputEditors::Sends sends() const;
-    QToolButton* tapButton(int i) const;
-
-    Chartview* chart;
     Ui::StereoView* ui;
     QSignalMapper* sectionMapper;
     QSignalMapper* prePostMapper;
     QButtonGroup* switchGroup;
     QSignalMapper* sendMapper;
-    int channel;
-    bool readyFlag;
-    EqSection* eq;
-    InputEditors::Sections sections;
 };
 
 #endif // STEREOVIEW_H
