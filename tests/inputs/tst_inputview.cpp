@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "alldata.h"
+#include "copyview.h"
 #include "ddoublespinbox.h"
 #include "editorfixture.h"
 #include "eqsection.h"
@@ -146,6 +147,7 @@ private slots:
     void switchIndexBounded();
     void sectionNavigation();
     void retranslateSetsCaptions();
+    void copyButtonRunsTheDialog();
 };
 
 void TestInputView::nothingBeforeTheFirstLoad()
@@ -680,6 +682,24 @@ void TestInputView::retranslateSetsCaptions()
     QCOMPARE(f.widget<QLabel>("label_T_FB")->text(), QStringLiteral("反馈抑制："));
     QCOMPARE(f.widget<QLabel>("label_T_PAN")->text(), QStringLiteral("主输出声像："));
     QCOMPARE(f.widget<QToolButton>("toolButton_auxiliary_Fader1")->text(), QStringLiteral("推子后"));
+}
+
+void TestInputView::copyButtonRunsTheDialog()
+{
+    Fixture f;
+    prepare(f);
+    auto* dialog = f.editor->findChild<Copyview*>();
+    QVERIFY(dialog);
+    bool shown = false;
+    QTimer::singleShot(0, dialog, [dialog, &shown] {
+        shown = dialog->isVisible();
+        dialog->reject();
+    });
+    f.widget<QToolButton>("toolButton_Copy")->click();
+    QVERIFY(shown);
+    QVERIFY(f.payloads().isEmpty());
+    emit dialog->CommunicationWrite(Wire::ack(9), Wire::frame(9, hex("f60203")));
+    QCOMPARE(f.payloads(), QList<QByteArray>{hex("f60203")});
 }
 
 QTEST_MAIN(TestInputView)
