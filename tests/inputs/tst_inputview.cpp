@@ -354,6 +354,14 @@ void TestInputView::chartBandDrag()
     QCOMPARE(f.widget<QSlider>("horizontalSlider_DB3")->value(), r.eqGain[2]);
     QCOMPARE(f.widget<QLineEdit>("lineEdit_EQ_Freq3")->text(), QString::number(r.eqFreq[2]));
     QCOMPARE(AllData::inputData[3].eqGain[2], 120); // not linked
+
+    GEQ_Param p; // a Q of 0.7 is held as 0.6999...: stored as shown, not one less
+    p.index = 0;
+    p.freq = 120;
+    p.q = 0.7f;
+    f.editor->applyChartValue(p);
+    QCOMPARE(r.eqQ[0], 7);
+    QCOMPARE(f.widget<DDoubleSpinBox>("doubleSpinBox_Q1")->value(), 0.7);
 }
 
 void TestInputView::chartCutDrag()
