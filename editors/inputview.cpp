@@ -789,7 +789,9 @@ void InputView::ScrollBarValueChanged(int value)
 
 void InputView::Copy_Slot()
 {
-    copyDialog->exec();
+    // The page's own channel: a DCA group may hold currentChannel meanwhile.
+    if (channel >= 0 && channel < 12)
+        copyDialog->execFor(channel);
 }
 
 bool InputView::eventFilter(QObject* watched, QEvent* event)
