@@ -90,10 +90,12 @@ void ConsoleLink::handleItem(const Item& item)
     ++st.framesIn;
     if (item.id != 0)
         acknowledge(item.id);
-    // A resend of the frame just handled: acknowledged again, applied once.
+    // A resend of the frame just handled is acknowledged again; like a console
+    // that only acknowledges, it is applied again unless deduplicating.
     if (item.id != 0 && haveLast && item.id == lastId && item.payload == lastPayload) {
         ++st.repeats;
-        return;
+        if (faults.dedupe)
+            return;
     }
     haveLast = item.id != 0;
     lastId = item.id;
