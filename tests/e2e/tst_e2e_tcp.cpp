@@ -70,11 +70,8 @@ void E2eTcp::connectSequence()
     QVERIFY(!e2e::busyOverlay(rig.window)->isVisible());
 
     // The tables hold the console's records.
-    const QString image = QDir::current().filePath(QStringLiteral("console.state"));
-    QVERIFY(rig.emulator.command(QStringLiteral("state ") + image, QStringLiteral("state ok")));
-    QFile f(image);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(AllData::getStateData().toHex(), f.readAll().toHex());
+    QString why;
+    QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
 
     // Status reports reach the MP3 bar.
     QTRY_VERIFY_WITH_TIMEOUT(e2e::labelStartingWith(rig.window, QStringLiteral("文件数:")), 5000);
