@@ -64,6 +64,7 @@ QString ConsoleEmulator::usage()
         "  --no-ack             never acknowledge the PC's frames\n"
         "  --drop-acks N        leave out the first N acknowledgements\n"
         "  --ack-delay MS       acknowledge MS ms late\n"
+        "  --ack-delay-code HEX only frames with this command byte are acknowledged late\n"
         "  --identity HEX       answer the identity query with F7 and these bytes (default 1216)\n"
         "  --refuse-link        answer the connect request with F1 F0 7E\n"
         "  --corrupt-checksum   send every own frame with a wrong checksum\n"
@@ -162,6 +163,12 @@ bool ConsoleEmulator::parseArguments(const QStringList& args, Options* o, QStrin
             if (!number(0, 600000))
                 return fail(QStringLiteral("--ack-delay needs milliseconds"));
             o->faults.ackDelayMs = n;
+        } else if (a == QLatin1String("--ack-delay-code")) {
+            QByteArray code;
+            if (!hasValue || !parseHex(value, &code) || code.size() != 1)
+                return fail(QStringLiteral("--ack-delay-code needs one hex byte"));
+            o->faults.ackDelayCode = quint8(code.at(0));
+            ++i;
         } else if (a == QLatin1String("--identity")) {
             QByteArray id;
             if (!hasValue || !parseHex(value, &id) || id.size() > 8)

@@ -27,6 +27,7 @@ public:
         bool noAck = false;           // never acknowledge
         int dropAcks = 0;             // leave out the first N acknowledgements
         int ackDelayMs = 0;           // acknowledge this late
+        int ackDelayCode = -1;        // only frames with this command byte are acknowledged late
         bool corruptChecksum = false; // own frames carry a wrong checksum
         bool dedupe = false;          // a resend (same id and payload) is not handed on again
     };
@@ -71,7 +72,7 @@ private slots:
 
 private:
     void handleItem(const ConsoleFraming::Item& item);
-    void acknowledge(quint8 id);
+    void acknowledge(quint8 id, int code);
     void writeAck(quint8 id);
     void transmitNext();
     void writeBytes(const QByteArray& bytes);

@@ -212,8 +212,9 @@ void E2eTcp::disconnectWhileFrameInFlight()
     QVERIFY(rig.start());
     QVERIFY(rig.connectOnline());
     rig.tap->setForwardToPc(false);
-    QVERIFY(QMetaObject::invokeMethod(rig.window, "MP3_ButtonSlot", Qt::DirectConnection, Q_ARG(int, 0)));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("FE 00")), 1, 3000);
+    // The play-mode button's frame waits for its acknowledgement.
+    QVERIFY(QMetaObject::invokeMethod(rig.window, "MP3_ButtonSlot", Qt::DirectConnection, Q_ARG(int, 3)));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("FE 04 02")), 1, 3000);
     rig.connectAction();
     QTRY_VERIFY_WITH_TIMEOUT(!rig.tap->clientConnected(), 5000);
     QCOMPARE(rig.tap->countFromPc(hex("F0 00")), 1);
