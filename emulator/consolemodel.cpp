@@ -773,8 +773,6 @@ QList<QByteArray> ConsoleModel::handleCopy(const QByteArray& p)
         return refuse(&count.invalid);
     for (int i = 2; i < p.size(); ++i) {
         const int t = quint8(p.at(i));
-        if (t == src)
-            continue;
         if (inputSource && isInput(t)) {
             // The target keeps its strip: mute, PFL, fader and link.
             InputChannelData& dst = st.input[t];

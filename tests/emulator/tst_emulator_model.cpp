@@ -279,6 +279,13 @@ private slots:
         QCOMPARE(c.dumpByte(376 + 5), 0x20);       // and keeps its pan
         QCOMPARE(c.m.stateDump().mid(49 + 4, 2), hex("05 04"));
 
+        // A target that is the source's own partner hands its strip back to the source.
+        c.send("fb 00 01");
+        c.send("01 00 11");
+        c.m.state().input[1].fader = 0x22;
+        QCOMPARE(c.send("f6 00 01"), Replies{hex("f6 00 01")});
+        QCOMPARE(c.dumpByte(inputGroup(0)), 0x22);
+
         c.send("0a 11 7f");
         c.send("01 12 22");
         QCOMPARE(c.send("f6 11 12 15"), Replies{hex("f6 11 12 15")});

@@ -658,6 +658,7 @@ private slots:
         QTest::newRow("unknown step") << QStringList{"--tcp", "0", "--stall", "nothing"} << 2;
         QTest::newRow("bad identity") << QStringList{"--tcp", "0", "--identity", "zz"} << 2;
         QTest::newRow("unknown option") << QStringList{"--tcp", "0", "--bogus"} << 2;
+        QTest::newRow("delayed code of two bytes") << QStringList{"--tcp", "0", "--ack-delay-code", "fefe"} << 2;
         QTest::newRow("no such device") << QStringList{"--serial", "/nonexistent/tty"} << 1;
     }
     void arguments()
