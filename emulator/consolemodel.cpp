@@ -435,7 +435,11 @@ QList<QByteArray> ConsoleModel::handle(const QByteArray& p)
     if (code >= wire(DeviceCommand::LinkRequest) && code != wire(DeviceCommand::RtaState))
         return handleSystem(p);
     const bool parameter = isEchoed(code) || code == wire(DeviceCommand::RtaState);
-    if (parameter && !linked)
+    const bool pcOnly = code == wire(DeviceCommand::FxBlockType) || code == wire(DeviceCommand::FxPreset)
+        || code == wire(DeviceCommand::FxPresetStore) || code == wire(DeviceCommand::AuxPan);
+    if (!parameter && !pcOnly)
+        return {}; // not a code of the console
+    if (!linked)
         return refuse(&count.offline);
     if (parameter) {
         const QByteArray echo = applyParameter(p);
@@ -443,8 +447,6 @@ QList<QByteArray> ConsoleModel::handle(const QByteArray& p)
             return {};
         return {echo};
     }
-    if (!linked)
-        return refuse(&count.offline);
     if (!applyPcOnly(p))
         return {};
     if (code == wire(DeviceCommand::FxPreset))
@@ -528,7 +530,7 @@ bool ConsoleModel::applyPcOnly(const QByteArray& p)
         size = 3;
         break;
     default:
-        return false; // not a code of the console
+        return false;
     }
     if (p.size() != size) {
         ++count.wrongLength;

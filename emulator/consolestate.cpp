@@ -1,8 +1,5 @@
 #include "consolestate.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace {
 
 template <class R> void zero(R& r) { r = R{}; }

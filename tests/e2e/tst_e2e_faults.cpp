@@ -66,6 +66,8 @@ private slots:
     void strayMessagesOnline();
     void updateFailedBeforeAccepted();
     void mp3LateAcknowledgements();
+    void consoleVariants_data();
+    void consoleVariants();
 };
 
 void E2eFaults::rejected_data()
@@ -327,6 +329,29 @@ void E2eFaults::mp3LateAcknowledgements()
     QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
     QVERIFY(rig.online());
     QCOMPARE(rig.boxes->boxes.size(), 1);
+}
+
+void E2eFaults::consoleVariants_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<int>("dumpRequests");
+    QTest::newRow("DSP starting, then ready") << "--dsp-start" << 2;
+    QTest::newRow("effect block inside the dump") << "--fx-during-dump" << 1;
+}
+
+// Console behaviours the editor meets rarely: it still comes online with the
+// console's records.
+void E2eFaults::consoleVariants()
+{
+    QFETCH(QString, option);
+    QFETCH(int, dumpRequests);
+    e2e::Rig rig;
+    QVERIFY(rig.start({option}));
+    QVERIFY(rig.connectOnline());
+    QCOMPARE(rig.tap->countFromPc(hex("FF F2 00")), dumpRequests);
+    QCOMPARE(rig.boxes->texts(), QStringList{QStringLiteral("数据更新完成!")});
+    QString why;
+    QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
 }
 
 QTEST_MAIN(E2eFaults)

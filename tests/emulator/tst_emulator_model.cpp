@@ -176,6 +176,8 @@ private slots:
         QCOMPARE(c.dumpByte(inputGroup(3)), 0xbe);
         c.send("10 02 50");
         QCOMPARE(c.dumpByte(376 + 3), 0x20);
+        QCOMPARE(c.send("2a 25 02 7f"), Replies{hex("2a 25 02 7f")});
+        QCOMPARE(c.m.stateDump().mid(451 + 2, 2), hex("7f 00")); // membership names one channel
         QCOMPARE(c.send("fb 02 03"), Replies{hex("fb 02 03")}); // linking again changes nothing
         QVERIFY(c.send("fb 02 05").isEmpty());                   // not the pair of mode 0
         QCOMPARE(c.m.counters().invalid, 1);
