@@ -503,6 +503,12 @@ void MainWindow::MP3_ButtonSlot(int num)
     case 4: type = 69; break;
     default: return;
     }
+    // A press goes out once, unacknowledged: a resend after a late
+    // acknowledgement would skip a second song or undo a play or record.
+    if (type != 70) {
+        emit IoWrite(AllData::buildCommand(0, int(DeviceCommand::Mp3), type - 66)); // FE 00 to FE 03
+        return;
+    }
     const QByteArray frame = AllData::buildCommand(type, kMp3Channel);
     emit CommunicationWrite(AllData::getCheck(), frame);
 }

@@ -1,8 +1,8 @@
 #include "consoleemulator.h"
 #include "serialline.h"
 
-#include "alldata.h"
 #include "consoleframing.h"
+#include "consolelayout.h"
 #include "ptydevice.h"
 
 #include <QFile>
@@ -64,16 +64,29 @@ QString ConsoleEmulator::usage()
         "  --no-ack             never acknowledge the PC's frames\n"
         "  --drop-acks N        leave out the first N acknowledgements\n"
         "  --ack-delay MS       acknowledge MS ms late\n"
+        "  --ack-delay-code HEX only frames with this command byte are acknowledged late\n"
         "  --identity HEX       answer the identity query with F7 and these bytes (default 1216)\n"
         "  --refuse-link        answer the connect request with F1 F0 7E\n"
         "  --corrupt-checksum   send every own frame with a wrong checksum\n"
         "  --stall STEP         never answer STEP: identity, connect or dump\n"
         "  --short-dump         cut the end-of-dump block to half its length\n"
+        "  --dedupe             apply a resent frame (same id and payload) only once\n"
+        "  --short-upload       also take a whole-state image without the extra bytes (1414)\n"
+        "  --dump-after-upload  answer a whole-state upload with the dump\n"
+        "  --upload-links-only  a whole-state upload only dissolves the links of CH1-CH12\n"
+        "  --dsp-start          answer the first dump request with DSP starting, then ready\n"
+        "  --update-fails       answer the dump request with a failed data update (F1 F2 7E)\n"
+        "  --fx-during-dump     send an effect block inside the first dump sequence\n"
         "\n"
         "Line commands on stdin (answer \"ok ...\" or \"err <why>\"):\n"
         "  send <hex>           send a frame with this payload (acknowledged, resent)\n"
         "  raw <hex>            write these bytes unchanged\n"
         "  state <path>         write the records as a whole-state image; answers \"state ok\"\n"
+        "  dump <path>          write the records as the console's dump; answers \"dump ok\"\n"
+        "  ping                 send the console's identity query FF F7\n"
+        "  eq-gains <channel>   send the gains-only EQ block of a channel\n"
+        "  fx-part <channel> <part>  send effect block part 0-5 of an engine\n"
+        "  link-status <s> <v>  send the link status F1 s v\n"
         "  echo <code> <channel> <index> <value>...  apply and echo one console-side change\n"
         "  echo-random          apply and echo a random change; answers \"ok <payload hex>\"\n"
         "  stats                link counters\n"
@@ -150,6 +163,12 @@ bool ConsoleEmulator::parseArguments(const QStringList& args, Options* o, QStrin
             if (!number(0, 600000))
                 return fail(QStringLiteral("--ack-delay needs milliseconds"));
             o->faults.ackDelayMs = n;
+        } else if (a == QLatin1String("--ack-delay-code")) {
+            QByteArray code;
+            if (!hasValue || !parseHex(value, &code) || code.size() != 1)
+                return fail(QStringLiteral("--ack-delay-code needs one hex byte"));
+            o->faults.ackDelayCode = quint8(code.at(0));
+            ++i;
         } else if (a == QLatin1String("--identity")) {
             QByteArray id;
             if (!hasValue || !parseHex(value, &id) || id.size() > 8)
@@ -169,6 +188,20 @@ bool ConsoleEmulator::parseArguments(const QStringList& args, Options* o, QStrin
             ++i;
         } else if (a == QLatin1String("--short-dump")) {
             o->model.shortDump = true;
+        } else if (a == QLatin1String("--dedupe")) {
+            o->faults.dedupe = true;
+        } else if (a == QLatin1String("--short-upload")) {
+            o->model.shortUpload = true;
+        } else if (a == QLatin1String("--dump-after-upload")) {
+            o->model.dumpAfterUpload = true;
+        } else if (a == QLatin1String("--upload-links-only")) {
+            o->model.uploadLinksOnly = true;
+        } else if (a == QLatin1String("--dsp-start")) {
+            o->model.dspStart = true;
+        } else if (a == QLatin1String("--update-fails")) {
+            o->model.updateFails = true;
+        } else if (a == QLatin1String("--fx-during-dump")) {
+            o->model.fxDuringDump = true;
         } else {
             return fail(QStringLiteral("unknown option %1").arg(a));
         }
@@ -352,14 +385,33 @@ QString ConsoleEmulator::command(const QString& line, bool* quit)
     const QString rest = trimmed.mid(verb.size()).trimmed();
     if (verb == QLatin1String("send") || verb == QLatin1String("raw"))
         return sendCommand(rest, verb == QLatin1String("send"));
-    if (verb == QLatin1String("state")) {
+    if (verb == QLatin1String("state") || verb == QLatin1String("dump")) {
         if (rest.isEmpty())
-            return QStringLiteral("err state needs a path");
+            return QStringLiteral("err %1 needs a path").arg(verb);
         QFile f(rest);
-        const QByteArray image = AllData::getStateData();
+        const QByteArray image = verb == QLatin1String("state") ? console.stateImage() : console.stateDump();
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(image) != image.size())
             return QStringLiteral("err cannot write %1").arg(rest);
-        return QStringLiteral("state ok");
+        return QStringLiteral("%1 ok").arg(verb);
+    }
+    if (verb == QLatin1String("ping"))
+        return sendPayload(QByteArray("\xFF\xF7", 2));
+    if (verb == QLatin1String("eq-gains") || verb == QLatin1String("fx-part") || verb == QLatin1String("link-status")) {
+        const bool two = verb != QLatin1String("eq-gains");
+        int a = 0;
+        int b = 0;
+        if (words.size() != (two ? 3 : 2) || !parseInt(words.at(1), 0, 255, &a) || (two && !parseInt(words.at(2), 0, 255, &b)))
+            return QStringLiteral("err %1 needs %2 number(s) 0-255").arg(verb).arg(two ? 2 : 1);
+        QByteArray p;
+        if (verb == QLatin1String("eq-gains"))
+            p = console.eqGainsReport(a);
+        else if (verb == QLatin1String("fx-part"))
+            p = console.fxReport(a, b);
+        else
+            p = QByteArray(1, char(0xF1)) + char(a) + char(b);
+        if (p.isEmpty())
+            return QStringLiteral("err no such block");
+        return sendPayload(p);
     }
     if (verb == QLatin1String("echo"))
         return echoCommand(words.mid(1));
@@ -407,6 +459,14 @@ QString ConsoleEmulator::sendCommand(const QString& hex, bool framed)
     return QStringLiteral("ok");
 }
 
+QString ConsoleEmulator::sendPayload(const QByteArray& p)
+{
+    if (!wire.isAttached())
+        return QStringLiteral("err no client");
+    wire.send(p);
+    return QStringLiteral("ok %1").arg(QString::fromLatin1(p.toHex()));
+}
+
 QString ConsoleEmulator::echoCommand(const QStringList& words)
 {
     if (words.size() < 4)
@@ -422,15 +482,16 @@ QString ConsoleEmulator::echoCommand(const QStringList& words)
     const QByteArray p = console.makeEcho(numbers.at(0), numbers.at(1), numbers.at(2), numbers.mid(3), &why);
     if (p.isEmpty())
         return QStringLiteral("err %1").arg(why);
-    wire.send(p);
-    return QStringLiteral("ok %1").arg(QString::fromLatin1(p.toHex()));
+    return sendPayload(p);
 }
 
 QString ConsoleEmulator::statsText() const
 {
     const ConsoleLink::Stats s = wire.stats();
+    const ConsoleModel::Counters c = console.counters();
     return QStringLiteral("frames=%1 bad=%2 repeats=%3 acks-in=%4 acks-sent=%5 acks-dropped=%6 "
-                          "sent=%7 resends=%8 given-up=%9 pending=%10 overflows=%11 client=%12")
+                          "sent=%7 resends=%8 given-up=%9 pending=%10 overflows=%11 client=%12 "
+                          "wrong-length=%13 offline=%14 invalid=%15 pc-link=%16")
         .arg(s.framesIn)
         .arg(s.badFrames)
         .arg(s.repeats)
@@ -442,5 +503,9 @@ QString ConsoleEmulator::statsText() const
         .arg(s.giveUps)
         .arg(wire.pending())
         .arg(s.overflows)
-        .arg(wire.isAttached() ? 1 : 0);
+        .arg(wire.isAttached() ? 1 : 0)
+        .arg(c.wrongLength)
+        .arg(c.offline)
+        .arg(c.invalid)
+        .arg(console.pcLinkType());
 }

@@ -15,32 +15,39 @@ QString where(const char* file, int line)
 
 const QByteArray& header()
 {
-    static const QByteArray h = Wire::frameMarker();
+    static const QByteArray h("\xC5\x67\x35\x31\x31\x30", 6);
     return h;
 }
 
 const QByteArray& ackMarker()
 {
-    static const QByteArray a = Wire::ackMarker();
+    static const QByteArray a("\x65\x82\x48", 3);
     return a;
 }
 
 quint8 checksum(const QByteArray& payload)
 {
-    return Wire::checksum(payload);
+    quint8 sum = 0;
+    for (char c : payload)
+        sum = quint8(sum + quint8(c));
+    return sum;
 }
 
 QByteArray frame(quint8 id, const QByteArray& payload, bool corrupt)
 {
-    QByteArray f = Wire::frame(id, payload);
-    if (corrupt)
-        f[f.size() - 1] = char(quint8(f.at(f.size() - 1)) ^ 0x5a);
+    const int length = payload.size() + 1;
+    QByteArray f = header();
+    f.append(char(id));
+    f.append(char((length >> 8) & 0xff));
+    f.append(char(length & 0xff));
+    f.append(payload);
+    f.append(char(checksum(payload) ^ (corrupt ? 0x5a : 0)));
     return f;
 }
 
 QByteArray ack(quint8 id)
 {
-    return Wire::ack(id);
+    return ackMarker() + char(id);
 }
 
 namespace {

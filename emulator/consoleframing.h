@@ -4,8 +4,6 @@
 // Wire framing as the console sees it: frames and acknowledgements from the PC,
 // and the console's own frames.
 
-#include "protocol.h"
-
 #include <QByteArray>
 #include <QDebug>
 #include <QtGlobal>
@@ -21,9 +19,9 @@ const QByteArray& header();    // C5 67 35 31 31 30
 const QByteArray& ackMarker(); // 65 82 48
 
 enum {
-    HeaderSize = Wire::HeaderSize,
-    MaxLength = Wire::MaxLength, // largest length field accepted (payload + 1)
-    MaxFrameId = Wire::MaxFrameId
+    HeaderSize = 9,    // marker, id, 16-bit length
+    MaxLength = 4096,  // largest length field accepted (payload + 1)
+    MaxFrameId = 250
 };
 
 quint8 checksum(const QByteArray& payload);

@@ -5,7 +5,7 @@
 // in layout order. The same walk writes an image (Writer), applies one (Reader)
 // or measures it (Counter).
 
-#include "alldata.h"
+#include "consolestate.h"
 
 #include <QByteArray>
 
@@ -73,12 +73,6 @@ private:
     bool overrun = false;
 };
 
-// True when the console's identity selects the two extra bytes of inputs 0-11.
-inline bool extrasApply()
-{
-    return DeviceState::deviceId == QByteArray("\x12\x16", 2);
-}
-
 // Filter and EQ head shared by input, effect and output groups.
 template <class V, class R>
 void filterHead(V& v, R& r)
@@ -104,9 +98,9 @@ void eqArrays(V& v, R& r, int bands)
 
 // Input group: 41 bytes, 43 with the extras (inputs 0-11).
 template <class V>
-void inputGroup(V& v, int ch, bool extras)
+void inputGroup(V& v, ConsoleState& s, int ch)
 {
-    InputChannelData& r = AllData::inputData[ch];
+    InputChannelData& r = s.input[ch];
     filterHead(v, r);
     eqArrays(v, r, 5);
     v.u8(r.lowShelf);
@@ -122,7 +116,7 @@ void inputGroup(V& v, int ch, bool extras)
     v.u8(r.compRelease);
     v.u8(r.compSwitch);
     v.u8(r.delay);
-    if (extras && ch < 12) {
+    if (s.extras && ch < 12) {
         v.u8(r.phase);
         v.u8(r.feedback);
     }
@@ -130,9 +124,8 @@ void inputGroup(V& v, int ch, bool extras)
 
 // Effect-engine group: 30 bytes, then tail bytes of no use (11 in the dump).
 template <class V>
-void fxGroup(V& v, int fx, int tail)
+void fxGroup(V& v, FxChannelData& r, int tail)
 {
-    FxChannelData& r = AllData::fxData[fx];
     filterHead(v, r);
     eqArrays(v, r, 5);
     v.u8(r.lowShelf);
@@ -142,9 +135,8 @@ void fxGroup(V& v, int fx, int tail)
 
 // AUX group (64 bytes); MAIN adds its pan (65).
 template <class V>
-void outputGroup(V& v, int out)
+void outputGroup(V& v, OutputChannelData& r, bool main)
 {
-    OutputChannelData& r = AllData::outputData[out];
     filterHead(v, r);
     eqArrays(v, r, 12);
     v.u8(r.compThreshold);
@@ -155,25 +147,37 @@ void outputGroup(V& v, int out)
     v.u8(r.delayL);
     v.u8(r.delayR);
     v.u8(r.phase);
-    if (out == AllData::OutputCount - 1)
+    if (main)
         v.u8(r.pan);
 }
 
 // Effect blocks in block order, optionally behind the preset number (47 or 46 bytes).
 template <class V>
-void fxSection(V& v, int fx, bool withPreset)
+void fxSection(V& v, FxChannelData& r, bool withPreset)
 {
-    FxChannelData& r = AllData::fxData[fx];
     if (withPreset)
         v.u8(r.presetNumber);
     for (quint8& t : r.blockType)
         v.u8(t);
     for (int b = 0; b < 5; ++b) {
         int size = 0;
-        quint8* block = AllData::fxBlock(r, b, &size);
+        quint8* block = ConsoleState::fxBlock(r, b, &size);
         for (int k = 0; k < size; ++k)
             v.u8(block[k]);
     }
+}
+
+// One effect block behind its type (parts 1-5 of the effect report).
+template <class V>
+void fxBlockPart(V& v, FxChannelData& r, int b)
+{
+    int size = 0;
+    quint8* block = ConsoleState::fxBlock(r, b, &size);
+    if (!block)
+        return;
+    v.u8(r.blockType[b]);
+    for (int k = 0; k < size; ++k)
+        v.u8(block[k]);
 }
 
 // EQ block of an input or effect engine (29 bytes).
@@ -196,9 +200,8 @@ void eqBlockShelved(V& v, R& r)
 
 // EQ block of an output with the given number of bands (15 from the PC, 5 to it).
 template <class V>
-void eqBlockOutput(V& v, int out, int bands)
+void eqBlockOutput(V& v, OutputChannelData& r, int bands)
 {
-    OutputChannelData& r = AllData::outputData[out];
     v.u8(r.eqSwitch);
     v.be16(r.hpfFreq);
     v.u8(r.hpfType);
@@ -211,91 +214,98 @@ void eqBlockOutput(V& v, int out, int bands)
     }
 }
 
-// Channels 0-21 by record kind: the field of each input, effect engine and output.
+// Band gains only: 5 for inputs and engines, 15 for outputs.
+template <class V, class R>
+void eqGains(V& v, R& r, int bands)
+{
+    for (int b = 0; b < bands; ++b)
+        v.u8(r.eqGain[b]);
+}
+
+// Channels 0 to count-1 by record kind: the field of each input, effect engine and output.
 template <class V, class In, class Fx, class Out>
-void channelRow(V& v, int count, In in, Fx fx, Out out)
+void channelRow(V& v, ConsoleState& s, int count, In in, Fx fx, Out out)
 {
     for (int ch = 0; ch < count; ++ch) {
-        if (ch < AllData::FirstFx)
-            in(v, AllData::inputData[ch]);
-        else if (ch < AllData::FirstOutput)
-            fx(v, AllData::fxData[ch - AllData::FirstFx]);
+        if (ch < ConsoleState::FirstFx)
+            in(v, s.input[ch]);
+        else if (ch < ConsoleState::FirstOutput)
+            fx(v, s.fx[ch - ConsoleState::FirstFx]);
         else
-            out(v, AllData::outputData[ch - AllData::FirstOutput]);
+            out(v, s.output[ch - ConsoleState::FirstOutput]);
     }
 }
 
 template <class V, class F>
-void inputRow(V& v, int count, F field)
+void inputRow(V& v, ConsoleState& s, int count, F field)
 {
     for (int ch = 0; ch < count; ++ch)
-        v.u8(field(AllData::inputData[ch]));
+        v.u8(field(s.input[ch]));
 }
 
-// Rows common to the dump and the state image from the AUX pans to the input
-// pans. rightFx writes the effect engines' assignment again into the right row.
+// Rows common to the dump and the state image from the AUX pans to the input pans.
 template <class V>
-void routingRows(V& v)
+void routingRows(V& v, ConsoleState& s)
 {
     const auto none = [](V&, OutputChannelData&) {};
     for (int k = 0; k < 4; ++k)
-        channelRow(v, 17, [k](V& w, InputChannelData& r) { w.u8(r.auxPan[k]); },
+        channelRow(v, s, 17, [k](V& w, InputChannelData& r) { w.u8(r.auxPan[k]); },
                    [k](V& w, FxChannelData& r) { w.u8(r.auxPan[k]); }, none);
     for (int k = 0; k < 4; ++k)
-        channelRow(v, 17, [k](V& w, InputChannelData& r) { w.u8(r.auxSendLevel[k]); },
+        channelRow(v, s, 17, [k](V& w, InputChannelData& r) { w.u8(r.auxSendLevel[k]); },
                    [k](V& w, FxChannelData& r) { w.u8(r.auxSendLevel[k]); }, none);
     for (int k = 0; k < 4; ++k)
-        channelRow(v, 17, [k](V& w, InputChannelData& r) { w.u8(r.auxSendTap[k]); },
+        channelRow(v, s, 17, [k](V& w, InputChannelData& r) { w.u8(r.auxSendTap[k]); },
                    [k](V& w, FxChannelData& r) { w.u8(r.auxSendTap[k]); }, none);
-    channelRow(v, 21, [](V& w, InputChannelData& r) { w.u8(r.assignL); },
+    channelRow(v, s, 21, [](V& w, InputChannelData& r) { w.u8(r.assignL); },
                [](V& w, FxChannelData& r) { w.u8(r.assign); },
                [](V& w, OutputChannelData& r) { w.u8(r.assignL); });
-    channelRow(v, 21, [](V& w, InputChannelData& r) { w.u8(r.assignR); },
+    channelRow(v, s, 21, [](V& w, InputChannelData& r) { w.u8(r.assignR); },
                [](V& w, FxChannelData& r) { w.outOnly(r.assign); },
                [](V& w, OutputChannelData& r) { w.u8(r.assignR); });
-    inputRow(v, 15, [](InputChannelData& r) -> qint32& { return r.pan; });
+    inputRow(v, s, 15, [](InputChannelData& r) -> qint32& { return r.pan; });
 }
 
 // Channel groups and effect sections, the common tail of both images.
 template <class V>
-void channelGroups(V& v, int fxTail, bool extras)
+void channelGroups(V& v, ConsoleState& s, int fxTail)
 {
-    for (int ch = 0; ch < AllData::InputCount; ++ch)
-        inputGroup(v, ch, extras);
-    for (int fx = 0; fx < AllData::FxCount; ++fx)
-        fxGroup(v, fx, fxTail);
-    for (int out = 0; out < AllData::OutputCount; ++out)
-        outputGroup(v, out);
-    for (int fx = 0; fx < AllData::FxCount; ++fx)
-        fxSection(v, fx, true);
+    for (int ch = 0; ch < ConsoleState::Inputs; ++ch)
+        inputGroup(v, s, ch);
+    for (FxChannelData& r : s.fx)
+        fxGroup(v, r, fxTail);
+    for (int out = 0; out < ConsoleState::Outputs; ++out)
+        outputGroup(v, s.output[out], out == ConsoleState::Outputs - 1);
+    for (FxChannelData& r : s.fx)
+        fxSection(v, r, true);
 }
 
 // The console's data dump (1695 bytes, 1719 with the extras).
 template <class V>
-void stateDump(V& v, bool extras)
+void stateDump(V& v, ConsoleState& s)
 {
-    v.u8(AllData::userMode);
-    v.u8(AllData::footSwitch);
-    v.u8(AllData::mp3PlayMode);
-    v.u8(AllData::linkMode);
-    v.u8(AllData::mp3Enabled);
-    channelRow(v, 22, [](V& w, InputChannelData& r) { w.u8(r.mute); },
+    v.u8(s.userMode);
+    v.u8(s.footSwitch);
+    v.u8(s.mp3PlayMode);
+    v.u8(s.linkMode);
+    v.u8(s.mp3Enabled);
+    channelRow(v, s, 22, [](V& w, InputChannelData& r) { w.u8(r.mute); },
                [](V& w, FxChannelData& r) { w.u8(r.mute); },
                [](V& w, OutputChannelData& r) { w.u8(r.mute); });
-    channelRow(v, 22, [](V& w, InputChannelData& r) { w.u8(r.pfl); },
+    channelRow(v, s, 22, [](V& w, InputChannelData& r) { w.u8(r.pfl); },
                [](V& w, FxChannelData& r) { w.u8(r.pfl); },
                [](V& w, OutputChannelData& r) { w.u8(r.pfl); });
-    inputRow(v, 12, [](InputChannelData& r) -> qint32& { return r.linkPartner; });
-    inputRow(v, 15, [](InputChannelData& r) -> qint32& { return r.gain; });
-    inputRow(v, 12, [](InputChannelData& r) -> qint32& { return r.pad; });
-    inputRow(v, 12, [](InputChannelData& r) -> qint32& { return r.phantom; });
-    inputRow(v, 15, [](InputChannelData& r) -> qint32& { return r.fxSend[0]; });
-    inputRow(v, 15, [](InputChannelData& r) -> qint32& { return r.fxSend[1]; });
-    routingRows(v);
-    inputRow(v, 12, [](InputChannelData& r) -> qint32& { return r.fbSend[0]; });
-    FeedbackUnitData& fb = AllData::feedbackData[0];
-    for (qint32& s : fb.bandSwitch)
-        v.u8(s);
+    inputRow(v, s, 12, [](InputChannelData& r) -> qint32& { return r.linkPartner; });
+    inputRow(v, s, 15, [](InputChannelData& r) -> qint32& { return r.gain; });
+    inputRow(v, s, 12, [](InputChannelData& r) -> qint32& { return r.pad; });
+    inputRow(v, s, 12, [](InputChannelData& r) -> qint32& { return r.phantom; });
+    inputRow(v, s, 15, [](InputChannelData& r) -> qint32& { return r.fxSend[0]; });
+    inputRow(v, s, 15, [](InputChannelData& r) -> qint32& { return r.fxSend[1]; });
+    routingRows(v, s);
+    inputRow(v, s, 12, [](InputChannelData& r) -> qint32& { return r.fbSend[0]; });
+    FeedbackUnitData& fb = s.unit[0];
+    for (qint32& x : fb.bandSwitch)
+        v.u8(x);
     for (qint32& g : fb.gain)
         v.u8(g);
     for (qint32& q : fb.q)
@@ -305,27 +315,27 @@ void stateDump(V& v, bool extras)
     for (qint32& a : fb.outAssign)
         v.u8(a);
     v.u8(fb.mainAssign);
-    for (DcaGroupData& d : AllData::dcaData)
+    for (DcaGroupData& d : s.dca)
         v.u8(d.level);
-    for (DcaGroupData& d : AllData::dcaData)
+    for (DcaGroupData& d : s.dca)
         v.u8(d.mute);
-    for (DcaGroupData& d : AllData::dcaData)
+    for (DcaGroupData& d : s.dca)
         for (quint8& m : d.member)
             v.u8(m);
-    channelGroups(v, 11, extras);
+    channelGroups(v, s, 11);
 }
 
 // The whole-state image uploaded by the PC (1414 bytes, 1438 with the extras).
 template <class V>
-void stateImage(V& v, bool extras)
+void stateImage(V& v, ConsoleState& s)
 {
-    inputRow(v, 15, [](InputChannelData& r) -> qint32& { return r.gain; });
-    inputRow(v, 12, [](InputChannelData& r) -> qint32& { return r.phantom; });
-    inputRow(v, 12, [](InputChannelData& r) -> qint32& { return r.pad; });
-    inputRow(v, 12, [](InputChannelData& r) -> qint32& { return r.fxSend[0]; });
-    inputRow(v, 12, [](InputChannelData& r) -> qint32& { return r.fxSend[1]; });
-    routingRows(v);
-    channelGroups(v, 0, extras);
+    inputRow(v, s, 15, [](InputChannelData& r) -> qint32& { return r.gain; });
+    inputRow(v, s, 12, [](InputChannelData& r) -> qint32& { return r.phantom; });
+    inputRow(v, s, 12, [](InputChannelData& r) -> qint32& { return r.pad; });
+    inputRow(v, s, 12, [](InputChannelData& r) -> qint32& { return r.fxSend[0]; });
+    inputRow(v, s, 12, [](InputChannelData& r) -> qint32& { return r.fxSend[1]; });
+    routingRows(v, s);
+    channelGroups(v, s, 0);
 }
 
 template <class Walk>
@@ -354,6 +364,26 @@ bool apply(const QByteArray& bytes, int offset, Walk walk)
     Reader r(bytes, offset);
     walk(r);
     return r.ok();
+}
+
+// Applies bytes[offset...] only when they hold exactly the layout.
+template <class Walk>
+bool applyExact(const QByteArray& bytes, int offset, Walk walk)
+{
+    if (offset < 0 || bytes.size() - offset != measure(walk))
+        return false;
+    return apply(bytes, offset, walk);
+}
+
+// The dump and the state image of a set of records.
+inline QByteArray dumpOf(ConsoleState s)
+{
+    return write([&s](auto& v) { stateDump(v, s); });
+}
+
+inline QByteArray imageOf(ConsoleState s)
+{
+    return write([&s](auto& v) { stateImage(v, s); });
 }
 
 } // namespace ConsoleLayout

@@ -89,11 +89,13 @@ void ConsoleLink::handleItem(const Item& item)
     }
     ++st.framesIn;
     if (item.id != 0)
-        acknowledge(item.id);
-    // A resend of the frame just handled: acknowledged again, applied once.
+        acknowledge(item.id, item.payload.isEmpty() ? -1 : quint8(item.payload.at(0)));
+    // A resend of the frame just handled is acknowledged again; like a console
+    // that only acknowledges, it is applied again unless deduplicating.
     if (item.id != 0 && haveLast && item.id == lastId && item.payload == lastPayload) {
         ++st.repeats;
-        return;
+        if (faults.dedupe)
+            return;
     }
     haveLast = item.id != 0;
     lastId = item.id;
@@ -101,7 +103,7 @@ void ConsoleLink::handleItem(const Item& item)
     emit received(item.payload);
 }
 
-void ConsoleLink::acknowledge(quint8 id)
+void ConsoleLink::acknowledge(quint8 id, int code)
 {
     if (faults.noAck || faults.dropAcks > 0) {
         if (faults.dropAcks > 0)
@@ -109,7 +111,7 @@ void ConsoleLink::acknowledge(quint8 id)
         ++st.acksDropped;
         return;
     }
-    if (faults.ackDelayMs > 0) {
+    if (faults.ackDelayMs > 0 && (faults.ackDelayCode < 0 || faults.ackDelayCode == code)) {
         const int current = session;
         QTimer::singleShot(faults.ackDelayMs, this, [this, id, current] {
             if (session == current)

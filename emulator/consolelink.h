@@ -2,8 +2,8 @@
 #define CONSOLELINK_H
 
 // The console's end of the link on one open device: acknowledges the PC's
-// frames, hands on their payloads once, and sends its own frames one at a time
-// with resend until the PC acknowledges them.
+// frames, hands on their payloads, and sends its own frames one at a time with
+// resend until the PC acknowledges them.
 
 #include "consoleframing.h"
 
@@ -27,14 +27,16 @@ public:
         bool noAck = false;           // never acknowledge
         int dropAcks = 0;             // leave out the first N acknowledgements
         int ackDelayMs = 0;           // acknowledge this late
+        int ackDelayCode = -1;        // only frames with this command byte are acknowledged late
         bool corruptChecksum = false; // own frames carry a wrong checksum
+        bool dedupe = false;          // a resend (same id and payload) is not handed on again
     };
 
     struct Stats
     {
         int framesIn = 0;   // good frames from the PC, repeats included
         int badFrames = 0;  // rejected by checksum or length
-        int repeats = 0;    // resent frames acknowledged again but not handed on
+        int repeats = 0;    // frames repeating the last id and payload (handed on unless deduplicated)
         int acksIn = 0;     // acknowledgements of own frames in flight
         int acksSent = 0;
         int acksDropped = 0;
@@ -70,7 +72,7 @@ private slots:
 
 private:
     void handleItem(const ConsoleFraming::Item& item);
-    void acknowledge(quint8 id);
+    void acknowledge(quint8 id, int code);
     void writeAck(quint8 id);
     void transmitNext();
     void writeBytes(const QByteArray& bytes);

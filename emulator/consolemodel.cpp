@@ -1,9 +1,7 @@
 #include "consolemodel.h"
 
-#include "alldata.h"
 #include "consoleframing.h"
 #include "consolelayout.h"
-#include "protocol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,78 +12,17 @@ namespace {
 
 template <class E> constexpr int wire(E e) { return int(e); }
 
-const int On = 127;
-const int NoPartner = AllData::NoPartner;
+using State = ConsoleState;
+const int On = State::On;
+const int NoPartner = State::NoPartner;
 const int AllMembers = 100; // DCA member byte that clears the group
 
-bool isInput(int ch) { return ch >= 0 && ch < AllData::FirstFx; }
-bool isFx(int ch) { return ch == AllData::FirstFx || ch == AllData::FirstFx + 1; }
-bool isOutput(int ch) { return ch >= AllData::FirstOutput && ch <= AllData::MainChannel; }
-bool isFeedback(int ch) { return ch == AllData::FirstFeedback || ch == AllData::FirstFeedback + 1; }
-bool isDca(int ch) { return ch >= AllData::FirstDca && ch < AllData::FirstDca + AllData::DcaCount; }
-
-FxChannelData& fxOf(int ch) { return AllData::fxData[ch - AllData::FirstFx]; }
-OutputChannelData& outOf(int ch) { return AllData::outputData[ch - AllData::FirstOutput]; }
-FeedbackUnitData& fbOf(int ch) { return AllData::feedbackData[ch - AllData::FirstFeedback]; }
-DcaGroupData& dcaOf(int ch) { return AllData::dcaData[ch - AllData::FirstDca]; }
-
-// Each applies f to the channel's record when the channel is of that kind.
-// Inputs optionally take the stereo-link partner along.
-template <class F> bool onInput(int ch, bool withPartner, F f)
-{
-    if (!isInput(ch))
-        return false;
-    f(AllData::inputData[ch]);
-    const int partner = withPartner ? AllData::linkPartnerOf(ch) : -1;
-    if (partner >= 0)
-        f(AllData::inputData[partner]);
-    return true;
-}
-template <class F> bool onFx(int ch, F f)
-{
-    if (!isFx(ch))
-        return false;
-    f(fxOf(ch));
-    return true;
-}
-template <class F> bool onOutput(int ch, F f)
-{
-    if (!isOutput(ch))
-        return false;
-    f(outOf(ch));
-    return true;
-}
-
-// Copy of a whole input record into a copy target: the target keeps its strip.
-void copyToTarget(int from, int to)
-{
-    InputChannelData& dst = AllData::inputData[to];
-    const InputChannelData keep = dst;
-    dst = AllData::inputData[from];
-    dst.mute = keep.mute;
-    dst.pfl = keep.pfl;
-    dst.fader = keep.fader;
-    dst.linkPartner = keep.linkPartner;
-}
-
-// Copy into a stereo-link partner: it keeps its delay, pan and main assignment.
-void copyToPartner(int from, int to)
-{
-    InputChannelData& dst = AllData::inputData[to];
-    const InputChannelData keep = dst;
-    dst = AllData::inputData[from];
-    dst.delay = keep.delay;
-    dst.pan = keep.pan;
-    dst.assignL = keep.assignL;
-    dst.assignR = keep.assignR;
-    dst.linkPartner = keep.linkPartner;
-}
-
-void clearLinks()
-{
-    for (int ch = 0; ch < 12; ++ch)
-        AllData::inputData[ch].linkPartner = NoPartner;
-}
+bool isInput(int ch) { return ch >= 0 && ch < State::FirstFx; }
+bool isFx(int ch) { return ch == State::FirstFx || ch == State::FirstFx + 1; }
+bool isOutput(int ch) { return ch >= State::FirstOutput && ch <= State::MainChannel; }
+bool isAux(int ch) { return ch >= State::FirstOutput && ch < State::MainChannel; }
+bool isUnit(int ch) { return ch == State::FirstUnit || ch == State::FirstUnit + 1; }
+bool isDca(int ch) { return ch >= State::FirstGroup && ch < State::FirstGroup + State::Groups; }
 
 QByteArray bytes(std::initializer_list<int> list)
 {
@@ -93,6 +30,302 @@ QByteArray bytes(std::initializer_list<int> list)
     for (int v : list)
         b.append(char(v & 0xff));
     return b;
+}
+
+// One stored value of a parameter: a 32-bit field (one byte on the wire, or two
+// for a frequency) or a byte field.
+struct Field
+{
+    qint32* i = nullptr;
+    quint8* b = nullptr;
+    bool wide = false;
+    int width() const { return wide ? 2 : 1; }
+    int get() const { return i ? *i : *b; }
+    void set(int v) const
+    {
+        if (i)
+            *i = v;
+        else
+            *b = quint8(v);
+    }
+};
+Field field(qint32& v, bool wide = false) { Field f; f.i = &v; f.wide = wide; return f; }
+Field field(quint8& v) { Field f; f.b = &v; return f; }
+
+// Index bytes between the channel and the values.
+int indexBytes(int code)
+{
+    switch (code) {
+    case wire(DeviceCommand::EqBand):
+    case wire(DeviceCommand::Delay):
+    case wire(DeviceCommand::EqShelf):
+    case wire(DeviceCommand::FxSend):
+    case wire(DeviceCommand::BusAssign):
+    case wire(DeviceCommand::Param19):
+    case wire(DeviceCommand::AuxSendLevel):
+    case wire(DeviceCommand::AuxSendTap):
+    case wire(DeviceCommand::FxBlockSwitch):
+    case wire(DeviceCommand::FbSend):
+    case wire(DeviceCommand::FbBandSwitch):
+    case wire(DeviceCommand::DcaMember):
+    case wire(DeviceCommand::FxBlockType):
+    case wire(DeviceCommand::AuxPan):
+        return 1;
+    case wire(DeviceCommand::FxBlockParam):
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+// Value bytes after the index bytes.
+int valueBytes(int code)
+{
+    switch (code) {
+    case wire(DeviceCommand::HpfFreq):
+    case wire(DeviceCommand::LpfFreq):
+        return 2;
+    case wire(DeviceCommand::EqBand):
+    case wire(DeviceCommand::Compressor):
+    case wire(DeviceCommand::Gate):
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+// Codes the console echoes (both directions).
+bool isEchoed(int code)
+{
+    return (code >= wire(DeviceCommand::Fader) && code <= wire(DeviceCommand::Gain))
+        || code == wire(DeviceCommand::FxBlockSwitch) || code == wire(DeviceCommand::FxBlockParam)
+        || code == wire(DeviceCommand::FootSwitch) || code == wire(DeviceCommand::FbSend)
+        || code == wire(DeviceCommand::FbBandSwitch) || code == wire(DeviceCommand::DcaMember)
+        || code == wire(DeviceCommand::Pad);
+}
+
+// Parameters a stereo-linked input shares with its partner.
+bool isShared(int code)
+{
+    switch (code) {
+    case wire(DeviceCommand::Delay):
+    case wire(DeviceCommand::Pan):
+    case wire(DeviceCommand::BusAssign):
+    case wire(DeviceCommand::Feedback):
+    case wire(DeviceCommand::Phase):
+    case wire(DeviceCommand::FbSend):
+        return false;
+    default:
+        return isEchoed(code);
+    }
+}
+
+// Fields of the filter and EQ head that inputs, engines and outputs have alike.
+template <class R> bool headFields(R& r, int code, int band, int bands, QVector<Field>* f)
+{
+    switch (code) {
+    case wire(DeviceCommand::Fader): *f << field(r.fader); return true;
+    case wire(DeviceCommand::Mute): *f << field(r.mute); return true;
+    case wire(DeviceCommand::Pfl): *f << field(r.pfl); return true;
+    case wire(DeviceCommand::HpfFreq): *f << field(r.hpfFreq, true); return true;
+    case wire(DeviceCommand::LpfFreq): *f << field(r.lpfFreq, true); return true;
+    case wire(DeviceCommand::HpfType): *f << field(r.hpfType); return true;
+    case wire(DeviceCommand::LpfType): *f << field(r.lpfType); return true;
+    case wire(DeviceCommand::EqSwitch): *f << field(r.eqSwitch); return true;
+    case wire(DeviceCommand::EqBand):
+        if (band >= bands)
+            return false;
+        *f << field(r.eqGain[band]) << field(r.eqQ[band]) << field(r.eqFreq[band], true);
+        return true;
+    default:
+        return false;
+    }
+}
+
+template <class R> void compressorFields(R& r, QVector<Field>* f)
+{
+    *f << field(r.compThreshold) << field(r.compRatio) << field(r.compAttack) << field(r.compRelease);
+}
+
+// The stored fields of parameter code for channel ch with index bytes i0, i1,
+// in wire order; false when the channel has no such parameter.
+bool fieldsOf(State& s, int code, int ch, int i0, int i1, QVector<Field>* f)
+{
+    using C = DeviceCommand;
+    if (code == wire(C::FootSwitch)) {
+        if (ch > State::FirstFx + 1)
+            return false;
+        *f << field(s.footSwitch);
+        return true;
+    }
+    if (isInput(ch)) {
+        InputChannelData& r = s.input[ch];
+        if (headFields(r, code, i0, 5, f))
+            return true;
+        switch (code) {
+        case wire(C::CompSwitch): *f << field(r.compSwitch); return true;
+        case wire(C::Compressor): compressorFields(r, f); return true;
+        case wire(C::GateSwitch): *f << field(r.gateSwitch); return true;
+        case wire(C::Gate):
+            *f << field(r.gateThreshold) << field(r.gateAttack) << field(r.gateHold) << field(r.gateRelease);
+            return true;
+        case wire(C::Delay): *f << field(r.delay); return true; // the index is not used
+        case wire(C::EqShelf):
+            if (i0 > 1)
+                return false;
+            *f << field(i0 == 0 ? r.lowShelf : r.highShelf);
+            return true;
+        case wire(C::Pan): *f << field(r.pan); return true;
+        case wire(C::FxSend):
+            if (i0 > 1)
+                return false;
+            *f << field(r.fxSend[i0]);
+            return true;
+        case wire(C::BusAssign):
+            if (i0 > 1)
+                return false;
+            *f << field(i0 == 0 ? r.assignL : r.assignR);
+            return true;
+        case wire(C::Param19):
+            if (i0 > 7)
+                return false;
+            *f << field(r.param19[i0]);
+            return true;
+        case wire(C::AuxSendLevel):
+        case wire(C::AuxSendTap):
+            if (i0 > 3)
+                return false;
+            *f << field(code == wire(C::AuxSendLevel) ? r.auxSendLevel[i0] : r.auxSendTap[i0]);
+            return true;
+        case wire(C::AuxPan):
+            if (i0 > 3)
+                return false;
+            *f << field(r.auxPan[i0]);
+            return true;
+        case wire(C::Phantom): *f << field(r.phantom); return true;
+        case wire(C::Feedback): *f << field(r.feedback); return true;
+        case wire(C::Phase): *f << field(r.phase); return true;
+        case wire(C::Gain): *f << field(r.gain); return true;
+        case wire(C::Pad): *f << field(r.pad); return true;
+        case wire(C::FbSend):
+            if (ch >= 12 || i0 > 1)
+                return false;
+            *f << field(r.fbSend[i0]);
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (isFx(ch)) {
+        FxChannelData& r = s.fx[ch - State::FirstFx];
+        if (headFields(r, code, i0, 5, f))
+            return true;
+        int size = 0;
+        quint8* block = nullptr;
+        switch (code) {
+        case wire(C::EqShelf):
+            if (i0 > 1)
+                return false;
+            *f << field(i0 == 0 ? r.lowShelf : r.highShelf);
+            return true;
+        case wire(C::BusAssign):
+        case wire(C::Param19): *f << field(r.assign); return true; // the index is not used
+        case wire(C::AuxSendLevel):
+            if (i0 > 3)
+                return false;
+            *f << field(r.auxSendLevel[i0]);
+            return true;
+        case wire(C::AuxSendTap):
+            if (i0 > 5)
+                return false;
+            *f << field(r.auxSendTap[i0]);
+            return true;
+        case wire(C::AuxPan):
+            if (i0 > 3)
+                return false;
+            *f << field(r.auxPan[i0]);
+            return true;
+        case wire(C::FxBlockType):
+            if (i0 > 4)
+                return false;
+            *f << field(r.blockType[i0]);
+            return true;
+        case wire(C::FxBlockSwitch):
+        case wire(C::FxBlockParam): {
+            block = State::fxBlock(r, i0, &size);
+            const int k = code == wire(C::FxBlockParam) ? i1 : 0;
+            if (!block || k >= size)
+                return false;
+            *f << field(block[k]);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+    if (isOutput(ch)) {
+        OutputChannelData& r = s.output[ch - State::FirstOutput];
+        if (headFields(r, code, i0, 15, f))
+            return true;
+        switch (code) {
+        case wire(C::CompSwitch): *f << field(r.compSwitch); return true;
+        case wire(C::Compressor): compressorFields(r, f); return true;
+        case wire(C::Delay):
+        case wire(C::BusAssign):
+        case wire(C::Param19):
+            if (i0 > 1)
+                return false;
+            if (code == wire(C::Delay))
+                *f << field(i0 == 0 ? r.delayL : r.delayR);
+            else
+                *f << field(i0 == 0 ? r.assignL : r.assignR);
+            return true;
+        case wire(C::Pan): *f << field(r.pan); return true;
+        case wire(C::Feedback): *f << field(r.feedback); return true;
+        case wire(C::Phase): *f << field(r.phase); return true;
+        default:
+            return false;
+        }
+    }
+    if (isUnit(ch)) {
+        FeedbackUnitData& u = s.unit[ch - State::FirstUnit];
+        switch (code) {
+        case wire(C::EqBand):
+            if (i0 > 5)
+                return false;
+            *f << field(u.gain[i0]) << field(u.q[i0]) << field(u.freq[i0], true);
+            return true;
+        case wire(C::BusAssign): *f << field(u.mainAssign); return true;
+        case wire(C::Param19):
+        case wire(C::AuxSendLevel):
+            if (i0 > 3)
+                return false;
+            *f << field(u.outAssign[i0]);
+            return true;
+        case wire(C::FbBandSwitch):
+            if (i0 > 6)
+                return false;
+            *f << field(u.bandSwitch[i0]);
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (isDca(ch)) {
+        DcaGroupData& d = s.dca[ch - State::FirstGroup];
+        switch (code) {
+        case wire(C::Fader): *f << field(d.level); return true;
+        case wire(C::Mute): *f << field(d.mute); return true;
+        case wire(C::DcaMember):
+            if (i0 >= State::Members)
+                return false;
+            *f << field(d.member[i0]);
+            return true;
+        default:
+            return false;
+        }
+    }
+    return false;
 }
 
 // Effect blocks of factory preset n (1-20): a fixed pattern per preset.
@@ -140,22 +373,14 @@ ConsoleModel::ConsoleModel()
 void ConsoleModel::setOptions(const Options& o)
 {
     opts = o;
-    AllData::mp3Enabled = opts.mp3Present ? 1 : 0;
+    st.mp3Enabled = opts.mp3Present ? 1 : 0;
 }
 
 void ConsoleModel::reset()
 {
-    AllData::loadDefaults();
-    for (DcaGroupData& d : AllData::dcaData)
-        d = DcaGroupData();
-    DeviceState::deviceId = QByteArray("\x12\x16", 2);
-    AllData::userMode = 1;
-    AllData::footSwitch = 1;
-    AllData::mp3PlayMode = 1;
-    AllData::linkMode = 0;
-    AllData::rtaState = 0;
-    AllData::mp3Enabled = opts.mp3Present ? 1 : 0;
-    scenes = QVector<QByteArray>(SceneCount, stateImage());
+    st.setFactory();
+    st.mp3Enabled = opts.mp3Present ? 1 : 0;
+    scenes.assign(SceneCount, st);
     for (QVector<QByteArray>& presets : userPresets) {
         presets.clear();
         for (int n = 1; n <= PresetCount - FactoryPresets; ++n)
@@ -164,34 +389,42 @@ void ConsoleModel::reset()
     player = Player();
     for (const char* name : TrackNames)
         player.files.append(QString::fromUtf8(name));
-    statusOn = false;
+    count = Counters();
+    endSession();
     meterStep = 0;
     mainLevelL = mainLevelR = 0;
+}
+
+void ConsoleModel::endSession()
+{
+    statusOn = false;
+    linked = false;
+    dumpRequests = 0;
 }
 
 void ConsoleModel::randomize(quint32 seed)
 {
     QRandomGenerator gen(seed);
     Randomizer r(gen);
-    ConsoleLayout::stateDump(r, true);
-    for (InputChannelData& in : AllData::inputData)
+    ConsoleLayout::stateDump(r, st);
+    for (InputChannelData& in : st.input)
         for (qint32& p : in.param19)
             p = int(gen.bounded(256));
-    AllData::userMode = 1 + int(gen.bounded(SceneCount));
-    AllData::footSwitch = 1 + int(gen.bounded(3));
-    AllData::mp3PlayMode = 1 + int(gen.bounded(3));
-    AllData::linkMode = int(gen.bounded(2));
-    AllData::mp3Enabled = opts.mp3Present ? 1 : 0;
+    st.userMode = 1 + int(gen.bounded(SceneCount));
+    st.footSwitch = int(gen.bounded(3));
+    st.mp3PlayMode = 1 + int(gen.bounded(3));
+    st.linkMode = int(gen.bounded(2));
+    st.mp3Enabled = opts.mp3Present ? 1 : 0;
     clearLinks();
     for (int ch = 0; ch < 12; ++ch) {
-        const int p = AllData::pairedChannel(ch);
+        const int p = st.pairOf(ch);
         if (p > ch && gen.bounded(2)) {
-            AllData::inputData[ch].linkPartner = p;
-            AllData::inputData[p].linkPartner = ch;
+            st.input[ch].linkPartner = p;
+            st.input[p].linkPartner = ch;
         }
     }
-    for (int ch = 12; ch < AllData::InputCount; ++ch)
-        AllData::inputData[ch].linkPartner = NoPartner;
+    for (int ch = 12; ch < State::Inputs; ++ch)
+        st.input[ch].linkPartner = NoPartner;
 }
 
 QList<QByteArray> ConsoleModel::handle(const QByteArray& p)
@@ -199,278 +432,140 @@ QList<QByteArray> ConsoleModel::handle(const QByteArray& p)
     if (p.isEmpty())
         return {};
     const int code = quint8(p.at(0));
-    if (code >= wire(DeviceCommand::LinkRequest))
+    if (code >= wire(DeviceCommand::LinkRequest) && code != wire(DeviceCommand::RtaState))
         return handleSystem(p);
-    if (applyParameter(p))
-        return opts.echo ? QList<QByteArray>{p} : QList<QByteArray>{};
-    if (applyPcOnly(p) && code == wire(DeviceCommand::FxPreset))
-        return {fxBlockReply(quint8(p.at(1)))};
+    const bool parameter = isEchoed(code) || code == wire(DeviceCommand::RtaState);
+    const bool pcOnly = code == wire(DeviceCommand::FxBlockType) || code == wire(DeviceCommand::FxPreset)
+        || code == wire(DeviceCommand::FxPresetStore) || code == wire(DeviceCommand::AuxPan);
+    if (!parameter && !pcOnly)
+        return {}; // not a code of the console
+    if (!linked)
+        return refuse(&count.offline);
+    if (parameter) {
+        const QByteArray echo = applyParameter(p);
+        if (echo.isEmpty() || !opts.echo)
+            return {};
+        return {echo};
+    }
+    if (!applyPcOnly(p))
+        return {};
+    if (code == wire(DeviceCommand::FxPreset))
+        return {fxReport(quint8(p.at(1)), 0)};
     return {};
 }
 
-bool ConsoleModel::applyParameter(const QByteArray& p)
+QByteArray ConsoleModel::applyParameter(const QByteArray& p)
 {
-    const int n = p.size();
-    if (n < 3)
-        return false;
-    const auto at = [&p](int i) { return int(quint8(p.at(i))); };
-    const int code = at(0);
-    const int ch = at(1);
-    const int v = at(2);
-    const int s = v;                        // sub-index where the row has one
-    const int sv = n >= 4 ? at(3) : 0;      // value after a sub-index
-    const bool sub = n >= 4;
-
-    switch (code) {
-    case wire(DeviceCommand::Fader): {
-        const auto set = [v](auto& r) { r.fader = v; };
-        if (isDca(ch)) {
-            dcaOf(ch).level = quint8(v);
-            return true;
+    const int code = quint8(p.at(0));
+    if (code == wire(DeviceCommand::RtaState)) {
+        if (p.size() != 2) {
+            ++count.wrongLength;
+            return {};
         }
-        return onInput(ch, true, set) || onFx(ch, set) || onOutput(ch, set);
+        st.rtaState = quint8(p.at(1));
+        return bytes({code, st.rtaState});
     }
-    case wire(DeviceCommand::Mute): {
-        const auto set = [v](auto& r) { r.mute = v; };
-        if (isDca(ch)) {
-            dcaOf(ch).mute = quint8(v);
-            return true;
+    const bool clearGroup = code == wire(DeviceCommand::DcaMember) && p.size() >= 3 && quint8(p.at(2)) == AllMembers;
+    const int index = indexBytes(code);
+    const int size = clearGroup ? 3 : 2 + index + valueBytes(code);
+    if (p.size() != size) {
+        ++count.wrongLength;
+        return {};
+    }
+    const int ch = quint8(p.at(1));
+    if (clearGroup) {
+        if (!isDca(ch)) {
+            ++count.invalid;
+            return {};
         }
-        return onInput(ch, true, set) || onFx(ch, set) || onOutput(ch, set);
+        DcaGroupData& d = st.dca[ch - State::FirstGroup];
+        std::fill(std::begin(d.member), std::end(d.member), quint8(0));
+        return p.left(3);
     }
-    case wire(DeviceCommand::Pfl): {
-        const auto set = [v](auto& r) { r.pfl = v; };
-        return onInput(ch, true, set) || onFx(ch, set) || onOutput(ch, set);
+    const int i0 = index > 0 ? quint8(p.at(2)) : 0;
+    const int i1 = index > 1 ? quint8(p.at(3)) : 0;
+    QVector<Field> fields;
+    if (!fieldsOf(st, code, ch, i0, i1, &fields)) {
+        ++count.invalid;
+        return {};
     }
-    case wire(DeviceCommand::HpfFreq):
-    case wire(DeviceCommand::LpfFreq): {
-        if (!sub)
-            return false;
-        const int f = (v << 8) | sv;
-        const bool high = code == wire(DeviceCommand::HpfFreq);
-        const auto set = [f, high](auto& r) { (high ? r.hpfFreq : r.lpfFreq) = f; };
-        return onInput(ch, true, set) || onFx(ch, set) || onOutput(ch, set);
+    // The values in wire order.
+    QVector<int> values;
+    int at = 2 + index;
+    for (const Field& f : fields) {
+        int v = quint8(p.at(at++));
+        if (f.wide)
+            v = (v << 8) | quint8(p.at(at++));
+        values << v;
     }
-    case wire(DeviceCommand::HpfType): {
-        const auto set = [v](auto& r) { r.hpfType = v; };
-        return onInput(ch, true, set) || onFx(ch, set) || onOutput(ch, set);
+    for (int k = 0; k < fields.size(); ++k)
+        fields.at(k).set(values.at(k));
+    const int partner = isShared(code) ? st.partnerOf(ch) : -1;
+    QVector<Field> mirrored;
+    if (partner >= 0 && fieldsOf(st, code, partner, i0, i1, &mirrored))
+        for (int k = 0; k < mirrored.size(); ++k)
+            mirrored.at(k).set(values.at(k));
+    // The echo as stored.
+    QByteArray echo = p.left(2 + index);
+    for (const Field& f : fields) {
+        const int v = f.get();
+        if (f.wide)
+            echo.append(char((v >> 8) & 0xff));
+        echo.append(char(v & 0xff));
     }
-    case wire(DeviceCommand::LpfType): {
-        const auto set = [v](auto& r) { r.lpfType = v; };
-        return onInput(ch, true, set) || onFx(ch, set) || onOutput(ch, set);
-    }
-    case wire(DeviceCommand::EqSwitch): {
-        const auto set = [v](auto& r) { r.eqSwitch = v; };
-        return onInput(ch, true, set) || onFx(ch, set) || onOutput(ch, set);
-    }
-    case wire(DeviceCommand::EqBand): {
-        if (n < 7)
-            return false;
-        const int b = v, gain = at(3), q = at(4), f = (at(5) << 8) | at(6);
-        if (isFeedback(ch)) {
-            if (b >= 6)
-                return false;
-            FeedbackUnitData& u = fbOf(ch);
-            u.gain[b] = gain;
-            u.q[b] = q;
-            u.freq[b] = f;
-            return true;
-        }
-        if (b >= (isOutput(ch) ? 15 : 5))
-            return false;
-        const auto set = [=](auto& r) {
-            r.eqGain[b] = gain;
-            r.eqQ[b] = q;
-            r.eqFreq[b] = f;
-        };
-        return onInput(ch, true, set) || onFx(ch, set) || onOutput(ch, set);
-    }
-    case wire(DeviceCommand::CompSwitch): {
-        const auto set = [v](auto& r) { r.compSwitch = v; };
-        return onInput(ch, true, set) || onOutput(ch, set);
-    }
-    case wire(DeviceCommand::Compressor): {
-        if (n < 6)
-            return false;
-        const int t = v, ratio = at(3), a = at(4), rl = at(5);
-        const auto set = [=](auto& r) {
-            r.compThreshold = t;
-            r.compRatio = ratio;
-            r.compAttack = a;
-            r.compRelease = rl;
-        };
-        return onInput(ch, true, set) || onOutput(ch, set);
-    }
-    case wire(DeviceCommand::GateSwitch):
-        return onInput(ch, true, [v](InputChannelData& r) { r.gateSwitch = v; });
-    case wire(DeviceCommand::Gate): {
-        if (n < 6)
-            return false;
-        const int t = v, a = at(3), h = at(4), rl = at(5);
-        return onInput(ch, true, [=](InputChannelData& r) {
-            r.gateThreshold = t;
-            r.gateAttack = a;
-            r.gateHold = h;
-            r.gateRelease = rl;
-        });
-    }
-    case wire(DeviceCommand::Delay):
-        if (!sub)
-            return false;
-        if (isOutput(ch) && s > 1)
-            return false;
-        return onInput(ch, false, [sv](InputChannelData& r) { r.delay = sv; })
-            || onOutput(ch, [s, sv](OutputChannelData& r) { (s == 0 ? r.delayL : r.delayR) = sv; });
-    case wire(DeviceCommand::EqShelf): {
-        if (!sub || s > 1)
-            return false;
-        const auto set = [s, sv](auto& r) { (s == 0 ? r.lowShelf : r.highShelf) = sv; };
-        return onInput(ch, true, set) || onFx(ch, set);
-    }
-    case wire(DeviceCommand::Pan):
-        return onInput(ch, false, [v](InputChannelData& r) { r.pan = v; })
-            || onOutput(ch, [v](OutputChannelData& r) { r.pan = v; });
-    case wire(DeviceCommand::FxSend):
-        if (!sub || s > 1)
-            return false;
-        return onInput(ch, true, [s, sv](InputChannelData& r) { r.fxSend[s] = sv; });
-    case wire(DeviceCommand::BusAssign):
-    case wire(DeviceCommand::Param19): {
-        if (!sub)
-            return false;
-        const bool param19 = code == wire(DeviceCommand::Param19);
-        if (isFeedback(ch)) {
-            if (param19 && s >= 4)
-                return false;
-            (param19 ? fbOf(ch).outAssign[s] : fbOf(ch).mainAssign) = sv;
-            return true;
-        }
-        if (isFx(ch)) {
-            fxOf(ch).assign = sv;
-            return true;
-        }
-        if (s > (param19 && isInput(ch) ? 7 : 1))
-            return false;
-        if (param19)
-            return onInput(ch, true, [s, sv](InputChannelData& r) { r.param19[s] = sv; })
-                || onOutput(ch, [s, sv](OutputChannelData& r) { (s == 0 ? r.assignL : r.assignR) = sv; });
-        const auto set = [s, sv](auto& r) { (s == 0 ? r.assignL : r.assignR) = sv; };
-        return onInput(ch, false, set) || onOutput(ch, set);
-    }
-    case wire(DeviceCommand::AuxSendLevel): {
-        if (!sub || s >= 4)
-            return false;
-        if (isFeedback(ch)) {
-            fbOf(ch).outAssign[s] = sv;
-            return true;
-        }
-        const auto set = [s, sv](auto& r) { r.auxSendLevel[s] = sv; };
-        return onInput(ch, true, set) || onFx(ch, set);
-    }
-    case wire(DeviceCommand::AuxSendTap):
-        if (!sub || s >= (isFx(ch) ? 6 : 4))
-            return false;
-        return onInput(ch, true, [s, sv](InputChannelData& r) { r.auxSendTap[s] = sv; })
-            || onFx(ch, [s, sv](FxChannelData& r) { r.auxSendTap[s] = sv; });
-    case wire(DeviceCommand::Phantom):
-        return onInput(ch, true, [v](InputChannelData& r) { r.phantom = v; });
-    case wire(DeviceCommand::Feedback):
-        return onInput(ch, false, [v](InputChannelData& r) { r.feedback = v; })
-            || onOutput(ch, [v](OutputChannelData& r) { r.feedback = v; });
-    case wire(DeviceCommand::Phase): {
-        const auto set = [v](auto& r) { r.phase = v; };
-        return onInput(ch, false, set) || onOutput(ch, set);
-    }
-    case wire(DeviceCommand::Gain):
-        return onInput(ch, true, [v](InputChannelData& r) { r.gain = v; });
-    case wire(DeviceCommand::Pad):
-        return onInput(ch, true, [v](InputChannelData& r) { r.pad = v; });
-    case wire(DeviceCommand::FxBlockSwitch):
-    case wire(DeviceCommand::FxBlockParam): {
-        const bool param = code == wire(DeviceCommand::FxBlockParam);
-        if (!isFx(ch) || n < (param ? 5 : 4))
-            return false;
-        int size = 0;
-        quint8* block = AllData::fxBlock(fxOf(ch), s, &size);
-        const int k = param ? sv : 0;
-        if (!block || k >= size)
-            return false;
-        block[k] = quint8(param ? at(4) : sv);
-        return true;
-    }
-    case wire(DeviceCommand::FootSwitch):
-        if (ch > AllData::FirstFx + 1)
-            return false;
-        AllData::footSwitch = v;
-        return true;
-    case wire(DeviceCommand::FbSend):
-        if (!sub || s > 1)
-            return false;
-        return onInput(ch, false, [s, sv](InputChannelData& r) { r.fbSend[s] = sv; });
-    case wire(DeviceCommand::FbBandSwitch):
-        if (!sub || !isFeedback(ch) || s >= 7)
-            return false;
-        fbOf(ch).bandSwitch[s] = sv;
-        return true;
-    case wire(DeviceCommand::DcaMember):
-        if (!isDca(ch))
-            return false;
-        if (s == AllMembers) {
-            DcaGroupData& d = dcaOf(ch);
-            std::fill(std::begin(d.member), std::end(d.member), quint8(0));
-            return true;
-        }
-        if (!sub || s >= 22)
-            return false;
-        dcaOf(ch).member[s] = quint8(sv);
-        return true;
-    default:
-        return false;
-    }
+    return echo;
 }
 
 bool ConsoleModel::applyPcOnly(const QByteArray& p)
 {
-    if (p.size() < 3)
-        return false;
     const int code = quint8(p.at(0));
-    const int ch = quint8(p.at(1));
-    const int v = quint8(p.at(2));
-    const int sv = p.size() >= 4 ? quint8(p.at(3)) : -1;
+    int size = 0;
     switch (code) {
     case wire(DeviceCommand::FxBlockType):
-        if (!isFx(ch) || v >= 5 || sv < 0)
-            return false;
-        fxOf(ch).blockType[v] = quint8(sv);
-        return true;
-    case wire(DeviceCommand::FxPreset): {
-        if (!isFx(ch) || v < 1 || v > PresetCount)
-            return false;
-        QByteArray body;
-        presetSection(ch - AllData::FirstFx, v, &body);
-        ConsoleLayout::apply(body, 0, [ch](auto& w) { ConsoleLayout::fxSection(w, ch - AllData::FirstFx, false); });
-        fxOf(ch).presetNumber = quint8(v);
-        return true;
-    }
-    case wire(DeviceCommand::FxPresetStore):
-        if (!isFx(ch) || v <= FactoryPresets || v > PresetCount)
-            return false;
-        userPresets[ch - AllData::FirstFx][v - FactoryPresets - 1] =
-            ConsoleLayout::write([ch](auto& w) { ConsoleLayout::fxSection(w, ch - AllData::FirstFx, false); });
-        return true;
     case wire(DeviceCommand::AuxPan):
-        if (sv < 0 || v >= 4)
-            return false;
-        return onInput(ch, false, [v, sv](InputChannelData& r) { r.auxPan[v] = quint8(sv); })
-            || onFx(ch, [v, sv](FxChannelData& r) { r.auxPan[v] = quint8(sv); });
+        size = 4;
+        break;
+    case wire(DeviceCommand::FxPreset):
+    case wire(DeviceCommand::FxPresetStore):
+        size = 3;
+        break;
     default:
         return false;
     }
+    if (p.size() != size) {
+        ++count.wrongLength;
+        return false;
+    }
+    const int ch = quint8(p.at(1));
+    const int v = quint8(p.at(2));
+    if (code == wire(DeviceCommand::FxPreset) || code == wire(DeviceCommand::FxPresetStore)) {
+        const bool store = code == wire(DeviceCommand::FxPresetStore);
+        if (!isFx(ch) || v < (store ? FactoryPresets + 1 : 1) || v > PresetCount) {
+            ++count.invalid;
+            return false;
+        }
+        FxChannelData& r = st.fx[ch - State::FirstFx];
+        const auto body = [&r](auto& w) { ConsoleLayout::fxSection(w, r, false); };
+        if (store) {
+            userPresets[ch - State::FirstFx][v - FactoryPresets - 1] = ConsoleLayout::write(body);
+        } else {
+            ConsoleLayout::applyExact(presetBody(ch - State::FirstFx, v), 0, body);
+            r.presetNumber = quint8(v);
+        }
+        return true;
+    }
+    QVector<Field> fields;
+    if (!fieldsOf(st, code, ch, v, 0, &fields)) {
+        ++count.invalid;
+        return false;
+    }
+    fields.first().set(quint8(p.at(3)));
+    return true;
 }
 
-void ConsoleModel::presetSection(int fx, int number, QByteArray* body) const
+QByteArray ConsoleModel::presetBody(int fx, int number) const
 {
-    *body = number <= FactoryPresets ? factoryBody(number) : userPresets[fx].value(number - FactoryPresets - 1);
+    return number <= FactoryPresets ? factoryBody(number) : userPresets[fx].value(number - FactoryPresets - 1);
 }
 
 QList<QByteArray> ConsoleModel::handleSystem(const QByteArray& p)
@@ -478,241 +573,345 @@ QList<QByteArray> ConsoleModel::handleSystem(const QByteArray& p)
     const int code = quint8(p.at(0));
     const int b1 = p.size() >= 2 ? quint8(p.at(1)) : -1;
     const int b2 = p.size() >= 3 ? quint8(p.at(2)) : -1;
+    const int link = wire(DeviceCommand::LinkStatus);
     switch (code) {
     case wire(DeviceCommand::LinkRequest):
+        if (p.size() != 2)
+            return refuse(&count.wrongLength);
         if (b1 == 0x7f) {
             if (opts.stall == StallConnect)
                 return {};
-            return {bytes({wire(DeviceCommand::LinkStatus), 0xf0, opts.refuseLink ? 0x7e : 0x7f})};
+            linked = !opts.refuseLink;
+            dumpRequests = 0;
+            return {bytes({link, 0xf0, opts.refuseLink ? 0x7e : 0x7f})};
         }
-        if (b1 == 0)
-            statusOn = false;
-        return {};
-    case wire(DeviceCommand::DataBlock):
-        return handleDataBlock(p);
-    case wire(DeviceCommand::UserMode): {
-        if (b2 < 1 || b2 > SceneCount)
-            return {};
         if (b1 == 0) {
-            scenes[b2 - 1] = stateImage();
-            return {};
+            statusOn = false;
+            linked = false;
         }
-        if (b1 != 1)
-            return {};
-        applyStateImage(scenes.at(b2 - 1));
-        AllData::userMode = b2;
-        return {bytes({code, 1, b2}) + stateDump()};
-    }
+        return {};
     case wire(DeviceCommand::StatusPoll):
         if (b1 == 0x7f)
             statusOn = true;
         return {};
-    case wire(DeviceCommand::CopyResult):
-        return handleCopy(p);
-    case wire(DeviceCommand::RtaState):
-        if (b1 < 0)
-            return {};
-        AllData::rtaState = b1;
-        return opts.echo ? QList<QByteArray>{p.left(2)} : QList<QByteArray>{};
-    case wire(DeviceCommand::StereoLink):
-        // Applied without an echo: the PC has linked already, and its handler of
-        // this message toggles the link.
-        if (b2 >= 0)
-            stereoLink(b1, b2);
-        return {};
-    case wire(DeviceCommand::LinkMode):
-        if (b1 != 0 && b1 != 1)
-            return {};
-        AllData::linkMode = b1;
-        clearLinks();
-        return opts.echo ? QList<QByteArray>{p.left(2)} : QList<QByteArray>{};
-    case wire(DeviceCommand::EqReset):
-        if (!eqReset(b1))
-            return {};
-        return opts.echo ? QList<QByteArray>{p.left(2)} : QList<QByteArray>{};
-    case wire(DeviceCommand::Mp3):
-        if (b1 >= 0 && b1 <= 3) {
-            mp3Command(b1);
-            return {};
-        }
-        if (b1 == 4 && b2 >= 1 && b2 <= 3) {
-            AllData::mp3PlayMode = b2;
-            return opts.echo ? QList<QByteArray>{p.left(3)} : QList<QByteArray>{};
-        }
-        return {};
     case wire(DeviceCommand::Ping):
-        if (b1 == wire(DeviceCommand::Identify)) {
+        if (b1 == wire(DeviceCommand::Identify) && p.size() == 2) {
             if (opts.stall == StallIdentity)
                 return {};
             return {QByteArray(1, char(wire(DeviceCommand::Identify))) + opts.identity};
         }
-        if (b1 == wire(DeviceCommand::DataBlock) && b2 == wire(DataBlockId::End))
-            return opts.stall == StallDump ? QList<QByteArray>{} : dumpSequence();
-        if (b1 == wire(DeviceCommand::DataBlock) && b2 == wire(DataBlockId::Fx) && p.size() >= 4
+        if (b1 == wire(DeviceCommand::DataBlock) && b2 == wire(DataBlockId::End) && p.size() == 3)
+            return dumpRequest();
+        if (b1 == wire(DeviceCommand::DataBlock) && b2 == wire(DataBlockId::Fx) && p.size() == 5 && quint8(p.at(4)) == 0
             && isFx(quint8(p.at(3))))
-            return {fxBlockReply(quint8(p.at(3)))};
+            return {fxReport(quint8(p.at(3)), 0)};
+        return {};
+    case wire(DeviceCommand::Identify):
+        // The PC's answer to the console's ping: F7 0C k.
+        if (p.size() == 3 && b1 == 0x0c)
+            pcIdentity = b2;
+        return {};
+    case wire(DeviceCommand::Heartbeat):
         return {};
     default:
-        // Identity answers to a ping, the heartbeat and unknown codes.
+        break;
+    }
+    // Everything else changes the console: only while the link is up.
+    if (!linked)
+        return refuse(&count.offline);
+    switch (code) {
+    case wire(DeviceCommand::DataBlock):
+        return handleDataBlock(p);
+    case wire(DeviceCommand::UserMode): {
+        if (p.size() != 3)
+            return refuse(&count.wrongLength);
+        if (b2 < 1 || b2 > SceneCount || b1 > 1)
+            return refuse(&count.invalid);
+        if (b1 == 0) {
+            scenes.at(size_t(b2 - 1)) = st;
+            return {};
+        }
+        // A scene holds the records and the link mode; the player settings stay.
+        ConsoleState recalled = scenes.at(size_t(b2 - 1));
+        recalled.mp3PlayMode = st.mp3PlayMode;
+        recalled.mp3Enabled = st.mp3Enabled;
+        recalled.rtaState = st.rtaState;
+        for (int ch = 0; ch < State::Inputs; ++ch) {
+            recalled.input[ch].levelL = st.input[ch].levelL;
+            recalled.input[ch].levelR = st.input[ch].levelR;
+        }
+        st = recalled;
+        st.userMode = b2;
+        return {bytes({code, 1, b2}) + stateDump()};
+    }
+    case wire(DeviceCommand::CopyResult):
+        return handleCopy(p);
+    case wire(DeviceCommand::StereoLink):
+        return handleStereoLink(p);
+    case wire(DeviceCommand::LinkMode):
+        if (p.size() != 2)
+            return refuse(&count.wrongLength);
+        if (b1 != 0 && b1 != 1)
+            return refuse(&count.invalid);
+        st.linkMode = b1;
+        clearLinks();
+        return opts.echo ? QList<QByteArray>{bytes({code, st.linkMode})} : QList<QByteArray>{};
+    case wire(DeviceCommand::EqReset):
+        if (p.size() != 2)
+            return refuse(&count.wrongLength);
+        if (!eqReset(b1))
+            return refuse(&count.invalid);
+        return opts.echo ? QList<QByteArray>{p} : QList<QByteArray>{};
+    case wire(DeviceCommand::Mp3):
+        if (b1 >= 0 && b1 <= 3 && p.size() == 2) {
+            mp3Command(b1);
+            return {};
+        }
+        if (b1 == 4 && p.size() == 3) {
+            if (b2 < 1 || b2 > 3)
+                return refuse(&count.invalid);
+            st.mp3PlayMode = b2;
+            return opts.echo ? QList<QByteArray>{bytes({code, 4, st.mp3PlayMode})} : QList<QByteArray>{};
+        }
+        return refuse(&count.wrongLength);
+    default:
         return {};
     }
+}
+
+QList<QByteArray> ConsoleModel::dumpRequest()
+{
+    if (opts.stall == StallDump)
+        return {};
+    const int link = wire(DeviceCommand::LinkStatus);
+    ++dumpRequests;
+    if (opts.updateFails)
+        return {bytes({link, wire(DeviceCommand::DataBlock), 0x7e})};
+    // The DSP is still starting on the first request: the PC asks again once it is ready.
+    if (opts.dspStart && dumpRequests == 1)
+        return {bytes({link, 0, 0}), bytes({link, 0, 0x7f})};
+    QList<QByteArray> out = dumpSequence();
+    if (opts.fxDuringDump && dumpRequests <= (opts.dspStart ? 2 : 1))
+        out.insert(out.size() - 1, fxReport(State::FirstFx, 0));
+    return out;
 }
 
 QList<QByteArray> ConsoleModel::handleDataBlock(const QByteArray& p)
 {
     if (p.size() < 2)
-        return {};
+        return refuse(&count.wrongLength);
     const int id = quint8(p.at(1));
-    const QByteArray head = p.left(2);
-    if (id == wire(DataBlockId::End)) {
-        if (!applyStateImage(p.mid(2))) {
-            EMU_DEBUG << "whole-state image refused, size" << p.size() - 2;
-            return {};
-        }
-        clearLinks();
-        return {head + stateDump()};
-    }
+    if (id == wire(DataBlockId::End))
+        return handleUpload(p);
     if (p.size() < 4 || quint8(p.at(3)) != 0)
-        return {};
+        return refuse(&count.invalid);
     const int ch = quint8(p.at(2));
     const QByteArray reply = p.left(4);
     if (id == wire(DataBlockId::Eq)) {
+        bool ok = false;
+        QByteArray block;
         if (isInput(ch) || isFx(ch)) {
-            const auto walk = [ch](auto& v) {
+            const auto walk = [this, ch](auto& v) {
                 if (isFx(ch))
-                    ConsoleLayout::eqBlockShelved(v, fxOf(ch));
+                    ConsoleLayout::eqBlockShelved(v, st.fx[ch - State::FirstFx]);
                 else
-                    ConsoleLayout::eqBlockShelved(v, AllData::inputData[ch]);
+                    ConsoleLayout::eqBlockShelved(v, st.input[ch]);
             };
-            if (!ConsoleLayout::apply(p, 4, walk))
-                return {};
-            return {reply + ConsoleLayout::write(walk)};
+            ok = ConsoleLayout::applyExact(p, 4, walk);
+            block = ConsoleLayout::write(walk);
+        } else if (isOutput(ch)) {
+            OutputChannelData& r = st.output[ch - State::FirstOutput];
+            ok = ConsoleLayout::applyExact(p, 4, [&r](auto& v) { ConsoleLayout::eqBlockOutput(v, r, 15); });
+            block = ConsoleLayout::write([&r](auto& v) { ConsoleLayout::eqBlockOutput(v, r, 5); });
+        } else {
+            return refuse(&count.invalid);
         }
-        if (isOutput(ch)) {
-            const int out = ch - AllData::FirstOutput;
-            if (!ConsoleLayout::apply(p, 4, [out](auto& v) { ConsoleLayout::eqBlockOutput(v, out, 15); }))
-                return {};
-            return {reply + ConsoleLayout::write([out](auto& v) { ConsoleLayout::eqBlockOutput(v, out, 5); })};
-        }
-        return {};
+        if (!ok)
+            return refuse(&count.wrongLength);
+        return {reply + block};
     }
     if (id == wire(DataBlockId::Fx)) {
         if (!isFx(ch) || p.size() < 5 || quint8(p.at(4)) != 0xff)
-            return {};
-        const int fx = ch - AllData::FirstFx;
-        if (!ConsoleLayout::apply(p, 5, [fx](auto& v) { ConsoleLayout::fxSection(v, fx, false); }))
-            return {};
-        return {fxBlockReply(ch)};
+            return refuse(&count.invalid);
+        FxChannelData& r = st.fx[ch - State::FirstFx];
+        if (!ConsoleLayout::applyExact(p, 5, [&r](auto& v) { ConsoleLayout::fxSection(v, r, false); }))
+            return refuse(&count.wrongLength);
+        return {fxReport(ch, 0)};
     }
-    return {};
+    return refuse(&count.invalid);
+}
+
+QList<QByteArray> ConsoleModel::handleUpload(const QByteArray& p)
+{
+    ConsoleState next = st;
+    next.extras = true;
+    const int full = ConsoleLayout::measure([&next](auto& v) { ConsoleLayout::stateImage(v, next); });
+    if (p.size() - 2 != full) {
+        next.extras = false;
+        if (!opts.shortUpload || p.size() - 2 != ConsoleLayout::measure([&next](auto& v) { ConsoleLayout::stateImage(v, next); })) {
+            EMU_DEBUG << "whole-state image refused, size" << p.size() - 2;
+            return refuse(&count.wrongLength);
+        }
+    }
+    if (!opts.uploadLinksOnly) {
+        ConsoleLayout::applyExact(p, 2, [&next](auto& v) { ConsoleLayout::stateImage(v, next); });
+        next.extras = st.extras;
+        st = next;
+    }
+    clearLinks();
+    if (!opts.dumpAfterUpload)
+        return {};
+    return {p.left(2) + stateDump()};
 }
 
 QList<QByteArray> ConsoleModel::handleCopy(const QByteArray& p)
 {
-    if (p.size() < 3)
-        return {};
+    if (p.size() < 2)
+        return refuse(&count.wrongLength);
     const int src = quint8(p.at(1));
     const bool inputSource = src < 12;
-    const bool outputSource = src >= AllData::FirstOutput && src < AllData::MainChannel;
+    const bool outputSource = isAux(src);
     if (!inputSource && !outputSource)
-        return {};
-    QByteArray done = p.left(2);
+        return refuse(&count.invalid);
     for (int i = 2; i < p.size(); ++i) {
         const int t = quint8(p.at(i));
-        if (t == src)
-            continue;
         if (inputSource && isInput(t)) {
-            copyToTarget(src, t);
-            const int partner = AllData::linkPartnerOf(t);
-            if (partner >= 0)
-                copyToPartner(t, partner);
-        } else if (outputSource && t >= AllData::FirstOutput && t < AllData::MainChannel) {
-            OutputChannelData& dst = outOf(t);
-            const OutputChannelData keep = dst;
-            dst = outOf(src);
+            // The target keeps its strip: mute, PFL, fader and link.
+            InputChannelData& dst = st.input[t];
+            const InputChannelData keep = dst;
+            dst = st.input[src];
             dst.mute = keep.mute;
             dst.pfl = keep.pfl;
             dst.fader = keep.fader;
-        } else {
-            continue;
+            dst.linkPartner = keep.linkPartner;
+            dst.levelL = keep.levelL;
+            dst.levelR = keep.levelR;
+            const int partner = st.partnerOf(t);
+            if (partner >= 0)
+                copyToPartner(t, partner);
+        } else if (outputSource && isAux(t)) {
+            OutputChannelData& dst = st.output[t - State::FirstOutput];
+            const OutputChannelData keep = dst;
+            dst = st.output[src - State::FirstOutput];
+            dst.mute = keep.mute;
+            dst.pfl = keep.pfl;
+            dst.fader = keep.fader;
+            dst.levelL = keep.levelL;
+            dst.levelR = keep.levelR;
         }
-        done.append(char(t));
     }
-    return done.size() > 2 ? QList<QByteArray>{done} : QList<QByteArray>{};
+    // The confirmation names the targets as requested.
+    return {p};
 }
 
-bool ConsoleModel::stereoLink(int ch, int partner)
+// Copy into a stereo-link partner: it keeps its delay, pan, main assignment and link.
+void ConsoleModel::copyToPartner(int from, int to)
 {
-    if (ch < 0 || ch >= 12)
-        return false;
+    InputChannelData& dst = st.input[to];
+    const InputChannelData keep = dst;
+    dst = st.input[from];
+    dst.delay = keep.delay;
+    dst.pan = keep.pan;
+    dst.assignL = keep.assignL;
+    dst.assignR = keep.assignR;
+    dst.linkPartner = keep.linkPartner;
+    dst.levelL = keep.levelL;
+    dst.levelR = keep.levelR;
+}
+
+void ConsoleModel::clearLinks()
+{
+    for (int ch = 0; ch < 12; ++ch)
+        st.input[ch].linkPartner = NoPartner;
+}
+
+QList<QByteArray> ConsoleModel::handleStereoLink(const QByteArray& p)
+{
+    if (p.size() != 3)
+        return refuse(&count.wrongLength);
+    const int ch = quint8(p.at(1));
+    const int partner = quint8(p.at(2));
+    const int pair = st.pairOf(ch);
+    if (pair < 0 || (partner != NoPartner && partner != pair))
+        return refuse(&count.invalid);
+    const int old = st.partnerOf(ch);
     if (partner == NoPartner) {
-        const int old = AllData::linkPartnerOf(ch);
-        AllData::inputData[ch].linkPartner = NoPartner;
+        st.input[ch].linkPartner = NoPartner;
         if (old >= 0) {
+            st.input[old].linkPartner = NoPartner;
             copyToPartner(ch, old);
-            AllData::inputData[old].linkPartner = NoPartner;
         }
-        return true;
+    } else if (old != partner) {
+        if (old >= 0)
+            st.input[old].linkPartner = NoPartner;
+        const int theirs = st.partnerOf(partner);
+        if (theirs >= 0)
+            st.input[theirs].linkPartner = NoPartner;
+        st.input[ch].linkPartner = partner;
+        st.input[partner].linkPartner = ch;
+        copyToPartner(ch, partner);
     }
-    if (partner != AllData::pairedChannel(ch))
-        return false;
-    AllData::inputData[ch].linkPartner = partner;
-    copyToPartner(ch, partner);
-    AllData::inputData[partner].linkPartner = ch;
-    return true;
+    if (!opts.echo)
+        return {};
+    return {bytes({wire(DeviceCommand::StereoLink), ch, st.input[ch].linkPartner})};
 }
 
 bool ConsoleModel::eqReset(int ch)
 {
-    const auto reset5 = [](auto& r) { AllData::setEqDefaults(r.eqGain, r.eqFreq, r.eqQ, 5); };
-    return onInput(ch, true, reset5) || onFx(ch, reset5)
-        || onOutput(ch, [](OutputChannelData& r) { AllData::setEqDefaults(r.eqGain, r.eqFreq, r.eqQ, 15); });
+    const auto reset = [](auto& r, int bands) { ConsoleState::eqDefaults(r.eqGain, r.eqQ, r.eqFreq, bands); };
+    if (isInput(ch)) {
+        reset(st.input[ch], 5);
+        const int partner = st.partnerOf(ch);
+        if (partner >= 0)
+            reset(st.input[partner], 5);
+        return true;
+    }
+    if (isFx(ch)) {
+        reset(st.fx[ch - State::FirstFx], 5);
+        return true;
+    }
+    if (isOutput(ch)) {
+        reset(st.output[ch - State::FirstOutput], 15);
+        return true;
+    }
+    return false;
 }
 
 QByteArray ConsoleModel::stateDump() const
 {
-    const bool extras = ConsoleLayout::extrasApply();
-    return ConsoleLayout::write([extras](auto& v) { ConsoleLayout::stateDump(v, extras); });
+    return ConsoleLayout::dumpOf(st);
 }
 
 QByteArray ConsoleModel::stateImage() const
 {
-    const bool extras = ConsoleLayout::extrasApply();
-    return ConsoleLayout::write([extras](auto& v) { ConsoleLayout::stateImage(v, extras); });
-}
-
-bool ConsoleModel::applyStateImage(const QByteArray& image)
-{
-    // The image's size tells whether it carries the two extra bytes of inputs 0-11.
-    const int full = ConsoleLayout::measure([](auto& v) { ConsoleLayout::stateImage(v, true); });
-    const bool extras = image.size() >= full;
-    return ConsoleLayout::apply(image, 0, [extras](auto& v) { ConsoleLayout::stateImage(v, extras); });
+    return ConsoleLayout::imageOf(st);
 }
 
 QList<QByteArray> ConsoleModel::dumpSequence() const
 {
+    ConsoleState s = st;
     const int block = wire(DeviceCommand::DataBlock);
     QList<QByteArray> out;
     QByteArray levels = bytes({block, wire(DataBlockId::Levels), 0});
-    levels += ConsoleLayout::write([](auto& v) {
-        ConsoleLayout::channelRow(v, 22, [](auto& w, InputChannelData& r) { w.u8(r.fader); },
+    levels += ConsoleLayout::write([&s](auto& v) {
+        ConsoleLayout::channelRow(v, s, 22, [](auto& w, InputChannelData& r) { w.u8(r.fader); },
                                   [](auto& w, FxChannelData& r) { w.u8(r.fader); },
                                   [](auto& w, OutputChannelData& r) { w.u8(r.fader); });
     });
-    for (const DcaGroupData& d : AllData::dcaData)
+    for (const DcaGroupData& d : s.dca)
         levels.append(char(d.level));
     out << levels;
-    for (int s = 0; s < 2; ++s) {
-        QByteArray row = bytes({block, wire(DataBlockId::FxSend), s});
+    for (int k = 0; k < 2; ++k) {
+        QByteArray row = bytes({block, wire(DataBlockId::FxSend), k});
         for (int ch = 0; ch < 12; ++ch)
-            row.append(char(AllData::inputData[ch].fxSend[s] & 0xff));
+            row.append(char(s.input[ch].fxSend[k] & 0xff));
         out << row;
     }
-    for (int s = 0; s < 4; ++s) {
-        QByteArray row = bytes({block, wire(DataBlockId::AuxSendLevel), s});
-        row += ConsoleLayout::write([s](auto& v) {
-            ConsoleLayout::channelRow(v, 17, [s](auto& w, InputChannelData& r) { w.u8(r.auxSendLevel[s]); },
-                                      [s](auto& w, FxChannelData& r) { w.u8(r.auxSendLevel[s]); },
+    for (int k = 0; k < 4; ++k) {
+        QByteArray row = bytes({block, wire(DataBlockId::AuxSendLevel), k});
+        row += ConsoleLayout::write([&s, k](auto& v) {
+            ConsoleLayout::channelRow(v, s, 17, [k](auto& w, InputChannelData& r) { w.u8(r.auxSendLevel[k]); },
+                                      [k](auto& w, FxChannelData& r) { w.u8(r.auxSendLevel[k]); },
                                       [](auto&, OutputChannelData&) {});
         });
         out << row;
@@ -724,16 +923,33 @@ QList<QByteArray> ConsoleModel::dumpSequence() const
     return out;
 }
 
-QByteArray ConsoleModel::fxBlockReply(int ch) const
+QByteArray ConsoleModel::fxReport(int ch, int part) const
 {
-    const int fx = ch - AllData::FirstFx;
-    return bytes({wire(DeviceCommand::DataBlock), wire(DataBlockId::Fx), ch, 0})
-        + ConsoleLayout::write([fx](auto& v) { ConsoleLayout::fxSection(v, fx, true); });
+    if (!isFx(ch) || part < 0 || part > 5)
+        return {};
+    FxChannelData r = st.fx[ch - State::FirstFx];
+    const QByteArray head = bytes({wire(DeviceCommand::DataBlock), wire(DataBlockId::Fx), ch, part});
+    if (part == 0)
+        return head + ConsoleLayout::write([&r](auto& v) { ConsoleLayout::fxSection(v, r, true); });
+    return head + ConsoleLayout::write([&r, part](auto& v) { ConsoleLayout::fxBlockPart(v, r, part - 1); });
 }
 
-QByteArray ConsoleModel::scene(int n) const
+QByteArray ConsoleModel::eqGainsReport(int ch) const
 {
-    return scenes.value(n - 1);
+    ConsoleState s = st;
+    const QByteArray head = bytes({wire(DeviceCommand::DataBlock), wire(DataBlockId::Eq), ch, 1});
+    if (isInput(ch))
+        return head + ConsoleLayout::write([&s, ch](auto& v) { ConsoleLayout::eqGains(v, s.input[ch], 5); });
+    if (isFx(ch))
+        return head + ConsoleLayout::write([&s, ch](auto& v) { ConsoleLayout::eqGains(v, s.fx[ch - State::FirstFx], 5); });
+    if (isOutput(ch))
+        return head + ConsoleLayout::write([&s, ch](auto& v) { ConsoleLayout::eqGains(v, s.output[ch - State::FirstOutput], 15); });
+    return {};
+}
+
+const ConsoleState& ConsoleModel::scene(int n) const
+{
+    return scenes.at(size_t(qBound(1, n, int(SceneCount)) - 1));
 }
 
 // ---- meters and player ----
@@ -742,19 +958,19 @@ QByteArray ConsoleModel::statusBlock() const
 {
     QByteArray b = bytes({wire(DeviceCommand::DataBlock), wire(DataBlockId::Status)});
     const auto level = [&b](int v) { b.append(char(qBound(0, v, 255))); };
-    for (const InputChannelData& r : AllData::inputData)
+    for (const InputChannelData& r : st.input)
         level(r.levelL);
-    for (const FxChannelData& r : AllData::fxData)
+    for (const FxChannelData& r : st.fx)
         level(r.levelL);
-    for (const OutputChannelData& r : AllData::outputData)
+    for (const OutputChannelData& r : st.output)
         level(r.levelL);
     level(mainLevelL);
-    for (int ch = 12; ch < AllData::InputCount; ++ch)
-        level(AllData::inputData[ch].levelR);
-    for (const FxChannelData& r : AllData::fxData)
+    for (int ch = 12; ch < State::Inputs; ++ch)
+        level(st.input[ch].levelR);
+    for (const FxChannelData& r : st.fx)
         level(r.levelR);
-    for (int out = 2; out < AllData::OutputCount; ++out)
-        level(AllData::outputData[out].levelR);
+    for (int out = 2; out < State::Outputs; ++out)
+        level(st.output[out].levelR);
     level(mainLevelR);
 
     const auto be16 = [&b](int v) {
@@ -784,23 +1000,23 @@ void ConsoleModel::updateMeters()
     ++meterStep;
     const double t = meterStep * 0.3;
     const auto wave = [t](int i, double speed) { return int(20 + 90 * (0.5 + 0.5 * std::sin(t * speed + i * 1.7))); };
-    for (int ch = 0; ch < AllData::InputCount; ++ch) {
+    for (int ch = 0; ch < State::Inputs; ++ch) {
         // Input meters show the signal before the mute.
-        AllData::inputData[ch].levelL = wave(ch, 1.0);
-        AllData::inputData[ch].levelR = ch >= 12 ? wave(ch + 20, 1.1) : 0;
+        st.input[ch].levelL = wave(ch, 1.0);
+        st.input[ch].levelR = ch >= 12 ? wave(ch + 20, 1.1) : 0;
     }
-    for (int fx = 0; fx < AllData::FxCount; ++fx) {
-        FxChannelData& r = AllData::fxData[fx];
+    for (int fx = 0; fx < State::Engines; ++fx) {
+        FxChannelData& r = st.fx[fx];
         r.levelL = r.mute == On ? 0 : wave(fx + 15, 0.7);
         r.levelR = r.mute == On ? 0 : wave(fx + 35, 0.75);
     }
-    for (int out = 0; out < AllData::OutputCount; ++out) {
-        OutputChannelData& r = AllData::outputData[out];
+    for (int out = 0; out < State::Outputs; ++out) {
+        OutputChannelData& r = st.output[out];
         r.levelL = r.mute == On ? 0 : wave(out + 40, 0.8);
         r.levelR = r.mute == On || out < 2 ? 0 : wave(out + 60, 0.85);
     }
-    mainLevelL = AllData::outputData[4].levelL;
-    mainLevelR = AllData::outputData[4].levelR;
+    mainLevelL = st.output[4].levelL;
+    mainLevelR = st.output[4].levelR;
 }
 
 int ConsoleModel::trackLength(int track) const
@@ -851,7 +1067,7 @@ void ConsoleModel::nextTrack(int step)
     const int count = player.files.size();
     if (count == 0)
         return;
-    if (step > 0 && AllData::mp3PlayMode == 3)
+    if (step > 0 && st.mp3PlayMode == 3)
         player.current = 1 + int(rng.bounded(count));
     else
         player.current = ((player.current - 1 + step) % count + count) % count + 1;
@@ -871,9 +1087,9 @@ void ConsoleModel::advance(int ms)
         if (player.status != Playing || player.time < trackLength(player.current))
             continue;
         // End of the song, by play mode: repeat one, random, or in order up to the last.
-        if (AllData::mp3PlayMode == 2) {
+        if (st.mp3PlayMode == 2) {
             player.time = 0;
-        } else if (AllData::mp3PlayMode == 3 || player.current < player.files.size()) {
+        } else if (st.mp3PlayMode == 3 || player.current < player.files.size()) {
             nextTrack(1);
         } else {
             player.status = Stopped;
@@ -915,8 +1131,14 @@ QByteArray ConsoleModel::makeEcho(int code, int channel, int index, const QList<
     const int v = values.first();
     switch (code) {
     case wire(DeviceCommand::RtaState):
-        AllData::rtaState = v;
+        st.rtaState = v;
         return bytes({code, v});
+    case wire(DeviceCommand::DcaMember):
+        if (index == AllMembers)
+            p += char(index);
+        else
+            p += bytes({index, v});
+        break;
     case wire(DeviceCommand::HpfFreq):
     case wire(DeviceCommand::LpfFreq):
         p += bytes({v >> 8, v});
@@ -941,16 +1163,18 @@ QByteArray ConsoleModel::makeEcho(int code, int channel, int index, const QList<
     case wire(DeviceCommand::FxBlockSwitch):
     case wire(DeviceCommand::FbSend):
     case wire(DeviceCommand::FbBandSwitch):
-    case wire(DeviceCommand::DcaMember):
         p += bytes({index, v});
         break;
     default:
         p += char(v);
         break;
     }
-    if (!applyParameter(p))
+    if (!isEchoed(code))
+        return fail(QStringLiteral("not a parameter code"));
+    const QByteArray echo = applyParameter(p);
+    if (echo.isEmpty())
         return fail(QStringLiteral("not a parameter of that channel"));
-    return p;
+    return echo;
 }
 
 QByteArray ConsoleModel::randomEcho()
@@ -1021,7 +1245,7 @@ QByteArray ConsoleModel::randomEcho()
     const int code = wire(pick.code);
     int sub = pick.subs ? int(rng.bounded(pick.subs)) : 0;
     if (code == wire(DeviceCommand::EqBand))
-        sub = int(rng.bounded(isOutput(ch) ? 15 : isFeedback(ch) ? 6 : 5));
+        sub = int(rng.bounded(isOutput(ch) ? 15 : isUnit(ch) ? 6 : 5));
     if ((code == wire(DeviceCommand::Delay) && isInput(ch)) || (code == wire(DeviceCommand::BusAssign) && !isInput(ch) && !isOutput(ch)))
         sub = 0;
     const auto value = [this, &pick]() {
@@ -1043,7 +1267,7 @@ QByteArray ConsoleModel::randomEcho()
         break;
     case wire(DeviceCommand::FxBlockParam): {
         int size = 0;
-        AllData::fxBlock(fxOf(ch), sub, &size);
+        ConsoleState::fxBlock(st.fx[ch - State::FirstFx], sub, &size);
         values << 1 + int(rng.bounded(size - 1)) << value();
         break;
     }

@@ -1,7 +1,9 @@
 #include "e2esupport.h"
 #include "serialline.h"
 
+#include "alldata.h"
 #include "communicationexecute.h"
+#include "consolelayout.h"
 #include "protocol.h"
 #include "mainwindow.h"
 #include "portscan.h"
@@ -19,6 +21,9 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QThread>
+
+#include <algorithm>
+#include <iterator>
 
 namespace e2e {
 
@@ -306,6 +311,61 @@ bool Emulator::command(const QString& line, const QString& expect, int timeoutMs
     proc.write((line + QLatin1Char('\n')).toUtf8());
     proc.waitForBytesWritten(1000);
     return waitFor(expect, timeoutMs);
+}
+
+QByteArray Emulator::dump()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("console.dump"));
+    if (!command(QStringLiteral("dump ") + path, QStringLiteral("dump ok")))
+        return QByteArray();
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray editorDump()
+{
+    ConsoleState s;
+    std::copy(std::begin(AllData::inputData), std::end(AllData::inputData), std::begin(s.input));
+    std::copy(std::begin(AllData::fxData), std::end(AllData::fxData), std::begin(s.fx));
+    std::copy(std::begin(AllData::outputData), std::end(AllData::outputData), std::begin(s.output));
+    std::copy(std::begin(AllData::feedbackData), std::end(AllData::feedbackData), std::begin(s.unit));
+    std::copy(std::begin(AllData::dcaData), std::end(AllData::dcaData), std::begin(s.dca));
+    s.userMode = AllData::userMode;
+    s.footSwitch = AllData::footSwitch;
+    s.mp3PlayMode = AllData::mp3PlayMode;
+    s.linkMode = AllData::linkMode;
+    s.mp3Enabled = AllData::mp3Enabled;
+    s.extras = DeviceState::deviceId == QByteArray("\x12\x16", 2);
+    return ConsoleLayout::dumpOf(s);
+}
+
+QString dumpDifference(const QByteArray& editor, const QByteArray& console)
+{
+    if (editor == console)
+        return QString();
+    int i = 0;
+    while (i < editor.size() && i < console.size() && editor.at(i) == console.at(i))
+        ++i;
+    return QStringLiteral("sizes %1/%2, first difference at %3: editor %4, console %5")
+        .arg(editor.size())
+        .arg(console.size())
+        .arg(i)
+        .arg(QString::fromLatin1(editor.mid(i, 8).toHex(' ')), QString::fromLatin1(console.mid(i, 8).toHex(' ')));
+}
+
+bool dumpsAgree(Emulator& emulator, QString* why, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        *why = dumpDifference(editorDump(), emulator.dump());
+        if (why->isEmpty())
+            return true;
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(100);
+    }
 }
 
 void Emulator::stop()

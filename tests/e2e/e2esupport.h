@@ -145,6 +145,8 @@ public:
     quint16 port() const { return tcpPort; }
     bool command(const QString& line, const QString& expect = QStringLiteral("ok"), int timeoutMs = 5000);
     QString output() const { return out; }
+    // The console's own records in its dump layout, read through the dump command.
+    QByteArray dump();
     void stop();
 
 private:
@@ -211,6 +213,14 @@ public:
 private:
     bool openWindow(quint16 port);
 };
+
+// The editor's tables written in the console's dump layout.
+QByteArray editorDump();
+// Empty when the two dumps are equal, else the first differing offset and bytes.
+QString dumpDifference(const QByteArray& editor, const QByteArray& console);
+// Waits until the editor's tables and the console's records give the same dump;
+// on failure *why names the first difference.
+bool dumpsAgree(Emulator& emulator, QString* why, int timeoutMs = 5000);
 
 // A loopback port on which nothing listens.
 quint16 closedPort();

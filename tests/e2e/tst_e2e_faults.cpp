@@ -1,6 +1,6 @@
 // Failure paths of the connect sequence against the emulator over loopback TCP:
 // wrong console, refused link, refused TCP target, every stalled step ended by
-// the watchdog, the resend give-up, a lost link, the console's lost-link and
+// the watchdog, the resend give-up, a lost link, late acknowledgements of the MP3 buttons, the console's lost-link and
 // update-failed reports, and stray or short console messages.
 
 #include "e2esupport.h"
@@ -65,6 +65,9 @@ private slots:
     void consoleReportsLoss();
     void strayMessagesOnline();
     void updateFailedBeforeAccepted();
+    void mp3LateAcknowledgements();
+    void consoleVariants_data();
+    void consoleVariants();
 };
 
 void E2eFaults::rejected_data()
@@ -286,6 +289,69 @@ void E2eFaults::updateFailedBeforeAccepted()
     QCOMPARE(rig.boxes->texts(), QStringList{kTimeout});
     QVERIFY(!rig.online());
     verifyIdle(rig);
+}
+
+// The player status of the latest status report the console sent.
+int playerStatus(e2e::Rig& rig)
+{
+    const QList<e2e::WireEvent> events = rig.tap->toPc();
+    for (int i = events.size() - 1; i >= 0; --i)
+        if (events.at(i).payload.startsWith(hex("F2 F5")) && events.at(i).payload.size() > 35)
+            return quint8(events.at(i).payload.at(35));
+    return -1;
+}
+
+// The console acknowledges MP3 frames later than the editor resends. A press
+// still moves one song and a play is not undone; the play mode, an absolute
+// value, may be resent and stays what was chosen.
+void E2eFaults::mp3LateAcknowledgements()
+{
+    e2e::Rig rig;
+    QVERIFY(rig.start({QStringLiteral("--ack-delay"), QStringLiteral("700"), QStringLiteral("--ack-delay-code"),
+                       QStringLiteral("FE"), QStringLiteral("--status-ms"), QStringLiteral("100")}));
+    QVERIFY(rig.connectOnline());
+    QTRY_VERIFY_WITH_TIMEOUT(e2e::labelStartingWith(rig.window, QStringLiteral("文件数:1/9")), 5000);
+    QVERIFY(QMetaObject::invokeMethod(rig.window, "MP3_ButtonSlot", Qt::DirectConnection, Q_ARG(int, 2)));
+    QTRY_VERIFY_WITH_TIMEOUT(e2e::labelStartingWith(rig.window, QStringLiteral("文件数:2/9")), 5000);
+    QVERIFY(QMetaObject::invokeMethod(rig.window, "MP3_ButtonSlot", Qt::DirectConnection, Q_ARG(int, 1)));
+    QTRY_COMPARE_WITH_TIMEOUT(playerStatus(rig), 1, 5000);
+    QTest::qWait(2000);
+    QVERIFY(e2e::labelStartingWith(rig.window, QStringLiteral("文件数:2/9")));
+    QCOMPARE(playerStatus(rig), 1);
+    QCOMPARE(rig.tap->countFromPc(hex("FE 01")), 1);
+    QCOMPARE(rig.tap->countFromPc(hex("FE 02")), 1);
+
+    QVERIFY(QMetaObject::invokeMethod(rig.window, "MP3_ButtonSlot", Qt::DirectConnection, Q_ARG(int, 3)));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.tap->countFromPc(hex("FE 04 02")) >= 2, 5000);
+    QTest::qWait(1000);
+    QCOMPARE(AllData::mp3PlayMode, 2);
+    QString why;
+    QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
+    QVERIFY(rig.online());
+    QCOMPARE(rig.boxes->boxes.size(), 1);
+}
+
+void E2eFaults::consoleVariants_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<int>("dumpRequests");
+    QTest::newRow("DSP starting, then ready") << "--dsp-start" << 2;
+    QTest::newRow("effect block inside the dump") << "--fx-during-dump" << 1;
+}
+
+// Console behaviours the editor meets rarely: it still comes online with the
+// console's records.
+void E2eFaults::consoleVariants()
+{
+    QFETCH(QString, option);
+    QFETCH(int, dumpRequests);
+    e2e::Rig rig;
+    QVERIFY(rig.start({option}));
+    QVERIFY(rig.connectOnline());
+    QCOMPARE(rig.tap->countFromPc(hex("FF F2 00")), dumpRequests);
+    QCOMPARE(rig.boxes->texts(), QStringList{QStringLiteral("数据更新完成!")});
+    QString why;
+    QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
 }
 
 QTEST_MAIN(E2eFaults)

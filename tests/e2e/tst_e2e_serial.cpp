@@ -70,11 +70,8 @@ void E2eSerial::onlineOverSerial()
     // The status poll goes out when the dump has ended; the relay may not have passed it on yet.
     QTRY_VERIFY_WITH_TIMEOUT(relay.framesFromPc().size() >= 4, 5000);
     QCOMPARE(relay.framesFromPc().mid(0, 4), (QList<QByteArray>{hex("FF F7"), hex("F0 7F"), hex("FF F2 00"), hex("F5 7F")}));
-    const QString image = QDir::current().filePath(QStringLiteral("console.state"));
-    QVERIFY(rig.emulator.command(QStringLiteral("state ") + image, QStringLiteral("state ok")));
-    QFile f(image);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(AllData::getStateData().toHex(), f.readAll().toHex());
+    QString why;
+    QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
 
     // The ping is answered with the serial link type; the heartbeat runs.
     QVERIFY(rig.emulator.command(QStringLiteral("send FFF7")));

@@ -70,11 +70,8 @@ void E2eTcp::connectSequence()
     QVERIFY(!e2e::busyOverlay(rig.window)->isVisible());
 
     // The tables hold the console's records.
-    const QString image = QDir::current().filePath(QStringLiteral("console.state"));
-    QVERIFY(rig.emulator.command(QStringLiteral("state ") + image, QStringLiteral("state ok")));
-    QFile f(image);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(AllData::getStateData().toHex(), f.readAll().toHex());
+    QString why;
+    QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
 
     // Status reports reach the MP3 bar.
     QTRY_VERIFY_WITH_TIMEOUT(e2e::labelStartingWith(rig.window, QStringLiteral("文件数:")), 5000);
@@ -215,8 +212,9 @@ void E2eTcp::disconnectWhileFrameInFlight()
     QVERIFY(rig.start());
     QVERIFY(rig.connectOnline());
     rig.tap->setForwardToPc(false);
-    QVERIFY(QMetaObject::invokeMethod(rig.window, "MP3_ButtonSlot", Qt::DirectConnection, Q_ARG(int, 0)));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("FE 00")), 1, 3000);
+    // The play-mode button's frame waits for its acknowledgement.
+    QVERIFY(QMetaObject::invokeMethod(rig.window, "MP3_ButtonSlot", Qt::DirectConnection, Q_ARG(int, 3)));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("FE 04 02")), 1, 3000);
     rig.connectAction();
     QTRY_VERIFY_WITH_TIMEOUT(!rig.tap->clientConnected(), 5000);
     QCOMPARE(rig.tap->countFromPc(hex("F0 00")), 1);

@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(failures.count(), 0);
     }
 
-    // Parameter frames are echoed; bulk frames arrive whole and are answered.
+    // Parameter frames are echoed; bulk frames arrive whole and are applied.
     void uploadsAndEchoes()
     {
         received.clear();
@@ -120,6 +120,7 @@ private slots:
         AllData::sceneData = AllData::getStateData();
         AllData::sceneData[0] = char(0x21); // gain of CH1
         write(51, 242);
+        write(-1, 242, 255, 0);
         QByteArray dump = await(hex("f200"));
         QVERIFY(!dump.isEmpty());
         dump.remove(0, 2);

@@ -1,7 +1,6 @@
 // The emulator executable as the PC sees it: over TCP on 127.0.0.1, a
 // pseudo-terminal and a socat pty pair, with its options and line commands.
 
-#include "alldata.h"
 #include "protocol.h"
 
 #include <QDir>
@@ -238,8 +237,8 @@ private slots:
                                           << QList<int>{13} << 1;
         QTest::newRow("bad frame then good") << badSum(Wire::frame(14, query)) + Wire::frame(15, query) << 0
                                              << QList<int>{15} << 1;
-        QTest::newRow("resent frame handled once") << Wire::frame(16, query) + Wire::frame(16, query) << 0
-                                                   << QList<int>{16, 16} << 1;
+        QTest::newRow("resent frame applied again") << Wire::frame(16, query) + Wire::frame(16, query) << 0
+                                                    << QList<int>{16, 16} << 2;
     }
     void framing()
     {
@@ -302,18 +301,15 @@ private slots:
         for (int i = 1; i < frames.size(); ++i)
             QVERIFY(frames.at(i).id != frames.at(i - 1).id && frames.at(i).id != 0);
 
+        // The dump command writes exactly what the console sent.
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("console.qv"));
-        QCOMPARE(emu.command(QStringLiteral("state ") + path), QStringLiteral("state ok"));
+        const QString path = dir.filePath(QStringLiteral("console.dump"));
+        QCOMPARE(emu.command(QStringLiteral("dump ") + path), QStringLiteral("dump ok"));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray consoleImage = f.readAll();
-        QCOMPARE(consoleImage.size(), int(AllData::StateDataSizeExtra));
-        AllData::loadDefaults();
-        QByteArray dump = pc.framesStartingWith(hex("f200")).first().payload.mid(2);
-        QCOMPARE(dump.size(), int(AllData::StateDumpSizeExtra));
-        QVERIFY(AllData::parseStateData(dump));
-        QCOMPARE(AllData::getStateData(), consoleImage);
+        const QByteArray dump = pc.framesStartingWith(hex("f200")).first().payload.mid(2);
+        QCOMPARE(dump.size(), 1719);
+        QCOMPARE(f.readAll(), dump);
 
         // Status reports after the poll, unacknowledged, with the player running.
         pc.send(0, hex("f57f"));
@@ -399,6 +395,13 @@ private slots:
         QVERIFY(sock.waitForConnected(5000));
         Peer pc(&sock);
         settle(100);
+        // Parameter frames count only while the link is up.
+        const bool parameter = quint8(payload.at(0)) < 0xf0;
+        if (parameter) {
+            pc.send(19, hex("f07f"));
+            QVERIFY(waitUntil([&] { return !pc.framesStartingWith(hex("f1")).isEmpty(); }, 5000));
+            pc.events.clear();
+        }
         const qint64 sentAt = pc.now();
         pc.send(20, payload);
         waitUntil([&] { return (!acked || !pc.acks().isEmpty()) && (check == "none" || !pc.frames().isEmpty()); }, 5000);
@@ -415,7 +418,7 @@ private slots:
         const Event& last = frames.last();
         if (check == "short") {
             QVERIFY(last.payload.startsWith(reply));
-            QVERIFY(last.payload.size() < 2 + AllData::StateDumpSize);
+            QVERIFY(last.payload.size() < 2 + 1695);
             return;
         }
         // A frame with a wrong checksum goes unacknowledged and is resent.
@@ -430,11 +433,23 @@ private slots:
     }
 
     // The first N acknowledgements are left out; the PC's resends of the same
-    // frame are acknowledged but handled once.
+    // frame are acknowledged and applied again, or once with --dedupe.
+    void dropAcks_data()
+    {
+        QTest::addColumn<bool>("dedupe");
+        QTest::addColumn<int>("answers");
+        QTest::newRow("applied again") << false << 3;
+        QTest::newRow("deduplicated") << true << 1;
+    }
     void dropAcks()
     {
+        QFETCH(bool, dedupe);
+        QFETCH(int, answers);
         Emulator emu;
-        QVERIFY(emu.startTcp({QStringLiteral("--drop-acks"), QStringLiteral("2")}));
+        QStringList args{QStringLiteral("--drop-acks"), QStringLiteral("2")};
+        if (dedupe)
+            args << QStringLiteral("--dedupe");
+        QVERIFY(emu.startTcp(args));
         QTcpSocket sock;
         sock.connectToHost(QHostAddress::LocalHost, emu.port);
         QVERIFY(sock.waitForConnected(5000));
@@ -446,9 +461,33 @@ private slots:
         QVERIFY(waitUntil([&] { return !pc.acks().isEmpty(); }, 3000));
         settle(300);
         QCOMPARE(pc.acks(), QList<int>{30});
-        QCOMPARE(pc.framesStartingWith(hex("f7")).size(), 1);
+        QCOMPARE(pc.framesStartingWith(hex("f7")).size(), answers);
         const QString stats = emu.command(QStringLiteral("stats"));
         QVERIFY2(stats.contains(QLatin1String("repeats=2")) && stats.contains(QLatin1String("acks-dropped=2")),
+                 qPrintable(stats));
+    }
+
+    // Refused frames are counted in the stats.
+    void refusalsCounted()
+    {
+        Emulator emu;
+        QVERIFY(emu.startTcp());
+        QTcpSocket sock;
+        sock.connectToHost(QHostAddress::LocalHost, emu.port);
+        QVERIFY(sock.waitForConnected(5000));
+        Peer pc(&sock);
+        pc.send(2, hex("0103be"));   // before the link is up
+        pc.send(3, hex("f07f"));
+        pc.send(4, hex("0103"));     // too short
+        pc.send(5, hex("01 16 be")); // no such channel
+        pc.send(6, hex("f2 00 00")); // not a whole-state image
+        pc.send(7, hex("0103be"));
+        QVERIFY(waitUntil([&] { return !pc.framesStartingWith(hex("0103")).isEmpty(); }, 5000));
+        settle(200);
+        QCOMPARE(pc.framesStartingWith(hex("0103")).size(), 1);
+        const QString stats = emu.command(QStringLiteral("stats"));
+        QVERIFY2(stats.contains(QLatin1String("wrong-length=2")) && stats.contains(QLatin1String("offline=1"))
+                     && stats.contains(QLatin1String("invalid=1")),
                  qPrintable(stats));
     }
 
@@ -464,6 +503,10 @@ private slots:
         QTest::newRow("echo with a word") << "echo 1 three 0 5";
         QTest::newRow("state without path") << "state";
         QTest::newRow("state unwritable") << "state /nonexistent-dir/x.qv";
+        QTest::newRow("dump without path") << "dump";
+        QTest::newRow("effect part out of range") << "fx-part 15 6";
+        QTest::newRow("gains of no channel") << "eq-gains 40";
+        QTest::newRow("link status without value") << "link-status 0";
         QTest::newRow("unknown") << "bogus";
     }
     void commandErrors()
@@ -503,7 +546,19 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("s.qv"));
         QCOMPARE(emu.command(QStringLiteral("state ") + path), QStringLiteral("state ok"));
-        QCOMPARE(QFileInfo(path).size(), qint64(AllData::StateDataSizeExtra));
+        QCOMPARE(QFileInfo(path).size(), qint64(1438));
+        QCOMPARE(emu.command(QStringLiteral("dump ") + path), QStringLiteral("dump ok"));
+        QCOMPARE(QFileInfo(path).size(), qint64(1719));
+
+        // Console messages on demand; the PC's answer to the ping is recorded.
+        pc.events.clear();
+        QCOMPARE(emu.command(QStringLiteral("ping")), QStringLiteral("ok fff7"));
+        QCOMPARE(emu.command(QStringLiteral("link-status 0 0")), QStringLiteral("ok f10000"));
+        QCOMPARE(emu.command(QStringLiteral("eq-gains 15")), QStringLiteral("ok f2090f017878787878"));
+        QVERIFY(emu.command(QStringLiteral("fx-part 16 5")).startsWith(QLatin1String("ok f2a01005")));
+        QVERIFY(waitUntil([&] { return pc.frames().size() >= 4; }, 5000));
+        pc.send(40, hex("f7 0c 02"));
+        QVERIFY(waitUntil([&] { return emu.command(QStringLiteral("stats")).contains(QLatin1String("pc-link=2")); }, 5000));
 
         QCOMPARE(emu.command(QStringLiteral("drop")), QStringLiteral("ok"));
         QVERIFY(waitUntil([&] { return sock.state() == QAbstractSocket::UnconnectedState; }, 5000));
@@ -603,6 +658,7 @@ private slots:
         QTest::newRow("unknown step") << QStringList{"--tcp", "0", "--stall", "nothing"} << 2;
         QTest::newRow("bad identity") << QStringList{"--tcp", "0", "--identity", "zz"} << 2;
         QTest::newRow("unknown option") << QStringList{"--tcp", "0", "--bogus"} << 2;
+        QTest::newRow("delayed code of two bytes") << QStringList{"--tcp", "0", "--ack-delay-code", "fefe"} << 2;
         QTest::newRow("no such device") << QStringList{"--serial", "/nonexistent/tty"} << 1;
     }
     void arguments()

@@ -388,13 +388,22 @@ void TestWindow::mp3Commands()
     MainWindowProbe probe(&window);
     AllData::mp3PlayMode = modeBefore;
     QSignalSpy spy(&window, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+    QSignalSpy once(&window, SIGNAL(IoWrite(QByteArray)));
     probe.mp3Button(button)->click();
-    QCOMPARE(spy.count(), 1);
-    const QByteArray check = spy.at(0).at(0).toByteArray();
-    const QByteArray frame = spy.at(0).at(1).toByteArray();
+    // The transport buttons go out once, unacknowledged (frame id 0); the play
+    // mode, an absolute value, waits for its acknowledgement.
+    const bool acked = button == 3;
+    QCOMPARE(spy.count(), acked ? 1 : 0);
+    QCOMPARE(once.count(), acked ? 0 : 1);
+    const QByteArray frame = (acked ? spy.at(0).at(1) : once.at(0).at(0)).toByteArray();
     QCOMPARE(shelltest::payloadOf(frame), payload);
-    QCOMPARE(check.size(), 4);
-    QCOMPARE(check.at(3), frame.at(6));
+    if (acked) {
+        const QByteArray check = spy.at(0).at(0).toByteArray();
+        QCOMPARE(check.size(), 4);
+        QCOMPARE(check.at(3), frame.at(6));
+    } else {
+        QCOMPARE(frame.at(6), '\0');
+    }
     QCOMPARE(AllData::mp3PlayMode, modeAfter);
     const QString sheet = probe.mp3Button(3)->styleSheet();
     QVERIFY2(sheet.contains(QStringLiteral("image/%1.png").arg(image)), qPrintable(sheet));

@@ -1,8 +1,8 @@
 // The editor connected to the console emulator for minutes: status reports at
 // the emulator's rate, random console-side changes and random edits made as a
 // control makes them (table first, then AllData::buildCommand). Afterwards the
-// console's records, read back as a whole-state image and as a fresh dump,
-// must be what the editor holds: nothing lost, nothing reordered.
+// console's records, read back in its dump layout and as a fresh dump, must be
+// what the editor holds: nothing lost, nothing reordered.
 
 #include "alldata.h"
 #include "communicationexecute.h"
@@ -11,9 +11,7 @@
 #include "tablesnapshot.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -27,7 +25,7 @@ int soakSeconds()
     return ok && s > 0 ? s : ORVEK_SOAK_SECONDS;
 }
 
-// The store logs every state image in hex; those lines are dropped.
+// Debug lines of the store are dropped while the editor's dump is written.
 bool quietDebug = false;
 QtMessageHandler previousHandler = nullptr;
 void filterDebug(QtMsgType type, const QMessageLogContext& context, const QString& text)
@@ -37,12 +35,13 @@ void filterDebug(QtMsgType type, const QMessageLogContext& context, const QStrin
     previousHandler(type, context, text);
 }
 
-QByteArray stateImage()
+// The editor's tables in the console's dump layout.
+QByteArray editorDump()
 {
     quietDebug = true;
-    const QByteArray image = AllData::getStateData();
+    const QByteArray dump = e2e::editorDump();
     quietDebug = false;
-    return image;
+    return dump;
 }
 
 // Every table with the meter readings left out: they change with each status report.
@@ -252,7 +251,7 @@ void SoakTest::afterDispatch(QByteArray p)
         dumpEnded = true;
         afterDump = tables();
     }
-    const QByteArray image = stateImage();
+    const QByteArray image = editorDump();
     if (history.isEmpty() || history.last() != image)
         history.append(image);
     latest = tables();
@@ -321,16 +320,11 @@ void SoakTest::soak()
 
     // The console's records as a state image: the editor's tables must have
     // passed through exactly that state.
-    QTemporaryDir dir;
-    const QString path = dir.path() + QStringLiteral("/console.qv");
-    history = {stateImage()};
+    history = {editorDump()};
     recording = true;
-    QVERIFY(r.emulator.command(QStringLiteral("state ") + path, QStringLiteral("state ok")));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray console = f.readAll();
-    QCOMPARE(console.size(), int(AllData::StateDataSizeExtra));
-    // The console's changes made before the image may still be on their way.
+    const QByteArray console = r.emulator.dump();
+    QCOMPARE(console.size(), int(AllData::StateDumpSizeExtra));
+    // The console's changes made before the dump may still be on their way.
     if (!QTest::qWaitFor([&] { return history.contains(console); }, 10000)) {
         // Report against the editor state closest to the console's.
         const auto differing = [&console](const QByteArray& editor) {
