@@ -126,6 +126,8 @@ void Load_Save::importState()
     for (int ch = 0; ch < 12; ++ch)
         AllData::inputData[ch].linkPartner = AllData::NoPartner;
     send(AllData::buildCommand(51, 242));
+    // The tables hold the old state until the console's dump of the new one arrives.
+    send(AllData::buildCommand(-1, 242, 255, 0));
 }
 
 void Load_Save::exportState()

@@ -130,7 +130,7 @@ void E2eDialogs::exportAndImport()
     QVERIFY(scenes);
     QTest::mouseClick(scenes->modeButton(100), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("F2 00") + exported), 1, 5000);
-    // The console takes the image and answers with its dump, which the window loads.
+    // The console takes the image; the dump the window asks for next loads it.
     QTRY_COMPARE_WITH_TIMEOUT(AllData::getStateData().toHex(), exported.toHex(), 5000);
     QCOMPARE(consoleState(rig).toHex(), exported.toHex());
     for (int ch = 0; ch < 12; ++ch)

@@ -309,7 +309,8 @@ void TestScene::exportThenImport()
 
     QVERIFY(prompts.boxes.isEmpty());
     QCOMPARE(AllData::sceneData, image);
-    QCOMPARE(log.payloads, QList<QByteArray>{hex("F2 00") + image});
+    // The upload, then the request for the console's dump of what it took.
+    QCOMPARE(log.payloads, (QList<QByteArray>{hex("F2 00") + image, hex("FF F2 00")}));
     QVERIFY(log.checksMatch);
     for (int ch = 0; ch < 12; ++ch)
         QCOMPARE(AllData::inputData[ch].linkPartner, 100);
