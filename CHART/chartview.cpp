@@ -661,11 +661,16 @@ bool Chartview::isBandInUse(int point) const
 }
 
 // A drag lasts only while the left button is really down: a release that
-// went to a modal box or was otherwise lost ends it too.
+// went to a modal box or was otherwise lost ends it too. Moves carry the
+// button state themselves.
 bool Chartview::dragUnderWay() const
 {
-    return buttonDown && dragArmed && dragMode != DragMode::None
-        && (QGuiApplication::mouseButtons() & Qt::LeftButton);
+    return dragStarted() && (QGuiApplication::mouseButtons() & Qt::LeftButton);
+}
+
+bool Chartview::dragStarted() const
+{
+    return buttonDown && dragArmed && dragMode != DragMode::None;
 }
 
 bool Chartview::dragOwns(int point) const
@@ -1058,9 +1063,9 @@ void Chartview::mousePressEvent(QMouseEvent* event)
 
 void Chartview::mouseMoveEvent(QMouseEvent* event)
 {
-    if (buttonDown && !(QGuiApplication::mouseButtons() & Qt::LeftButton))
+    if (!(event->buttons() & Qt::LeftButton))
         endDrag(); // the release went elsewhere
-    if (!dragUnderWay() || event->buttons() != Qt::LeftButton)
+    if (!dragStarted() || event->buttons() != Qt::LeftButton)
         return;
     const int x = qFloor(event->localPos().x() + 0.5);
     const int y = qFloor(event->localPos().y() + 0.5);

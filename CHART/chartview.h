@@ -138,6 +138,7 @@ private:
     void addCandidate(int point, DragMode mode, const QRectF& rect);
     void startDrag(DragMode mode);
     void endDrag();
+    bool dragStarted() const;
     bool dragUnderWay() const;
     bool dragOwns(int point) const;
     void emitPoint(int index);

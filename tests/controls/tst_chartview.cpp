@@ -107,6 +107,7 @@ private slots:
     void cutHandleHitRules();
     void editorOperations();
 
+    void sentEventsDrag();
     void echoDuringDragKeepsDragMode();
     void echoSelectingOtherPointDuringDrag();
     void stackWalkAfterQEchoDragsBand();
@@ -684,6 +685,19 @@ void TestChartview::editorOperations()
 
 // A console echo during a drag must neither turn a band drag into a Q drag
 // nor overwrite the dragged point.
+// Events sent straight to the chart, as other widgets' tests may drive it,
+// drag as well: a move carries its own button state.
+void TestChartview::sentEventsDrag()
+{
+    QSignalSpy values(chart, SIGNAL(valueChange(GEQ_Param)));
+    sendMouse(chart, QEvent::MouseButtonPress, markerPos(2), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(chart, QEvent::MouseMove, QPoint(340, 44), Qt::NoButton, Qt::LeftButton);
+    sendMouse(chart, QEvent::MouseButtonRelease, QPoint(340, 44), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(values.count(), 1);
+    QCOMPARE(int(param(values, 0).index), 2);
+    QCOMPARE(int(param(values, 0).freq), 632);
+}
+
 void TestChartview::echoDuringDragKeepsDragMode()
 {
     QSignalSpy values(chart, SIGNAL(valueChange(GEQ_Param)));
@@ -870,6 +884,7 @@ void TestChartview::lostReleaseEndsDrag_data()
     QTest::newRow("modal box took the release") << "modal";
     QTest::newRow("chart hidden") << "hidden";
     QTest::newRow("chart disabled") << "disabled";
+    QTest::newRow("a move with only another button") << "move";
 }
 
 void TestChartview::lostReleaseEndsDrag()
@@ -890,6 +905,8 @@ void TestChartview::lostReleaseEndsDrag()
     } else if (how == "hidden") {
         chart->hide();
         chart->show();
+    } else if (how == "move") {
+        sendMouse(chart, QEvent::MouseMove, QPoint(340, 44), Qt::NoButton, Qt::RightButton);
     } else {
         chart->setEnabled(false);
         chart->setEnabled(true);
@@ -903,7 +920,7 @@ void TestChartview::lostReleaseEndsDrag()
     QCOMPARE(d.freq[2], 5000.0f);
     QCOMPARE(d.q[2], 3.0f);
 
-    move(QPoint(300, 59)); // button still down in two rows: no drag any more
+    move(QPoint(300, 59)); // button still down in three rows: no drag any more
     QCOMPARE(values.count(), 1);
     release(QPoint(300, 59));
 }
