@@ -13,16 +13,29 @@ namespace {
 // How long a start waits for another start's handshake to finish.
 constexpr int HandshakeLockWaitMs = 10000;
 
-// Where the endpoint of that name lives: in the user's own runtime
-// directory, so that another user's instance can neither block nor take it.
-QString endpointFor(const QString& name)
+// The user's own runtime directory, or "" where there is none.
+QString runtimeDir()
 {
 #ifdef Q_OS_UNIX
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (!dir.isEmpty() && QDir().mkpath(dir))
-        return QDir(dir).filePath(name);
+        return dir;
 #endif
-    return name;
+    return QString();
+}
+
+// Where the endpoint of that name lives: in the user's own runtime
+// directory, so that another user's instance can neither block nor take it.
+QString endpointFor(const QString& name)
+{
+    const QString dir = runtimeDir();
+    return dir.isEmpty() ? name : QDir(dir).filePath(name);
+}
+
+QString lockPathFor(const QString& name)
+{
+    const QString dir = runtimeDir();
+    return QDir(dir.isEmpty() ? QDir::tempPath() : dir).filePath(name + QStringLiteral(".lock"));
 }
 
 // Hands message to a running instance; false when none answers.
@@ -60,7 +73,7 @@ QSingleApplication::QSingleApplication(int& argc, char** argv)
     // Starts at the same moment take turns from here, so that only one of
     // them listens; the others then find it. Without the lock (it cannot
     // be had) the start goes on as before.
-    QLockFile lock(endpoint + QStringLiteral(".lock"));
+    QLockFile lock(lockPathFor(serverName));
     if (lock.tryLock(HandshakeLockWaitMs) && sendToRunning(endpoint, message)) {
         running = true;
         return;
