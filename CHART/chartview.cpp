@@ -446,7 +446,7 @@ void Chartview::redrawAll()
     rightQGrabbed = leftQGrabbed = false;
     applyCutFilterType(eq.lowCutType, 0);
     applyCutFilterType(eq.highCutType, 1);
-    pendingFrame = shownFrame = Pending::All;
+    pendingFrame = shownFrame = Frame::All;
     update();
 }
 
@@ -454,7 +454,7 @@ void Chartview::updateChart()
 {
     if (!refreshEnabled)
         return;
-    pendingFrame = shownFrame = Pending::Selected;
+    pendingFrame = shownFrame = Frame::Selected;
     update();
 }
 
@@ -465,11 +465,11 @@ void Chartview::composePending()
         return;
     if (bandsLayerStale)
         composeBandsLayer();
-    const Pending pending = pendingFrame;
-    pendingFrame = Pending::None;
-    if (pending == Pending::All)
+    const Frame pending = pendingFrame;
+    pendingFrame = Frame::None;
+    if (pending == Frame::All)
         composeAll();
-    else if (pending == Pending::Selected)
+    else if (pending == Frame::Selected)
         composeSelected();
 }
 
@@ -686,7 +686,7 @@ void Chartview::endDrag()
 
 void Chartview::setSelectedPoint(int index)
 {
-    const Pending wanted = index == NoPoint ? Pending::All : Pending::Selected;
+    const Frame wanted = index == NoPoint ? Frame::All : Frame::Selected;
     if (refreshEnabled && index == selectedPointIndex && !rightQGrabbed && !leftQGrabbed && shownFrame == wanted)
         return;
     rightQGrabbed = leftQGrabbed = false;

@@ -196,10 +196,10 @@ private:
     QVector<QPointF> segment;
     EQ_ChartData eq;
 
-    // What the next paint composes.
-    enum class Pending { None, All, Selected };
-    Pending pendingFrame = Pending::None;
-    Pending shownFrame = Pending::None; // how the frame was last asked for
+    // What the next paint composes: everything unselected, or the selection.
+    enum class Frame { None, All, Selected };
+    Frame pendingFrame = Frame::None;
+    Frame shownFrame = Frame::None; // how the frame was last asked for
     bool bandsLayerStale = false;
 
     // The point being dragged, owned by the drag while the left button is down.
