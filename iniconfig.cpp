@@ -1,5 +1,6 @@
 #include "iniconfig.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QStringList>
 #include <QTranslator>
@@ -9,19 +10,43 @@ QString IniConfig::userFile()
     return QStringLiteral("./translations/user.ini");
 }
 
+// Whether the settings layer can read the file as INI text. It reads a
+// UTF-16 or binary file without reporting an error, as keys that mean
+// nothing, and would write it over on the next store; so a file with NUL
+// bytes counts as unreadable too. A missing file is readable (and empty).
+static bool readableIni(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 MaxSize = 1 << 20;
+    if (file.size() > MaxSize || file.read(MaxSize).contains('\0'))
+        return false;
+    file.close();
+    return QSettings(path, QSettings::IniFormat).status() == QSettings::NoError;
+}
+
 bool IniConfig::readValue(const QString& path, const QString& key, QString& value)
 {
     value = QString();
-    if (path.isEmpty() || key.isEmpty())
+    if (path.isEmpty() || key.isEmpty() || !readableIni(path))
         return false;
     QSettings settings(path, QSettings::IniFormat);
-    value = settings.value(QStringLiteral("config/") + key).toString();
+    const QVariant stored = settings.value(QStringLiteral("config/") + key);
+    // A value with an unquoted comma reads as a list: it is still there.
+    if (stored.type() == QVariant::StringList)
+        value = stored.toStringList().join(QLatin1Char(','));
+    else
+        value = stored.toString();
     return true;
 }
 
 bool IniConfig::writeValue(const QString& path, const QString& key, const QString& value)
 {
-    if (path.isEmpty() || key.isEmpty())
+    // Never replace a file that could not be read: what it holds would be lost.
+    if (path.isEmpty() || key.isEmpty() || !readableIni(path))
         return false;
     QSettings settings(path, QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("config"));

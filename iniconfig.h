@@ -12,10 +12,12 @@ public:
     // "./translations/user.ini", relative to the working directory.
     static QString userFile();
 
-    // Sets value to "" first; false for an empty path or key. A missing file
-    // or key reads as "" and still returns true.
+    // Sets value to "" first; false for an empty path or key and for a file
+    // that cannot be read as INI. A missing file or key reads as "" and
+    // still returns true; a list value reads as its parts joined by ','.
     static bool readValue(const QString& path, const QString& key, QString& value);
-    // Stores value under config/key; false for an empty path or key.
+    // Stores value under config/key; false for an empty path or key, and
+    // for a file that cannot be read as INI, which is left as it is.
     static bool writeValue(const QString& path, const QString& key, const QString& value);
 
     // Reads "language" and loads its catalogue into translator: 0 (also for a

@@ -1,7 +1,12 @@
 #include "qlineeditip.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenu>
 
 namespace {
 
@@ -41,6 +46,7 @@ bool isSeparatorOrBlank(QChar c)
 QLineEditIP::QLineEditIP(QWidget* parent)
     : QLineEdit(parent)
 {
+    setAcceptDrops(false);
 }
 
 void QLineEditIP::setIpText(const QString& address)
@@ -199,6 +205,60 @@ void QLineEditIP::deleteBackward()
     applyEdit(t.left(position - 1), QString(), t.mid(position));
 }
 
+// The text as the field itself would show it: empty or four octet fields.
+bool QLineEditIP::isLaidOut(const QString& text) const
+{
+    return text == formatIpText(withoutBlanks(text));
+}
+
+void QLineEditIP::cutSelection()
+{
+    if (!hasSelectedText())
+        return;
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(selectedText());
+    deleteSelection();
+}
+
+void QLineEditIP::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    const bool selected = hasSelectedText();
+    QAction* cut = menu.addAction(tr("Cu&t"), this, [this] { cutSelection(); });
+    cut->setObjectName(QStringLiteral("edit-cut"));
+    cut->setEnabled(selected);
+    QAction* copyAction = menu.addAction(tr("&Copy"), this, [this] { copy(); });
+    copyAction->setObjectName(QStringLiteral("edit-copy"));
+    copyAction->setEnabled(selected);
+    QAction* remove = menu.addAction(tr("Delete"), this, [this] {
+        if (hasSelectedText())
+            deleteSelection();
+    });
+    remove->setObjectName(QStringLiteral("edit-delete"));
+    remove->setEnabled(selected);
+    menu.addSeparator();
+    QAction* all = menu.addAction(tr("Select All"), this, [this] { selectAll(); });
+    all->setObjectName(QStringLiteral("select-all"));
+    all->setEnabled(!text().isEmpty());
+    menu.exec(event->globalPos());
+    event->accept();
+}
+
+void QLineEditIP::dragEnterEvent(QDragEnterEvent* event)
+{
+    event->ignore();
+}
+
+void QLineEditIP::dragMoveEvent(QDragMoveEvent* event)
+{
+    event->ignore();
+}
+
+void QLineEditIP::dropEvent(QDropEvent* event)
+{
+    event->ignore();
+}
+
 void QLineEditIP::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
@@ -233,6 +293,18 @@ void QLineEditIP::keyPressEvent(QKeyEvent* event)
         // Pasted text would bypass the octet layout.
         if (event->matches(QKeySequence::Paste))
             return;
+        if (event->matches(QKeySequence::Cut)) {
+            cutSelection();
+            return;
+        }
+        // Anything else the standard handling edits (undo, delete to the
+        // end of the line) must leave the layout intact, or is undone.
+        const QString before = text();
+        const int position = cursorPosition();
         QLineEdit::keyPressEvent(event);
+        if (text() != before && !isLaidOut(text())) {
+            setText(before);
+            setCursorPosition(position);
+        }
     }
 }

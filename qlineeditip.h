@@ -19,6 +19,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Paste, drop and cut would put text the octet layout forbids: drops
+    // are refused, the menu offers no paste, and cut edits octet-wise.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void moveCursorBack(const QString& left, int position);
@@ -30,6 +36,8 @@ private:
     void deleteSelection();
     void deleteForward();
     void deleteBackward();
+    void cutSelection();
+    bool isLaidOut(const QString& text) const;
 
     QString editText;
 };

@@ -1,9 +1,58 @@
 #include "qsingleapplication.h"
 
+#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTextStream>
+
+namespace {
+
+// How long a start waits for another start's handshake to finish.
+constexpr int HandshakeLockWaitMs = 10000;
+
+// The user's own runtime directory, or "" where there is none.
+QString runtimeDir()
+{
+#ifdef Q_OS_UNIX
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!dir.isEmpty() && QDir().mkpath(dir))
+        return dir;
+#endif
+    return QString();
+}
+
+// Where the endpoint of that name lives: in the user's own runtime
+// directory, so that another user's instance can neither block nor take it.
+QString endpointFor(const QString& name)
+{
+    const QString dir = runtimeDir();
+    return dir.isEmpty() ? name : QDir(dir).filePath(name);
+}
+
+QString lockPathFor(const QString& name)
+{
+    const QString dir = runtimeDir();
+    return QDir(dir.isEmpty() ? QDir::tempPath() : dir).filePath(name + QStringLiteral(".lock"));
+}
+
+// Hands message to a running instance; false when none answers.
+bool sendToRunning(const QString& endpoint, const QString& message)
+{
+    QLocalSocket socket;
+    socket.connectToServer(endpoint, QIODevice::ReadWrite);
+    if (!socket.waitForConnected(1000))
+        return false;
+    QTextStream stream(&socket);
+    stream << message;
+    stream.flush();
+    socket.waitForBytesWritten(30000);
+    return true;
+}
+
+} // namespace
 
 QSingleApplication::QSingleApplication(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -13,29 +62,32 @@ QSingleApplication::QSingleApplication(int& argc, char** argv)
     setOrganizationName(QStringLiteral("Quorvane"));
     setApplicationName(QStringLiteral("Orvek"));
     const QString serverName = organizationName() + applicationName();
+    const QString endpoint = endpointFor(serverName);
+    const QStringList args = arguments();
+    const QString message = args.size() >= 2 ? args.last() : QString();
 
-    QLocalSocket socket;
-    socket.connectToServer(serverName, QIODevice::ReadWrite);
-    if (socket.waitForConnected(1000)) {
-        const QStringList args = arguments();
-        const QString message = args.size() >= 2 ? args.last() : QString();
-        QTextStream stream(&socket);
-        stream << message;
-        stream.flush();
-        socket.waitForBytesWritten(30000);
+    if (sendToRunning(endpoint, message)) {
+        running = true;
+        return;
+    }
+    // Starts at the same moment take turns from here, so that only one of
+    // them listens; the others then find it. Without the lock (it cannot
+    // be had) the start goes on as before.
+    QLockFile lock(lockPathFor(serverName));
+    if (lock.tryLock(HandshakeLockWaitMs) && sendToRunning(endpoint, message)) {
         running = true;
         return;
     }
 
     localServer = new QLocalServer(this);
     connect(localServer, SIGNAL(newConnection()), this, SLOT(newLocalConnection()));
-    // Only the owner may connect; the endpoint is per user.
+    // Only the owner may connect.
     localServer->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!localServer->listen(serverName)
+    if (!localServer->listen(endpoint)
         && localServer->serverError() == QAbstractSocket::AddressInUseError) {
         // Left over by an instance that did not end cleanly.
-        QLocalServer::removeServer(serverName);
-        localServer->listen(serverName);
+        QLocalServer::removeServer(endpoint);
+        localServer->listen(endpoint);
     }
 }
 

@@ -4,13 +4,16 @@
 #include "eqresponse.h"
 
 #include <QDebug>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #define CHART_LOG() qDebug().noquote() << QStringLiteral("[chartview.cpp:%1]").arg(__LINE__)
 
@@ -44,6 +47,12 @@ double clampCoord(double v)
 bool isFiniteValue(double v)
 {
     return std::isfinite(v);
+}
+
+// Equal, NaN included: a value the chart already holds.
+bool sameValue(float a, float b)
+{
+    return a == b || (a != a && b != b);
 }
 
 const QColor baseBandColors[15] = {
@@ -299,18 +308,50 @@ void Chartview::drawTotalCurve(QPainter& painter)
     flush();
 }
 
+// Marker position of a band; stores its marker and Q-handle hit rectangles.
+void Chartview::placeBand(int band, double& x, double& y, float& a)
+{
+    x = clampCoord(freqToX(toInt(eq.freq[band])));
+    y = clampCoord(levelToY(qBound(-1.0e4f, eq.gain[band], 1.0e4f)));
+    const int ix = toInt(x), iy = toInt(y);
+    markerRect[band] = QRectF(ix - 11, iy - 11, 22, 22);
+    a = float(clampCoord(10.0f * (15.0f - eq.q[band] / 1.2f)));
+    rightQRect[band] = QRectF(toInt(x + a + 18) - 10, iy - 11, 20, 22);
+    leftQRect[band] = QRectF(toInt(x - a - 18) - 10, iy - 11, 20, 22);
+}
+
+// Handle position of a cut filter; false (rectangle kept) when it is not drawn.
+bool Chartview::placeCutHandle(int which, double& x, double& y)
+{
+    const bool visible = which == 0 ? lowCutVisible : highCutVisible;
+    if (!visible || eq.bandCount < which)
+        return false;
+    x = clampCoord(freqToX(which == 0 ? eq.lowCutFreq : eq.highCutFreq));
+    y = topDb * yScale + plotY;
+    cutHandleRect[which] = QRectF(x - 10, y - 10, 20, 20);
+    return true;
+}
+
+// Hit rectangles of the curve as it is now, drawn yet or not.
+void Chartview::placeAll()
+{
+    double x, y;
+    float a;
+    const int bands = qBound(0, eq.bandCount, int(EQ_ChartData::MaxBands));
+    for (int b = 0; b < bands; ++b)
+        placeBand(b, x, y, a);
+    placeCutHandle(0, x, y);
+    placeCutHandle(1, x, y);
+}
+
 void Chartview::drawBandPoint(QPainter& painter, int band, bool selected, int penWidth)
 {
     if (band < 0 || band >= EQ_ChartData::MaxBands)
         return;
-    const double x = clampCoord(freqToX(toInt(eq.freq[band])));
-    const double y = clampCoord(levelToY(qBound(-1.0e4f, eq.gain[band], 1.0e4f)));
-    const int ix = toInt(x), iy = toInt(y);
-    markerRect[band] = QRectF(ix - 11, iy - 11, 22, 22);
-
-    const float A = float(clampCoord(10.0f * (15.0f - eq.q[band] / 1.2f)));
-    rightQRect[band] = QRectF(toInt(x + A + 18) - 10, iy - 11, 20, 22);
-    leftQRect[band] = QRectF(toInt(x - A - 18) - 10, iy - 11, 20, 22);
+    double x, y;
+    float A;
+    placeBand(band, x, y, A);
+    const int iy = toInt(y);
 
     if (selected) {
         painter.setBrush((rightQGrabbed || leftQGrabbed) ? Qt::red : Qt::green);
@@ -350,11 +391,9 @@ void Chartview::drawArrow(const QPointF& from, const QPointF& to, QPainter& pain
 
 void Chartview::drawCutHandle(QPainter& painter, int which, bool selected, int penWidth)
 {
-    const bool visible = which == 0 ? lowCutVisible : highCutVisible;
-    if (!visible || eq.bandCount < which)
+    double x, y;
+    if (!placeCutHandle(which, x, y))
         return;
-    const double x = clampCoord(freqToX(which == 0 ? eq.lowCutFreq : eq.highCutFreq));
-    const double y = topDb * yScale + plotY;
     QRadialGradient gradient(QPointF(x, y), 8);
     gradient.setColorAt(0, Qt::white);
     gradient.setColorAt(0.895735, which == 0 ? QColor(255, 0, 0) : QColor(0, 255, 0));
@@ -367,7 +406,6 @@ void Chartview::drawCutHandle(QPainter& painter, int which, bool selected, int p
     painter.setPen(QPen(Qt::white, 1));
     painter.setBrush(gradient);
     painter.drawEllipse(QRectF(x - 8, y - 8, 16, 16));
-    cutHandleRect[which] = QRectF(x - 10, y - 10, 20, 20);
 }
 
 void Chartview::drawPointInfo(QPainter& painter)
@@ -408,11 +446,38 @@ void Chartview::redrawAll()
     rightQGrabbed = leftQGrabbed = false;
     applyCutFilterType(eq.lowCutType, 0);
     applyCutFilterType(eq.highCutType, 1);
-    frameLayer = gridLayer;
-    if (eq.bandCount == -1 || frameLayer.isNull()) {
-        update();
+    pendingFrame = shownFrame = Frame::All;
+    update();
+}
+
+void Chartview::updateChart()
+{
+    if (!refreshEnabled)
         return;
-    }
+    pendingFrame = shownFrame = Frame::Selected;
+    update();
+}
+
+// Composes what the requests since the last paint asked for.
+void Chartview::composePending()
+{
+    if (!refreshEnabled)
+        return;
+    if (bandsLayerStale)
+        composeBandsLayer();
+    const Frame pending = pendingFrame;
+    pendingFrame = Frame::None;
+    if (pending == Frame::All)
+        composeAll();
+    else if (pending == Frame::Selected)
+        composeSelected();
+}
+
+void Chartview::composeAll()
+{
+    frameLayer = gridLayer;
+    if (eq.bandCount == -1 || frameLayer.isNull())
+        return;
     QPainter p(&frameLayer);
     p.setRenderHint(QPainter::Antialiasing);
     for (int b = 0; b < eq.bandCount; ++b) {
@@ -427,14 +492,10 @@ void Chartview::redrawAll()
     drawCutHandle(p, 1, false, 2);
     if (bypass)
         drawBypassCaption(p);
-    p.end();
-    update();
 }
 
-void Chartview::updateChart()
+void Chartview::composeSelected()
 {
-    if (!refreshEnabled)
-        return;
     frameLayer = bandsLayer.isNull() ? gridLayer : bandsLayer;
     if (frameLayer.isNull())
         return;
@@ -466,14 +527,20 @@ void Chartview::updateChart()
     drawPointInfo(p);
     if (bypass)
         drawBypassCaption(p);
-    p.end();
-    update();
 }
 
+// The areas of the unselected bands are cached; they are drawn again at the
+// next paint.
 void Chartview::rebuildBandsLayer()
 {
+    bandsLayerStale = true;
+}
+
+void Chartview::composeBandsLayer()
+{
+    bandsLayerStale = false;
     bandsLayer = gridLayer;
-    if (bandsLayer.isNull() || !refreshEnabled)
+    if (bandsLayer.isNull())
         return;
     QPainter p(&bandsLayer);
     p.setRenderHint(QPainter::Antialiasing);
@@ -495,6 +562,7 @@ void Chartview::redrawAfterChange()
 
 void Chartview::paintEvent(QPaintEvent*)
 {
+    composePending();
     QPainter p(this);
     p.drawPixmap(0, 0, frameLayer);
 }
@@ -505,10 +573,26 @@ void Chartview::resizeEvent(QResizeEvent* event)
     widgetWidth = width();
     widgetHeight = height();
     updateLayout();
+    forgetHits();
     redrawAll();
-    if (selectedPointIndex >= 0)
-        setSelectedPoint(selectedPointIndex);
+    if (selectedPointIndex >= 0) {
+        rebuildBandsLayer();
+        updateChart();
+    }
     emit sizeChange();
+}
+
+void Chartview::hideEvent(QHideEvent* event)
+{
+    endDrag();
+    QWidget::hideEvent(event);
+}
+
+void Chartview::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        endDrag();
+    QWidget::changeEvent(event);
 }
 
 // ---- response -------------------------------------------------------------
@@ -576,7 +660,15 @@ bool Chartview::isBandInUse(int point) const
     return point >= 0 && point < EQ_ChartData::MaxBands && point < eq.bandCount;
 }
 
+// A drag lasts only while the left button is really down: a release that
+// went to a modal box or was otherwise lost ends it too. Moves carry the
+// button state themselves.
 bool Chartview::dragUnderWay() const
+{
+    return dragStarted() && (QGuiApplication::mouseButtons() & Qt::LeftButton);
+}
+
+bool Chartview::dragStarted() const
 {
     return buttonDown && dragArmed && dragMode != DragMode::None;
 }
@@ -586,8 +678,17 @@ bool Chartview::dragOwns(int point) const
     return dragUnderWay() && point == dragIndex;
 }
 
+void Chartview::endDrag()
+{
+    buttonDown = false;
+    dragMode = DragMode::None;
+}
+
 void Chartview::setSelectedPoint(int index)
 {
+    const Frame wanted = index == NoPoint ? Frame::All : Frame::Selected;
+    if (refreshEnabled && index == selectedPointIndex && !rightQGrabbed && !leftQGrabbed && shownFrame == wanted)
+        return;
     rightQGrabbed = leftQGrabbed = false;
     selectedPointIndex = index;
     if (!refreshEnabled)
@@ -603,31 +704,32 @@ void Chartview::setSelectedPoint(int index)
 void Chartview::setSelectedFreq(float hz)
 {
     const int band = selectedPointIndex;
-    if (band < 0 || band >= EQ_ChartData::MaxBands)
+    if (!isBandInUse(band) || dragOwns(band))
         return;
+    const float stored = eq.freq[band];
     setBandFreq(band, toInt(hz));
-    updateChart();
+    if (eq.freq[band] != stored)
+        updateChart();
 }
 
 void Chartview::setSelectedGain(float db)
 {
     const int band = selectedPointIndex;
-    if (band < 0 || band >= EQ_ChartData::MaxBands)
+    if (band < 0 || band >= EQ_ChartData::MaxBands || dragOwns(band) || sameValue(eq.gain[band], db))
         return;
-    if (!dragOwns(band))
-        eq.gain[band] = db;
+    eq.gain[band] = db;
     updateChart();
 }
 
 void Chartview::setSelectedQ(float q)
 {
     const int band = selectedPointIndex;
-    if (band < 0 || band >= EQ_ChartData::MaxBands)
+    if (band < 0 || band >= EQ_ChartData::MaxBands || dragOwns(band))
         return;
-    // Only the arrows' colour; the drag mode was fixed at the press.
+    if (rightQGrabbed && leftQGrabbed && sameValue(eq.q[band], q))
+        return;
     rightQGrabbed = leftQGrabbed = true;
-    if (!dragOwns(band))
-        eq.q[band] = q;
+    eq.q[band] = q;
     updateChart();
 }
 
@@ -640,7 +742,7 @@ void Chartview::setBandFreq(int band, int hz)
 
 void Chartview::setBandType(int band, int type)
 {
-    if (band < 0 || band > 4)
+    if (band < 0 || band > 4 || eq.type[band] == type)
         return;
     eq.type[band] = type;
     if (selectedPointIndex >= 0 && band != selectedPointIndex)
@@ -650,6 +752,8 @@ void Chartview::setBandType(int band, int type)
 
 void Chartview::setLowCutType(int type)
 {
+    if (eq.lowCutType == type)
+        return;
     eq.lowCutType = type;
     applyCutFilterType(type, 0);
     redrawAfterChange();
@@ -657,6 +761,8 @@ void Chartview::setLowCutType(int type)
 
 void Chartview::setHighCutType(int type)
 {
+    if (eq.highCutType == type)
+        return;
     eq.highCutType = type;
     applyCutFilterType(type, 1);
     redrawAfterChange();
@@ -680,8 +786,12 @@ void Chartview::setCutFreq(int which, int hz)
 {
     if (selectedPointIndex < LowCutPoint || selectedPointIndex > HighCutPoint || (which != 0 && which != 1))
         return;
-    if (!dragOwns(which == 0 ? LowCutPoint : HighCutPoint))
-        cutFreqRef(which) = float(limitCutFreq(which, hz));
+    if (dragOwns(which == 0 ? LowCutPoint : HighCutPoint))
+        return;
+    const float limited = float(limitCutFreq(which, hz));
+    if (cutFreqRef(which) == limited)
+        return;
+    cutFreqRef(which) = limited;
     updateChart();
 }
 
@@ -700,9 +810,12 @@ int Chartview::setCutFreqFromSliderPos(int which, int pos)
             hz = 20000;
         else
             hz = toInt(std::pow(Euler, width / 1000 * pos / scale + LnTwenty));
-        stored = float(limitCutFreq(which, hz));
+        const float limited = float(limitCutFreq(which, hz));
+        if (stored != limited) {
+            stored = limited;
+            updateChart();
+        }
     }
-    updateChart();
     return toInt(stored);
 }
 
@@ -719,6 +832,8 @@ int Chartview::cutFreqToSliderPos(int which)
 
 void Chartview::setBypass(bool on)
 {
+    if (bypass == on)
+        return;
     bypass = on;
     redrawAfterChange();
 }
@@ -734,7 +849,10 @@ void Chartview::setEqData(EQ_ChartData data)
     eq.bandCount = qBound(-1, eq.bandCount, int(EQ_ChartData::MaxBands));
     for (int b = 0; b < eq.bandCount; ++b)
         eq.freq[b] = qBound(float(bandFreqMin), eq.freq[b], float(bandFreqMax));
-    dragMode = DragMode::None; // a new curve ends any drag
+    // Another channel: nothing found or remembered on the last one applies.
+    std::fill(std::begin(rememberedGain), std::end(rememberedGain), 0.0f);
+    forgetHits();
+    endDrag();
     redrawAll();
     if (selectedPointIndex >= 0)
         rebuildBandsLayer();
@@ -761,7 +879,8 @@ void Chartview::setRefreshEnabled(bool on)
     if (!on)
         return;
     selectedPointIndex = NoPoint;
-    dragMode = DragMode::None;
+    forgetHits();
+    endDrag();
     if (widgetWidth >= 0)
         redrawAll();
 }
@@ -782,6 +901,50 @@ void Chartview::extendHitRect(const QRectF& rect)
         hitRect.setRight(rect.right());
     else if (rect.bottom() > hitRect.bottom())
         hitRect.setBottom(rect.bottom());
+}
+
+void Chartview::forgetHits()
+{
+    candidates.clear();
+    candidateModes.clear();
+    hitRect = QRectF();
+}
+
+// Whether a point found by an earlier hit test is still under the press:
+// the curve or the selection may have changed since.
+bool Chartview::stillHit(int point, DragMode mode, const QPointF& at, int selected) const
+{
+    switch (mode) {
+    case DragMode::Band:
+        return isBandInUse(point) && markerRect[point].contains(at);
+    case DragMode::RightQ:
+        return isBandInUse(point) && point == selected && rightQRect[point].contains(at);
+    case DragMode::LeftQ:
+        return isBandInUse(point) && point == selected && leftQRect[point].contains(at);
+    case DragMode::Cut:
+        return cutHandlesMovable && (point == LowCutPoint || point == HighCutPoint)
+            && cutHandleRect[point == LowCutPoint ? 0 : 1].contains(at);
+    case DragMode::None:
+        break;
+    }
+    return false;
+}
+
+// The next stacked point of the last hit test that is still under the press.
+int Chartview::takeCandidate(const QPointF& at, DragMode* mode)
+{
+    if (!hitRect.contains(at))
+        return NoPoint;
+    const int selected = selectedPointIndex;
+    while (!candidates.isEmpty()) {
+        const int point = candidates.takeLast();
+        const DragMode m = candidateModes.isEmpty() ? DragMode::Band : candidateModes.takeLast();
+        if (stillHit(point, m, at, selected)) {
+            *mode = m;
+            return point;
+        }
+    }
+    return NoPoint;
 }
 
 void Chartview::addCandidate(int point, DragMode mode, const QRectF& rect)
@@ -875,13 +1038,12 @@ void Chartview::mousePressEvent(QMouseEvent* event)
     pressX = x;
     pressY = y;
 
+    placeAll();
     DragMode mode = DragMode::None;
-    if (!candidates.isEmpty() && hitRect.contains(QPointF(x, y))) {
-        selectedPointIndex = candidates.takeLast();
-        mode = candidateModes.isEmpty() ? DragMode::Band : candidateModes.takeLast();
-    } else {
-        selectedPointIndex = hitTest(QPointF(x, y), &mode);
-    }
+    int found = takeCandidate(QPointF(x, y), &mode);
+    if (found == NoPoint)
+        found = hitTest(QPointF(x, y), &mode);
+    selectedPointIndex = found;
     rebuildBandsLayer();
     startDrag(mode);
     const int sel = selectedPointIndex;
@@ -901,7 +1063,9 @@ void Chartview::mousePressEvent(QMouseEvent* event)
 
 void Chartview::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!dragUnderWay() || event->buttons() != Qt::LeftButton)
+    if (!(event->buttons() & Qt::LeftButton))
+        endDrag(); // the release went elsewhere
+    if (!dragStarted() || event->buttons() != Qt::LeftButton)
         return;
     const int x = qFloor(event->localPos().x() + 0.5);
     const int y = qFloor(event->localPos().y() + 0.5);
@@ -912,6 +1076,7 @@ void Chartview::mouseMoveEvent(QMouseEvent* event)
         rebuildBandsLayer();
         rightQGrabbed = dragMode == DragMode::RightQ;
         leftQGrabbed = dragMode == DragMode::LeftQ;
+        updateChart();
     }
 
     if (dragMode == DragMode::Cut) {
@@ -929,8 +1094,10 @@ void Chartview::mouseMoveEvent(QMouseEvent* event)
             hz = freqAtX(x);
         }
         dragFreq = float(limitCutFreq(which, hz));
-        cutFreqRef(which) = dragFreq;
-        updateChart();
+        if (cutFreqRef(which) != dragFreq) {
+            cutFreqRef(which) = dragFreq;
+            updateChart();
+        }
         emitPoint(dragIndex);
         return;
     }
@@ -953,10 +1120,12 @@ void Chartview::mouseMoveEvent(QMouseEvent* event)
         const float level = yScale > 0.0f ? 12.0f - (float(y) - plotY) / yScale : dragGain;
         dragGain = qBound(-12.0f, level, 12.0f);
     }
-    eq.freq[dragIndex] = dragFreq;
-    eq.gain[dragIndex] = dragGain;
-    eq.q[dragIndex] = dragQ;
-    updateChart();
+    if (eq.freq[dragIndex] != dragFreq || eq.gain[dragIndex] != dragGain || eq.q[dragIndex] != dragQ) {
+        eq.freq[dragIndex] = dragFreq;
+        eq.gain[dragIndex] = dragGain;
+        eq.q[dragIndex] = dragQ;
+        updateChart();
+    }
     emitPoint(dragIndex);
 }
 
@@ -964,8 +1133,7 @@ void Chartview::mouseReleaseEvent(QMouseEvent* event)
 {
     releaseX = qFloor(event->localPos().x() + 0.5);
     releaseY = qFloor(event->localPos().y() + 0.5);
-    buttonDown = false;
-    dragMode = DragMode::None;
+    endDrag();
 }
 
 void Chartview::mouseDoubleClickEvent(QMouseEvent* event)

@@ -97,6 +97,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // How the pressed point is dragged; fixed when the button goes down.
@@ -111,18 +113,32 @@ private:
     void drawPointInfo(QPainter& painter);
     void drawBypassCaption(QPainter& painter);
     void updateLayout();
+    // Both ask for the frame to be composed at the next paint; the last
+    // request decides how.
     void redrawAll();
     void updateChart();
+    void composeAll();
+    void composeSelected();
+    void composePending();
+    void placeBand(int band, double& x, double& y, float& a);
+    bool placeCutHandle(int which, double& x, double& y);
+    void placeAll();
 
     void buildTotalCurve();
     void buildBandCurve(int band);
     float bandDb(int band, float f, float A) const;
     void rebuildBandsLayer();
+    void composeBandsLayer();
     void redrawAfterChange();
+    void forgetHits();
+    bool stillHit(int point, DragMode mode, const QPointF& at, int selected) const;
+    int takeCandidate(const QPointF& at, DragMode* mode);
     int hitTest(const QPointF& point, DragMode* mode);
     void extendHitRect(const QRectF& rect);
     void addCandidate(int point, DragMode mode, const QRectF& rect);
     void startDrag(DragMode mode);
+    void endDrag();
+    bool dragStarted() const;
     bool dragUnderWay() const;
     bool dragOwns(int point) const;
     void emitPoint(int index);
@@ -180,7 +196,13 @@ private:
     QVector<QPointF> segment;
     EQ_ChartData eq;
 
-    // The point being dragged, owned by the drag until the button is released.
+    // What the next paint composes: everything unselected, or the selection.
+    enum class Frame { None, All, Selected };
+    Frame pendingFrame = Frame::None;
+    Frame shownFrame = Frame::None; // how the frame was last asked for
+    bool bandsLayerStale = false;
+
+    // The point being dragged, owned by the drag while the left button is down.
     DragMode dragMode = DragMode::None;
     int dragIndex = NoPoint;
     float dragFreq = 0.0f, dragGain = 0.0f, dragQ = 0.0f;

@@ -1,11 +1,13 @@
 #include "ddoublespinbox.h"
 
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 
 DDoubleSpinBox::DDoubleSpinBox(QWidget* parent)
     : QDoubleSpinBox(parent)
 {
+    connect(this, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this] { committed = false; });
 }
 
 bool DDoubleSpinBox::isEnterPressed() const
@@ -13,10 +15,18 @@ bool DDoubleSpinBox::isEnterPressed() const
     return enterPressed;
 }
 
+void DDoubleSpinBox::commit()
+{
+    if (committed)
+        return;
+    committed = true; // first: a slot that moves the focus away re-enters here
+    emit editingFinished();
+}
+
 void DDoubleSpinBox::stepBy(int steps)
 {
     QDoubleSpinBox::stepBy(steps);
-    emit editingFinished();
+    commit();
 }
 
 void DDoubleSpinBox::wheelEvent(QWheelEvent* event)
@@ -24,8 +34,31 @@ void DDoubleSpinBox::wheelEvent(QWheelEvent* event)
     event->ignore();
 }
 
+// Enter and the focus-out that often follows would both commit the same
+// value: the base class's own editingFinished() is held back and one commit
+// is made per value.
 void DDoubleSpinBox::keyPressEvent(QKeyEvent* event)
 {
-    enterPressed = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    QDoubleSpinBox::keyPressEvent(event);
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    enterPressed = enter;
+    if (!enter) {
+        QDoubleSpinBox::keyPressEvent(event);
+        return;
+    }
+    interpretText();
+    {
+        const QSignalBlocker blocker(this);
+        QDoubleSpinBox::keyPressEvent(event);
+    }
+    commit();
+}
+
+void DDoubleSpinBox::focusOutEvent(QFocusEvent* event)
+{
+    interpretText();
+    {
+        const QSignalBlocker blocker(this);
+        QDoubleSpinBox::focusOutEvent(event);
+    }
+    commit();
 }

@@ -15,7 +15,12 @@ public:
 protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Emits editingFinished() unless this value was committed last.
+    void commit();
+
     bool enterPressed = false;
+    bool committed = false; // the value has not changed since the last commit
 };

@@ -5,6 +5,8 @@
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
 
+#include <cstdlib>
+
 DSlider::DSlider(QWidget* parent)
     : QSlider(parent)
 {
@@ -15,13 +17,25 @@ void DSlider::setLimit(int limit)
     valueLimit = limit;
 }
 
+// High-resolution wheels and touchpads send a notch in parts, and empty
+// events that only begin or end a scroll: every step is a frame to the
+// console, so parts add up to one step per notch (at most one per event).
 void DSlider::wheelEvent(QWheelEvent* event)
 {
+    constexpr int Notch = QWheelEvent::DefaultDeltasPerStep;
+    event->accept();
     int delta = event->angleDelta().y();
     if (delta == 0)
         delta = event->angleDelta().x();
+    if (delta == 0)
+        return;
+    if ((delta > 0) != (wheelRemainder > 0))
+        wheelRemainder = 0; // turned the other way
+    wheelRemainder += delta;
+    if (std::abs(wheelRemainder) < Notch)
+        return;
+    wheelRemainder %= Notch;
     setValue(value() + (delta > 0 ? 1 : -1));
-    event->accept();
 }
 
 void DSlider::paintEvent(QPaintEvent* event)

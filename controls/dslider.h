@@ -1,4 +1,4 @@
-// Fader/parameter slider: one step per wheel event, optional scale.
+// Fader/parameter slider: one step per wheel notch, optional scale.
 #pragma once
 
 #include <QSlider>
@@ -17,4 +17,5 @@ protected:
 
 private:
     int valueLimit = -1; // -1: no limit
+    int wheelRemainder = 0; // angle delta not yet turned into a step
 };

@@ -1,6 +1,7 @@
 // The EQ chart: geometry, drawing and mouse interaction at 670 x 210.
 #include "chartview.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QSignalSpy>
@@ -42,6 +43,21 @@ GEQ_Param param(const QSignalSpy& spy, int i)
 {
     return qvariant_cast<GEQ_Param>(spy.at(i).at(0));
 }
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        count += e->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 bool near(const QColor& a, const QColor& b, int tolerance)
 {
@@ -91,6 +107,7 @@ private slots:
     void cutHandleHitRules();
     void editorOperations();
 
+    void sentEventsDrag();
     void echoDuringDragKeepsDragMode();
     void echoSelectingOtherPointDuringDrag();
     void stackWalkAfterQEchoDragsBand();
@@ -101,14 +118,25 @@ private slots:
     void allThirtyOneBands();
     void hostileCurvesDraw();
 
+    void lostReleaseEndsDrag_data();
+    void lostReleaseEndsDrag();
+    void staleCandidatesIgnored_data();
+    void staleCandidatesIgnored();
+    void rememberedGainPerChannel();
+    void unchangedValuesDoNotRepaint_data();
+    void unchangedValuesDoNotRepaint();
+    void dragFrameShowsLastValues();
+
 private:
     void load(const EQ_ChartData& data, bool movable = true);
     QPoint markerPos(int band) const;
     QPoint cutPos(int which) const;
     QPoint qHandlePos(int band, bool right) const;
-    void press(QPoint p) { sendMouse(chart, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton); }
-    void move(QPoint p) { sendMouse(chart, QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
-    void release(QPoint p) { sendMouse(chart, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton); }
+    // Through the window, so that the application's button state follows.
+    QWindow* handle() const { return window->windowHandle(); }
+    void press(QPoint p) { QTest::mousePress(handle(), Qt::LeftButton, Qt::NoModifier, p); }
+    void move(QPoint p) { QTest::mouseMove(handle(), p); }
+    void release(QPoint p) { QTest::mouseRelease(handle(), Qt::LeftButton, Qt::NoModifier, p); }
     void click(QPoint p)
     {
         press(p);
@@ -500,7 +528,7 @@ void TestChartview::dragCutHandle()
     QCOMPARE(select.at(0).at(0).toInt(), point);
     for (int x : xs)
         move(QPoint(x, start.y() + 20));
-    release(QPoint(xs.last(), start.y()));
+    release(QPoint(xs.last(), start.y() + 20));
     QCOMPARE(values.count(), emitted.size());
     for (int i = 0; i < emitted.size(); ++i) {
         QCOMPARE(int(param(values, i).index), point);
@@ -657,6 +685,19 @@ void TestChartview::editorOperations()
 
 // A console echo during a drag must neither turn a band drag into a Q drag
 // nor overwrite the dragged point.
+// Events sent straight to the chart, as other widgets' tests may drive it,
+// drag as well: a move carries its own button state.
+void TestChartview::sentEventsDrag()
+{
+    QSignalSpy values(chart, SIGNAL(valueChange(GEQ_Param)));
+    sendMouse(chart, QEvent::MouseButtonPress, markerPos(2), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(chart, QEvent::MouseMove, QPoint(340, 44), Qt::NoButton, Qt::LeftButton);
+    sendMouse(chart, QEvent::MouseButtonRelease, QPoint(340, 44), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(values.count(), 1);
+    QCOMPARE(int(param(values, 0).index), 2);
+    QCOMPARE(int(param(values, 0).freq), 632);
+}
+
 void TestChartview::echoDuringDragKeepsDragMode()
 {
     QSignalSpy values(chart, SIGNAL(valueChange(GEQ_Param)));
@@ -832,6 +873,204 @@ void TestChartview::hostileCurvesDraw()
     chart->setSelectedGain(-1e30f);
     chart->setSelectedQ(nan);
     QVERIFY(!chart->grab().isNull());
+}
+
+// The release of a drag can be lost: a modal box took it, or the chart was
+// hidden or disabled while the button was down. The drag must end, so that
+// the editor's setters for the point apply again.
+void TestChartview::lostReleaseEndsDrag_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("modal box took the release") << "modal";
+    QTest::newRow("chart hidden") << "hidden";
+    QTest::newRow("chart disabled") << "disabled";
+    QTest::newRow("a move with only another button") << "move";
+}
+
+void TestChartview::lostReleaseEndsDrag()
+{
+    QFETCH(QString, how);
+    QSignalSpy values(chart, SIGNAL(valueChange(GEQ_Param)));
+    press(markerPos(2));
+    move(QPoint(340, 44));
+    QCOMPARE(values.count(), 1);
+
+    if (how == "modal") {
+        QDialog box;
+        box.setWindowModality(Qt::ApplicationModal);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        release(QPoint(340, 44)); // the chart's window is blocked: it never sees this
+        box.close();
+    } else if (how == "hidden") {
+        chart->hide();
+        chart->show();
+    } else if (how == "move") {
+        sendMouse(chart, QEvent::MouseMove, QPoint(340, 44), Qt::NoButton, Qt::RightButton);
+    } else {
+        chart->setEnabled(false);
+        chart->setEnabled(true);
+    }
+
+    chart->setSelectedGain(-6);
+    chart->setSelectedFreq(5000);
+    chart->setSelectedQ(3);
+    const EQ_ChartData d = chart->eqData();
+    QCOMPARE(d.gain[2], -6.0f);
+    QCOMPARE(d.freq[2], 5000.0f);
+    QCOMPARE(d.q[2], 3.0f);
+
+    move(QPoint(300, 59)); // button still down in three rows: no drag any more
+    QCOMPARE(values.count(), 1);
+    release(QPoint(300, 59));
+}
+
+// A press takes a point found by an earlier press only while that point is
+// still under it; loading a curve or resizing forgets them all.
+void TestChartview::staleCandidatesIgnored_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("another channel loaded") << "channel" << 2;
+    QTest::newRow("fewer bands loaded") << "fewer" << 4;
+    QTest::newRow("empty plot after a Q drag") << "qdrag" << -1;
+    QTest::newRow("resized") << "resized" << 4;
+}
+
+void TestChartview::staleCandidatesIgnored()
+{
+    QFETCH(QString, situation);
+    QFETCH(int, expected);
+
+    QPoint at;
+    if (situation == "qdrag") {
+        click(markerPos(2));
+        at = qHandlePos(2, true);
+        press(at);
+        move(at + QPoint(-30, 0)); // Q up: the handle moves in
+        release(at + QPoint(-30, 0));
+        QVERIFY(chart->eqData().q[2] > 3.0f);
+    } else {
+        // Two stacked bands: the first press leaves the other as a candidate.
+        EQ_ChartData d = fiveBands();
+        int bands = 5;
+        if (situation == "fewer") {
+            bands = 12;
+            d.bandCount = 12;
+            for (int b = 5; b < 12; ++b) {
+                d.freq[b] = 200 + 100 * b;
+                d.q[b] = 1;
+            }
+        }
+        d.freq[bands - 2] = d.freq[bands - 1] = 700;
+        d.gain[bands - 2] = d.gain[bands - 1] = -6;
+        load(d);
+        at = markerPos(bands - 1);
+        click(at);
+        QCOMPARE(Chartview::selectedPoint(), bands - 1);
+
+        EQ_ChartData other = fiveBands();
+        other.freq[expected] = 700;
+        other.gain[expected] = -6;
+        if (situation == "resized") {
+            chart->resize(chart->width() + 1, chart->height());
+            chart->setEqData(other); // an echo: no reload, the walk would still apply
+            chart->resize(chart->width() - 1, chart->height());
+        } else {
+            load(other);
+        }
+        at = markerPos(expected);
+    }
+
+    QSignalSpy select(chart, SIGNAL(selectChang(int)));
+    QSignalSpy values(chart, SIGNAL(valueChange(GEQ_Param)));
+    press(at);
+    move(at + QPoint(0, 20));
+    release(at + QPoint(0, 20));
+    QCOMPARE(select.count(), 1);
+    QCOMPARE(select.at(0).at(0).toInt(), expected);
+    QCOMPARE(values.count(), expected < 0 ? 0 : 1);
+    if (expected >= 0)
+        QCOMPARE(int(param(values, 0).index), expected);
+}
+
+// The gain a double-click remembers belongs to the channel it was made on.
+void TestChartview::rememberedGainPerChannel()
+{
+    EQ_ChartData first = fiveBands();
+    first.gain[0] = 3;
+    load(first);
+    doubleClick(markerPos(0));
+    QCOMPARE(chart->eqData().gain[0], 0.0f);
+
+    load(fiveBands()); // another channel, band 1 at 0 dB
+    QSignalSpy values(chart, SIGNAL(valueChange(GEQ_Param)));
+    doubleClick(markerPos(0));
+    QCOMPARE(values.count(), 1);
+    QCOMPARE(param(values, 0).gain, 0.0f);
+    QCOMPARE(chart->eqData().gain[0], 0.0f);
+}
+
+// Setting what the chart already shows schedules no repaint.
+void TestChartview::unchangedValuesDoNotRepaint_data()
+{
+    QTest::addColumn<int>("point");
+    QTest::addColumn<bool>("qEcho"); // the Q flags as an echo leaves them
+    QTest::addColumn<Setup>("set");
+
+    QTest::newRow("gain") << 2 << false << Setup([](Chartview& c) { c.setSelectedGain(0); });
+    QTest::newRow("frequency") << 2 << false << Setup([](Chartview& c) { c.setSelectedFreq(1000.4f); });
+    QTest::newRow("Q after a Q echo") << 2 << true << Setup([](Chartview& c) { c.setSelectedQ(1); });
+    QTest::newRow("band type") << 2 << false << Setup([](Chartview& c) { c.setBandType(0, 0); });
+    QTest::newRow("cut type") << 2 << false << Setup([](Chartview& c) {
+        c.setLowCutType(0);
+        c.setHighCutType(0);
+    });
+    QTest::newRow("bypass") << -1 << false << Setup([](Chartview& c) { c.setBypass(false); });
+    QTest::newRow("cut frequency") << 100 << false << Setup([](Chartview& c) { c.setCutFreq(0, 40); });
+    QTest::newRow("same selection") << 2 << false << Setup([](Chartview& c) { c.setSelectedPoint(2); });
+}
+
+void TestChartview::unchangedValuesDoNotRepaint()
+{
+    QFETCH(int, point);
+    QFETCH(bool, qEcho);
+    QFETCH(Setup, set);
+    chart->setSelectedPoint(point);
+    if (qEcho)
+        chart->setSelectedQ(1);
+    chart->grab();
+    QCoreApplication::processEvents();
+    PaintCounter paints(chart);
+    set(*chart);
+    QCoreApplication::processEvents();
+    QCOMPARE(paints.count, 0);
+}
+
+// Drag steps with the three echoes an editor brings back: the frame is
+// composed when it is painted, and it shows the last values.
+void TestChartview::dragFrameShowsLastValues()
+{
+    press(markerPos(2));
+    PaintCounter paints(chart);
+    for (int x = 300; x < 340; x += 4) {
+        sendMouse(chart, QEvent::MouseMove, QPoint(x, 44), Qt::NoButton, Qt::LeftButton);
+        chart->setSelectedFreq(float(chart->freqAtX(x)));
+        chart->setSelectedGain(6);
+        chart->setSelectedQ(1);
+    }
+    QCOMPARE(paints.count, 0); // nothing painted or composed yet
+    QCoreApplication::processEvents();
+    QVERIFY(paints.count <= 1);
+    const QImage dragged = chart->grab().toImage();
+    release(QPoint(336, 44));
+
+    EQ_ChartData d = fiveBands();
+    d.freq[2] = float(chart->freqAtX(336));
+    d.gain[2] = chart->eqData().gain[2];
+    load(d);
+    chart->setSelectedPoint(2);
+    QCOMPARE(chart->grab().toImage(), dragged);
 }
 
 QTEST_MAIN(TestChartview)

@@ -6,6 +6,7 @@
 #include "dslider.h"
 #include "itemdelegate.h"
 
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -16,13 +17,17 @@
 
 namespace {
 // Returns whether the widget kept the event (an ignored one goes on to the parent).
-bool sendWheel(QWidget* w, QPoint angleDelta)
+bool sendWheel(QWidget* w, QPoint angleDelta, Qt::ScrollPhase phase = Qt::NoScrollPhase)
 {
     const QPoint pos(w->width() / 2, w->height() / 2);
-    QWheelEvent e(QPointF(pos), QPointF(w->mapToGlobal(pos)), QPoint(), angleDelta, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+    QWheelEvent e(QPointF(pos), QPointF(w->mapToGlobal(pos)), QPoint(), angleDelta, Qt::NoButton, Qt::NoModifier, phase,
                   false);
     QCoreApplication::sendEvent(w, &e);
     return e.isAccepted();
+}
+QList<int> repeated(int n, int value)
+{
+    return QVector<int>(n, value).toList();
 }
 } // namespace
 
@@ -33,6 +38,8 @@ class TestWidgets : public QObject
 private slots:
     void sliderWheel_data();
     void sliderWheel();
+    void sliderWheelNotchInParts_data();
+    void sliderWheelNotchInParts();
     void sliderScale_data();
     void sliderScale();
     void sliderLimitPaintsSilently();
@@ -41,6 +48,7 @@ private slots:
     void spinBoxCommitsEveryStep();
     void spinBoxEnterFlag_data();
     void spinBoxEnterFlag();
+    void spinBoxCommitsOncePerValue();
     void listViewBars();
     void delegatePaint();
     void faderText_data();
@@ -58,10 +66,10 @@ void TestWidgets::sliderWheel_data()
 
     QTest::newRow("top holds") << 250 << QPoint(0, 120) << 250;
     QTest::newRow("one notch up") << 100 << QPoint(0, 120) << 101;
-    QTest::newRow("small delta is one step") << 100 << QPoint(0, 15) << 101;
+    QTest::newRow("part of a notch is no step") << 100 << QPoint(0, 15) << 100;
     QTest::newRow("big delta is one step") << 100 << QPoint(0, 960) << 101;
     QTest::newRow("down") << 100 << QPoint(0, -240) << 99;
-    QTest::newRow("zero delta goes down") << 100 << QPoint(0, 0) << 99;
+    QTest::newRow("zero delta is no step") << 100 << QPoint(0, 0) << 100;
     QTest::newRow("horizontal wheel") << 100 << QPoint(120, 0) << 101;
     QTest::newRow("bottom holds") << 0 << QPoint(0, -120) << 0;
 }
@@ -80,6 +88,44 @@ void TestWidgets::sliderWheel()
     QVERIFY(sendWheel(&slider, delta));
     QCOMPARE(slider.value(), expected);
     QCOMPARE(changed.count(), expected == start ? 0 : 1);
+}
+
+// What high-resolution wheels and touchpads send for one notch: parts that
+// add up to 120, framed by empty begin and end events.
+void TestWidgets::sliderWheelNotchInParts_data()
+{
+    QTest::addColumn<QList<int>>("deltas");
+    QTest::addColumn<QList<int>>("phases");
+    QTest::addColumn<QList<int>>("values"); // after each step
+
+    const int none = Qt::NoScrollPhase, begin = Qt::ScrollBegin, update = Qt::ScrollUpdate, end = Qt::ScrollEnd;
+    QTest::newRow("8 x 15 is one notch") << repeated(8, 15) << repeated(8, none) << QList<int>{101};
+    QTest::newRow("16 x -15 is two notches") << repeated(16, -15) << repeated(16, none) << QList<int>{99, 98};
+    QTest::newRow("7 x 15 is no step yet") << repeated(7, 15) << repeated(7, none) << QList<int>{};
+    QTest::newRow("touchpad begin and end only") << QList<int>{0, 0} << QList<int>{begin, end} << QList<int>{};
+    QTest::newRow("touchpad scroll") << QList<int>{0, 60, 60, 60, 0} << QList<int>{begin, update, update, update, end}
+                                     << QList<int>{101};
+    QTest::newRow("turning back starts afresh") << QList<int>{90, -90, -30} << repeated(3, none)
+                                                << QList<int>{99};
+    QTest::newRow("classic notches") << QList<int>{120, 120, -120} << repeated(3, none)
+                                     << QList<int>{101, 102, 101};
+}
+
+void TestWidgets::sliderWheelNotchInParts()
+{
+    QFETCH(QList<int>, deltas);
+    QFETCH(QList<int>, phases);
+    QFETCH(QList<int>, values);
+    DSlider slider;
+    slider.setRange(0, 250);
+    slider.setValue(100);
+    QSignalSpy changed(&slider, SIGNAL(valueChanged(int)));
+    for (int i = 0; i < deltas.size(); ++i)
+        QVERIFY(sendWheel(&slider, QPoint(0, deltas.at(i)), Qt::ScrollPhase(phases.at(i))));
+    QList<int> seen;
+    for (const QList<QVariant>& args : qAsConst(changed))
+        seen << args.at(0).toInt();
+    QCOMPARE(seen, values);
 }
 
 void TestWidgets::sliderScale_data()
@@ -220,6 +266,51 @@ void TestWidgets::spinBoxEnterFlag()
     for (int key : keys)
         QTest::keyClick(&spin, Qt::Key(key));
     QCOMPARE(spin.isEnterPressed(), expected);
+}
+
+// Enter commits; the focus-out that the commit's own slot causes, and a
+// second Enter on the same value, do not commit again.
+void TestWidgets::spinBoxCommitsOncePerValue()
+{
+    QWidget window;
+    auto* spin = new DDoubleSpinBox(&window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    spin->setRange(0.3, 15);
+    spin->setSingleStep(0.1);
+    spin->setDecimals(1);
+    spin->setValue(1.0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    spin->setFocus();
+    QTRY_VERIFY(spin->hasFocus());
+
+    QList<double> commits;
+    connect(spin, &QAbstractSpinBox::editingFinished, this, [&] {
+        commits << spin->value();
+        if (spin->isEnterPressed())
+            other->setFocus(); // as the editors do: re-enters during this slot
+    });
+    spin->selectAll();
+    QTest::keyClicks(spin, "2.5");
+    QTest::keyClick(spin, Qt::Key_Return);
+    QCOMPARE(commits, QList<double>{2.5});
+    QVERIFY(other->hasFocus());
+
+    spin->setFocus();
+    QTest::keyClick(spin, Qt::Key_Enter); // unchanged
+    other->setFocus();
+    QCOMPARE(commits, QList<double>{2.5});
+
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, "4");
+    other->setFocus(); // focus-out commits a typed value once
+    QCOMPARE(commits, (QList<double>{2.5, 4.0}));
+    QTest::keyClick(spin, Qt::Key_Up); // a step still commits at once
+    QCOMPARE(commits, (QList<double>{2.5, 4.0, 4.1}));
 }
 
 void TestWidgets::listViewBars()

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 #include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
 
 #include "qlineeditip.h"
 
@@ -14,6 +16,8 @@ private slots:
     void format();
     void keys_data();
     void keys();
+    void otherEditPathsKeepLayout_data();
+    void otherEditPathsKeepLayout();
 };
 
 void TestLineEditIP::format_data()
@@ -152,6 +156,75 @@ void TestLineEditIP::keys()
         press(&edit, token);
     QCOMPARE(edit.text(), text);
     QCOMPARE(edit.cursorPosition(), cursorAfter);
+}
+
+// Paste from the context menu, drag and drop and cut: none of them may put
+// text into the field that its own editing would not.
+void TestLineEditIP::otherEditPathsKeepLayout_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("selStart"); // -1: cursor at 3
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("clipboard"); // afterwards
+
+    const QString ip = QStringLiteral("192 . 168 .   1 .   1");
+    QTest::newRow("context-menu paste") << "menu paste" << -1 << 0 << ip << "helloworld";
+    QTest::newRow("drop") << "drop" << -1 << 0 << ip << "helloworld";
+    QTest::newRow("Ctrl+X across a separator") << "ctrl+x" << 3 << 5 << "192 .   8 .   1 .   1" << " . 16";
+    QTest::newRow("context-menu cut") << "menu cut" << 3 << 5 << "192 .   8 .   1 .   1" << " . 16";
+    QTest::newRow("Ctrl+K") << "ctrl+k" << -1 << 0 << ip << "helloworld";
+}
+
+void TestLineEditIP::otherEditPathsKeepLayout()
+{
+    QFETCH(QString, path);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    QFETCH(QString, text);
+    QFETCH(QString, clipboard);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("helloworld"));
+    QLineEditIP edit;
+    edit.setIpText(QStringLiteral("192.168.1.1"));
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    if (selStart >= 0)
+        edit.setSelection(selStart, selLength);
+    else
+        edit.setCursorPosition(3);
+
+    if (path.startsWith(QLatin1String("menu"))) {
+        // Triggers the menu's entries of that name that are enabled.
+        const QString wanted = path.mid(5);
+        QTimer::singleShot(0, &edit, [&] {
+            QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction* action : menu->actions()) {
+                if (action->isEnabled() && action->text().remove(QLatin1Char('&')).startsWith(wanted, Qt::CaseInsensitive))
+                    action->trigger();
+            }
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), edit.mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(&edit, &event);
+        QTRY_VERIFY(!QApplication::activePopupWidget()); // a menu that pops up without blocking
+    } else if (path == "drop") {
+        QMimeData mime;
+        mime.setText(QStringLiteral("helloworld"));
+        const QPoint at(edit.width() / 2, edit.height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&edit, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&edit, &drop);
+    } else if (path == "ctrl+x") {
+        QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
+    } else {
+        QTest::keyClick(&edit, Qt::Key_K, Qt::ControlModifier);
+    }
+    QCOMPARE(edit.text(), text);
+    QCOMPARE(edit.text(), edit.formatIpText(edit.ipText()));
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
 }
 
 QTEST_MAIN(TestLineEditIP)

@@ -23,6 +23,8 @@ private slots:
     void language();
     void netTarget_data();
     void netTarget();
+    void unreadableFileKept_data();
+    void unreadableFileKept();
     void validTarget_data();
     void validTarget();
 };
@@ -137,6 +139,55 @@ void TestSettings::netTarget()
     }
     QCOMPARE(WorkDir::iniValue(QStringLiteral("IP")), ip);
     QCOMPARE(WorkDir::iniValue(QStringLiteral("PORT")), port);
+}
+
+// A file the settings layer cannot read as INI, or a key it reads as
+// something other than text, is never written over at start-up.
+void TestSettings::unreadableFileKept_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<QString>("ip");   // as the window takes it
+    QTest::addColumn<QString>("port");
+
+    const QString text = QStringLiteral("[config]\r\nIP=127.0.0.1\r\nPORT=9000\r\nlanguage=1\r\n");
+    QByteArray utf16("\xff\xfe", 2);
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    QTest::newRow("UTF-16 file") << utf16 << false << "192.168.1.1" << "8080";
+    QTest::newRow("binary file") << QByteArray("\x00\x01[config]\nIP=127.0.0.1\n", 22) << false << "192.168.1.1"
+                                 << "8080";
+    QTest::newRow("IP written as a list") << QByteArray("[config]\nIP=127.0.0.1, 2\nPORT=9000\n") << true
+                                          << "127.0.0.1,2" << "9000";
+}
+
+void TestSettings::unreadableFileKept()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, readable);
+    QFETCH(QString, ip);
+    QFETCH(QString, port);
+
+    WorkDir dir(ini);
+    QString value = QStringLiteral("stale");
+    QCOMPARE(IniConfig::readValue(IniConfig::userFile(), QStringLiteral("PORT"), value), readable);
+    QCOMPARE(value, readable ? QStringLiteral("9000") : QString());
+    QTranslator translator;
+    QCOMPARE(IniConfig::loadLanguage(translator), 0);
+    AllData::netTarget = NetTarget();
+    {
+        MainWindow window;
+        QCOMPARE(AllData::netTarget.ip, ip); // only the run uses a default
+        QCOMPARE(AllData::netTarget.port, port);
+    }
+    QCOMPARE(IniConfig::writeValue(IniConfig::userFile(), QStringLiteral("language"), QStringLiteral("0")),
+             readable);
+    QFile file(WorkDir::iniPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray after = file.readAll();
+    if (readable)
+        QVERIFY2(after.contains("IP=127.0.0.1, 2"), after.constData());
+    else
+        QCOMPARE(after, ini);
 }
 
 void TestSettings::validTarget_data()

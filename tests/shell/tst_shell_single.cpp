@@ -1,10 +1,14 @@
-// Single-instance handshake between real processes; each case has a TMPDIR
-// of its own, where the local socket lives.
+// Single-instance handshake between real processes; each case has a runtime
+// directory of its own, where the local socket lives, and a TMPDIR of its own
+// that stands for the temp directory all users share.
 
 #include <QtTest>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
+
+#include <memory>
+#include <vector>
 
 #include "shelltest.h"
 
@@ -34,19 +38,24 @@ public:
         }
     }
     // Waits for a line of output; false on time-out or exit.
-    bool waitForLine(const QString& line, int ms = 20000)
+    bool waitForLine(const QString& line, int ms = 20000) { return !waitForAnyLine({line}, ms).isEmpty(); }
+    // Waits for one of the lines; returns it, or "" on time-out or exit.
+    QString waitForAnyLine(const QStringList& lines, int ms = 20000)
     {
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < ms) {
             output += process.readAllStandardOutput();
-            if (QString::fromLatin1(output).split(QLatin1Char('\n')).contains(line))
-                return true;
+            const QStringList seen = QString::fromLatin1(output).split(QLatin1Char('\n'));
+            for (const QString& line : lines) {
+                if (seen.contains(line))
+                    return line;
+            }
             if (process.state() == QProcess::NotRunning && !process.bytesAvailable())
-                return false;
+                return QString();
             process.waitForReadyRead(100);
         }
-        return false;
+        return QString();
     }
     bool finishedWith(int code, int ms = 20000)
     {
@@ -72,10 +81,13 @@ private slots:
     void lastArgumentIsSent_data();
     void lastArgumentIsSent();
     void staleSocketDoesNotBlock();
+    void simultaneousStartsListenOnce();
+    void sharedTempEndpointDoesNotBlock();
     void editorSecondStartEnds();
 
 private:
-    QString socketPath() const { return QDir(tmp->path()).filePath(kServerName); }
+    QString runtimeDir() const { return QDir(tmp->path()).filePath(QStringLiteral("run")); }
+    QString socketPath() const { return QDir(runtimeDir()).filePath(kServerName); }
 
     QTemporaryDir base;
     QScopedPointer<QTemporaryDir> tmp;
@@ -92,10 +104,14 @@ void TestSingle::init()
 {
     tmp.reset(new QTemporaryDir(base.filePath(QStringLiteral("case-XXXXXX"))));
     QVERIFY(tmp->isValid());
+    QVERIFY(QDir().mkpath(runtimeDir()));
+    QVERIFY(QFile::setPermissions(runtimeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), tmp->path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     qputenv("TMPDIR", tmp->path().toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", runtimeDir().toLocal8Bit());
 }
 
 void TestSingle::secondStartActivatesFirst_data()
@@ -140,8 +156,7 @@ void TestSingle::lastArgumentIsSent()
 
     // This test plays the running instance.
     QLocalServer server;
-    QVERIFY(server.listen(kServerName));
-    QCOMPARE(server.fullServerName(), socketPath());
+    QVERIFY(server.listen(socketPath()));
 
     shelltest::WorkDir dir; // the editor would read its settings here
     Instance second(program, env, args, QDir::currentPath());
@@ -175,6 +190,51 @@ void TestSingle::staleSocketDoesNotBlock()
     Instance later(QStringLiteral(SHELL_SINGLE_HELPER), env);
     QVERIFY(later.finishedWith(0));
     QVERIFY(next.waitForLine(QStringLiteral("activated")));
+}
+
+// Starts at the same moment: exactly one of them listens, and every other
+// one reaches it.
+void TestSingle::simultaneousStartsListenOnce()
+{
+    for (int round = 0; round < 20; ++round) {
+        std::vector<std::unique_ptr<Instance>> starts;
+        for (int i = 0; i < 4; ++i)
+            starts.push_back(std::make_unique<Instance>(QStringLiteral(SHELL_SINGLE_HELPER), env));
+        Instance* first = nullptr;
+        int listening = 0;
+        for (auto& start : starts) {
+            const QString line = start->waitForAnyLine({QStringLiteral("listening"), QStringLiteral("second")});
+            QVERIFY2(!line.isEmpty(), "a start neither listened nor handed over");
+            if (line == QLatin1String("listening")) {
+                ++listening;
+                first = start.get();
+            }
+        }
+        QCOMPARE(listening, 1);
+        // All the others were seen by the one that listens.
+        QElapsedTimer t;
+        t.start();
+        while (first->output.count("activated") < 3 && t.elapsed() < 10000) {
+            first->process.waitForReadyRead(100);
+            first->output += first->process.readAllStandardOutput();
+        }
+        QCOMPARE(first->output.count("activated"), 3);
+    } // the listener is killed: the next round starts from a stale endpoint
+}
+
+// What sits under the name in the shared temp directory (here: something
+// that can neither be connected to nor replaced, as another user's socket)
+// does not matter: the endpoint is in the user's own runtime directory.
+void TestSingle::sharedTempEndpointDoesNotBlock()
+{
+    QVERIFY(QDir(tmp->path()).mkpath(kServerName + QStringLiteral("/blocked")));
+
+    Instance first(QStringLiteral(SHELL_SINGLE_HELPER), env);
+    QVERIFY(first.waitForLine(QStringLiteral("listening")));
+    QVERIFY(QFileInfo(socketPath()).exists());
+    Instance second(QStringLiteral(SHELL_SINGLE_HELPER), env);
+    QVERIFY(second.finishedWith(0));
+    QVERIFY(first.waitForLine(QStringLiteral("activated")));
 }
 
 void TestSingle::editorSecondStartEnds()
