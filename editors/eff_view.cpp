@@ -5,6 +5,7 @@
 #include "communicationexecute.h"
 #include "dlistview.h"
 #include "effectblocks.h"
+#include "eqsection.h"
 #include "itemdelegate.h"
 #include "loadfxmode.h"
 #include "prompts.h"
@@ -41,15 +42,6 @@ const char kScrollBar[] =
     "QScrollBar::left-arrow:horizontal,QScrollBar::right-arrow:horizontal{border:none;width:3px;height:3px;}"
     "QScrollBar::add-page:horizontal,QScrollBar::sub-page:horizontal{background:none;}";
 
-const char kShelfOn[] =
-    "QToolButton{border-radius:4px;border:1px solid rgb(50,50,50);color:rgb(150,150,150);"
-    "background-color:rgb(41, 83, 41);}"
-    "QToolButton:hover{background-color:rgb(49, 100, 49);}QToolButton:pressed{background-color:rgb(49, 100, 49);}";
-const char kShelfOff[] =
-    "QToolButton{border-radius:4px;border:1px solid rgb(50,50,50);color:rgb(150,150,150);"
-    "background-color:rgba(222, 222, 222,0);}"
-    "QToolButton:hover{border:1px solid rgb(150,150,150);}QToolButton:pressed{border:1px solid rgb(150,150,150);}";
-
 enum { Bands = 5, EqSwitchId = 100, LowShelfId = 108, HighShelfId = 109, LowPeakId = 110, HighPeakId = 111 };
 enum { SaveToPc = 50 };
 
@@ -62,11 +54,9 @@ EFF_View::EFF_View(Chartview* chart, QWidget* parent)
 {
     ui->setupUi(this);
 
-    for (QWidget* w : { static_cast<QWidget*>(ui->horizontalSlider_DB1), static_cast<QWidget*>(ui->horizontalSlider_DB2),
-                        static_cast<QWidget*>(ui->horizontalSlider_DB3), static_cast<QWidget*>(ui->horizontalSlider_DB4),
-                        static_cast<QWidget*>(ui->horizontalSlider_DB5), static_cast<QWidget*>(ui->horizontalSlider_LCut),
-                        static_cast<QWidget*>(ui->horizontalSlider_HCut) })
-        w->installEventFilter(this);
+    eq = new EqSection(chart, EqWidgets::find(this, Bands), &ready, this);
+    eq->setSender([this](int type, int index) { send(type, index); });
+    eq->installFocusFilter(this);
 
     auto* gainValidator = new QDoubleValidator(-99999, 99999, 1, this);
     gainValidator->setNotation(QDoubleValidator::StandardNotation);
@@ -224,16 +214,23 @@ void EFF_View::loadChannel(int channel)
     ready = false;
     setFocus(Qt::OtherFocusReason);
     fxIndex = channel - 15;
-    chart->setCutHandlesMovable(true);
+    eq->setRecord(EqRecord::of(record()));
     SetFxIDText();
     ui->comboBox_FootSW->clear();
     ui->comboBox_FootSW->addItems(footSwitchItems);
     ui->comboBox_FootSW->setCurrentIndex(AllData::footSwitch - 1);
     ui->tabWidget->setCurrentIndex(0);
-    chart->setHighCutVisible(true);
-    chart->setLowCutVisible(true);
     refreshEffects();
-    loadEq(true);
+    eq->load();
+    ui->horizontalSlider_MAIN_VOL_SEND->setValue(record().assign);
+    AllData::setFaderLabel(ui->label_MAIN_VOL_SEND, record().assign);
+    refreshSends();
+    refreshSwitchButton(EqSwitchId);
+    eq->finishLoad();
+    ui->label_PAN_AUX1->setText(AllData::panText(record().auxPan[2]));
+    ui->horizontalSlider_Pan_AUX1->setValue(record().auxPan[2]);
+    ui->label_PAN_AUX2->setText(AllData::panText(record().auxPan[3]));
+    ui->horizontalSlider_Pan_AUX2->setValue(record().auxPan[3]);
     ready = true;
 }
 
@@ -246,6 +243,103 @@ void EFF_View::onParamInit()
     refreshEq();
     ready = true;
 }
+
+// ---- EQ and cut filters ------------------------------------------------------
+
+void EFF_View::refreshEq()
+{
+    // The chart belongs to the page of the current channel; loading redraws the rest.
+    if (!chartIsOurs())
+        return;
+    ready = false;
+    eq->reload();
+    ready = true;
+    eq->syncCutSliders();
+}
+
+void EFF_View::selectBand(int band)
+{
+    eq->selectBand(band);
+}
+
+void EFF_View::applyChartValue(GEQ_Param param)
+{
+    if (isLoaded())
+        eq->applyChartValue(param);
+}
+
+void EFF_View::syncCutSliders()
+{
+    if (isLoaded())
+        eq->syncCutSliders();
+}
+
+void EFF_View::refreshSwitchButton(int id)
+{
+    if (!isLoaded())
+        return;
+    if (id == EqSwitchId)
+        eq->refreshSwitch();
+    else if (id == LowShelfId || id == LowPeakId)
+        eq->refreshShelf(EqSection::LowShelfBand);
+    else if (id == HighShelfId || id == HighPeakId)
+        eq->refreshShelf(EqSection::HighShelfBand);
+}
+
+void EFF_View::allButtonSlot_SW(int num)
+{
+    if (!isLoaded())
+        return;
+    switch (num) {
+    case EqSwitchId: eq->toggleEqSwitch(); return;
+    case LowShelfId: eq->chooseShelf(EqSection::LowShelfBand, true); return;
+    case LowPeakId: eq->chooseShelf(EqSection::LowShelfBand, false); return;
+    case HighShelfId: eq->chooseShelf(EqSection::HighShelfBand, true); return;
+    case HighPeakId: eq->chooseShelf(EqSection::HighShelfBand, false); return;
+    default: return;
+    }
+}
+
+void EFF_View::sendBandFreqFromModel(int band, bool toChart)
+{
+    if (isLoaded() && band >= 0 && band < Bands)
+        eq->sendBandFreq(band, record().eqFreq[band], toChart);
+}
+
+void EFF_View::sendBandQFromModel(int band, bool toChart)
+{
+    if (isLoaded() && band >= 0 && band < Bands)
+        eq->sendBandQ(band, record().eqQ[band] / 10.0f, toChart);
+}
+
+void EFF_View::on_horizontalSlider_DB1_valueChanged(int value) { eq->gainSliderMoved(0, value); }
+void EFF_View::on_horizontalSlider_DB2_valueChanged(int value) { eq->gainSliderMoved(1, value); }
+void EFF_View::on_horizontalSlider_DB3_valueChanged(int value) { eq->gainSliderMoved(2, value); }
+void EFF_View::on_horizontalSlider_DB4_valueChanged(int value) { eq->gainSliderMoved(3, value); }
+void EFF_View::on_horizontalSlider_DB5_valueChanged(int value) { eq->gainSliderMoved(4, value); }
+void EFF_View::on_lineEdit_EQ_DB1_editingFinished() { eq->gainEdited(0); }
+void EFF_View::on_lineEdit_EQ_DB2_editingFinished() { eq->gainEdited(1); }
+void EFF_View::on_lineEdit_EQ_DB3_editingFinished() { eq->gainEdited(2); }
+void EFF_View::on_lineEdit_EQ_DB4_editingFinished() { eq->gainEdited(3); }
+void EFF_View::on_lineEdit_EQ_DB5_editingFinished()
+{
+    qDebug() << "on_lineEdit_EQ_DB5_editingFinished" << 4;
+    eq->gainEdited(4);
+}
+void EFF_View::on_lineEdit_EQ_Freq1_editingFinished() { eq->freqEdited(0); }
+void EFF_View::on_lineEdit_EQ_Freq2_editingFinished() { eq->freqEdited(1); }
+void EFF_View::on_lineEdit_EQ_Freq3_editingFinished() { eq->freqEdited(2); }
+void EFF_View::on_lineEdit_EQ_Freq4_editingFinished() { eq->freqEdited(3); }
+void EFF_View::on_lineEdit_EQ_Freq5_editingFinished() { eq->freqEdited(4); }
+void EFF_View::on_doubleSpinBox_Q1_editingFinished() { eq->qEdited(0); }
+void EFF_View::on_doubleSpinBox_Q2_editingFinished() { eq->qEdited(1); }
+void EFF_View::on_doubleSpinBox_Q3_editingFinished() { eq->qEdited(2); }
+void EFF_View::on_doubleSpinBox_Q4_editingFinished() { eq->qEdited(3); }
+void EFF_View::on_doubleSpinBox_Q5_editingFinished() { eq->qEdited(4); }
+void EFF_View::on_comboBox_L_currentIndexChanged(int index) { eq->cutTypeChosen(0, index); }
+void EFF_View::on_comboBox_H_currentIndexChanged(int index) { eq->cutTypeChosen(1, index); }
+void EFF_View::on_horizontalSlider_LCut_valueChanged(int value) { eq->cutSliderMoved(0, value); }
+void EFF_View::on_horizontalSlider_HCut_valueChanged(int value) { eq->cutSliderMoved(1, value); }
 
 // ---- effect blocks ---------------------------------------------------------
 
@@ -349,8 +443,10 @@ void EFF_View::allButtonSlot_Mode_SW(int num)
 
 void EFF_View::CheckBoxSlot_Mode(int num)
 {
+    if (!ready || !isLoaded() || num < 0 || num >= EffectBlocks::DistortionTypes)
+        return;
     quint8& type = record().distortionParams[EffectBlocks::DistortionTypeElement];
-    if (!ready || !isLoaded() || num < 0 || num >= EffectBlocks::DistortionTypes || num == type)
+    if (num == type)
         return;
     type = quint8(num);
     send(41, EffectBlocks::Distortion, EffectBlocks::DistortionTypeElement - 1);
@@ -385,8 +481,6 @@ void EFF_View::on_comboBox_Mode_currentIndexChanged(int index) { typeChanged(Eff
 
 void EFF_View::refreshSends()
 {
-    ui->horizontalSlider_MAIN_VOL_SEND->setValue(record().assign);
-    AllData::setFaderLabel(ui->label_MAIN_VOL_SEND, record().assign);
     for (int i = 0; i < 4; ++i) {
         sendLevelSlider(i)->setValue(record().auxSendLevel[i]);
         AllData::setFaderLabel(sendLevelLabel(i), record().auxSendLevel[i]);
@@ -512,65 +606,41 @@ void EFF_View::setSynchronized(int code, int channel, int index)
         return;
     ready = false;
     const bool own = channel == fxIndex + 15;
-    FxChannelData& r = record();
     switch (code) {
     case 4:
     case 5:
-        if (own) {
-            const int which = code == 4 ? 0 : 1;
-            selectPoint(which == 0 ? Chartview::LowCutPoint : Chartview::HighCutPoint);
-            const int hz = which == 0 ? r.hpfFreq : r.lpfFreq;
-            (which == 0 ? ui->label_LCut : ui->label_HCut)->setText(QString::number(hz) + QStringLiteral("Hz"));
-            chart->setCutFreq(which, hz);
-            setCutSlider(which);
-        }
+        if (own)
+            eq->refreshCutFreq(code == 4 ? 0 : 1);
         break;
     case 6:
-        if (own) {
-            ui->comboBox_L->setCurrentIndex(r.hpfType);
-            chart->setLowCutType(r.hpfType);
-        }
-        break;
     case 7:
-        if (own) {
-            ui->comboBox_H->setCurrentIndex(r.lpfType);
-            chart->setHighCutType(r.lpfType);
-        }
+        if (own)
+            eq->refreshCutType(code == 6 ? 0 : 1);
         break;
     case 8:
         if (own)
-            chart->setBypass(AllData::setSwitchButton(r.eqSwitch, ui->toolButton_eq_sw));
+            eq->refreshSwitch();
         break;
     case 9:
         if (own && index == 242) {
             refreshEq();
             ready = false;
-        } else if (own && index >= 0 && index < Bands) {
-            selectPoint(index);
-            const float dB = float(AllData::rawToDb(r.eqGain[index]));
-            setBandGainWidgets(index, dB);
-            chart->setSelectedGain(dB);
-            setBandFreqText(index, r.eqFreq[index]);
-            chart->setSelectedFreq(r.eqFreq[index]);
-            setBandQText(index, r.eqQ[index] / 10.0f);
-            chart->setSelectedQ(r.eqQ[index] / 10.0f);
+        } else if (own) {
+            eq->refreshBand(index);
         }
         break;
     case 15:
         if (own && (index == 0 || index == 1))
-            refreshSwitchButton(index == 0 ? LowShelfId : HighShelfId);
+            eq->refreshShelf(index == 0 ? EqSection::LowShelfBand : EqSection::HighShelfBand);
         break;
     case 18:
         if (own) {
-            ui->horizontalSlider_MAIN_VOL_SEND->setValue(r.assign);
-            AllData::setFaderLabel(ui->label_MAIN_VOL_SEND, r.assign);
+            ui->horizontalSlider_MAIN_VOL_SEND->setValue(record().assign);
+            AllData::setFaderLabel(ui->label_MAIN_VOL_SEND, record().assign);
         }
         break;
     case 20:
-        for (int i = 0; i < 4; ++i) {
-            sendLevelSlider(i)->setValue(r.auxSendLevel[i]);
-            AllData::setFaderLabel(sendLevelLabel(i), r.auxSendLevel[i]);
-        }
+        refreshSends();
         break;
     case 29:
         refreshBlockSwitches();
@@ -632,15 +702,10 @@ void EFF_View::ScrollBarValueChanged(int value)
 
 bool EFF_View::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn && chart) {
-        QObject* const sources[7] = { ui->horizontalSlider_DB1, ui->horizontalSlider_DB2, ui->horizontalSlider_DB3,
-                                      ui->horizontalSlider_DB4, ui->horizontalSlider_DB5, ui->horizontalSlider_LCut,
-                                      ui->horizontalSlider_HCut };
-        const int points[7] = { 0, 1, 2, 3, 4, Chartview::LowCutPoint, Chartview::HighCutPoint };
-        for (int i = 0; i < 7; ++i)
-            if (watched == sources[i])
-                selectPoint(points[i]);
-    }
+    eq->focusEvent(watched, event);
+    if (event->type() == QEvent::FocusIn && watched == ui->horizontalSlider_HCut
+        && Chartview::selectedPoint() != Chartview::HighCutPoint)
+        chart->setSelectedPoint(Chartview::HighCutPoint);
     return false;
 }
 

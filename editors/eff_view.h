@@ -10,6 +10,7 @@
 
 #include "chartview.h"
 
+class EqSection;
 class LoadFxMode;
 class QAbstractSlider;
 class QAction;
@@ -65,7 +66,9 @@ private slots:
     void SetFxIDText();
     void ScrollBarValueChanged(int value);
     void allPushButtonSLot(int section);
+public slots:
     void onParamInit();
+private slots:
     void SaveMenu_slot(int num);
     void on_horizontalSlider_DB1_valueChanged(int value);
     void on_horizontalSlider_DB2_valueChanged(int value);
@@ -103,7 +106,9 @@ private slots:
     void allModeFxSlot_vol(int num);
     void on_comboBox_Reverb_currentIndexChanged(int index);
     void on_comboBox_Mode_currentIndexChanged(int index);
+public slots:
     void setSynchronized(int code, int channel, int index);
+private slots:
     void on_comboBox_FootSW_currentIndexChanged(int index);
     void on_toolButton_LoadMode_clicked();
     void on_horizontalSlider_Pan_AUX1_valueChanged(int value);
@@ -130,22 +135,6 @@ private:
     void typeChanged(int block, int type);
     QSignalMapper* blockMapper(int block) const;
 
-    // EQ section.
-    void loadEq(bool initial);
-    void setBandGainWidgets(int band, float dB);
-    void setBandFreqText(int band, float hz);
-    void setBandQText(int band, float q);
-    void sendBandGain(int band, bool toChart);
-    void sendBandFreq(int band, int hz, bool toChart);
-    void sendBandQ(int band, float q, bool toChart);
-    void bandSliderChanged(int band, int value);
-    void bandGainEdited(int band);
-    void bandFreqEdited(int band);
-    void bandQEdited(int band);
-    void cutSliderChanged(int which, int value);
-    void setCutSlider(int which);
-    void selectPoint(int point);
-    void styleShelfPair(int band);
     void refreshSends();
     void setPan(int which);
 
@@ -170,6 +159,7 @@ private:
     int fxIndex = -100;
     bool ready = false;
     LoadFxMode* loadFxMode = nullptr;
+    EqSection* eq = nullptr;
     QMenu* saveMenuObject = nullptr;
     QSignalMapper* saveMapper = nullptr;
 };
