@@ -107,7 +107,7 @@ void LoadFxMode::DownloadFromPC()
         : QString();
     if (!path.isEmpty()) {
         std::unique_ptr<QFile> file(AllData::openFile(path, AllData::ReadFile));
-        AllData::fxFileData = file->readAll();
+        AllData::fxFileData = file->isOpen() ? file->readAll() : QByteArray();
         file->close();
         // Only a whole, well-formed file is applied and uploaded.
         if (AllData::fxFileData.size() == AllData::FxFileSize && AllData::isFxFile(AllData::fxFileData)
