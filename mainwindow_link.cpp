@@ -1029,24 +1029,23 @@ void MainWindow::stereoLink(const QByteArray& p)
         return;
     if (partner != AllData::NoPartner && (partner >= 12 || partner == ch))
         return;
+    // The message names the state, not a toggle: the console also echoes the
+    // operator's own link. A state the tables already hold is only restyled.
     const int current = AllData::linkPartnerOf(ch);
-    int other = -1;
     if (current < 0 && partner != AllData::NoPartner) {
-        other = partner;
         input(ch).linkPartner = partner;
-        copyInput(input(ch), input(other), [ch](const InputChannelData& saved, InputChannelData& r) {
+        copyInput(input(ch), input(partner), [ch](const InputChannelData& saved, InputChannelData& r) {
             keepPerChannel(saved, r);
             r.linkPartner = ch;
         });
-    } else if (current >= 0) {
-        other = current;
+    } else if (current >= 0 && partner == AllData::NoPartner) {
         input(ch).linkPartner = AllData::NoPartner;
-        copyInput(input(ch), input(other), [](const InputChannelData& saved, InputChannelData& r) {
+        copyInput(input(ch), input(current), [](const InputChannelData& saved, InputChannelData& r) {
             keepPerChannel(saved, r);
             r.linkPartner = AllData::NoPartner;
         });
-    } else {
-        return;
+    } else if (current >= 0 && current != partner) {
+        return; // linked to another channel than the message names
     }
     if (pageStack->currentWidget() != mainView)
         selectView->refreshAll();

@@ -5,7 +5,8 @@
 // with the shared chart above the editor, the chart relays (valueChange ->
 // applyChartValue, selectChang -> selectBand, sizeChange -> syncCutSliders),
 // DeviceState::currentChannel, and a recorder of the editor's
-// CommunicationWrite frames. Tables start from their defaults.
+// CommunicationWrite frames. Tables start from their defaults unless told to
+// keep them (a test against the emulator keeps the console's dump).
 //
 //   EditorFixture<InputView> f;
 //   f.show(2);                       // current channel 2, loadChannel(2)
@@ -28,10 +29,12 @@ template <class Editor>
 class EditorFixture
 {
 public:
-    explicit EditorFixture(int width = 1400, int height = 700)
+    explicit EditorFixture(int width = 1400, int height = 700, bool defaults = true)
     {
-        AllData::loadDefaults();
-        DeviceState::currentChannel = 0;
+        if (defaults) {
+            AllData::loadDefaults();
+            DeviceState::currentChannel = 0;
+        }
         host.resize(width, height);
         auto* layout = new QVBoxLayout(&host);
         chart = new Chartview(&host);
@@ -68,8 +71,12 @@ public:
         editor->loadChannel(channel);
     }
 
-    // The echo relay of MainView::setSynchronized.
-    void echo(int code, int channel, int index = 0) { editor->setSynchronized(code, channel, index); }
+    // The echo relay of MainView::setSynchronized (a slot, private in the editors).
+    void echo(int code, int channel, int index = 0)
+    {
+        QMetaObject::invokeMethod(editor, "setSynchronized", Qt::DirectConnection, Q_ARG(int, code),
+                                  Q_ARG(int, channel), Q_ARG(int, index));
+    }
 
     template <class W> W* widget(const char* name) const
     {

@@ -253,11 +253,9 @@ const QVector<Row>& blockRows()
              in(4).linkPartner = 5;
              copyKeeping(in(4), in(5), 4);
          }, {251, 4, 0}},
-        {"stereo unlink", "FB 02 03", {}, [] {
-             in(2).linkPartner = 100;
-             copyKeeping(in(2), in(3), 100);
-         }, {251, 2, 0}},
-        {"stereo unlink whatever the partner byte", "FB 02 64", {}, [] {
+        {"stereo link already held", "FB 02 03", {}, {}, {251, 2, 0}},
+        {"stereo link to another channel", "FB 02 05", {}, {}, none},
+        {"stereo unlink", "FB 02 64", {}, [] {
              in(2).linkPartner = 100;
              copyKeeping(in(2), in(3), 100);
          }, {251, 2, 0}},
@@ -265,7 +263,7 @@ const QVector<Row>& blockRows()
              in(6).linkPartner = 7;
              copyKeeping(in(6), in(7), 6);
          }, {251, 6, 0}},
-        {"stereo nothing to unlink", "FB 04 64", {}, {}, none},
+        {"stereo unlink already held", "FB 04 64", {}, {}, {251, 4, 0}},
         {"stereo partner 12", "FB 04 0C", {}, {}, none},
         {"stereo channel 12", "FB 0C 0D", {}, {}, none},
         {"stereo partner itself", "FB 04 04", {}, {}, none},

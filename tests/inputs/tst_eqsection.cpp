@@ -24,6 +24,9 @@ class ProbeBase : public QWidget
     Q_OBJECT
 public:
     using QWidget::QWidget;
+    EqSection* eq = nullptr;
+public slots:
+    void setSynchronized(int code, int, int) { if (code == 4) eq->refreshCutFreq(0); }
 signals:
     void CommunicationWrite(QByteArray check, QByteArray data);
 };
@@ -98,7 +101,6 @@ public:
     void selectBand(int band) { eq->selectBand(band); }
     void applyChartValue(GEQ_Param p) { eq->applyChartValue(p); }
     void syncCutSliders() { eq->syncCutSliders(); }
-    void setSynchronized(int code, int, int) { if (code == 4) eq->refreshCutFreq(0); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -106,7 +108,6 @@ public:
         return false;
     }
 
-    EqSection* eq = nullptr;
     bool ready = false;
     int channel = -100;
 

@@ -1,0 +1,686 @@
+// The mono input page, driven as the workspace drives it (editor fixture).
+#include "inputview.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+
+#include "alldata.h"
+#include "ddoublespinbox.h"
+#include "editorfixture.h"
+#include "eqsection.h"
+#include "promptrecorder.h"
+
+using Fixture = EditorFixture<InputView>;
+using Action = std::function<void(Fixture&)>;
+Q_DECLARE_METATYPE(Action)
+
+namespace {
+
+QByteArray hex(const char* h)
+{
+    return QByteArray::fromHex(h);
+}
+
+// Known values on channels 2 and 3 so that every frame can be written out.
+void knownRecord(InputChannelData& r)
+{
+    r.gain = 30;
+    r.pad = 0;
+    r.phantom = 0;
+    r.phase = 0;
+    r.delay = 0;
+    r.pan = 100;
+    r.auxPan[2] = r.auxPan[3] = 100;
+    r.fxSend[0] = r.fxSend[1] = 0;
+    for (int i = 0; i < 4; ++i) {
+        r.auxSendTap[i] = 0;
+        r.auxSendLevel[i] = 0;
+    }
+    r.assignL = r.assignR = 127;
+    r.gateThreshold = 10;
+    r.gateAttack = 20;
+    r.gateHold = 30;
+    r.gateRelease = 40;
+    r.gateSwitch = 0;
+    r.compThreshold = 50;
+    r.compRatio = 10;
+    r.compAttack = 5;
+    r.compRelease = 6;
+    r.compSwitch = 0;
+    r.eqSwitch = 127;
+    const int freqs[5] = {100, 300, 1000, 3000, 10000};
+    for (int b = 0; b < 5; ++b) {
+        r.eqGain[b] = 120;
+        r.eqQ[b] = 10;
+        r.eqFreq[b] = freqs[b];
+    }
+    r.hpfFreq = 20;
+    r.lpfFreq = 20000;
+    r.hpfType = r.lpfType = 0;
+    r.lowShelf = r.highShelf = 0;
+    r.feedback = 0;
+    r.linkPartner = AllData::NoPartner;
+}
+
+void prepare(Fixture& f, int channel = 2)
+{
+    for (InputChannelData& r : AllData::inputData)
+        knownRecord(r);
+    AllData::linkMode = 0;
+    f.show(channel);
+    f.clear();
+}
+
+template <class W> Action setValue(const char* name, int v)
+{
+    return [name, v](Fixture& f) { f.widget<W>(name)->setValue(v); };
+}
+
+Action choose(const char* name, int index)
+{
+    return [name, index](Fixture& f) { f.widget<QComboBox>(name)->setCurrentIndex(index); };
+}
+
+Action click(const char* name)
+{
+    return [name](Fixture& f) { f.widget<QToolButton>(name)->click(); };
+}
+
+Action edit(const char* name, const char* text)
+{
+    return [name, text](Fixture& f) {
+        QLineEdit* e = f.widget<QLineEdit>(name);
+        e->setText(QString::fromUtf8(text));
+        emit e->editingFinished();
+    };
+}
+
+void sendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+void drag(QWidget* w, QPoint from, QPoint to)
+{
+    sendMouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    sendMouse(w, QEvent::MouseMove, to, Qt::LeftButton);
+    sendMouse(w, QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+} // namespace
+
+class TestInputView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void nothingBeforeTheFirstLoad();
+    void loadShowsTheRecord_data();
+    void loadShowsTheRecord();
+    void loadHidesByModel_data();
+    void loadHidesByModel();
+    void controlsSendTheirFrames_data();
+    void controlsSendTheirFrames();
+    void phantomAskedFirst();
+    void chartBandDrag();
+    void chartCutDrag();
+    void focusCoupling();
+    void linkBothModes_data();
+    void linkBothModes();
+    void linkedEditsFollowThePartner();
+    void linkInUnknownModeIgnored();
+    void echoes_data();
+    void echoes();
+    void wholeEqBlockReloadsSection();
+    void switchIndexBounded();
+    void sectionNavigation();
+    void retranslateSetsCaptions();
+};
+
+void TestInputView::nothingBeforeTheFirstLoad()
+{
+    Fixture f;
+    PromptRecorder prompts;
+    const InputChannelData before = AllData::inputData[0];
+    f.widget<QToolButton>("toolButton_GainSW")->click();
+    f.widget<QSlider>("horizontalSlider_Gain")->setValue(20);
+    f.widget<QSlider>("horizontalSlider_DB1")->setValue(200);
+    f.widget<QToolButton>("toolButton_Link")->click();
+    f.editor->refreshSwitchButton(115);
+    f.editor->refreshEq();
+    f.editor->syncCutSliders();
+    GEQ_Param p;
+    p.index = 1;
+    f.editor->applyChartValue(p);
+    f.echo(25, -100);
+    QVERIFY(f.payloads().isEmpty());
+    QVERIFY(prompts.boxes.isEmpty());
+    QCOMPARE(f.widget<QToolButton>("toolButton_Link")->text(), QStringLiteral("CH0 < - > CH0 Linked"));
+    QVERIFY(memcmp(&before, &AllData::inputData[0], sizeof before) == 0);
+    f.editor->loadChannel(12); // nothing loaded yet: still nothing
+    QCOMPARE(f.widget<QToolButton>("toolButton_Link")->text(), QStringLiteral("CH0 < - > CH0 Linked"));
+}
+
+void TestInputView::loadShowsTheRecord_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("sheet"); // empty: not compared
+
+    const QString on = QLatin1String(InputEditors::onLook);
+    const QString off = QLatin1String(InputEditors::offLook);
+    const QString chosen = QLatin1String(EqSection::shelfChosenLook);
+    const QString unchosen = QLatin1String(EqSection::shelfUnchosenLook);
+    QTest::newRow("gain") << "label_Gain" << AllData::inputGainText(30) << "";
+    QTest::newRow("pan") << "label_PAN" << AllData::panText(100) << "";
+    QTest::newRow("delay by model") << "label_Delay" << "0.0ms" << "";
+    QTest::newRow("comp attack") << "label_Start_time_Comp" << "19ms" << "";
+    QTest::newRow("comp release") << "label_release_Comp" << "94ms" << "";
+    QTest::newRow("comp threshold") << "label_Limiter_Comp" << AllData::thresholdText(50) << "";
+    QTest::newRow("comp ratio") << "label_ratio_Comp" << AllData::ratioText(10) << "";
+    QTest::newRow("gate threshold") << "label_Limiter_Gate" << "-105dB" << "";
+    QTest::newRow("gate hold") << "label_Hold" << "30ms" << "";
+    QTest::newRow("low cut") << "label_LCut" << "20Hz" << "";
+    QTest::newRow("high cut") << "label_HCut" << "20000Hz" << "";
+    QTest::newRow("band gain") << "lineEdit_EQ_DB3" << "0.0" << "";
+    QTest::newRow("band freq") << "lineEdit_EQ_Freq3" << "1000" << "";
+    QTest::newRow("feedback") << "label_FB" << AllData::feedbackText(0) << "";
+    QTest::newRow("link caption and look") << "toolButton_Link" << "CH3 < - > CH4 Linked" << off;
+    QTest::newRow("phase") << "toolButton_Phase" << "正相" << on;
+    QTest::newRow("48V off") << "toolButton_48V" << "48V" << off;
+    QTest::newRow("assign on") << "toolButton_to_L" << "L" << QString::fromLatin1(InputEditors::assignOnLook);
+    QTest::newRow("eq switch") << "toolButton_eq_sw" << "开" << "";
+    QTest::newRow("band 1 peak") << "toolButton_pass1" << "P" << chosen;
+    QTest::newRow("band 1 shelf") << "toolButton_ls1" << "LS" << unchosen;
+    QTest::newRow("tap post") << "toolButton_auxiliary_Fader1" << "推子后" << "";
+}
+
+void TestInputView::loadShowsTheRecord()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, sheet);
+    Fixture f;
+    prepare(f);
+    QWidget* w = f.editor->findChild<QWidget*>(name);
+    QVERIFY(w);
+    QCOMPARE(w->property("text").toString(), text);
+    if (!sheet.isEmpty())
+        QCOMPARE(w->styleSheet(), sheet);
+    QCOMPARE(f.widget<QSlider>("horizontalSlider_Gain")->value(), 30);
+    QCOMPARE(f.widget<QSlider>("horizontalSlider_Limiter_Gate")->value(), 10);
+    QCOMPARE(f.widget<DDoubleSpinBox>("doubleSpinBox_Q2")->value(), 1.0);
+    QCOMPARE(f.chart->eqData().bandCount, 5);
+    QCOMPARE(Chartview::selectedPoint(), int(Chartview::NoPoint));
+    QVERIFY(f.payloads().isEmpty());
+}
+
+void TestInputView::loadHidesByModel_data()
+{
+    QTest::addColumn<QByteArray>("id");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<QString>("delay");
+    QTest::newRow("18 22") << QByteArray("\x12\x16", 2) << true << "50.0ms";
+    QTest::newRow("17 22") << QByteArray("\x11\x16", 2) << false << "20.0ms";
+    QTest::newRow("unknown keeps form state") << QByteArray() << true << "0.0ms";
+}
+
+void TestInputView::loadHidesByModel()
+{
+    QFETCH(QByteArray, id);
+    QFETCH(bool, visible);
+    QFETCH(QString, delay);
+    Fixture f;
+    for (InputChannelData& r : AllData::inputData)
+        knownRecord(r);
+    AllData::inputData[5].delay = 100;
+    DeviceState::deviceId = id;
+    f.show(5);
+    QCOMPARE(f.widget<QToolButton>("toolButton_Phase")->isVisible(), visible);
+    QCOMPARE(f.widget<QSlider>("horizontalSlider_Feedback")->isVisible(), visible);
+    QCOMPARE(f.widget<QLabel>("label_Delay")->text(), delay);
+    DeviceState::deviceId = QByteArray("\x12\x16", 2);
+}
+
+void TestInputView::controlsSendTheirFrames_data()
+{
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QList<QByteArray>>("frames");
+    using L = QList<QByteArray>;
+    QTest::newRow("gain") << setValue<QSlider>("horizontalSlider_Gain", 40) << L{hex("190228")};
+    QTest::newRow("pad") << click("toolButton_GainSW") << L{hex("3a027f")};
+    QTest::newRow("phase") << click("toolButton_Phase") << L{hex("18027f")};
+    QTest::newRow("delay") << setValue<QSlider>("horizontalSlider_Delay", 50) << L{hex("0e020032")};
+    QTest::newRow("feedback") << setValue<QSlider>("horizontalSlider_Feedback", 3) << L{hex("170203")};
+    QTest::newRow("pan") << setValue<QSlider>("horizontalSlider_Pan", 150) << L{hex("100296")};
+    QTest::newRow("pan aux3/4") << setValue<QSlider>("horizontalSlider_Pan_AUX1", 60) << L{hex("2b02023c")};
+    QTest::newRow("pan aux5/6") << setValue<QSlider>("horizontalSlider_Pan_AUX2", 60) << L{hex("2b02033c")};
+    QTest::newRow("fx1 send") << setValue<QSlider>("horizontalSlider_EFF1_VOL_SEND", 100) << L{hex("11020064")};
+    QTest::newRow("fx2 send") << setValue<QSlider>("horizontalSlider_EFF2_VOL_SEND", 100) << L{hex("11020164")};
+    QTest::newRow("aux3/4 send") << setValue<QSlider>("horizontalSlider_AUX34_VOL_SEND", 200) << L{hex("140202c8")};
+    QTest::newRow("aux2 tap") << click("toolButton_auxiliary_Fader2") << L{hex("1502017f")};
+    QTest::newRow("main L") << click("toolButton_to_L") << L{hex("12020000")};
+    QTest::newRow("main R") << click("toolButton_to_R") << L{hex("12020100")};
+    QTest::newRow("gate switch") << click("toolButton_gate_sw") << L{hex("0c027f")};
+    QTest::newRow("gate attack") << setValue<QSlider>("horizontalSlider_Start_time_Gate", 25) << L{hex("0d020a191e28")};
+    QTest::newRow("gate hold") << setValue<QSlider>("horizontalSlider_Hold", 31) << L{hex("0d020a141f28")};
+    QTest::newRow("comp switch") << click("toolButton_comp_sw") << L{hex("0a027f")};
+    QTest::newRow("comp ratio") << setValue<QSlider>("horizontalSlider_ratio", 20) << L{hex("0b0232140506")};
+    QTest::newRow("comp threshold") << setValue<QSlider>("horizontalSlider_Limiter", 40) << L{hex("0b0228 0a0506")};
+    QTest::newRow("eq switch") << click("toolButton_eq_sw") << L{hex("080200")};
+    QTest::newRow("band 2 slider") << setValue<QSlider>("horizontalSlider_DB2", 130) << L{hex("090201820a012c")};
+    QTest::newRow("band 1 gain edit clamps, slider resends") << edit("lineEdit_EQ_DB1", "15")
+        << L{hex("090200f00a0064"), hex("090200f00a0064")};
+    QTest::newRow("band 1 gain edit low") << edit("lineEdit_EQ_DB1", "-30") << L{hex("090200000a0064"), hex("090200000a0064")};
+    QTest::newRow("band 3 freq edit clamps") << edit("lineEdit_EQ_Freq3", "5") << L{hex("090202780a0014")};
+    QTest::newRow("band 3 freq edit high") << edit("lineEdit_EQ_Freq3", "30000") << L{hex("090202780a4e20")};
+    QTest::newRow("band 4 Q box") << Action([](Fixture& f) {
+        DDoubleSpinBox* q = f.widget<DDoubleSpinBox>("doubleSpinBox_Q4");
+        q->setValue(2.5);
+        emit q->editingFinished();
+    }) << L{hex("09020378190bb8")};
+    QTest::newRow("low cut slider") << setValue<QSlider>("horizontalSlider_LCut", 1000) << L{hex("04024e20")};
+    QTest::newRow("high cut slider") << setValue<QSlider>("horizontalSlider_HCut", 0) << L{hex("05020014")};
+    QTest::newRow("low cut type") << choose("comboBox_L", 3) << L{hex("060203")};
+    QTest::newRow("high cut type") << choose("comboBox_H", 4) << L{hex("070204")};
+    QTest::newRow("band 1 shelf") << click("toolButton_ls1") << L{hex("0f02007f")};
+    QTest::newRow("band 5 peak") << click("toolButton_pass5") << L{hex("0f020100")};
+    QTest::newRow("link") << click("toolButton_Link") << L{hex("fb0203")};
+}
+
+void TestInputView::controlsSendTheirFrames()
+{
+    QFETCH(Action, action);
+    QFETCH(QList<QByteArray>, frames);
+    Fixture f;
+    PromptRecorder prompts;
+    prompts.buttonAnswers.enqueue(QMessageBox::Yes);
+    prepare(f);
+    action(f);
+    QCOMPARE(f.payloads(), frames);
+    QCOMPARE(f.checks.size(), f.frames.size());
+    for (int i = 0; i < f.frames.size(); ++i) // each acknowledgement names its frame's id
+        QCOMPARE(f.checks[i], Wire::ack(quint8(f.frames[i][Wire::IdOffset])));
+}
+
+void TestInputView::phantomAskedFirst()
+{
+    Fixture f;
+    PromptRecorder prompts;
+    prepare(f);
+    QToolButton* b = f.widget<QToolButton>("toolButton_48V");
+    prompts.buttonAnswers.enqueue(QMessageBox::No);
+    b->click();
+    QVERIFY(f.payloads().isEmpty());
+    QCOMPARE(AllData::inputData[2].phantom, 0);
+    QCOMPARE(b->styleSheet(), QString::fromLatin1(InputEditors::offLook));
+    QCOMPARE(prompts.texts(), QStringList{QStringLiteral("正在操作48V？")});
+    QCOMPARE(prompts.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(prompts.boxes[0].defaultButton, QMessageBox::NoButton);
+    prompts.buttonAnswers.enqueue(QMessageBox::Yes);
+    b->click();
+    QCOMPARE(f.payloads(), QList<QByteArray>{hex("16027f")});
+    QCOMPARE(b->styleSheet(), QString::fromLatin1(InputEditors::onLook));
+}
+
+// A band dragged on the chart: three identical band frames per step, widgets follow without more.
+void TestInputView::chartBandDrag()
+{
+    Fixture f;
+    prepare(f);
+    const QPoint from(qRound(f.chart->freqToX(1000)), qRound(f.chart->levelToY(0)));
+    const QPoint to(qRound(f.chart->freqToX(2000)), qRound(f.chart->levelToY(6)));
+    drag(f.chart, from, to);
+    const QList<QByteArray> sent = f.payloads();
+    QCOMPARE(sent.size(), 3);
+    const InputChannelData& r = AllData::inputData[2];
+    const QByteArray band = Fixture::bytes({0x09, 2, 2, r.eqGain[2], r.eqQ[2], r.eqFreq[2] >> 8, r.eqFreq[2]});
+    for (const QByteArray& s : sent)
+        QCOMPARE(s, band);
+    QVERIFY(r.eqFreq[2] > 1500 && r.eqGain[2] > 150);
+    QCOMPARE(f.widget<QSlider>("horizontalSlider_DB3")->value(), r.eqGain[2]);
+    QCOMPARE(f.widget<QLineEdit>("lineEdit_EQ_Freq3")->text(), QString::number(r.eqFreq[2]));
+    QCOMPARE(AllData::inputData[3].eqGain[2], 120); // not linked
+}
+
+void TestInputView::chartCutDrag()
+{
+    Fixture f;
+    prepare(f);
+    AllData::inputData[2].hpfFreq = 40;
+    f.show(2);
+    f.clear();
+    const QPoint from(qRound(f.chart->freqToX(40)), qRound(f.chart->levelToY(0)));
+    const QPoint to(qRound(f.chart->freqToX(80)), from.y() + 20);
+    drag(f.chart, from, to);
+    const int hz = AllData::inputData[2].hpfFreq;
+    QVERIFY(hz > 60 && hz < 100);
+    QCOMPARE(f.payloads(), QList<QByteArray>{Fixture::bytes({0x04, 2, hz >> 8, hz})});
+    QCOMPARE(f.widget<QSlider>("horizontalSlider_LCut")->value(), f.chart->cutFreqToSliderPos(0));
+    QCOMPARE(f.widget<QLabel>("label_LCut")->text(), QString::number(hz) + "Hz");
+}
+
+void TestInputView::focusCoupling()
+{
+    Fixture f;
+    prepare(f);
+    f.widget<QSlider>("horizontalSlider_DB4")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(Chartview::selectedPoint(), 3);
+    f.widget<QSlider>("horizontalSlider_LCut")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(Chartview::selectedPoint(), int(Chartview::LowCutPoint));
+    f.widget<QSlider>("horizontalSlider_HCut")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(Chartview::selectedPoint(), int(Chartview::LowCutPoint));
+    f.editor->selectBand(1);
+    QVERIFY(f.widget<QSlider>("horizontalSlider_DB2")->hasFocus());
+    QCOMPARE(Chartview::selectedPoint(), 1);
+    f.editor->selectBand(100);
+    QVERIFY(f.widget<QSlider>("horizontalSlider_DB2")->hasFocus());
+    QVERIFY(f.payloads().isEmpty());
+}
+
+void TestInputView::linkBothModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("partner");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("mode 0") << 0 << 2 << 3 << "CH3 < - > CH4 Linked";
+    QTest::newRow("mode 1") << 1 << 8 << 2 << "CH9 < - > CH3 Linked";
+}
+
+void TestInputView::linkBothModes()
+{
+    QFETCH(int, mode);
+    QFETCH(int, channel);
+    QFETCH(int, partner);
+    QFETCH(QString, caption);
+    Fixture f;
+    PromptRecorder prompts;
+    prepare(f);
+    AllData::linkMode = mode;
+    f.show(channel);
+    f.clear();
+    InputChannelData& c = AllData::inputData[channel];
+    InputChannelData& p = AllData::inputData[partner];
+    c.gain = 50;
+    c.eqGain[1] = 200;
+    c.gateAttack = 99;
+    c.fxSend[1] = 77;
+    c.phase = 127;
+    c.feedback = 4;
+    c.auxPan[2] = 33;
+    c.pan = 10;
+    c.delay = 11;
+    p.pan = 190;
+    p.delay = 90;
+    p.assignL = 0;
+    p.assignR = 0;
+
+    prompts.buttonAnswers.enqueue(QMessageBox::No);
+    f.widget<QToolButton>("toolButton_Link")->click();
+    QVERIFY(f.payloads().isEmpty());
+    QCOMPARE(c.linkPartner, 100);
+    QCOMPARE(prompts.texts(), QStringList{QStringLiteral("正在操作Linked？")});
+
+    prompts.buttonAnswers.enqueue(QMessageBox::Yes);
+    f.widget<QToolButton>("toolButton_Link")->click();
+    QCOMPARE(f.takePayloads(), QList<QByteArray>{Fixture::bytes({0xFB, channel, partner})});
+    QCOMPARE(c.linkPartner, partner);
+    QCOMPARE(p.linkPartner, channel);
+    QCOMPARE(p.gain, 50);
+    QCOMPARE(p.eqGain[1], 200);
+    QCOMPARE(p.gateAttack, 99);
+    QCOMPARE(p.fxSend[1], 77);
+    QCOMPARE(p.phase, 127);
+    QCOMPARE(p.feedback, 4);
+    QCOMPARE(int(p.auxPan[2]), 33);
+    QCOMPARE(p.pan, 190);
+    QCOMPARE(p.delay, 90);
+    QCOMPARE(p.assignL, 0);
+    QCOMPARE(p.assignR, 0);
+    QToolButton* link = f.widget<QToolButton>("toolButton_Link");
+    QCOMPARE(link->text(), caption);
+    QCOMPARE(link->styleSheet(), QString::fromLatin1(InputEditors::onLook));
+
+    c.gain = 20; // unlinking copies once more
+    prompts.buttonAnswers.enqueue(QMessageBox::Yes);
+    link->click();
+    QCOMPARE(f.takePayloads(), QList<QByteArray>{Fixture::bytes({0xFB, channel, 100})});
+    QCOMPARE(c.linkPartner, 100);
+    QCOMPARE(p.linkPartner, 100);
+    QCOMPARE(p.gain, 20);
+    QCOMPARE(p.pan, 190);
+    QCOMPARE(link->text(), caption);
+    QCOMPARE(link->styleSheet(), QString::fromLatin1(InputEditors::offLook));
+}
+
+void TestInputView::linkedEditsFollowThePartner()
+{
+    Fixture f;
+    PromptRecorder prompts;
+    prepare(f);
+    prompts.buttonAnswers.enqueue(QMessageBox::Yes);
+    f.widget<QToolButton>("toolButton_Link")->click();
+    f.clear();
+    InputChannelData& p = AllData::inputData[3];
+    f.widget<QSlider>("horizontalSlider_Gain")->setValue(44);
+    f.widget<QSlider>("horizontalSlider_Pan")->setValue(20);
+    f.widget<QToolButton>("toolButton_Phase")->click();
+    f.widget<QSlider>("horizontalSlider_Delay")->setValue(7);
+    f.widget<QSlider>("horizontalSlider_Start_time")->setValue(60);
+    f.widget<QSlider>("horizontalSlider_AUX2_VOL_SEND")->setValue(66);
+    f.widget<QToolButton>("toolButton_auxiliary_Fader3_4")->click();
+    f.widget<QToolButton>("toolButton_GainSW")->click();
+    f.widget<QComboBox>("comboBox_H")->setCurrentIndex(5);
+    f.widget<QToolButton>("toolButton_ls5")->click();
+    f.widget<QSlider>("horizontalSlider_HCut")->setValue(500);
+    GEQ_Param drag;
+    drag.index = 4;
+    drag.freq = 5000;
+    drag.gain = -3.0f;
+    drag.q = 2.0f;
+    f.editor->applyChartValue(drag);
+    QCOMPARE(p.gain, 44);
+    QCOMPARE(p.pan, 100);
+    QCOMPARE(p.phase, 0);
+    QCOMPARE(p.delay, 0);
+    QCOMPARE(p.compAttack, 60);
+    QCOMPARE(p.auxSendLevel[1], 66);
+    QCOMPARE(p.auxSendTap[2], 127);
+    QCOMPARE(p.pad, 127);
+    QCOMPARE(p.lpfType, 5);
+    QCOMPARE(p.highShelf, 127);
+    QCOMPARE(p.lpfFreq, AllData::inputData[2].lpfFreq);
+    QCOMPARE(p.eqFreq[4], 5000);
+    QCOMPARE(p.eqGain[4], 90);
+    QCOMPARE(p.eqQ[4], 20);
+    for (const QByteArray& s : f.payloads())
+        QCOMPARE(int(s[1]), 2); // no frame for the partner
+}
+
+void TestInputView::linkInUnknownModeIgnored()
+{
+    Fixture f;
+    PromptRecorder prompts;
+    prepare(f, 0);
+    AllData::linkMode = 2;
+    const InputChannelData before = AllData::inputData[0];
+    f.widget<QToolButton>("toolButton_Link")->click();
+    QVERIFY(f.payloads().isEmpty());
+    QVERIFY(prompts.boxes.isEmpty());
+    QVERIFY(memcmp(&before, &AllData::inputData[0], sizeof before) == 0);
+    QCOMPARE(AllData::inputData[0].linkPartner, 100);
+    AllData::linkMode = 0;
+}
+
+void TestInputView::echoes_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<Action>("change"); // the dispatcher's write into channel 2's record
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QString>("expected"); // text, or the slider value as a number
+    auto rec = [](std::function<void(InputChannelData&)> f) {
+        return Action([f](Fixture&) { f(AllData::inputData[2]); });
+    };
+    QTest::newRow("gain any channel") << 25 << 7 << 0 << rec([](InputChannelData& r) { r.gain = 48; })
+                                      << "label_Gain" << AllData::inputGainText(48);
+    QTest::newRow("compressor other channel redraws own") << 11 << 7 << 0
+        << rec([](InputChannelData& r) { r.compAttack = 127; }) << "label_Start_time_Comp" << "500ms";
+    QTest::newRow("low cut own") << 4 << 2 << 0 << rec([](InputChannelData& r) { r.hpfFreq = 100; })
+                                 << "label_LCut" << "100Hz";
+    QTest::newRow("low cut other ignored") << 4 << 7 << 0 << rec([](InputChannelData& r) { r.hpfFreq = 100; })
+                                           << "label_LCut" << "20Hz";
+    QTest::newRow("low cut type of partner") << 6 << 3 << 0
+        << Action([](Fixture&) {
+               AllData::inputData[2].linkPartner = 3;
+               AllData::inputData[3].linkPartner = 2;
+               AllData::inputData[2].hpfType = 4;
+           }) << "comboBox_L" << "4";
+    QTest::newRow("band own") << 9 << 2 << 2 << rec([](InputChannelData& r) { r.eqGain[2] = 150; })
+                              << "lineEdit_EQ_DB3" << "3.0";
+    QTest::newRow("band out of range") << 9 << 2 << 7 << rec([](InputChannelData& r) { r.eqGain[2] = 150; })
+                                       << "lineEdit_EQ_DB3" << "0.0";
+    QTest::newRow("feedback own only") << 23 << 7 << 0 << rec([](InputChannelData& r) { r.feedback = 2; })
+                                       << "label_FB" << AllData::feedbackText(0);
+    QTest::newRow("phase own") << 24 << 2 << 0 << rec([](InputChannelData& r) { r.phase = 127; })
+                               << "toolButton_Phase" << "反相";
+    QTest::newRow("aux levels block") << 20 << 242 << 0 << rec([](InputChannelData& r) { r.auxSendLevel[3] = 190; })
+                                      << "horizontalSlider_AUX56_VOL_SEND" << "190";
+    QTest::newRow("aux pans") << 43 << 2 << 3 << rec([](InputChannelData& r) { r.auxPan[3] = 150; })
+                              << "horizontalSlider_Pan_AUX2" << "150";
+    QTest::newRow("link restyles") << 251 << 2 << 0 << rec([](InputChannelData& r) { r.linkPartner = 3; })
+                                   << "toolButton_Link" << "CH3 < - > CH4 Linked";
+    QTest::newRow("not current: nothing") << 25 << 2 << 0
+        << Action([](Fixture&) {
+               AllData::inputData[2].gain = 48;
+               DeviceState::currentChannel = 13;
+           }) << "label_Gain" << AllData::inputGainText(30);
+}
+
+void TestInputView::echoes()
+{
+    QFETCH(int, code);
+    QFETCH(int, channel);
+    QFETCH(int, index);
+    QFETCH(Action, change);
+    QFETCH(QString, widget);
+    QFETCH(QString, expected);
+    Fixture f;
+    prepare(f);
+    change(f);
+    f.echo(code, channel, index);
+    QWidget* w = f.editor->findChild<QWidget*>(widget);
+    QVERIFY(w);
+    if (auto* s = qobject_cast<QSlider*>(w))
+        QCOMPARE(QString::number(s->value()), expected);
+    else if (auto* c = qobject_cast<QComboBox*>(w))
+        QCOMPARE(QString::number(c->currentIndex()), expected);
+    else
+        QCOMPARE(w->property("text").toString(), expected);
+    QVERIFY(f.payloads().isEmpty());
+    QCOMPARE(AllData::inputData[3].gain, 30); // no partner write from an echo
+}
+
+// An EQ block echo reloads switch, cut filters, combos and shelves as loading does.
+void TestInputView::wholeEqBlockReloadsSection()
+{
+    Fixture f;
+    prepare(f);
+    InputChannelData& r = AllData::inputData[2];
+    r.eqSwitch = 0;
+    r.hpfFreq = 200;
+    r.lpfType = 3;
+    r.lowShelf = 127;
+    r.eqGain[4] = 100;
+    f.echo(9, 2, 242);
+    QCOMPARE(f.widget<QToolButton>("toolButton_eq_sw")->text(), QStringLiteral("关"));
+    QCOMPARE(f.widget<QLabel>("label_LCut")->text(), QStringLiteral("200Hz"));
+    QCOMPARE(f.widget<QComboBox>("comboBox_H")->currentIndex(), 3);
+    QCOMPARE(f.widget<QToolButton>("toolButton_ls1")->styleSheet(), QString::fromLatin1(EqSection::shelfChosenLook));
+    QCOMPARE(f.widget<QLineEdit>("lineEdit_EQ_DB5")->text(), QStringLiteral("-2.0"));
+    const EQ_ChartData d = f.chart->eqData();
+    QCOMPARE(d.lowCutFreq, 200.0f);
+    QCOMPARE(d.highCutType, 3);
+    QCOMPARE(d.type[0], 127);
+    QCOMPARE(f.widget<QSlider>("horizontalSlider_LCut")->value(), f.chart->cutFreqToSliderPos(0));
+    // Plain refreshEq reloads the bands only.
+    r.hpfFreq = 400;
+    r.eqGain[0] = 130;
+    f.editor->refreshEq();
+    QCOMPARE(f.widget<QLineEdit>("lineEdit_EQ_DB1")->text(), QStringLiteral("1.0"));
+    QCOMPARE(f.widget<QLabel>("label_LCut")->text(), QStringLiteral("200Hz"));
+    QVERIFY(f.payloads().isEmpty());
+}
+
+void TestInputView::switchIndexBounded()
+{
+    Fixture f;
+    prepare(f);
+    InputChannelData& r = AllData::inputData[2];
+    r.phantom = 127;
+    r.linkPartner = 3;
+    r.phase = 127;
+    f.echo(15, 2, 4);  // 109 + 4 would be the 48 V button
+    f.echo(18, 2, 115);
+    f.echo(18, 2, 116);
+    QCOMPARE(f.widget<QToolButton>("toolButton_48V")->styleSheet(), QString::fromLatin1(InputEditors::offLook));
+    QCOMPARE(f.widget<QToolButton>("toolButton_Link")->styleSheet(), QString::fromLatin1(InputEditors::offLook));
+    QCOMPARE(f.widget<QToolButton>("toolButton_Phase")->text(), QStringLiteral("正相"));
+    r.assignR = 0;
+    f.echo(18, 2, 1);
+    QCOMPARE(f.widget<QToolButton>("toolButton_to_R")->styleSheet(), QString::fromLatin1(InputEditors::assignOffLook));
+}
+
+void TestInputView::sectionNavigation()
+{
+    Fixture f(900, 700);
+    prepare(f);
+    QScrollBar* bar = f.editor->findChild<QScrollArea*>("scrollArea")->horizontalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    auto disabled = [&f]() {
+        for (int i = 0; i < 5; ++i)
+            if (!f.editor->sectionButton(i)->isEnabled())
+                return i;
+        return -1;
+    };
+    QVERIFY(!f.editor->sectionButton(5));
+    f.editor->sectionButton(2)->click();
+    QCOMPARE(disabled(), 2);
+    QCOMPARE(bar->value(), f.widget<QWidget>("frame_send")->x() - 2);
+    bar->setValue(bar->maximum());
+    QCOMPARE(disabled(), 4);
+    bar->setValue(f.widget<QWidget>("frame_EQ")->x() - 2);
+    QCOMPARE(disabled(), 1);
+    bar->setValue(f.widget<QWidget>("frame_EQ")->x() - 3);
+    QCOMPARE(disabled(), 0);
+    QVERIFY(f.payloads().isEmpty());
+}
+
+void TestInputView::retranslateSetsCaptions()
+{
+    Fixture f;
+    prepare(f);
+    f.widget<QLabel>("label_T_GAIN")->clear();
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(f.editor, &change);
+    QCOMPARE(f.widget<QLabel>("label_T_GAIN")->text(), QStringLiteral("增益(dB)："));
+    QCOMPARE(f.widget<QLabel>("label_T_FB")->text(), QStringLiteral("反馈抑制："));
+    QCOMPARE(f.widget<QLabel>("label_T_PAN")->text(), QStringLiteral("主输出声像："));
+    QCOMPARE(f.widget<QToolButton>("toolButton_auxiliary_Fader1")->text(), QStringLiteral("推子后"));
+}
+
+QTEST_MAIN(TestInputView)
+#include "tst_inputview.moc"

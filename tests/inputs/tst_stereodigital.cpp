@@ -1,0 +1,308 @@
+// The stereo and digital input pages: what they share with the mono page and
+// where they differ (what they never send, their echo rules, channel choice).
+#include "digitalview.h"
+#include "stereoview.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QToolButton>
+#include <QtTest>
+
+#include "alldata.h"
+#include "editorfixture.h"
+#include "eqsection.h"
+#include "promptrecorder.h"
+
+using Stereo = EditorFixture<StereoView>;
+using Digital = EditorFixture<DigitalView>;
+
+namespace {
+QByteArray hex(const char* h)
+{
+    return QByteArray::fromHex(h);
+}
+
+void known(InputChannelData& r)
+{
+    r.gain = 30;
+    r.pad = 0;
+    r.phantom = 0;
+    r.pan = 100;
+    r.assignL = r.assignR = 127;
+    r.compThreshold = 50;
+    r.compRatio = 10;
+    r.compAttack = 5;
+    r.compRelease = 6;
+    r.compSwitch = 0;
+    r.gateThreshold = 10;
+    r.gateAttack = 20;
+    r.gateHold = 30;
+    r.gateRelease = 40;
+    r.eqSwitch = 127;
+    for (int i = 0; i < 4; ++i)
+        r.auxSendTap[i] = 0;
+}
+
+template <class F> void prepare(F& f, int channel)
+{
+    for (InputChannelData& r : AllData::inputData)
+        known(r);
+    f.show(channel);
+    f.clear();
+}
+} // namespace
+
+class TestStereoDigital : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stereoChannelChoice();
+    void stereoControls_data();
+    void stereoControls();
+    void stereoEchoRules();
+    void stereoPadHiddenButLive();
+    void stereoPhantomDeclined();
+    void digitalLoadsOnlyItsChannel();
+    void digitalControls_data();
+    void digitalControls();
+    void digitalEchoRules();
+    void digitalSections();
+    void neitherHasMonoOnlyControls();
+};
+
+void TestStereoDigital::stereoChannelChoice()
+{
+    Stereo f;
+    f.editor->loadChannel(3); // nothing loaded: stays empty
+    f.widget<QSlider>("horizontalSlider_Gain")->setValue(20);
+    QVERIFY(f.payloads().isEmpty());
+    prepare(f, 13);
+    AllData::inputData[14].gain = 60;
+    f.show(14);
+    QCOMPARE(f.widget<QLabel>("label_Gain")->text(), AllData::inputGainText(60));
+    f.editor->loadChannel(3);
+    QCOMPARE(f.widget<QSlider>("horizontalSlider_Gain")->value(), 60);
+    f.widget<QSlider>("horizontalSlider_Gain")->setValue(10);
+    QCOMPARE(f.payloads(), QList<QByteArray>{hex("190e0a")});
+    QCOMPARE(AllData::inputData[13].gain, 30);
+}
+
+void TestStereoDigital::stereoControls_data()
+{
+    QTest::addColumn<QString>("button"); // a tool button to click, or empty
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::newRow("gain") << "" << "horizontalSlider_Gain" << 40 << hex("190d28");
+    QTest::newRow("pan aux5/6") << "" << "horizontalSlider_Pan_AUX2" << 20 << hex("2b0d0314");
+    QTest::newRow("aux1 send") << "" << "horizontalSlider_AUX1_VOL_SEND" << 90 << hex("140d005a");
+    QTest::newRow("gate release") << "" << "horizontalSlider_release_Gate" << 41 << hex("0d0d0a141e29");
+    QTest::newRow("comp attack") << "" << "horizontalSlider_Start_time" << 7 << hex("0b0d320a0706");
+    QTest::newRow("eq switch id 2") << "toolButton_eq_sw" << "" << 0 << hex("080d00");
+    QTest::newRow("comp switch id 3") << "toolButton_comp_sw" << "" << 0 << hex("0a0d7f");
+    QTest::newRow("tap by its own mapper") << "toolButton_auxiliary_Fader5_6" << "" << 0 << hex("150d037f");
+    QTest::newRow("main R") << "toolButton_to_R" << "" << 0 << hex("120d0100");
+    QTest::newRow("gate switch") << "toolButton_gate_sw" << "" << 0 << hex("0c0d7f");
+    QTest::newRow("band 5 shelf") << "toolButton_ls5" << "" << 0 << hex("0f0d017f");
+}
+
+void TestStereoDigital::stereoControls()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, slider);
+    QFETCH(int, value);
+    QFETCH(QByteArray, frame);
+    Stereo f;
+    prepare(f, 13);
+    AllData::inputData[13].linkPartner = 14; // never followed here
+    if (!button.isEmpty())
+        f.editor->findChild<QToolButton*>(button)->click();
+    else
+        f.editor->findChild<QSlider*>(slider)->setValue(value);
+    QCOMPARE(f.payloads(), QList<QByteArray>{frame});
+    InputChannelData other = AllData::inputData[14];
+    known(other);
+    QVERIFY(memcmp(&other, &AllData::inputData[14], sizeof other) == 0);
+}
+
+void TestStereoDigital::stereoEchoRules()
+{
+    Stereo f;
+    prepare(f, 13);
+    InputChannelData& r = AllData::inputData[13];
+    r.compAttack = 127;
+    f.echo(11, 14); // another channel's compressor: nothing
+    QCOMPARE(f.widget<QLabel>("label_Start_time")->text(), QStringLiteral("19ms"));
+    f.echo(11, 13);
+    QCOMPARE(f.widget<QLabel>("label_Start_time")->text(), QStringLiteral("500ms"));
+    r.eqSwitch = 0;
+    f.echo(8, 14); // any channel: redrawn from ST1's record
+    QCOMPARE(f.widget<QToolButton>("toolButton_eq_sw")->text(), QStringLiteral("关"));
+    r.phantom = 127;
+    f.echo(22, 13); // no phantom refresh on this page
+    QCOMPARE(f.widget<QToolButton>("toolButton_48V")->styleSheet(), QString::fromLatin1(InputEditors::offLook));
+    r.gain = 63;
+    f.echo(25, 5);
+    QCOMPARE(f.widget<QSlider>("horizontalSlider_Gain")->value(), 30);
+    f.echo(25, 13);
+    QCOMPARE(f.widget<QSlider>("horizontalSlider_Gain")->value(), 63);
+    r.hpfFreq = 300;
+    r.highShelf = 0;
+    f.echo(9, 13, 242); // whole EQ block: cut label and shelves too
+    QCOMPARE(f.widget<QLabel>("label_LCut")->text(), QStringLiteral("300Hz"));
+    QCOMPARE(f.widget<QToolButton>("toolButton_pass5")->styleSheet(), QString::fromLatin1(EqSection::shelfChosenLook));
+    QVERIFY(f.payloads().isEmpty());
+}
+
+void TestStereoDigital::stereoPadHiddenButLive()
+{
+    Stereo f;
+    prepare(f, 13);
+    QToolButton* pad = f.widget<QToolButton>("toolButton_PAD");
+    QVERIFY(!pad->isVisible());
+    QToolButton look;
+    AllData::setSelectStyle(127, &look);
+    AllData::inputData[13].pad = 127;
+    f.echo(58, 7); // any channel: restyled from ST1's record
+    QCOMPARE(pad->styleSheet(), look.styleSheet());
+    AllData::inputData[13].pad = 0;
+    pad->click();
+    QCOMPARE(f.payloads(), QList<QByteArray>{hex("3a0d7f")});
+}
+
+void TestStereoDigital::stereoPhantomDeclined()
+{
+    Stereo f;
+    PromptRecorder prompts;
+    prepare(f, 14);
+    prompts.buttonAnswers.enqueue(QMessageBox::No);
+    f.widget<QToolButton>("toolButton_48V")->click();
+    QVERIFY(f.payloads().isEmpty());
+    QCOMPARE(AllData::inputData[14].phantom, 0);
+    QCOMPARE(prompts.texts(), QStringList{QStringLiteral("正在操作48V？")});
+    prompts.buttonAnswers.enqueue(QMessageBox::Yes);
+    f.widget<QToolButton>("toolButton_48V")->click();
+    QCOMPARE(f.payloads(), QList<QByteArray>{hex("160e7f")});
+}
+
+// Loading another channel neither loads it nor leaves the page dead.
+void TestStereoDigital::digitalLoadsOnlyItsChannel()
+{
+    Digital f;
+    f.editor->loadChannel(5);
+    f.widget<QSlider>("horizontalSlider_Pan")->setValue(30);
+    QVERIFY(f.payloads().isEmpty());
+    prepare(f, 12);
+    f.editor->loadChannel(5);
+    f.widget<QSlider>("horizontalSlider_Pan")->setValue(30);
+    QCOMPARE(f.payloads(), QList<QByteArray>{hex("100c1e")});
+    QCOMPARE(AllData::inputData[5].pan, 100);
+}
+
+void TestStereoDigital::digitalControls_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::newRow("pan aux3/4") << "" << "horizontalSlider_Pan_AUX1" << 70 << hex("2b0c0246");
+    QTest::newRow("aux5/6 send") << "" << "horizontalSlider_AUX56_VOL_SEND" << 250 << hex("140c03fa");
+    QTest::newRow("comp threshold") << "" << "horizontalSlider_Limiter" << 56 << hex("0b0c380a0506");
+    QTest::newRow("band 3") << "" << "horizontalSlider_DB3" << 121 << QByteArray();
+    QTest::newRow("tap id 104") << "toolButton_auxiliary_Fader3_4" << "" << 0 << hex("150c027f");
+    QTest::newRow("eq switch id 100") << "toolButton_eq_sw" << "" << 0 << hex("080c00");
+    QTest::newRow("main L") << "toolButton_to_L" << "" << 0 << hex("120c0000");
+    QTest::newRow("band 1 peak") << "toolButton_pass1" << "" << 0 << hex("0f0c0000");
+}
+
+void TestStereoDigital::digitalControls()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, slider);
+    QFETCH(int, value);
+    QFETCH(QByteArray, frame);
+    Digital f;
+    prepare(f, 12);
+    const InputChannelData& r = AllData::inputData[12];
+    if (frame.isEmpty()) // a band frame carries the whole band
+        frame = Digital::bytes({0x09, 12, 2, value, r.eqQ[2], r.eqFreq[2] >> 8, r.eqFreq[2]});
+    if (!button.isEmpty())
+        f.editor->findChild<QToolButton*>(button)->click();
+    else
+        f.editor->findChild<QSlider*>(slider)->setValue(value);
+    QCOMPARE(f.payloads(), QList<QByteArray>{frame});
+    if (button == QLatin1String("toolButton_auxiliary_Fader3_4"))
+        QCOMPARE(f.widget<QToolButton>("toolButton_auxiliary_Fader3_4")->text(), QStringLiteral("推子前"));
+}
+
+void TestStereoDigital::digitalEchoRules()
+{
+    Digital f;
+    prepare(f, 12);
+    InputChannelData& r = AllData::inputData[12];
+    r.compRatio = 99;
+    r.pan = 0;
+    f.echo(11, 5); // any channel: redrawn from channel 12
+    f.echo(16, 5);
+    QCOMPARE(f.widget<QLabel>("label_ratio")->text(), AllData::ratioText(99));
+    QCOMPARE(f.widget<QLabel>("label_PAN")->text(), AllData::panText(0));
+    const QString lowCut = f.widget<QLabel>("label_LCut")->text();
+    r.hpfFreq = 500;
+    f.echo(4, 13); // own only
+    QCOMPARE(f.widget<QLabel>("label_LCut")->text(), lowCut);
+    f.echo(4, 12);
+    QCOMPARE(f.widget<QLabel>("label_LCut")->text(), QStringLiteral("500Hz"));
+    r.highShelf = 0;
+    f.echo(15, 12, 1);
+    QCOMPARE(f.widget<QToolButton>("toolButton_pass5")->styleSheet(), QString::fromLatin1(EqSection::shelfChosenLook));
+    QCOMPARE(f.chart->eqData().type[4], 0);
+    DeviceState::currentChannel = 3;
+    r.pan = 200;
+    f.echo(16, 12);
+    QCOMPARE(f.widget<QLabel>("label_PAN")->text(), AllData::panText(0));
+    QVERIFY(f.payloads().isEmpty());
+}
+
+void TestStereoDigital::digitalSections()
+{
+    Digital f(800, 700);
+    prepare(f, 12);
+    QScrollBar* bar = f.editor->findChild<QScrollArea*>("scrollArea")->horizontalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QPushButton* eq = f.widget<QPushButton>("pushButton_EQ");
+    QPushButton* send = f.widget<QPushButton>("pushButton_send");
+    QPushButton* comp = f.widget<QPushButton>("pushButton_comp");
+    QVERIFY(!eq->isEnabled());
+    comp->click();
+    QVERIFY(!comp->isEnabled() && eq->isEnabled());
+    QCOMPARE(bar->value(), bar->maximum());
+    bar->setValue(0);
+    QVERIFY(!eq->isEnabled() && comp->isEnabled() && send->isEnabled());
+    bar->setValue(bar->maximum());
+    QVERIFY(!comp->isEnabled() && eq->isEnabled());
+}
+
+void TestStereoDigital::neitherHasMonoOnlyControls()
+{
+    Stereo s;
+    Digital d;
+    for (const char* name : {"toolButton_Copy", "toolButton_Link", "toolButton_Phase", "horizontalSlider_Delay",
+                             "horizontalSlider_Feedback", "horizontalSlider_EFF1_VOL_SEND"}) {
+        QVERIFY(!s.editor->findChild<QWidget*>(QLatin1String(name)));
+        QVERIFY(!d.editor->findChild<QWidget*>(QLatin1String(name)));
+    }
+    for (const char* name : {"horizontalSlider_Gain", "toolButton_48V", "toolButton_gate_sw", "toolButton_PAD"})
+        QVERIFY(!d.editor->findChild<QWidget*>(QLatin1String(name)));
+    QCOMPARE(s.widget<QPushButton>("pushButton_send")->text(), QStringLiteral("信号发送"));
+    QCOMPARE(s.widget<QComboBox>("comboBox_L")->count(), 7);
+    QCOMPARE(d.widget<QComboBox>("comboBox_H")->itemText(4), QStringLiteral("Bwoth-24dB"));
+}
+
+QTEST_MAIN(TestStereoDigital)
+#include "tst_stereodigital.moc"
