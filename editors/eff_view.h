@@ -66,9 +66,7 @@ private slots:
     void SetFxIDText();
     void ScrollBarValueChanged(int value);
     void allPushButtonSLot(int section);
-public slots:
     void onParamInit();
-private slots:
     void SaveMenu_slot(int num);
     void on_horizontalSlider_DB1_valueChanged(int value);
     void on_horizontalSlider_DB2_valueChanged(int value);
@@ -106,9 +104,7 @@ private slots:
     void allModeFxSlot_vol(int num);
     void on_comboBox_Reverb_currentIndexChanged(int index);
     void on_comboBox_Mode_currentIndexChanged(int index);
-public slots:
     void setSynchronized(int code, int channel, int index);
-private slots:
     void on_comboBox_FootSW_currentIndexChanged(int index);
     void on_toolButton_LoadMode_clicked();
     void on_horizontalSlider_Pan_AUX1_valueChanged(int value);
