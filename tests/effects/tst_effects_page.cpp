@@ -136,6 +136,7 @@ class TestEffectsPage : public QObject
 
 private slots:
     void initTestCase() { fxtest::quietStyleWarnings(); }
+    void formAsBuilt();
     void loading_data();
     void loading();
     void reloadKeepsThreeFootSwitchItems();
@@ -160,6 +161,64 @@ private slots:
     void nothingBeforeLoad();
     void refreshEqLeavesForeignChart();
 };
+
+void TestEffectsPage::formAsBuilt()
+{
+    Fixture f;
+    QVERIFY(f.frames.isEmpty());
+    const QStringList cuts = { "Bypass", "Bworth-12dB", "Bessel-12dB", "Lnkwtz-12dB", "Bwoth-24dB", "Bessel-24dB",
+                               "Lnkwtz-24dB" };
+    for (const char* name : { "comboBox_L", "comboBox_H" }) {
+        QStringList items;
+        for (int i = 0; i < f.widget<QComboBox>(name)->count(); ++i)
+            items << f.widget<QComboBox>(name)->itemText(i);
+        QCOMPARE(items, cuts);
+    }
+    QCOMPARE(f.widget<QComboBox>("comboBox_FootSW")->count(), 0);
+    QCOMPARE(f.widget<QComboBox>("comboBox_Reverb")->count(), 12);
+    QCOMPARE(f.widget<QComboBox>("comboBox_Reverb")->currentText(), QString("Small Hall"));
+    QCOMPARE(f.widget<QComboBox>("comboBox_Reverb")->itemText(9), QString("Stereo Delay+Reverb"));
+    QCOMPARE(f.widget<QComboBox>("comboBox_Mode")->count(), 8);
+    QCOMPARE(f.widget<QComboBox>("comboBox_Mode")->currentText(), QString("Chorus"));
+    auto* tabs = f.widget<QTabWidget>("tabWidget");
+    QCOMPARE(tabs->count(), 5);
+    QCOMPARE(tabs->currentIndex(), 4);
+    QCOMPARE(tabs->tabText(0), QString("Distortion"));
+    QCOMPARE(tabs->tabText(1), QString("Wah-Wah"));
+    QCOMPARE(tabs->widget(1)->objectName(), QString("tab"));
+    QCOMPARE(f.widget<QToolButton>("toolButton_LoadMode")->text(), QString("预置 - 20"));
+    QCOMPARE(f.widget<QToolButton>("toolButton_Reverb_SW")->text(), QString("开"));
+    QCOMPARE(f.widget<QLineEdit>("lineEdit_EQ_DB1")->maxLength(), 5);
+    QVERIFY(!f.widget<QToolButton>("toolButton_ls1")->isCheckable());
+    QCOMPARE(f.widget<QToolButton>("toolButton_ls5")->text(), QString("HS"));
+    QVERIFY(!f.widget<QWidget>("frame_EQ3")->findChild<QToolButton*>());
+    QCOMPARE(f.widget<QWidget>("scrollAreaWidgetContents")->minimumSizeHint().width(), 2126);
+    QCOMPARE(f.widget<QWidget>("frame_limiter")->minimumWidth(), 980);
+    for (QRadioButton* r : f.editor->findChildren<QRadioButton*>())
+        QVERIFY(!r->isChecked());
+    const struct { const char* name; int min, max, value; } sliders[] = {
+        { "horizontalSlider_Pan_AUX1", 0, 200, 50 }, { "horizontalSlider_LCut", 0, 1000, 0 },
+        { "horizontalSlider_DB3", 0, 240, 50 }, { "horizontalSlider_AUX56_VOL_SEND", 0, 250, 0 },
+        { "horizontalSlider_Pitch_Tone", 52, 76, 52 }, { "horizontalSlider_Mod_Level", 0, 127, 0 },
+    };
+    for (const auto& sl : sliders) {
+        QSlider* s = f.widget<QSlider>(sl.name);
+        QCOMPARE(s->minimum(), sl.min);
+        QCOMPARE(s->maximum(), sl.max);
+        QCOMPARE(s->value(), sl.value);
+    }
+    QCOMPARE(f.editor->findChildren<QSlider*>().size(), 5 + 2 + 2 + 5 + 32);
+    int count = 0;
+    const EffectBlocks::Param* params = EffectBlocks::params(&count);
+    for (int k = 0; k < count; ++k) {
+        QString name = QString::fromLatin1(params[k].valueLabel);
+        name.chop(1);
+        QCOMPARE(f.widget<QLabel>((name + "T").toLatin1().constData())->text(), QString::fromUtf8(params[k].caption));
+        QCOMPARE(f.widget<QLabel>(params[k].valueLabel)->text(), QString("100Hz"));
+    }
+    QCOMPARE(f.widget<QLabel>("label_8")->text(), QString("Mode-Fx"));
+    QVERIFY(!f.widget<QPushButton>("pushButton_EQ")->isEnabled());
+}
 
 void TestEffectsPage::loading_data()
 {
