@@ -334,6 +334,15 @@ QByteArray AllData::getFxFileData()
     return op.bytes();
 }
 
+bool AllData::isFxFile(const QByteArray& data)
+{
+    bool hasFx = false;
+    bool hasFilter = false;
+    const int fxSize = sectionBody(data, kFxSectionStart, &hasFx).size();
+    const int filterSize = sectionBody(data, kFilterSectionStart, &hasFilter).size();
+    return hasFx && hasFilter && fxSize >= FxBodySize && filterSize >= InputEqBlockSize;
+}
+
 bool AllData::loadFxFileData(const QByteArray& data)
 {
     FxChannelData* engine = currentEngine();

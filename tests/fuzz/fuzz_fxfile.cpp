@@ -33,6 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool engine = DeviceState::currentChannel == 15 || DeviceState::currentChannel == 16;
     if (loaded && !engine)
         abort();
+    // A file with both sections whole always loads into an engine.
+    if (AllData::isFxFile(file) && engine && !loaded)
+        abort();
     if (!loaded) {
         if (std::memcmp(before, AllData::fxData, sizeof before) != 0 || DeviceState::fxSectionData != "old")
             abort();

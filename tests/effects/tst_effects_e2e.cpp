@@ -1,0 +1,171 @@
+// The effects page against the console emulator over loopback TCP: recall a
+// preset, change a block parameter, export the engine to a file and load it
+// back; after each step the emulator's records equal the editor's tables.
+#include "e2esupport.h"
+
+#include "alldata.h"
+#include "chartview.h"
+#include "communicationexecute.h"
+#include "eff_view.h"
+#include "fxtestsupport.h"
+#include "loadfxmode.h"
+#include "mainwindow.h"
+#include "promptrecorder.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QFile>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// Waits until the window has handled everything the console sent before: a
+// fader echo of the main output with this value lands last. The echo is
+// injected and not the console's own state, so the table takes its value back.
+bool sync(e2e::Rig& rig, int value)
+{
+    const int before = AllData::outputData[4].fader;
+    if (!rig.emulator.command(QStringLiteral("send 0115%1").arg(value, 2, 16, QLatin1Char('0'))))
+        return false;
+    const bool seen = QTest::qWaitFor([value] { return AllData::outputData[4].fader == value; }, 5000);
+    AllData::outputData[4].fader = before;
+    return seen;
+}
+
+bool consoleAnswered(e2e::Rig& rig, const QByteArray& prefix, int count)
+{
+    return QTest::qWaitFor([&] {
+        int n = 0;
+        for (const e2e::WireEvent& e : rig.tap->toPc())
+            n += !e.ack && e.payload.startsWith(prefix);
+        return n >= count;
+    }, 8000);
+}
+
+QByteArray consoleState(e2e::Rig& rig)
+{
+    const QString image = QDir::current().filePath(QStringLiteral("console.state"));
+    if (!rig.emulator.command(QStringLiteral("state ") + image, QStringLiteral("state ok")))
+        return QByteArray();
+    QFile f(image);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The editor's whole state against the console's; names the first differing byte.
+bool sameState(e2e::Rig& rig)
+{
+    const QByteArray mine = AllData::getStateData();
+    const QByteArray theirs = consoleState(rig);
+    if (mine == theirs)
+        return true;
+    int i = 0;
+    while (i < mine.size() && i < theirs.size() && mine[i] == theirs[i])
+        ++i;
+    qWarning("state differs at %d of %d/%d: %s / %s", i, int(mine.size()), int(theirs.size()),
+             mine.mid(i, 8).toHex().constData(), theirs.mid(i, 8).toHex().constData());
+    return false;
+}
+
+void inDialog(EFF_View& page, const std::function<void(LoadFxMode*)>& action)
+{
+    LoadFxMode* dialog = page.presetDialog();
+    QTimer::singleShot(0, dialog, [dialog, action] { action(dialog); });
+    page.findChild<QToolButton*>(QStringLiteral("toolButton_LoadMode"))->click();
+}
+
+} // namespace
+
+class EffectsE2e : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { fxtest::quietStyleWarnings(); }
+    void presetBlockAndFile();
+};
+
+void EffectsE2e::presetBlockAndFile()
+{
+    e2e::Rig rig;
+    QVERIFY(rig.start());
+    QVERIFY(rig.connectOnline());
+    QVERIFY(sync(rig, 11));
+
+    // The workspace's wiring for the effects page.
+    QWidget host;
+    host.resize(1400, 600);
+    auto* chart = new Chartview(&host);
+    chart->setGeometry(0, 0, 1400, 220);
+    auto* page = new EFF_View(chart, &host);
+    page->setGeometry(0, 220, 1400, 380);
+    QObject::connect(page, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
+                     communication::CommunicationExecute::getInstance(), SLOT(onWrite(QByteArray,QByteArray)));
+    QObject::connect(rig.window, SIGNAL(setSynchronized_sign(int,int,int)), page, SLOT(setSynchronized(int,int,int)));
+    QObject::connect(rig.window, SIGNAL(FxModeChange()), page, SLOT(onParamInit()));
+    host.show();
+    DeviceState::currentChannel = 15;
+    page->loadChannel(15);
+    PromptRecorder prompts;
+
+    // Recall factory preset 9: the console loads it and reports the engine's effect section.
+    inDialog(*page, [](LoadFxMode* d) { d->modeButton(8)->click(); });
+    QCOMPARE(prompts.texts(), QStringList{ "调用完成!" });
+    QVERIFY(consoleAnswered(rig, fxtest::bytes({ 0xF2, 0xA0, 15, 0 }), 1));
+    QVERIFY(sync(rig, 12));
+    QCOMPARE(rig.tap->countFromPc(fxtest::bytes({ 0x1F, 15, 9 })), 1);
+    QCOMPARE(int(AllData::fxData[0].presetNumber), 9);
+    QVERIFY(sameState(rig));
+    QCOMPARE(page->findChild<QComboBox*>(QStringLiteral("comboBox_Reverb"))->currentIndex(),
+             int(AllData::fxData[0].blockType[3]));
+    QCOMPARE(page->findChild<QToolButton*>(QStringLiteral("toolButton_LoadMode"))->text(), QStringLiteral("混响+延时 1"));
+
+    // A block parameter: the console applies it and echoes it back.
+    auto* level = page->findChild<QSlider*>(QStringLiteral("horizontalSlider_Reverb_LevelDel"));
+    level->setEnabled(true);
+    const int wanted = AllData::fxData[0].reverbDelayParams[8] == 77 ? 78 : 77;
+    level->setValue(wanted);
+    QVERIFY(sync(rig, 13));
+    QCOMPARE(rig.tap->countFromPc(fxtest::bytes({ 0x20, 15, 3, 8, wanted })), 1);
+    QCOMPARE(int(AllData::fxData[0].reverbDelayParams[8]), wanted);
+    QCOMPARE(level->value(), wanted);
+    QVERIFY(sameState(rig));
+
+    // Export, change the engine, load the file back: both uploads reach the console.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("fx1.fx"));
+    prompts.boxes.clear();
+    prompts.fileAnswers << path;
+    for (QAction* a : page->saveMenu()->actions())
+        if (a->text() == QStringLiteral("导出到电脑"))
+            a->trigger();
+    QCOMPARE(prompts.texts(), QStringList{ "数据保存完成!" });
+    const QByteArray exported = AllData::getFxFileData();
+
+    page->findChild<QSlider*>(QStringLiteral("horizontalSlider_DB2"))->setValue(200);
+    level->setValue(wanted + 5);
+    QVERIFY(sync(rig, 14));
+    QVERIFY(AllData::getFxFileData() != exported);
+
+    prompts.boxes.clear();
+    prompts.fileAnswers << path;
+    inDialog(*page, [](LoadFxMode* d) { d->findChild<QPushButton*>(QStringLiteral("Mode_PC"))->click(); });
+    QCOMPARE(prompts.texts(), QStringList{ "数据调用完成!" });
+    QCOMPARE(AllData::getFxFileData(), exported);
+    QVERIFY(consoleAnswered(rig, fxtest::bytes({ 0xF2, 0xA0, 15, 0 }), 2));
+    QVERIFY(consoleAnswered(rig, fxtest::bytes({ 0xF2, 0x09, 15, 0 }), 1));
+    QVERIFY(sync(rig, 15));
+    QCOMPARE(AllData::getFxFileData(), exported);
+    QVERIFY(sameState(rig));
+    QCOMPARE(level->value(), wanted);
+    QCOMPARE(page->findChild<QSlider*>(QStringLiteral("horizontalSlider_DB2"))->value(), AllData::fxData[0].eqGain[1]);
+}
+
+QTEST_MAIN(EffectsE2e)
+#include "tst_effects_e2e.moc"
