@@ -986,33 +986,15 @@ void MainWindow::copyResult(const QByteArray& p)
         return;
     for (char t : targets) {
         const int ch = quint8(t);
-        if (fromInput ? !isInput(ch) : !(ch >= 17 && ch <= 20))
+        if (fromInput ? !(ch >= 0 && ch < 12) : !(ch >= 17 && ch <= 20))
             return;
     }
     for (char t : targets) {
         const int ch = quint8(t);
-        if (fromInput) {
-            copyInput(input(src), input(ch), [](const InputChannelData& saved, InputChannelData& r) {
-                r.mute = saved.mute;
-                r.pfl = saved.pfl;
-                r.fader = saved.fader;
-                r.linkPartner = saved.linkPartner;
-            });
-            const int partner = AllData::linkPartnerOf(ch);
-            if (partner >= 0) {
-                copyInput(input(ch), input(partner), [](const InputChannelData& saved, InputChannelData& r) {
-                    keepPerChannel(saved, r);
-                    r.linkPartner = saved.linkPartner;
-                });
-            }
-        } else {
-            OutputChannelData& r = output(ch);
-            const OutputChannelData saved = r;
-            r = output(src);
-            r.mute = saved.mute;
-            r.pfl = saved.pfl;
-            r.fader = saved.fader;
-        }
+        if (fromInput)
+            AllData::copyInputRecord(src, ch);
+        else
+            AllData::copyOutputRecord(src, ch);
     }
     if (pageStack->currentWidget() == mainView)
         mainView->showChannel(DeviceState::currentChannel);

@@ -177,7 +177,7 @@ void Copyview::on_PushButton_OK_clicked()
         for (int i = 0; i < kInputCount; ++i) {
             if (inputTargets[i] && i != c) {
                 AllData::copyTargets.append(char(i));
-                copyInputRecord(c, i);
+                AllData::copyInputRecord(c, i);
             }
         }
     } else if (isAuxSource(c)) {
@@ -185,7 +185,7 @@ void Copyview::on_PushButton_OK_clicked()
             const int t = kFirstAux + i;
             if (outputTargets[i] && t != c && samePair(t, c)) {
                 AllData::copyTargets.append(char(t));
-                copyOutputRecord(c, t);
+                AllData::copyOutputRecord(c, t);
             }
         }
     }
@@ -201,35 +201,3 @@ void Copyview::on_PushButton_OK_clicked()
     close();
 }
 
-void Copyview::copyInputRecord(int source, int target)
-{
-    InputChannelData& t = AllData::inputData[target];
-    const InputChannelData kept = t;
-    t = AllData::inputData[source];
-    t.mute = kept.mute;
-    t.pfl = kept.pfl;
-    t.fader = kept.fader;
-    t.linkPartner = kept.linkPartner;
-
-    const int partner = AllData::linkPartnerOf(target);
-    if (partner < 0)
-        return;
-    InputChannelData& p = AllData::inputData[partner];
-    const InputChannelData keptPartner = p;
-    p = t;
-    p.delay = keptPartner.delay;
-    p.pan = keptPartner.pan;
-    p.assignL = keptPartner.assignL;
-    p.assignR = keptPartner.assignR;
-    p.linkPartner = keptPartner.linkPartner;
-}
-
-void Copyview::copyOutputRecord(int source, int target)
-{
-    OutputChannelData& t = AllData::outputData[target - AllData::FirstOutput];
-    const OutputChannelData kept = t;
-    t = AllData::outputData[source - AllData::FirstOutput];
-    t.mute = kept.mute;
-    t.pfl = kept.pfl;
-    t.fader = kept.fader;
-}

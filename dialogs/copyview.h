@@ -50,8 +50,6 @@ private:
     void resetOutputButtons(int source);
     void clearInputTargets();
     void clearOutputTargets();
-    void copyInputRecord(int source, int target);
-    void copyOutputRecord(int source, int target);
 
     Ui::Copyview* ui;
     QVector<bool> inputTargets;

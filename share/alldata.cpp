@@ -159,6 +159,46 @@ int AllData::linkPartnerOf(int channel)
     return (indexIn(partner, 12) >= 0 && partner != channel) ? partner : -1;
 }
 
+bool AllData::copyInputRecord(int source, int target)
+{
+    if (indexIn(source, 12) < 0 || indexIn(target, 12) < 0)
+        return false;
+    InputChannelData& t = inputData[target];
+    const InputChannelData kept = t;
+    t = inputData[source];
+    t.mute = kept.mute;
+    t.pfl = kept.pfl;
+    t.fader = kept.fader;
+    t.linkPartner = kept.linkPartner;
+
+    const int partner = linkPartnerOf(target);
+    if (partner < 0)
+        return true;
+    InputChannelData& p = inputData[partner];
+    const InputChannelData keptPartner = p;
+    p = t;
+    p.delay = keptPartner.delay;
+    p.pan = keptPartner.pan;
+    p.assignL = keptPartner.assignL;
+    p.assignR = keptPartner.assignR;
+    p.linkPartner = keptPartner.linkPartner;
+    return true;
+}
+
+bool AllData::copyOutputRecord(int source, int target)
+{
+    const auto isAux = [](int ch) { return ch >= 17 && ch <= 20; };
+    if (!isAux(source) || !isAux(target))
+        return false;
+    OutputChannelData& t = outputData[target - FirstOutput];
+    const OutputChannelData kept = t;
+    t = outputData[source - FirstOutput];
+    t.mute = kept.mute;
+    t.pfl = kept.pfl;
+    t.fader = kept.fader;
+    return true;
+}
+
 int AllData::pairedChannel(int channel)
 {
     if (indexIn(channel, 12) < 0)

@@ -215,6 +215,14 @@ public:
     // value when 0 <= value < count, else -1.
     static int indexIn(int value, int count);
 
+    // The copy rules. An input (0-11) copies into another input, which keeps its
+    // mute, PFL, fader and link partner; the target's partner then takes the new
+    // record but keeps its delay, pan, L/R and partner. An AUX output (17-20)
+    // copies into another, which keeps mute, PFL and fader. False (nothing changed)
+    // for channels outside those ranges.
+    static bool copyInputRecord(int source, int target);
+    static bool copyOutputRecord(int source, int target);
+
     // Frames.
     static QByteArray buildCommand(int type, int channel, int index = -1, int value = -1);
     static QByteArray getCheck();
