@@ -31,15 +31,6 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The console's records as a whole-state image.
-QByteArray consoleState(e2e::Rig& rig)
-{
-    const QString path = QDir::current().filePath(QStringLiteral("console.state"));
-    if (!rig.emulator.command(QStringLiteral("state ") + path, QStringLiteral("state ok")))
-        return QByteArray();
-    return readFile(path);
-}
-
 bool consoleSent(const e2e::Rig& rig, const QByteArray& payload)
 {
     for (const e2e::WireEvent& e : rig.tap->toPc())
@@ -97,7 +88,7 @@ void E2eDialogs::storeAndRecallScene()
     QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("F3 01 07")), 1, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(AllData::getStateData().toHex(), stored.toHex(), 5000);
     QCOMPARE(AllData::userMode, 7);
-    QCOMPARE(consoleState(rig).toHex(), stored.toHex());
+    QCOMPARE(rig.emulator.state().toHex(), stored.toHex());
 
     scenes = openScenes(rig, "Actoin_Load");
     QVERIFY(scenes);
@@ -123,7 +114,7 @@ void E2eDialogs::exportAndImport()
 
     QVERIFY(rig.emulator.command(QStringLiteral("echo 1 5 0 12")));
     QTRY_COMPARE_WITH_TIMEOUT(AllData::inputData[5].fader, 12, 5000);
-    QVERIFY(consoleState(rig) != exported);
+    QVERIFY(rig.emulator.state() != exported);
 
     prompts.fileAnswers << path;
     scenes = openScenes(rig, "Actoin_Load");
@@ -132,7 +123,7 @@ void E2eDialogs::exportAndImport()
     QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("F2 00") + exported), 1, 5000);
     // The console takes the image; the dump the window asks for next loads it.
     QTRY_COMPARE_WITH_TIMEOUT(AllData::getStateData().toHex(), exported.toHex(), 5000);
-    QCOMPARE(consoleState(rig).toHex(), exported.toHex());
+    QCOMPARE(rig.emulator.state().toHex(), exported.toHex());
     for (int ch = 0; ch < 12; ++ch)
         QCOMPARE(AllData::inputData[ch].linkPartner, 100);
 }
@@ -160,7 +151,7 @@ void E2eDialogs::copyChannels()
     QTRY_COMPARE_WITH_TIMEOUT(prompts.texts(), QStringList{QStringLiteral("复制完成! ")}, 5000);
     QCOMPARE(AllData::inputData[2].gain, ch1.gain);
     QCOMPARE(AllData::inputData[6].eqFreq[2], ch1.eqFreq[2]);
-    QCOMPARE(consoleState(rig).toHex(), AllData::getStateData().toHex());
+    QCOMPARE(rig.emulator.state().toHex(), AllData::getStateData().toHex());
 }
 
 void E2eDialogs::assignToDca()

@@ -323,6 +323,16 @@ QByteArray Emulator::dump()
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QByteArray Emulator::state()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("console.state"));
+    if (!command(QStringLiteral("state ") + path, QStringLiteral("state ok")))
+        return QByteArray();
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QByteArray editorDump()
 {
     ConsoleState s;

@@ -147,6 +147,8 @@ public:
     QString output() const { return out; }
     // The console's own records in its dump layout, read through the dump command.
     QByteArray dump();
+    // The console's own whole-state image, read through the state command.
+    QByteArray state();
     void stop();
 
 private:

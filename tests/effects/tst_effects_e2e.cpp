@@ -48,20 +48,11 @@ bool consoleAnswered(e2e::Rig& rig, const QByteArray& prefix, int count)
     }, 8000);
 }
 
-QByteArray consoleState(e2e::Rig& rig)
-{
-    const QString image = QDir::current().filePath(QStringLiteral("console.state"));
-    if (!rig.emulator.command(QStringLiteral("state ") + image, QStringLiteral("state ok")))
-        return QByteArray();
-    QFile f(image);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The editor's whole state against the console's; names the first differing byte.
 bool sameState(e2e::Rig& rig)
 {
     const QByteArray mine = AllData::getStateData();
-    const QByteArray theirs = consoleState(rig);
+    const QByteArray theirs = rig.emulator.state();
     if (mine == theirs)
         return true;
     int i = 0;

@@ -32,27 +32,6 @@ bool sync(e2e::Rig& rig, int value)
     return QTest::qWaitFor([value] { return AllData::outputData[4].fader == value; }, 5000);
 }
 
-QByteArray consoleState(e2e::Rig& rig)
-{
-    const QString image = QDir::current().filePath(QStringLiteral("console.state"));
-    if (!rig.emulator.command(QStringLiteral("state ") + image, QStringLiteral("state ok")))
-        return QByteArray();
-    QFile f(image);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Offsets where the console's image and the tables' differ, for the failure message.
-QString differences(const QByteArray& console, const QByteArray& tables)
-{
-    QStringList out;
-    if (console.size() != tables.size())
-        out << QStringLiteral("sizes %1/%2").arg(console.size()).arg(tables.size());
-    for (int i = 0; i < qMin(console.size(), tables.size()) && out.size() < 12; ++i)
-        if (console[i] != tables[i])
-            out << QStringLiteral("@%1 %2/%3").arg(i).arg(quint8(console[i])).arg(quint8(tables[i]));
-    return out.join(QLatin1Char(' '));
-}
-
 bool linked(int a, int b)
 {
     return AllData::inputData[a].linkPartner == b && AllData::inputData[b].linkPartner == a;
@@ -70,6 +49,7 @@ private slots:
 
 void InputsE2e::editAndLinkAgainstTheConsole()
 {
+    QString why;
     e2e::Rig rig;
     QVERIFY(rig.start({QStringLiteral("--status-ms"), QStringLiteral("0")}));
     QVERIFY(rig.connectOnline());
@@ -92,7 +72,7 @@ void InputsE2e::editAndLinkAgainstTheConsole()
     QVERIFY(linked(2, 3));
     QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("FB 02 03")), 1, 5000);
     QVERIFY(sync(rig, 11));
-    QVERIFY2(consoleState(rig) == AllData::getStateData(), qPrintable(differences(consoleState(rig), AllData::getStateData())));
+    QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
     QCOMPARE(AllData::inputData[3].gain, 40);
     QCOMPARE(AllData::inputData[3].gateAttack, 77);
 
@@ -101,7 +81,7 @@ void InputsE2e::editAndLinkAgainstTheConsole()
     QVERIFY(sync(rig, 12));
     QVERIFY(linked(2, 3));
     QCOMPARE(page.widget<QToolButton>("toolButton_Link")->styleSheet(), QString::fromLatin1(InputEditors::onLook));
-    QVERIFY2(consoleState(rig) == AllData::getStateData(), qPrintable(differences(consoleState(rig), AllData::getStateData())));
+    QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
 
     // A console-side echo shows on the page.
     QVERIFY(rig.emulator.command(QStringLiteral("echo 25 2 0 20")));
