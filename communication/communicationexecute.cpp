@@ -29,25 +29,27 @@ void DeviceLink::setDevice(int type, QIODevice* dev)
 }
 
 // The device may be the sender of the signal being handled (a serial error), so
-// it is released through the event loop rather than deleted here.
-void DeviceLink::close()
+// it is released through the event loop rather than deleted here. Its signals are
+// cut first: closing a port whose line has gone fails and reports that again.
+void DeviceLink::close(bool flush)
 {
-    if (!device)
+    if (!device || (linkType != 0 && linkType != 1))
         return;
-    if (linkType == 1) {
-        QSerialPort* port = static_cast<QSerialPort*>(device);
-        port->flush();
-        port->close();
-    } else if (linkType == 0) {
-        QTcpSocket* socket = static_cast<QTcpSocket*>(device);
-        socket->flush();
-        socket->close();
-    } else {
-        return;
-    }
-    device->disconnect();
-    device->deleteLater();
+    QIODevice* dev = device;
     device = nullptr;
+    dev->disconnect();
+    if (linkType == 1) {
+        QSerialPort* port = static_cast<QSerialPort*>(dev);
+        if (flush)
+            port->flush();
+        port->close();
+    } else {
+        QTcpSocket* socket = static_cast<QTcpSocket*>(dev);
+        if (flush)
+            socket->flush();
+        socket->close();
+    }
+    dev->deleteLater();
 }
 
 namespace communication {
@@ -233,18 +235,26 @@ void CommunicationExecute::Exception_slot(int code)
 {
     if (code != -3)
         return;
-    Close();
+    closeLink(false);
     emit exception_signals(-3);
 }
 
 void CommunicationExecute::Close()
 {
-    if (device) {
-        device->close();
-        timer->stop();
-        delete device;
-        device = nullptr;
-        open.store(false);
+    closeLink(true);
+}
+
+// The link is detached before the device is closed, so that anything the close
+// sets off finds it closed already.
+void CommunicationExecute::closeLink(bool flush)
+{
+    DeviceLink* old = device;
+    device = nullptr;
+    open.store(false);
+    timer->stop();
+    if (old) {
+        old->close(flush);
+        delete old;
     }
     dataQueue.clear();
     checkQueue.clear();
@@ -256,10 +266,13 @@ void CommunicationExecute::Close()
 
 void CommunicationExecute::SerialError(QSerialPort::SerialPortError error)
 {
+    // A port closed since the error was queued is no longer ours to report.
+    if (!device || device->linkType != 1 || sender() != device->device)
+        return;
     if (error != QSerialPort::ResourceError && !(error == QSerialPort::ReadError && serialHungUp()))
         return;
     LINK_DEBUG() << "serial line lost" << error;
-    Close();
+    closeLink(false);
     emit exception_signals(-3);
 }
 
@@ -325,7 +338,10 @@ void CommunicationExecute::timerReadData()
         tickCounter = -1;
     else
         ++tickCounter;
-    parseReceived(device->device->readAll());
+    const QByteArray bytes = device->device->readAll();
+    if (!device)
+        return; // the read found the line gone
+    parseReceived(bytes);
     resendCheck();
 }
 

@@ -30,8 +30,8 @@ public:
     DeviceLink& operator=(const DeviceLink&) = delete;
 
     void setDevice(int linkType, QIODevice* device);
-    // Flushes, closes and releases the device.
-    void close();
+    // Closes and releases the device, flushing it first when asked.
+    void close(bool flush = true);
 
     QIODevice* device = nullptr; // owned
     int linkType = -1;           // -1 none, 0 TCP socket, 1 serial port
@@ -95,6 +95,7 @@ private:
     void resendCheck();
     void parseReceived(const QByteArray& bytes);
     void clearInFlight();
+    void closeLink(bool flush);
     void openDevice(int linkType, QIODevice* dev);
     void writeDevice(const QByteArray& bytes);
     bool serialHungUp() const;

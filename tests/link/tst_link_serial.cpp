@@ -18,6 +18,7 @@ private slots:
     void missingPort();
     void exchange();
     void lineLost();
+    void lineLostWithOutputPending();
 
 private:
     // Starts socat and opens the link on one end and the peer on the other.
@@ -110,6 +111,38 @@ void TestLinkSerial::lineLost()
     QCOMPARE(sig->exceptions.first().at(0).toInt(), -3);
     QVERIFY(!link()->isConnect());
     QCOMPARE(link()->getConnectionStatus(), -1);
+}
+
+// The far end stops reading, a large write backs up, then the line goes: the
+// link closes once, with one -3, and survives the failing flush.
+void TestLinkSerial::lineLostWithOutputPending()
+{
+    openPair();
+    delete peer;
+    peer = nullptr;
+    delete console;
+    console = nullptr;
+    // Held open, never read.
+    QFile stalled(dir.filePath("console"));
+    QVERIFY(stalled.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+    linkSend(Wire::frame(2, hex("f200") + QByteArray(Wire::MaxLength - 3, char(0x11))));
+    linkRawWrite(QByteArray(256 * 1024, char(0x22)));
+    QTest::qWait(500);
+    socat.kill();
+    QVERIFY(socat.waitForFinished(5000));
+    QVERIFY(sig->exceptions.wait(10000));
+    QTest::qWait(1000);
+    QCOMPARE(sig->exceptions.size(), 1);
+    QCOMPARE(sig->exceptions.first().at(0).toInt(), -3);
+    QVERIFY(!link()->isConnect());
+
+    // The link is usable again afterwards.
+    stalled.close();
+    sig->clear();
+    openPair();
+    linkSend(frame(3, "fff7"));
+    QVERIFY(peer->waitItems(1));
+    QCOMPARE(peer->joined(), QString("F03:fff7"));
 }
 
 QTEST_GUILESS_MAIN(TestLinkSerial)
