@@ -69,7 +69,7 @@ bool hasSubIndex(quint8 c)
     case commandByte(DeviceCommand::AuxSendLevel):
     case commandByte(DeviceCommand::AuxSendTap):
     case commandByte(DeviceCommand::FxBlockSwitch):
-    case commandByte(DeviceCommand::FxBlockType):
+    case commandByte(DeviceCommand::FxPresetStore):
     case commandByte(DeviceCommand::FbSend):
     case commandByte(DeviceCommand::FbBandSwitch):
     case commandByte(DeviceCommand::AuxPan):
@@ -82,10 +82,14 @@ bool hasSubIndex(quint8 c)
 } // namespace
 
 // Bytes of the payload that make the key: command and channel, and the
-// sub-parameter where the command has one; 0 for frames never merged.
+// sub-parameter where the command has one; 0 for frames never merged. Those
+// depend on what was sent before them (block type and preset recall reshape the
+// engine, DCA membership can clear a group, system commands recall, upload,
+// reset or copy), so they are never merged and nothing merges across them.
 int CommunicationExecute::keyLength(quint8 command)
 {
-    if (command == DeviceCommand::DcaMember || command >= 0xF0)
+    if (command == DeviceCommand::DcaMember || command == DeviceCommand::FxBlockType
+        || command == DeviceCommand::FxPreset || command >= 0xF0)
         return 0;
     if (command == DeviceCommand::FxBlockParam)
         return 4;
@@ -189,7 +193,14 @@ void CommunicationExecute::onWrite(QByteArray checkBytes, QByteArray data)
         LINK_DEBUG() << "frame too short for its command, dropped:" << data.toHex(' ');
         return;
     }
-    const int at = key.isEmpty() ? -1 : keyQueue.indexOf(key);
+    // Merge only with a frame queued after the last one that is never merged.
+    int at = -1;
+    for (int i = keyQueue.size() - 1; !key.isEmpty() && i >= 0 && !keyQueue.at(i).isEmpty(); --i) {
+        if (keyQueue.at(i) == key) {
+            at = i;
+            break;
+        }
+    }
     if (at >= 0) {
         dataQueue[at] = data;
         checkQueue[at] = checkBytes;

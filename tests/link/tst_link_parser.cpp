@@ -231,7 +231,10 @@ void TestLinkParser::coalescingKey_data()
     QTest::newRow("aux send") << frame(2, "14020340") << hex("140203");
     QTest::newRow("aux tap") << frame(2, "15020301") << hex("150203");
     QTest::newRow("fx block switch") << frame(2, "1d0f027f") << hex("1d0f02");
-    QTest::newRow("fx block type") << frame(2, "1e0f0203") << hex("1e0f02");
+    QTest::newRow("fx block type") << frame(2, "1e0f0203") << QByteArray();
+    QTest::newRow("fx preset recall") << frame(2, "1f0f03") << QByteArray();
+    QTest::newRow("fx preset store") << frame(2, "210f150000") << hex("210f15");
+    QTest::newRow("fx preset store without slot") << frame(2, "210f") << QByteArray();
     QTest::newRow("fx block param") << frame(2, "200f020533") << hex("200f0205");
     QTest::newRow("fb send") << frame(2, "2723047f") << hex("272304");
     QTest::newRow("fb band") << frame(2, "2823057f") << hex("282305");

@@ -21,6 +21,8 @@ private slots:
     void receive_data();
     void receive();
     void sendQueue();
+    void orderSensitive_data();
+    void orderSensitive();
     void resendAndGiveUp_data();
     void resendAndGiveUp();
     void rawWrite();
@@ -211,6 +213,57 @@ void TestLinkTcp::sendQueue()
     QCOMPARE(peer->items(), want);
     QVERIFY(link()->isConnect());
     QCOMPARE(sig->exceptions.size(), 0);
+}
+
+void TestLinkTcp::orderSensitive_data()
+{
+    QTest::addColumn<QStringList>("queued"); // payloads queued behind one in flight
+    QTest::addColumn<QStringList>("sent");   // payloads as they reach the console
+    const QStringList moves{"010110", "010120", "BARRIER", "010130"};
+    const struct
+    {
+        const char* name;
+        const char* payload;
+    } barriers[] = {
+        {"scene recall", "f30105"}, {"scene store", "f30005"}, {"state upload", "f2000102"},
+        {"eq upload", "f2090100"},  {"eq reset", "fd01"},      {"copy", "f6010203"},
+        {"preset recall", "1f0f03"}, {"block type", "1e0f0302"}, {"dca member", "2a2501"},
+    };
+    for (const auto& b : barriers) {
+        QStringList q = moves;
+        q.replace(2, QString::fromLatin1(b.payload));
+        QTest::newRow(b.name) << q << QStringList{"010120", b.payload, "010130"};
+    }
+    QTest::newRow("merge after the barrier") << QStringList{"010110", "f30105", "010120", "020100", "010130"}
+                                             << QStringList{"010110", "f30105", "010130", "020100"};
+    QTest::newRow("no barrier") << QStringList{"010110", "0901017810 03e8", "010120"}
+                                << QStringList{"010120", "090101781003e8"};
+    QTest::newRow("preset stores in two slots") << QStringList{"210f150000", "210f160000"}
+                                                << QStringList{"210f150000", "210f160000"};
+    QTest::newRow("preset store twice in one slot") << QStringList{"210f150000", "210f150000"}
+                                                    << QStringList{"210f150000"};
+}
+
+// A newer value never overtakes a command whose effect depends on what came
+// before it.
+void TestLinkTcp::orderSensitive()
+{
+    QFETCH(QStringList, queued);
+    QFETCH(QStringList, sent);
+    connectPeer();
+    linkSend(frame(2, "fff200")); // in flight, long time-out
+    quint8 id = 3;
+    for (const QString& p : queued)
+        linkSend(Wire::frame(id++, QByteArray::fromHex(p.toLatin1())));
+    QVERIFY(peer->waitItems(1));
+    peer->autoAck = true;
+    peer->send(Wire::ack(2));
+    QVERIFY(peer->waitItems(1 + sent.size()));
+    QTest::qWait(500);
+    QStringList got;
+    for (const QString& item : peer->items().mid(1))
+        got << item.section(QLatin1Char(':'), 1);
+    QCOMPARE(got, sent);
 }
 
 void TestLinkTcp::resendAndGiveUp_data()
