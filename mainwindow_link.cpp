@@ -457,6 +457,9 @@ void MainWindow::linkStatus(const QByteArray& p)
         showBusy(QLabel::tr("正在初始化数据，请稍等。"));
         sendCommand(-1, 242, 255, 0);
     } else if (s == 0 && v == 0) {
+        // The overlay stays only as long as the console may take to get ready.
+        linkStep = LinkStep::Loading;
+        watchdog->start(kDspDumpMs);
         showBusy(QLabel::tr("正在初始化DSP，请稍等。"));
     } else if (s == 242 && v == 126) {
         watchdog->stop();
