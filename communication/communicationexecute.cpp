@@ -363,7 +363,10 @@ void CommunicationExecute::parseReceived(const QByteArray& bytes)
     rxParser.feed(bytes);
     FrameParser::Item item;
     // A frame handed on may lead to Close() through a direct connection.
-    while (device && rxParser.next(&item)) {
+    for (;;) {
+        rxParser.setAwaitedAck(awaitedAckId());
+        if (!device || !rxParser.next(&item))
+            break;
         if (item.kind == FrameParser::Item::Ack) {
             if (!check.isEmpty() && ackFrame(item.id) == check) {
                 clearInFlight();
@@ -375,6 +378,14 @@ void CommunicationExecute::parseReceived(const QByteArray& bytes)
             writeDevice(ackFrame(item.id));
         emit response(item.payload);
     }
+}
+
+// Id of the acknowledgement the frame in flight waits for; -1 when none.
+int CommunicationExecute::awaitedAckId() const
+{
+    if (check.size() != Wire::AckSize || !check.startsWith(ackMarker))
+        return -1;
+    return quint8(check.at(Wire::AckMarkerSize));
 }
 
 void CommunicationExecute::resendCheck()

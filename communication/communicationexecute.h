@@ -96,6 +96,7 @@ private:
     void parseReceived(const QByteArray& bytes);
     void clearInFlight();
     void closeLink(bool flush);
+    int awaitedAckId() const;
     void openDevice(int linkType, QIODevice* dev);
     void writeDevice(const QByteArray& bytes);
     bool serialHungUp() const;

@@ -75,6 +75,11 @@ void FrameParser::clear()
     head = 0;
     frameSearch = MarkerSearch();
     ackSearch = MarkerSearch();
+    base = 0;
+    ackPeekTo = 0;
+    peekedAcks.clear();
+    innerScanTo = 0;
+    goodFrameAt = -1;
 }
 
 // Consumed bytes are dropped once per feed or when parsing waits for more,
@@ -86,7 +91,10 @@ void FrameParser::compact()
     buffer.remove(0, head);
     frameSearch.shift(head);
     ackSearch.shift(head);
+    base += head;
     head = 0;
+    while (!peekedAcks.isEmpty() && peekedAcks.first() < base)
+        peekedAcks.removeFirst();
 }
 
 void FrameParser::MarkerSearch::shift(int n)
@@ -121,9 +129,12 @@ bool FrameParser::next(Item* item)
                 compact();
                 return false;
             }
+            const bool handedOut = peeked(base + head);
             *item = ackItem(quint8(buffer.at(head + Wire::AckMarkerSize)));
             head += Wire::AckSize;
-            return true;
+            if (!handedOut)
+                return true;
+            continue;
         }
         if (!matchesAt(buffer, head, Wire::FrameMarker, Wire::MarkerSize)) {
             compact();
@@ -173,16 +184,103 @@ FrameParser::Result FrameParser::takeFrame(Item* item)
         head += Wire::HeaderSize;
         return Skipped;
     }
-    if (length > Wire::MaxLength) // an acknowledgement may sit in the header
-        return ackWithin(Wire::HeaderSize) ? takeRepairedFrame(item) : skipByte();
+    if (length > Wire::MaxLength) { // an acknowledgement may sit in the header
+        if (!ackWithin(Wire::HeaderSize))
+            return skipByte();
+        const Result r = takeRepairedFrame(item);
+        return r == NeedMore && takeAwaitedAck(item) ? Taken : r;
+    }
     if (available < Wire::HeaderSize + length)
-        return NeedMore;
+        return waitForRest(item, head + Wire::HeaderSize + length);
     if (checksumOk(buffer, length, head)) {
         *item = frameItem(buffer, length, head);
         head += Wire::HeaderSize + length;
         return Taken;
     }
-    return ackWithin(Wire::HeaderSize + length) ? takeRepairedFrame(item) : skipByte();
+    if (!ackWithin(Wire::HeaderSize + length))
+        return skipByte();
+    const Result r = takeRepairedFrame(item);
+    return r == NeedMore && takeAwaitedAck(item) ? Taken : r;
+}
+
+// The frame at head claims bytes up to end that have not all arrived. A damaged
+// length must not hold back what follows: a good frame starting inside the claim
+// shows the header to be false, and the acknowledgement the sender waits for is
+// handed out meanwhile.
+FrameParser::Result FrameParser::waitForRest(Item* item, int end)
+{
+    if (goodFrameWithin(end))
+        return skipByte();
+    return takeAwaitedAck(item) ? Taken : NeedMore;
+}
+
+// Each frame start after head is judged once: the bytes never change, and a start
+// whose frame has not all arrived is looked at again only when more come.
+bool FrameParser::goodFrameWithin(int end)
+{
+    const qint64 from = base + head + 1;
+    const qint64 last = base + end;
+    if (goodFrameAt >= from)
+        return goodFrameAt < last;
+    goodFrameAt = -1;
+    qint64 pos = qMax(innerScanTo, from);
+    while (pos < last) {
+        const int at = int(buffer.indexOf(Wire::frameMarker(), int(pos - base)));
+        if (at < 0 || base + at >= last) {
+            innerScanTo = qMin(last, qMax(pos, base + buffer.size() - (Wire::MarkerSize - 1)));
+            return false;
+        }
+        if (at + Wire::HeaderSize > buffer.size()) {
+            innerScanTo = base + at;
+            return false;
+        }
+        const int length = lengthField(buffer, at);
+        if (length > 0 && length <= Wire::MaxLength) {
+            if (at + Wire::HeaderSize + length > buffer.size()) {
+                innerScanTo = base + at;
+                return false;
+            }
+            if (checksumOk(buffer, length, at)) {
+                goodFrameAt = innerScanTo = base + at;
+                return true;
+            }
+        }
+        pos = base + at + 1;
+    }
+    innerScanTo = qMax(innerScanTo, last);
+    return false;
+}
+
+// The awaited acknowledgement behind the header at head, each found only once.
+bool FrameParser::takeAwaitedAck(Item* item)
+{
+    if (awaitedAck < 0)
+        return false;
+    qint64 pos = qMax(ackPeekTo, base + head + Wire::MarkerSize);
+    for (;;) {
+        const int at = int(buffer.indexOf(Wire::ackMarker(), int(pos - base)));
+        if (at < 0) {
+            ackPeekTo = qMax(pos, base + buffer.size() - (Wire::AckMarkerSize - 1));
+            return false;
+        }
+        if (at + Wire::AckSize > buffer.size()) {
+            ackPeekTo = base + at;
+            return false;
+        }
+        pos = base + at + Wire::AckSize;
+        const quint8 id = quint8(buffer.at(at + Wire::AckMarkerSize));
+        if (id == awaitedAck) {
+            ackPeekTo = pos;
+            peekedAcks.append(base + at);
+            *item = ackItem(id);
+            return true;
+        }
+    }
+}
+
+bool FrameParser::peeked(qint64 at) const
+{
+    return peekedAcks.contains(at);
 }
 
 FrameParser::Result FrameParser::skipByte()
@@ -210,6 +308,7 @@ FrameParser::Result FrameParser::takeRepairedFrame(Item* item)
     QList<Item> acks;
     int need = Wire::HeaderSize;
     int length = -1;
+    int cut = 0;
     int j = head + Wire::MarkerSize;
     bool failed = false;
     while (clean.size() < need) {
@@ -218,11 +317,13 @@ FrameParser::Result FrameParser::takeRepairedFrame(Item* item)
         if (matchesAt(buffer, j, Wire::AckMarker, Wire::AckMarkerSize)) {
             if (j + Wire::AckSize > buffer.size())
                 return NeedMore;
-            if (acks.size() == MaxEmbeddedAcks) {
+            if (cut == MaxEmbeddedAcks) {
                 failed = true;
                 break;
             }
-            acks.append(ackItem(quint8(buffer.at(j + Wire::AckMarkerSize))));
+            ++cut;
+            if (!peeked(base + j))
+                acks.append(ackItem(quint8(buffer.at(j + Wire::AckMarkerSize))));
             j += Wire::AckSize;
             continue;
         }
@@ -239,7 +340,7 @@ FrameParser::Result FrameParser::takeRepairedFrame(Item* item)
             need = Wire::HeaderSize + length;
         }
     }
-    if (failed || acks.isEmpty() || !checksumOk(clean, length))
+    if (failed || cut == 0 || !checksumOk(clean, length))
         return skipByte();
     ready = acks;
     ready.append(frameItem(clean, length));

@@ -30,6 +30,9 @@ public:
     static constexpr int MaxBuffered = Wire::HeaderSize + Wire::MaxLength + Wire::AckSize * (MaxEmbeddedAcks + 1);
 
     void feed(const QByteArray& bytes);
+    // The acknowledgement the sender waits for (-1 none). While a frame is still
+    // incomplete it is taken from the bytes behind the frame's header.
+    void setAwaitedAck(int id) { awaitedAck = id; }
     // Takes the next acknowledgement or good frame; false when more bytes are
     // needed.
     bool next(Item* item);
@@ -44,6 +47,10 @@ private:
     void compact();
     Result skipByte();
     bool ackWithin(int n);
+    Result waitForRest(Item* item, int end);
+    bool goodFrameWithin(int end);
+    bool takeAwaitedAck(Item* item);
+    bool peeked(qint64 at) const;
 
     // Where a marker was last found, and how far the buffer has been searched.
     struct MarkerSearch
@@ -60,6 +67,15 @@ private:
     MarkerSearch ackSearch;
     // Acknowledgements taken out of a repaired frame, handed out before it.
     QList<Item> ready;
+
+    // Looking ahead past an incomplete frame; positions count from the start of
+    // the stream, so they survive compaction.
+    qint64 base = 0;           // stream position of buffer[0]
+    int awaitedAck = -1;
+    qint64 ackPeekTo = 0;      // searched for the awaited acknowledgement up to here
+    QList<qint64> peekedAcks;  // acknowledgements already handed out, ascending
+    qint64 innerScanTo = 0;    // frame starts judged up to here
+    qint64 goodFrameAt = -1;   // a complete frame with a right checksum found there
 };
 
 } // namespace communication

@@ -57,6 +57,8 @@ private slots:
     void parse_data();
     void parse();
     void splitAnywhere();
+    void incompleteFrame_data();
+    void incompleteFrame();
     void garbageStaysBounded();
     void coalescingKey_data();
     void coalescingKey();
@@ -186,6 +188,52 @@ void TestLinkParser::splitAnywhere()
     }
     QCOMPARE(got.join(QLatin1Char(' ')), expected);
     QCOMPARE(bytewise.buffered(), 0);
+}
+
+void TestLinkParser::incompleteFrame_data()
+{
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    QTest::addColumn<int>("awaited");
+    QTest::addColumn<QString>("items");
+
+    using L = QList<QByteArray>;
+    const QByteArray cut = hex("c56735313130 01 0100 0102"); // claims 256 bytes, holds 2
+    const QByteArray bulk = frame(4, QByteArray(40, '\x11').toHex().constData());
+    const QByteArray bulkWithAck = insertAt(bulk, 12, hex("65824805"));
+    QTest::newRow("awaited ack behind a cut frame") << L{cut + hex("65824805")} << 5 << "A05";
+    QTest::newRow("awaited ack arriving later") << L{cut, hex("6582"), hex("4805")} << 5 << "A05";
+    QTest::newRow("other acks wait") << L{cut + hex("65824806")} << 5 << "";
+    QTest::newRow("nothing awaited") << L{cut + hex("65824805")} << -1 << "";
+    QTest::newRow("good frame inside the claim") << L{cut + frame(2, "0300") + frame(3, "0400")} << -1
+                                                 << "F02:0300 F03:0400";
+    QTest::newRow("good frame arriving later") << L{cut, frame(2, "0300").left(5), frame(2, "0300").mid(5)} << -1
+                                               << "F02:0300";
+    QTest::newRow("ack handed out once") << L{cut + hex("65824805"), frame(2, "0300")} << 5 << "A05 F02:0300";
+    QTest::newRow("bad frame inside keeps the claim") << L{cut + badSum(frame(2, "0300"))} << -1 << "";
+    QTest::newRow("frame whole after its ack bytes were taken")
+        << L{frame(9, "0102658248 05 0304").left(16), frame(9, "0102658248 05 0304").mid(16)} << 5
+        << "A05 F09:0102658248050304";
+    QTest::newRow("ack cut from a repaired frame once")
+        << L{bulkWithAck.left(30), bulkWithAck.mid(30)} << 5 << "A05 F04:" + QString(bulk.mid(9, 40).toHex());
+}
+
+// A frame still waiting for its bytes holds back neither the acknowledgement
+// the sender waits for nor a good frame that starts inside its claim.
+void TestLinkParser::incompleteFrame()
+{
+    QFETCH(QList<QByteArray>, chunks);
+    QFETCH(int, awaited);
+    QFETCH(QString, items);
+    FrameParser parser;
+    parser.setAwaitedAck(awaited);
+    QStringList got;
+    for (const QByteArray& c : chunks) {
+        parser.feed(c);
+        const QString d = drain(parser);
+        if (!d.isEmpty())
+            got << d;
+    }
+    QCOMPARE(got.join(QLatin1Char(' ')), items);
 }
 
 // A stream without markers is not kept; a marker's start at the end is.

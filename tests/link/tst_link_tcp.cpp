@@ -26,6 +26,7 @@ private slots:
     void resendAndGiveUp_data();
     void resendAndGiveUp();
     void rawWrite();
+    void cutFrameHoldsNothingBack();
 
 private:
     // Opens the link on the server and attaches the peer to the accepted socket.
@@ -322,6 +323,27 @@ void TestLinkTcp::rawWrite()
     QTest::qWait(1200);
     QCOMPARE(peer->joined(), QString("F02:010110 F00:f57f"));
     QCOMPARE(peer->raw, frame(2, "010110") + frame(0, "f57f") + hex("0102"));
+}
+
+// The console restarts in the middle of a frame: the acknowledgements behind the
+// cut header still free the queue, and its next good frame is handed on.
+void TestLinkTcp::cutFrameHoldsNothingBack()
+{
+    connectPeer();
+    peer->send(hex("c56735313130 07 0200 f2"));
+    QTest::qWait(250);
+    peer->autoAck = true;
+    linkSend(frame(2, "010110"));
+    linkSend(frame(3, "020100"));
+    QVERIFY(peer->waitItems(2));
+    QTest::qWait(1500);
+    QCOMPARE(peer->joined(), QString("F02:010110 F03:020100"));
+    QCOMPARE(sig->exceptions.size(), 0);
+    QVERIFY(link()->isConnect());
+
+    peer->send(frame(8, "f1f07f"));
+    QTRY_COMPARE_WITH_TIMEOUT(sig->responseHex(), QStringList{"f1f07f"}, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(peer->joined().endsWith("A08"), 5000);
 }
 
 QTEST_GUILESS_MAIN(TestLinkTcp)
