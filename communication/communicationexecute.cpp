@@ -182,7 +182,7 @@ void CommunicationExecute::onWrite(QByteArray data)
 
 void CommunicationExecute::onWrite(QByteArray checkBytes, QByteArray data)
 {
-    if (!device || data.isEmpty() || checkBytes.isEmpty())
+    if (!device || closing || data.isEmpty() || checkBytes.isEmpty())
         return;
     if (data.size() < Wire::MinFrameSize + 1) {
         LINK_DEBUG() << "frame too short, dropped:" << data.toHex(' ');
@@ -263,6 +263,8 @@ void CommunicationExecute::closeLink(bool flush)
     device = nullptr;
     open.store(false);
     timer->stop();
+    closing = false;
+    lastFrame.clear();
     if (old) {
         old->close(flush);
         delete old;
@@ -285,6 +287,35 @@ void CommunicationExecute::SerialError(QSerialPort::SerialPortError error)
     LINK_DEBUG() << "serial line lost" << error;
     closeLink(false);
     emit exception_signals(-3);
+}
+
+void CommunicationExecute::closeAfter(QByteArray checkBytes, QByteArray data, int ms)
+{
+    if (!device || closing)
+        return;
+    onWrite(checkBytes, data);
+    closing = true;
+    lastFrame = data;
+    closeWithinMs = ms;
+    closeClock.start();
+    finishClosing(false);
+}
+
+// Closes a closing link once nothing is queued or in flight, when its time is
+// up, or when forced; true when it closed.
+bool CommunicationExecute::finishClosing(bool force)
+{
+    if (!closing || !device)
+        return false;
+    const bool done = pending.isEmpty() && dataQueue.isEmpty();
+    if (!done && !force && closeClock.elapsed() < closeWithinMs)
+        return false;
+    if (!lastFrame.isEmpty() && dataQueue.contains(lastFrame)) {
+        LINK_DEBUG() << "last frame sent unqueued:" << lastFrame.toHex(' ');
+        writeDevice(lastFrame);
+    }
+    Close();
+    return true;
 }
 
 void CommunicationExecute::openDevice(int linkType, QIODevice* dev)
@@ -354,6 +385,7 @@ void CommunicationExecute::timerReadData()
         return; // the read found the line gone
     parseReceived(bytes);
     resendCheck();
+    finishClosing(false);
 }
 
 void CommunicationExecute::parseReceived(const QByteArray& bytes)
@@ -395,6 +427,8 @@ void CommunicationExecute::resendCheck()
     tickCounter = 0;
     ++sendCount;
     if (sendCount > MaxTransmissions) {
+        if (finishClosing(true))
+            return; // closing anyway: nothing to report
         Close();
         emit exception_signals(-2);
         return;

@@ -6,6 +6,7 @@
 // own; other threads reach it through queued connections only.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QSerialPort>
@@ -83,6 +84,10 @@ public slots:
     void SerialError(QSerialPort::SerialPortError error);
     void init(QString port);
     void init(QString ip, int port);
+    // Queues a last frame behind everything queued and closes the link once all
+    // has been acknowledged, or after ms at the latest; a last frame still
+    // waiting then goes out straight.
+    void closeAfter(QByteArray check, QByteArray data, int ms);
 
 private slots:
     void timerReadData();
@@ -97,6 +102,7 @@ private:
     void clearInFlight();
     void closeLink(bool flush);
     int awaitedAckId() const;
+    bool finishClosing(bool force);
     void openDevice(int linkType, QIODevice* dev);
     void writeDevice(const QByteArray& bytes);
     bool serialHungUp() const;
@@ -114,6 +120,12 @@ private:
     QByteArray frameHeader;
     QByteArray ackMarker;
     FrameParser rxParser; // holds the received bytes not yet consumed
+
+    // Set by closeAfter: the link takes no new frames and closes when done.
+    bool closing = false;
+    QByteArray lastFrame;
+    QElapsedTimer closeClock;
+    int closeWithinMs = 0;
 
     QThread* thread = nullptr;
     std::atomic<bool> open{false};

@@ -10,6 +10,7 @@
 #include "../dispatch/mainwindowprobe.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <QtTest>
 
 using e2e::hex;
@@ -65,6 +66,7 @@ private slots:
     void consoleReportsLoss();
     void strayMessagesOnline();
     void updateFailedBeforeAccepted();
+    void disconnectBehindChanges();
 };
 
 void E2eFaults::rejected_data()
@@ -285,6 +287,32 @@ void E2eFaults::updateFailedBeforeAccepted()
     QTRY_VERIFY_WITH_TIMEOUT(!rig.boxes->boxes.isEmpty(), 15000);
     QCOMPARE(rig.boxes->texts(), QStringList{kTimeout});
     QVERIFY(!rig.online());
+    verifyIdle(rig);
+}
+
+// The operator's last changes reach the console before the disconnect request,
+// and the link closes once the console has taken them all.
+void E2eFaults::disconnectBehindChanges()
+{
+    e2e::Rig rig;
+    QVERIFY(rig.start());
+    QVERIFY(rig.connectOnline());
+    QList<QByteArray> changes;
+    for (int ch = 0; ch < 8; ++ch) {
+        const QByteArray frame = AllData::buildCommand(3, ch, 0, 40 + ch);
+        changes << frame.mid(9, frame.size() - 10);
+        QVERIFY(QMetaObject::invokeMethod(rig.window, "CommunicationWrite", Qt::DirectConnection,
+                                          Q_ARG(QByteArray, AllData::getCheck()), Q_ARG(QByteArray, frame)));
+    }
+    rig.connectAction();
+    QVERIFY(!rig.online());
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.tap->clientConnected(), 5000);
+    QList<QByteArray> frames = rig.tap->framesFromPc();
+    frames.erase(std::remove_if(frames.begin(), frames.end(),
+                                [&](const QByteArray& p) { return !changes.contains(p) && p != hex("F0 00"); }),
+                 frames.end());
+    QCOMPARE(frames, changes + QList<QByteArray>{hex("F0 00")});
+    QCOMPARE(rig.boxes->boxes.size(), 1);
     verifyIdle(rig);
 }
 

@@ -27,6 +27,8 @@ private slots:
     void resendAndGiveUp();
     void rawWrite();
     void cutFrameHoldsNothingBack();
+    void closeAfterQueue_data();
+    void closeAfterQueue();
 
 private:
     // Opens the link on the server and attaches the peer to the accepted socket.
@@ -344,6 +346,40 @@ void TestLinkTcp::cutFrameHoldsNothingBack()
     peer->send(frame(8, "f1f07f"));
     QTRY_COMPARE_WITH_TIMEOUT(sig->responseHex(), QStringList{"f1f07f"}, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(peer->joined().endsWith("A08"), 5000);
+}
+
+void TestLinkTcp::closeAfterQueue_data()
+{
+    QTest::addColumn<bool>("acks");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<int>("minMs"); // from the request to the close
+    QTest::addColumn<int>("maxMs");
+    QTest::newRow("acknowledged") << true << "F02:010110 F03:020100 F04:f000" << 0 << 1500;
+    QTest::newRow("console silent") << false << "F02:010110 F02:010110 F04:f000" << 700 << 2000;
+}
+
+// The last frame leaves behind everything queued before it; the link closes
+// once it is acknowledged, or at the deadline with the last frame sent straight.
+void TestLinkTcp::closeAfterQueue()
+{
+    QFETCH(bool, acks);
+    QFETCH(QString, sent);
+    QFETCH(int, minMs);
+    QFETCH(int, maxMs);
+    connectPeer();
+    peer->autoAck = acks;
+    linkSend(frame(2, "010110"));
+    linkSend(frame(3, "020100"));
+    QElapsedTimer t;
+    t.start();
+    linkCloseAfter(frame(4, "f000"), 750);
+    linkSend(frame(5, "010120")); // after the request: dropped
+    QTRY_VERIFY_WITH_TIMEOUT(!link()->isConnect(), 5000);
+    const qint64 closedAfter = t.elapsed();
+    QVERIFY2(closedAfter >= minMs && closedAfter <= maxMs, qPrintable(QString::number(closedAfter)));
+    QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QAbstractSocket::UnconnectedState, 5000);
+    QCOMPARE(peer->joined(), sent);
+    QCOMPARE(sig->exceptions.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestLinkTcp)
