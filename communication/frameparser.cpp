@@ -78,8 +78,8 @@ void FrameParser::clear()
     base = 0;
     ackPeekTo = 0;
     peekedAcks.clear();
+    innerScanFor = -1;
     innerScanTo = 0;
-    goodFrameAt = -1;
 }
 
 // Consumed bytes are dropped once per feed or when parsing waits for more,
@@ -190,8 +190,10 @@ FrameParser::Result FrameParser::takeFrame(Item* item)
         const Result r = takeRepairedFrame(item);
         return r == NeedMore && takeAwaitedAck(item) ? Taken : r;
     }
-    if (available < Wire::HeaderSize + length)
-        return waitForRest(item, head + Wire::HeaderSize + length);
+    if (goodFrameWithin(head + Wire::HeaderSize + length))
+        return skipByte();
+    if (available < Wire::HeaderSize + length) // meanwhile the awaited acknowledgement may pass
+        return takeAwaitedAck(item) ? Taken : NeedMore;
     if (checksumOk(buffer, length, head)) {
         *item = frameItem(buffer, length, head);
         head += Wire::HeaderSize + length;
@@ -203,31 +205,22 @@ FrameParser::Result FrameParser::takeFrame(Item* item)
     return r == NeedMore && takeAwaitedAck(item) ? Taken : r;
 }
 
-// The frame at head claims bytes up to end that have not all arrived. A damaged
-// length must not hold back what follows: a good frame starting inside the claim
-// shows the header to be false, and the acknowledgement the sender waits for is
-// handed out meanwhile.
-FrameParser::Result FrameParser::waitForRest(Item* item, int end)
-{
-    if (goodFrameWithin(end))
-        return skipByte();
-    return takeAwaitedAck(item) ? Taken : NeedMore;
-}
-
-// Each frame start after head is judged once: the bytes never change, and a start
-// whose frame has not all arrived is looked at again only when more come.
+// A damaged length must not hold back what follows: a good frame that starts
+// inside the claim of the frame at head and ends before it shows the header to
+// be false. Judged the same whether or not the claim has all arrived, so the
+// outcome does not depend on how the stream was cut into reads.
 bool FrameParser::goodFrameWithin(int end)
 {
-    const qint64 from = base + head + 1;
+    const qint64 from = base + head;
     const qint64 last = base + end;
-    if (goodFrameAt >= from)
-        return goodFrameAt < last;
-    goodFrameAt = -1;
-    qint64 pos = qMax(innerScanTo, from);
-    while (pos < last) {
-        const int at = int(buffer.indexOf(Wire::frameMarker(), int(pos - base)));
+    if (innerScanFor != from) {
+        innerScanFor = from;
+        innerScanTo = from + 1;
+    }
+    while (innerScanTo < last) {
+        const int at = int(buffer.indexOf(Wire::frameMarker(), int(innerScanTo - base)));
         if (at < 0 || base + at >= last) {
-            innerScanTo = qMin(last, qMax(pos, base + buffer.size() - (Wire::MarkerSize - 1)));
+            innerScanTo = qMin(last, qMax(innerScanTo, base + buffer.size() - (Wire::MarkerSize - 1)));
             return false;
         }
         if (at + Wire::HeaderSize > buffer.size()) {
@@ -235,19 +228,16 @@ bool FrameParser::goodFrameWithin(int end)
             return false;
         }
         const int length = lengthField(buffer, at);
-        if (length > 0 && length <= Wire::MaxLength) {
+        if (length > 0 && length <= Wire::MaxLength && base + at + Wire::HeaderSize + length < last) {
             if (at + Wire::HeaderSize + length > buffer.size()) {
-                innerScanTo = base + at;
+                innerScanTo = base + at; // looked at again when more has come
                 return false;
             }
-            if (checksumOk(buffer, length, at)) {
-                goodFrameAt = innerScanTo = base + at;
+            if (checksumOk(buffer, length, at))
                 return true;
-            }
         }
-        pos = base + at + 1;
+        innerScanTo = base + at + 1;
     }
-    innerScanTo = qMax(innerScanTo, last);
     return false;
 }
 

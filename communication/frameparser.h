@@ -47,7 +47,6 @@ private:
     void compact();
     Result skipByte();
     bool ackWithin(int n);
-    Result waitForRest(Item* item, int end);
     bool goodFrameWithin(int end);
     bool takeAwaitedAck(Item* item);
     bool peeked(qint64 at) const;
@@ -68,14 +67,14 @@ private:
     // Acknowledgements taken out of a repaired frame, handed out before it.
     QList<Item> ready;
 
-    // Looking ahead past an incomplete frame; positions count from the start of
-    // the stream, so they survive compaction.
+    // Looking inside a frame's claim; positions count from the start of the
+    // stream, so they survive compaction.
     qint64 base = 0;           // stream position of buffer[0]
     int awaitedAck = -1;
     qint64 ackPeekTo = 0;      // searched for the awaited acknowledgement up to here
     QList<qint64> peekedAcks;  // acknowledgements already handed out, ascending
-    qint64 innerScanTo = 0;    // frame starts judged up to here
-    qint64 goodFrameAt = -1;   // a complete frame with a right checksum found there
+    qint64 innerScanFor = -1;  // the frame whose claim is being searched
+    qint64 innerScanTo = 0;    // frame starts inside it judged up to here
 };
 
 } // namespace communication

@@ -161,8 +161,9 @@ void TestLinkParser::parse()
 void TestLinkParser::splitAnywhere()
 {
     const QByteArray stream = hex("65824801") + hex("0707") + insertAt(frame(2, "09010278 03e8"), 12, hex("65824803"))
-        + frame(0, "f1f07f") + badSum(frame(4, "0101")) + frame(5, "658248ff") + hex("658248") + hex("06");
-    const QString expected = "A01 A03 F02:0901027803e8 F00:f1f07f F05:658248ff A06";
+        + frame(0, "f1f07f") + badSum(frame(4, "0101")) + frame(5, "658248ff") + hex("c56735313130 01 0030 01")
+        + frame(6, "0700") + hex("658248") + hex("06");
+    const QString expected = "A01 A03 F02:0901027803e8 F00:f1f07f F05:658248ff F06:0700 A06";
 
     FrameParser whole;
     whole.feed(stream);
