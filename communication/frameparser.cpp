@@ -1,5 +1,6 @@
 #include "frameparser.h"
 
+
 namespace communication {
 
 namespace {
@@ -78,8 +79,10 @@ void FrameParser::clear()
     base = 0;
     ackPeekTo = 0;
     peekedAcks.clear();
-    innerScanFor = -1;
-    innerScanTo = 0;
+    markerScanTo = 0;
+    unjudged = decltype(unjudged)();
+    goodStarts.clear();
+    goodFront = 0;
 }
 
 // Consumed bytes are dropped once per feed or when parsing waits for more,
@@ -205,6 +208,46 @@ FrameParser::Result FrameParser::takeFrame(Item* item)
     return r == NeedMore && takeAwaitedAck(item) ? Taken : r;
 }
 
+// Lists the frame starts in the bytes that came since the last call, and judges
+// those that end before last once their bytes are there; the ones that pass
+// their checksum are kept until parsing has passed them. A frame is judged only
+// when some claim ends after it, so frames read in turn are summed only once.
+void FrameParser::judgeFrameStarts(qint64 last)
+{
+    static const QByteArray marker = Wire::frameMarker();
+    int rel = int(qMax(markerScanTo, base + head) - base);
+    while (base + rel < last) {
+        const int at = int(buffer.indexOf(marker, rel));
+        if (at < 0) {
+            markerScanTo = qMax(base + rel, base + buffer.size() - (Wire::MarkerSize - 1));
+            break;
+        }
+        if (base + at >= last || at + Wire::HeaderSize > buffer.size()) {
+            markerScanTo = base + at; // past the claim, or its length has not arrived
+            break;
+        }
+        rel = at + 1;
+        markerScanTo = base + rel;
+        const int length = lengthField(buffer, at);
+        if (length > 0 && length <= Wire::MaxLength)
+            unjudged.push({base + at + Wire::HeaderSize + length, base + at});
+    }
+    const qint64 have = base + buffer.size();
+    while (!unjudged.empty() && unjudged.top().end < last && unjudged.top().end <= have) {
+        const Start f = unjudged.top();
+        unjudged.pop();
+        if (f.at <= base + head)
+            continue;
+        if (!checksumOk(buffer, int(f.end - f.at) - Wire::HeaderSize, int(f.at - base)))
+            continue;
+        // Frames end in the order they start unless they overlap.
+        auto pos = goodStarts.end();
+        while (pos != goodStarts.begin() + goodFront && (pos - 1)->at > f.at)
+            --pos;
+        goodStarts.insert(pos, f);
+    }
+}
+
 // A damaged length must not hold back what follows: a good frame that starts
 // inside the claim of the frame at head and ends before it shows the header to
 // be false. Judged the same whether or not the claim has all arrived, so the
@@ -213,31 +256,16 @@ bool FrameParser::goodFrameWithin(int end)
 {
     const qint64 from = base + head;
     const qint64 last = base + end;
-    if (innerScanFor != from) {
-        innerScanFor = from;
-        innerScanTo = from + 1;
+    judgeFrameStarts(last);
+    while (goodFront < goodStarts.size() && goodStarts.at(goodFront).at <= from)
+        ++goodFront;
+    if (goodFront > 256 && goodFront * 2 > goodStarts.size()) {
+        goodStarts.erase(goodStarts.begin(), goodStarts.begin() + goodFront);
+        goodFront = 0;
     }
-    while (innerScanTo < last) {
-        const int at = int(buffer.indexOf(Wire::frameMarker(), int(innerScanTo - base)));
-        if (at < 0 || base + at >= last) {
-            innerScanTo = qMin(last, qMax(innerScanTo, base + buffer.size() - (Wire::MarkerSize - 1)));
-            return false;
-        }
-        if (at + Wire::HeaderSize > buffer.size()) {
-            innerScanTo = base + at;
-            return false;
-        }
-        const int length = lengthField(buffer, at);
-        if (length > 0 && length <= Wire::MaxLength && base + at + Wire::HeaderSize + length < last) {
-            if (at + Wire::HeaderSize + length > buffer.size()) {
-                innerScanTo = base + at; // looked at again when more has come
-                return false;
-            }
-            if (checksumOk(buffer, length, at))
-                return true;
-        }
-        innerScanTo = base + at + 1;
-    }
+    for (int i = goodFront; i < goodStarts.size() && goodStarts.at(i).at < last; ++i)
+        if (goodStarts.at(i).end < last)
+            return true;
     return false;
 }
 
@@ -247,8 +275,9 @@ bool FrameParser::takeAwaitedAck(Item* item)
     if (awaitedAck < 0)
         return false;
     qint64 pos = qMax(ackPeekTo, base + head + Wire::MarkerSize);
+    static const QByteArray marker = Wire::ackMarker();
     for (;;) {
-        const int at = int(buffer.indexOf(Wire::ackMarker(), int(pos - base)));
+        const int at = int(buffer.indexOf(marker, int(pos - base)));
         if (at < 0) {
             ackPeekTo = qMax(pos, base + buffer.size() - (Wire::AckMarkerSize - 1));
             return false;

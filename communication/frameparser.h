@@ -6,7 +6,12 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QVector>
 #include <QtGlobal>
+
+#include <functional>
+#include <queue>
+#include <vector>
 
 #include "protocol.h"
 
@@ -48,6 +53,7 @@ private:
     Result skipByte();
     bool ackWithin(int n);
     bool goodFrameWithin(int end);
+    void judgeFrameStarts(qint64 last);
     bool takeAwaitedAck(Item* item);
     bool peeked(qint64 at) const;
 
@@ -73,8 +79,18 @@ private:
     int awaitedAck = -1;
     qint64 ackPeekTo = 0;      // searched for the awaited acknowledgement up to here
     QList<qint64> peekedAcks;  // acknowledgements already handed out, ascending
-    qint64 innerScanFor = -1;  // the frame whose claim is being searched
-    qint64 innerScanTo = 0;    // frame starts inside it judged up to here
+    qint64 markerScanTo = 0;   // searched for frame starts up to here
+    struct Start
+    {
+        qint64 end; // one past the checksum
+        qint64 at;
+        bool operator>(const Start& o) const { return end > o.end; }
+    };
+    // Frame starts whose last byte has not arrived, the nearest end first.
+    std::priority_queue<Start, std::vector<Start>, std::greater<Start>> unjudged;
+    // Frames with a right checksum, by start; those before goodFront are passed.
+    QVector<Start> goodStarts;
+    int goodFront = 0;
 };
 
 } // namespace communication
