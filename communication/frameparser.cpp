@@ -1,6 +1,5 @@
 #include "frameparser.h"
 
-
 namespace communication {
 
 namespace {

@@ -86,7 +86,7 @@ private:
         qint64 at;
         bool operator>(const Start& o) const { return end > o.end; }
     };
-    // Frame starts whose last byte has not arrived, the nearest end first.
+    // Frame starts not judged yet, the nearest end first.
     std::priority_queue<Start, std::vector<Start>, std::greater<Start>> unjudged;
     // Frames with a right checksum, by start; those before goodFront are passed.
     QVector<Start> goodStarts;

@@ -45,6 +45,19 @@ QString drain(FrameParser& parser)
     return out.join(QLatin1Char(' '));
 }
 
+// Every item, read by read.
+QString feedAll(FrameParser& parser, const QList<QByteArray>& chunks)
+{
+    QStringList got;
+    for (const QByteArray& c : chunks) {
+        parser.feed(c);
+        const QString d = drain(parser);
+        if (!d.isEmpty())
+            got << d;
+    }
+    return got.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 class TestLinkParser : public QObject
@@ -146,14 +159,7 @@ void TestLinkParser::parse()
     QFETCH(QString, items);
     QFETCH(int, left);
     FrameParser parser;
-    QStringList got;
-    for (const QByteArray& c : chunks) {
-        parser.feed(c);
-        const QString d = drain(parser);
-        if (!d.isEmpty())
-            got << d;
-    }
-    QCOMPARE(got.join(QLatin1Char(' ')), items);
+    QCOMPARE(feedAll(parser, chunks), items);
     QCOMPARE(parser.buffered(), left);
 }
 
@@ -227,14 +233,7 @@ void TestLinkParser::incompleteFrame()
     QFETCH(QString, items);
     FrameParser parser;
     parser.setAwaitedAck(awaited);
-    QStringList got;
-    for (const QByteArray& c : chunks) {
-        parser.feed(c);
-        const QString d = drain(parser);
-        if (!d.isEmpty())
-            got << d;
-    }
-    QCOMPARE(got.join(QLatin1Char(' ')), items);
+    QCOMPARE(feedAll(parser, chunks), items);
 }
 
 // A stream without markers is not kept; a marker's start at the end is.

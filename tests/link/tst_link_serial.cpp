@@ -23,6 +23,8 @@ private slots:
 private:
     // Starts socat and opens the link on one end and the peer on the other.
     void openPair();
+    // The console's end goes; the line stays.
+    void dropConsole();
 
     LinkSignals* sig = nullptr;
     QTemporaryDir dir;
@@ -38,13 +40,18 @@ void TestLinkSerial::initTestCase()
     sig = new LinkSignals;
 }
 
-void TestLinkSerial::cleanup()
+void TestLinkSerial::dropConsole()
 {
-    linkClose();
     delete peer;
     peer = nullptr;
     delete console;
     console = nullptr;
+}
+
+void TestLinkSerial::cleanup()
+{
+    linkClose();
+    dropConsole();
     if (socat.state() != QProcess::NotRunning) {
         socat.kill();
         socat.waitForFinished(5000);
@@ -101,10 +108,7 @@ void TestLinkSerial::exchange()
 void TestLinkSerial::lineLost()
 {
     openPair();
-    delete peer;
-    peer = nullptr;
-    delete console;
-    console = nullptr;
+    dropConsole();
     socat.kill();
     QVERIFY(socat.waitForFinished(5000));
     QVERIFY(sig->exceptions.wait(10000));
@@ -118,10 +122,7 @@ void TestLinkSerial::lineLost()
 void TestLinkSerial::lineLostWithOutputPending()
 {
     openPair();
-    delete peer;
-    peer = nullptr;
-    delete console;
-    console = nullptr;
+    dropConsole();
     // Held open, never read.
     QFile stalled(dir.filePath("console"));
     QVERIFY(stalled.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
