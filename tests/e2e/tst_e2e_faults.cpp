@@ -1,7 +1,8 @@
 // Failure paths of the connect sequence against the emulator over loopback TCP:
 // wrong console, refused link, refused TCP target, every stalled step ended by
 // the watchdog, the resend give-up, a lost link, the console's lost-link and
-// update-failed reports, and stray or short console messages.
+// update-failed reports, stray or short console messages, and a disconnect
+// with changes still queued.
 
 #include "e2esupport.h"
 
