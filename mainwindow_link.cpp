@@ -33,8 +33,11 @@ const int kRequestMs = 3500;
 const int kDumpMs = 6000;
 const int kDspDumpMs = 8000;
 const int kHeartbeatMs = 3000;
-// Time the disconnect request gets to reach the line before the link closes.
+// Time the disconnect request gets to reach the line before the program ends.
 const int kDisconnectWaitMs = 500;
+// Most time the queued changes and the disconnect request get to be
+// acknowledged before the link closes.
+const int kDisconnectDrainMs = 2000;
 
 constexpr int code(DeviceCommand c) { return int(c); }
 constexpr int block(DataBlockId b) { return int(b); }
@@ -232,8 +235,8 @@ void MainWindow::sendStatusPoll()
     emit IoWrite(AllData::buildCommand(0, 245, 127));
 }
 
-// The disconnect request goes straight to the line, ahead of anything queued,
-// and gets a bounded moment to leave before the link is closed.
+// On leaving the program the disconnect request goes straight to the line, ahead
+// of anything queued, and gets a bounded moment to leave before the link is closed.
 void MainWindow::sendDisconnect()
 {
     emit IoWrite(AllData::buildCommand(-1, 240, 0));
@@ -285,8 +288,12 @@ void MainWindow::Actoin_Connect()
 {
     if (connected == 1) {
         dropConnection();
-        sendDisconnect();
-        emit commclose();
+        // Behind the operator's last changes; the link closes itself once they
+        // and the request are acknowledged, or when its time is up.
+        const QByteArray frame = AllData::buildCommand(-1, 240, 0);
+        QMetaObject::invokeMethod(communication::CommunicationExecute::getInstance(), "closeAfter",
+                                  Qt::QueuedConnection, Q_ARG(QByteArray, AllData::getCheck()),
+                                  Q_ARG(QByteArray, frame), Q_ARG(int, kDisconnectDrainMs));
         return;
     }
     setEnabled(false);
@@ -457,6 +464,9 @@ void MainWindow::linkStatus(const QByteArray& p)
         showBusy(QLabel::tr("正在初始化数据，请稍等。"));
         sendCommand(-1, 242, 255, 0);
     } else if (s == 0 && v == 0) {
+        // The overlay stays only as long as the console may take to get ready.
+        linkStep = LinkStep::Loading;
+        watchdog->start(kDspDumpMs);
         showBusy(QLabel::tr("正在初始化DSP，请稍等。"));
     } else if (s == 242 && v == 126) {
         watchdog->stop();

@@ -59,9 +59,14 @@ struct Count
     int acks = 0;
 };
 
+// The link always waits for some acknowledgement; one that never comes makes the
+// parser look for it behind every incomplete frame.
+constexpr int kAwaitedAck = 0xFB;
+
 Count parseAll(const QByteArray& bytes, int chunk)
 {
     FrameParser parser;
+    parser.setAwaitedAck(kAwaitedAck);
     Count c;
     FrameParser::Item item;
     for (int at = 0; at < bytes.size(); at += chunk) {
@@ -154,6 +159,7 @@ qint64 resyncNs(int kind, int n, int chunk, bool* delivered, int* falseFrames)
     *delivered = false;
     return bench::bestWithin(3, 2000, [&] {
         FrameParser parser;
+        parser.setAwaitedAck(kAwaitedAck);
         FrameParser::Item item;
         bool got = false;
         int others = 0;

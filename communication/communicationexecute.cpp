@@ -29,25 +29,27 @@ void DeviceLink::setDevice(int type, QIODevice* dev)
 }
 
 // The device may be the sender of the signal being handled (a serial error), so
-// it is released through the event loop rather than deleted here.
-void DeviceLink::close()
+// it is released through the event loop rather than deleted here. Its signals are
+// cut first: closing a port whose line has gone fails and reports that again.
+void DeviceLink::close(bool flush)
 {
-    if (!device)
+    if (!device || (linkType != 0 && linkType != 1))
         return;
-    if (linkType == 1) {
-        QSerialPort* port = static_cast<QSerialPort*>(device);
-        port->flush();
-        port->close();
-    } else if (linkType == 0) {
-        QTcpSocket* socket = static_cast<QTcpSocket*>(device);
-        socket->flush();
-        socket->close();
-    } else {
-        return;
-    }
-    device->disconnect();
-    device->deleteLater();
+    QIODevice* dev = device;
     device = nullptr;
+    dev->disconnect();
+    if (linkType == 1) {
+        QSerialPort* port = static_cast<QSerialPort*>(dev);
+        if (flush)
+            port->flush();
+        port->close();
+    } else {
+        QTcpSocket* socket = static_cast<QTcpSocket*>(dev);
+        if (flush)
+            socket->flush();
+        socket->close();
+    }
+    dev->deleteLater();
 }
 
 namespace communication {
@@ -67,7 +69,7 @@ bool hasSubIndex(quint8 c)
     case commandByte(DeviceCommand::AuxSendLevel):
     case commandByte(DeviceCommand::AuxSendTap):
     case commandByte(DeviceCommand::FxBlockSwitch):
-    case commandByte(DeviceCommand::FxBlockType):
+    case commandByte(DeviceCommand::FxPresetStore):
     case commandByte(DeviceCommand::FbSend):
     case commandByte(DeviceCommand::FbBandSwitch):
     case commandByte(DeviceCommand::AuxPan):
@@ -80,10 +82,14 @@ bool hasSubIndex(quint8 c)
 } // namespace
 
 // Bytes of the payload that make the key: command and channel, and the
-// sub-parameter where the command has one; 0 for frames never merged.
+// sub-parameter where the command has one; 0 for frames never merged. Those
+// depend on what was sent before them (block type and preset recall reshape the
+// engine, DCA membership can clear a group, system commands recall, upload,
+// reset or copy), so they are never merged and nothing merges across them.
 int CommunicationExecute::keyLength(quint8 command)
 {
-    if (command == DeviceCommand::DcaMember || command >= 0xF0)
+    if (command == DeviceCommand::DcaMember || command == DeviceCommand::FxBlockType
+        || command == DeviceCommand::FxPreset || command >= 0xF0)
         return 0;
     if (command == DeviceCommand::FxBlockParam)
         return 4;
@@ -176,7 +182,7 @@ void CommunicationExecute::onWrite(QByteArray data)
 
 void CommunicationExecute::onWrite(QByteArray checkBytes, QByteArray data)
 {
-    if (!device || data.isEmpty() || checkBytes.isEmpty())
+    if (!device || closing || data.isEmpty() || checkBytes.isEmpty())
         return;
     if (data.size() < Wire::MinFrameSize + 1) {
         LINK_DEBUG() << "frame too short, dropped:" << data.toHex(' ');
@@ -187,7 +193,14 @@ void CommunicationExecute::onWrite(QByteArray checkBytes, QByteArray data)
         LINK_DEBUG() << "frame too short for its command, dropped:" << data.toHex(' ');
         return;
     }
-    const int at = key.isEmpty() ? -1 : keyQueue.indexOf(key);
+    // Merge only with a frame queued after the last one that is never merged.
+    int at = -1;
+    for (int i = keyQueue.size() - 1; !key.isEmpty() && i >= 0 && !keyQueue.at(i).isEmpty(); --i) {
+        if (keyQueue.at(i) == key) {
+            at = i;
+            break;
+        }
+    }
     if (at >= 0) {
         dataQueue[at] = data;
         checkQueue[at] = checkBytes;
@@ -233,18 +246,28 @@ void CommunicationExecute::Exception_slot(int code)
 {
     if (code != -3)
         return;
-    Close();
+    closeLink(false);
     emit exception_signals(-3);
 }
 
 void CommunicationExecute::Close()
 {
-    if (device) {
-        device->close();
-        timer->stop();
-        delete device;
-        device = nullptr;
-        open.store(false);
+    closeLink(true);
+}
+
+// The link is detached before the device is closed, so that anything the close
+// sets off finds it closed already.
+void CommunicationExecute::closeLink(bool flush)
+{
+    DeviceLink* old = device;
+    device = nullptr;
+    open.store(false);
+    timer->stop();
+    closing = false;
+    lastFrame.clear();
+    if (old) {
+        old->close(flush);
+        delete old;
     }
     dataQueue.clear();
     checkQueue.clear();
@@ -256,11 +279,43 @@ void CommunicationExecute::Close()
 
 void CommunicationExecute::SerialError(QSerialPort::SerialPortError error)
 {
+    // A port closed since the error was queued is no longer ours to report.
+    if (!device || device->linkType != 1 || sender() != device->device)
+        return;
     if (error != QSerialPort::ResourceError && !(error == QSerialPort::ReadError && serialHungUp()))
         return;
     LINK_DEBUG() << "serial line lost" << error;
-    Close();
+    closeLink(false);
     emit exception_signals(-3);
+}
+
+void CommunicationExecute::closeAfter(QByteArray checkBytes, QByteArray data, int ms)
+{
+    if (!device || closing)
+        return;
+    onWrite(checkBytes, data);
+    closing = true;
+    lastFrame = data;
+    closeWithinMs = ms;
+    closeClock.start();
+    finishClosing(false);
+}
+
+// Closes a closing link once nothing is queued or in flight, when its time is
+// up, or when forced; true when it closed.
+bool CommunicationExecute::finishClosing(bool force)
+{
+    if (!closing || !device)
+        return false;
+    const bool done = pending.isEmpty() && dataQueue.isEmpty();
+    if (!done && !force && closeClock.elapsed() < closeWithinMs)
+        return false;
+    if (!lastFrame.isEmpty() && dataQueue.contains(lastFrame)) {
+        LINK_DEBUG() << "last frame sent unqueued:" << lastFrame.toHex(' ');
+        writeDevice(lastFrame);
+    }
+    Close();
+    return true;
 }
 
 void CommunicationExecute::openDevice(int linkType, QIODevice* dev)
@@ -325,8 +380,12 @@ void CommunicationExecute::timerReadData()
         tickCounter = -1;
     else
         ++tickCounter;
-    parseReceived(device->device->readAll());
+    const QByteArray bytes = device->device->readAll();
+    if (!device)
+        return; // the read found the line gone
+    parseReceived(bytes);
     resendCheck();
+    finishClosing(false);
 }
 
 void CommunicationExecute::parseReceived(const QByteArray& bytes)
@@ -336,7 +395,10 @@ void CommunicationExecute::parseReceived(const QByteArray& bytes)
     rxParser.feed(bytes);
     FrameParser::Item item;
     // A frame handed on may lead to Close() through a direct connection.
-    while (device && rxParser.next(&item)) {
+    for (;;) {
+        rxParser.setAwaitedAck(awaitedAckId());
+        if (!device || !rxParser.next(&item))
+            break;
         if (item.kind == FrameParser::Item::Ack) {
             if (!check.isEmpty() && ackFrame(item.id) == check) {
                 clearInFlight();
@@ -350,6 +412,14 @@ void CommunicationExecute::parseReceived(const QByteArray& bytes)
     }
 }
 
+// Id of the acknowledgement the frame in flight waits for; -1 when none.
+int CommunicationExecute::awaitedAckId() const
+{
+    if (check.size() != Wire::AckSize || !check.startsWith(ackMarker))
+        return -1;
+    return quint8(check.at(Wire::AckMarkerSize));
+}
+
 void CommunicationExecute::resendCheck()
 {
     if (tickCounter != -1 || pending.isEmpty() || check.isEmpty())
@@ -357,6 +427,8 @@ void CommunicationExecute::resendCheck()
     tickCounter = 0;
     ++sendCount;
     if (sendCount > MaxTransmissions) {
+        if (finishClosing(true))
+            return; // closing anyway: nothing to report
         Close();
         emit exception_signals(-2);
         return;

@@ -6,6 +6,7 @@
 // own; other threads reach it through queued connections only.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QSerialPort>
@@ -30,8 +31,8 @@ public:
     DeviceLink& operator=(const DeviceLink&) = delete;
 
     void setDevice(int linkType, QIODevice* device);
-    // Flushes, closes and releases the device.
-    void close();
+    // Closes and releases the device, flushing it first when asked.
+    void close(bool flush = true);
 
     QIODevice* device = nullptr; // owned
     int linkType = -1;           // -1 none, 0 TCP socket, 1 serial port
@@ -83,6 +84,10 @@ public slots:
     void SerialError(QSerialPort::SerialPortError error);
     void init(QString port);
     void init(QString ip, int port);
+    // Queues a last frame behind everything queued and closes the link once all
+    // has been acknowledged, or after ms at the latest; a last frame still
+    // waiting then goes out straight.
+    void closeAfter(QByteArray check, QByteArray data, int ms);
 
 private slots:
     void timerReadData();
@@ -95,6 +100,9 @@ private:
     void resendCheck();
     void parseReceived(const QByteArray& bytes);
     void clearInFlight();
+    void closeLink(bool flush);
+    int awaitedAckId() const;
+    bool finishClosing(bool force);
     void openDevice(int linkType, QIODevice* dev);
     void writeDevice(const QByteArray& bytes);
     bool serialHungUp() const;
@@ -112,6 +120,12 @@ private:
     QByteArray frameHeader;
     QByteArray ackMarker;
     FrameParser rxParser; // holds the received bytes not yet consumed
+
+    // Set by closeAfter: the link takes no new frames and closes when done.
+    bool closing = false;
+    QByteArray lastFrame;
+    QElapsedTimer closeClock;
+    int closeWithinMs = 0;
 
     QThread* thread = nullptr;
     std::atomic<bool> open{false};

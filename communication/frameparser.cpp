@@ -75,6 +75,13 @@ void FrameParser::clear()
     head = 0;
     frameSearch = MarkerSearch();
     ackSearch = MarkerSearch();
+    base = 0;
+    ackPeekTo = 0;
+    peekedAcks.clear();
+    markerScanTo = 0;
+    unjudged = decltype(unjudged)();
+    goodStarts.clear();
+    goodFront = 0;
 }
 
 // Consumed bytes are dropped once per feed or when parsing waits for more,
@@ -86,7 +93,10 @@ void FrameParser::compact()
     buffer.remove(0, head);
     frameSearch.shift(head);
     ackSearch.shift(head);
+    base += head;
     head = 0;
+    while (!peekedAcks.isEmpty() && peekedAcks.first() < base)
+        peekedAcks.removeFirst();
 }
 
 void FrameParser::MarkerSearch::shift(int n)
@@ -121,9 +131,12 @@ bool FrameParser::next(Item* item)
                 compact();
                 return false;
             }
+            const bool handedOut = peeked(base + head);
             *item = ackItem(quint8(buffer.at(head + Wire::AckMarkerSize)));
             head += Wire::AckSize;
-            return true;
+            if (!handedOut)
+                return true;
+            continue;
         }
         if (!matchesAt(buffer, head, Wire::FrameMarker, Wire::MarkerSize)) {
             compact();
@@ -173,16 +186,119 @@ FrameParser::Result FrameParser::takeFrame(Item* item)
         head += Wire::HeaderSize;
         return Skipped;
     }
-    if (length > Wire::MaxLength) // an acknowledgement may sit in the header
-        return ackWithin(Wire::HeaderSize) ? takeRepairedFrame(item) : skipByte();
-    if (available < Wire::HeaderSize + length)
-        return NeedMore;
+    if (length > Wire::MaxLength) { // an acknowledgement may sit in the header
+        if (!ackWithin(Wire::HeaderSize))
+            return skipByte();
+        const Result r = takeRepairedFrame(item);
+        return r == NeedMore && takeAwaitedAck(item) ? Taken : r;
+    }
+    if (goodFrameWithin(head + Wire::HeaderSize + length))
+        return skipByte();
+    if (available < Wire::HeaderSize + length) // meanwhile the awaited acknowledgement may pass
+        return takeAwaitedAck(item) ? Taken : NeedMore;
     if (checksumOk(buffer, length, head)) {
         *item = frameItem(buffer, length, head);
         head += Wire::HeaderSize + length;
         return Taken;
     }
-    return ackWithin(Wire::HeaderSize + length) ? takeRepairedFrame(item) : skipByte();
+    if (!ackWithin(Wire::HeaderSize + length))
+        return skipByte();
+    const Result r = takeRepairedFrame(item);
+    return r == NeedMore && takeAwaitedAck(item) ? Taken : r;
+}
+
+// Lists the frame starts in the bytes that came since the last call, and judges
+// those that end before last once their bytes are there; the ones that pass
+// their checksum are kept until parsing has passed them. A frame is judged only
+// when some claim ends after it, so frames read in turn are summed only once.
+void FrameParser::judgeFrameStarts(qint64 last)
+{
+    static const QByteArray marker = Wire::frameMarker();
+    int rel = int(qMax(markerScanTo, base + head) - base);
+    while (base + rel < last) {
+        const int at = int(buffer.indexOf(marker, rel));
+        if (at < 0) {
+            markerScanTo = qMax(base + rel, base + buffer.size() - (Wire::MarkerSize - 1));
+            break;
+        }
+        if (base + at >= last || at + Wire::HeaderSize > buffer.size()) {
+            markerScanTo = base + at; // past the claim, or its length has not arrived
+            break;
+        }
+        rel = at + 1;
+        markerScanTo = base + rel;
+        const int length = lengthField(buffer, at);
+        if (length > 0 && length <= Wire::MaxLength)
+            unjudged.push({base + at + Wire::HeaderSize + length, base + at});
+    }
+    const qint64 have = base + buffer.size();
+    while (!unjudged.empty() && unjudged.top().end < last && unjudged.top().end <= have) {
+        const Start f = unjudged.top();
+        unjudged.pop();
+        if (f.at <= base + head)
+            continue;
+        if (!checksumOk(buffer, int(f.end - f.at) - Wire::HeaderSize, int(f.at - base)))
+            continue;
+        // Frames end in the order they start unless they overlap.
+        auto pos = goodStarts.end();
+        while (pos != goodStarts.begin() + goodFront && (pos - 1)->at > f.at)
+            --pos;
+        goodStarts.insert(pos, f);
+    }
+}
+
+// A damaged length must not hold back what follows: a good frame that starts
+// inside the claim of the frame at head and ends before it shows the header to
+// be false. Judged the same whether or not the claim has all arrived, so the
+// outcome does not depend on how the stream was cut into reads.
+bool FrameParser::goodFrameWithin(int end)
+{
+    const qint64 from = base + head;
+    const qint64 last = base + end;
+    judgeFrameStarts(last);
+    while (goodFront < goodStarts.size() && goodStarts.at(goodFront).at <= from)
+        ++goodFront;
+    if (goodFront > 256 && goodFront * 2 > goodStarts.size()) {
+        goodStarts.erase(goodStarts.begin(), goodStarts.begin() + goodFront);
+        goodFront = 0;
+    }
+    for (int i = goodFront; i < goodStarts.size() && goodStarts.at(i).at < last; ++i)
+        if (goodStarts.at(i).end < last)
+            return true;
+    return false;
+}
+
+// The awaited acknowledgement behind the header at head, each found only once.
+bool FrameParser::takeAwaitedAck(Item* item)
+{
+    if (awaitedAck < 0)
+        return false;
+    qint64 pos = qMax(ackPeekTo, base + head + Wire::MarkerSize);
+    static const QByteArray marker = Wire::ackMarker();
+    for (;;) {
+        const int at = int(buffer.indexOf(marker, int(pos - base)));
+        if (at < 0) {
+            ackPeekTo = qMax(pos, base + buffer.size() - (Wire::AckMarkerSize - 1));
+            return false;
+        }
+        if (at + Wire::AckSize > buffer.size()) {
+            ackPeekTo = base + at;
+            return false;
+        }
+        pos = base + at + Wire::AckSize;
+        const quint8 id = quint8(buffer.at(at + Wire::AckMarkerSize));
+        if (id == awaitedAck) {
+            ackPeekTo = pos;
+            peekedAcks.append(base + at);
+            *item = ackItem(id);
+            return true;
+        }
+    }
+}
+
+bool FrameParser::peeked(qint64 at) const
+{
+    return peekedAcks.contains(at);
 }
 
 FrameParser::Result FrameParser::skipByte()
@@ -210,6 +326,7 @@ FrameParser::Result FrameParser::takeRepairedFrame(Item* item)
     QList<Item> acks;
     int need = Wire::HeaderSize;
     int length = -1;
+    int cut = 0;
     int j = head + Wire::MarkerSize;
     bool failed = false;
     while (clean.size() < need) {
@@ -218,11 +335,13 @@ FrameParser::Result FrameParser::takeRepairedFrame(Item* item)
         if (matchesAt(buffer, j, Wire::AckMarker, Wire::AckMarkerSize)) {
             if (j + Wire::AckSize > buffer.size())
                 return NeedMore;
-            if (acks.size() == MaxEmbeddedAcks) {
+            if (cut == MaxEmbeddedAcks) {
                 failed = true;
                 break;
             }
-            acks.append(ackItem(quint8(buffer.at(j + Wire::AckMarkerSize))));
+            ++cut;
+            if (!peeked(base + j))
+                acks.append(ackItem(quint8(buffer.at(j + Wire::AckMarkerSize))));
             j += Wire::AckSize;
             continue;
         }
@@ -239,7 +358,7 @@ FrameParser::Result FrameParser::takeRepairedFrame(Item* item)
             need = Wire::HeaderSize + length;
         }
     }
-    if (failed || acks.isEmpty() || !checksumOk(clean, length))
+    if (failed || cut == 0 || !checksumOk(clean, length))
         return skipByte();
     ready = acks;
     ready.append(frameItem(clean, length));

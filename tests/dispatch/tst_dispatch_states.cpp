@@ -20,6 +20,7 @@ namespace {
 
 const char* const kConnecting = "正在连接，请稍等。";
 const char* const kLoading = "正在初始化数据，请稍等。";
+const char* const kDspStarting = "正在初始化DSP，请稍等。";
 const char* const kTimeout = "通信超时，请检查相应的接口 !";
 
 QByteArray dump()
@@ -79,7 +80,8 @@ const QVector<StepRow>& stepRows()
         {"dsp ready while online", Step::Online, false, "F1 00 7F", Step::Loading, 8000, true, kLoading, nullptr, false, 0},
         {"dsp ready while idle", Step::Idle, false, "F1 00 7F", Step::Idle, 0, false, nullptr, nullptr, false, 0},
         {"dsp ready while requesting", Step::Requesting, false, "F1 00 7F", Step::Requesting, 3500, false, kConnecting, nullptr, false, 0},
-        {"dsp starting", Step::Loading, false, "F1 00 00", Step::Loading, 6000, false, "正在初始化DSP，请稍等。", nullptr, false, 0},
+        {"dsp starting", Step::Loading, false, "F1 00 00", Step::Loading, 8000, false, kDspStarting, nullptr, false, 0},
+        {"dsp starting while online", Step::Online, false, "F1 00 00", Step::Loading, 8000, true, kDspStarting, nullptr, false, 0},
         {"dsp starting while idle", Step::Idle, false, "F1 00", Step::Idle, 0, false, nullptr, nullptr, false, 0},
         {"update failed", Step::Online, false, "F1 F2 7E", Step::Idle, 0, false, nullptr, "数据更新异常!", true, 0},
         {"update failed while loading", Step::Loading, false, "F1 F2 7E", Step::Idle, 0, false, nullptr, "数据更新异常!", true, 0},
@@ -174,6 +176,7 @@ private slots:
     void steps_data();
     void steps();
     void effectBlockOnlineStopsWatchdog();
+    void dspStartingOnlineTimesOut();
     void pingAndHeartbeat_data();
     void pingAndHeartbeat();
     void tcpTarget_data();
@@ -265,6 +268,25 @@ void DispatchStates::effectBlockOnlineStopsWatchdog()
     QVERIFY(!probe.watchdogActive());
     QCOMPARE(polls.count(), 1);
     QCOMPARE(polls.first().first().toByteArray().mid(9, 2), hex("F5 7F"));
+}
+
+// A console that announces its DSP starting and never gets ready does not leave
+// the overlay over the window: the watchdog ends the connection.
+void DispatchStates::dspStartingOnlineTimesOut()
+{
+    MainWindowProbe probe(window);
+    probe.enter(Step::Online);
+    QSignalSpy closes(window, SIGNAL(commclose()));
+    QVERIFY(e2e::dispatch(window, hex("F1 00 00")));
+    QVERIFY(probe.overlayShown());
+    QCOMPARE(probe.watchdogInterval(), 8000);
+    probe.startWatchdog(200); // the same timer, sooner
+    QTRY_COMPARE_WITH_TIMEOUT(boxes->texts(), QStringList{QString::fromUtf8(kTimeout)}, 5000);
+    QCOMPARE(int(probe.step()), int(Step::Idle));
+    QVERIFY(!probe.overlayShown());
+    QVERIFY(!probe.heartbeatActive());
+    QVERIFY(window->isEnabled());
+    QCOMPARE(closes.count(), 1);
 }
 
 void DispatchStates::pingAndHeartbeat_data()

@@ -1,7 +1,8 @@
 // Failure paths of the connect sequence against the emulator over loopback TCP:
 // wrong console, refused link, refused TCP target, every stalled step ended by
 // the watchdog, the resend give-up, a lost link, late acknowledgements of the MP3 buttons, the console's lost-link and
-// update-failed reports, and stray or short console messages.
+// update-failed reports, stray or short console messages, and a disconnect
+// with changes still queued.
 
 #include "e2esupport.h"
 
@@ -10,6 +11,7 @@
 #include "../dispatch/mainwindowprobe.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <QtTest>
 
 using e2e::hex;
@@ -68,6 +70,7 @@ private slots:
     void mp3LateAcknowledgements();
     void consoleVariants_data();
     void consoleVariants();
+    void disconnectBehindChanges();
 };
 
 void E2eFaults::rejected_data()
@@ -352,6 +355,32 @@ void E2eFaults::consoleVariants()
     QCOMPARE(rig.boxes->texts(), QStringList{QStringLiteral("数据更新完成!")});
     QString why;
     QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
+}
+
+// The operator's last changes reach the console before the disconnect request,
+// and the link closes once the console has taken them all.
+void E2eFaults::disconnectBehindChanges()
+{
+    e2e::Rig rig;
+    QVERIFY(rig.start());
+    QVERIFY(rig.connectOnline());
+    QList<QByteArray> changes;
+    for (int ch = 0; ch < 8; ++ch) {
+        const QByteArray frame = AllData::buildCommand(3, ch, 0, 40 + ch);
+        changes << frame.mid(9, frame.size() - 10);
+        QVERIFY(QMetaObject::invokeMethod(rig.window, "CommunicationWrite", Qt::DirectConnection,
+                                          Q_ARG(QByteArray, AllData::getCheck()), Q_ARG(QByteArray, frame)));
+    }
+    rig.connectAction();
+    QVERIFY(!rig.online());
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.tap->clientConnected(), 5000);
+    QList<QByteArray> frames = rig.tap->framesFromPc();
+    frames.erase(std::remove_if(frames.begin(), frames.end(),
+                                [&](const QByteArray& p) { return !changes.contains(p) && p != hex("F0 00"); }),
+                 frames.end());
+    QCOMPARE(frames, changes + QList<QByteArray>{hex("F0 00")});
+    QCOMPARE(rig.boxes->boxes.size(), 1);
+    verifyIdle(rig);
 }
 
 QTEST_MAIN(E2eFaults)

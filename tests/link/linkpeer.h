@@ -58,6 +58,13 @@ inline void linkRawWrite(const QByteArray& data)
     QMetaObject::invokeMethod(link(), "onWrite", Qt::QueuedConnection, Q_ARG(QByteArray, data));
 }
 
+inline void linkCloseAfter(const QByteArray& f, int ms)
+{
+    QMetaObject::invokeMethod(link(), "closeAfter", Qt::QueuedConnection,
+                              Q_ARG(QByteArray, Wire::ack(quint8(f.at(Wire::IdOffset)))), Q_ARG(QByteArray, f),
+                              Q_ARG(int, ms));
+}
+
 inline void linkClose()
 {
     QMetaObject::invokeMethod(link(), "Close", Qt::BlockingQueuedConnection);

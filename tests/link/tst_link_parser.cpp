@@ -45,6 +45,19 @@ QString drain(FrameParser& parser)
     return out.join(QLatin1Char(' '));
 }
 
+// Every item, read by read.
+QString feedAll(FrameParser& parser, const QList<QByteArray>& chunks)
+{
+    QStringList got;
+    for (const QByteArray& c : chunks) {
+        parser.feed(c);
+        const QString d = drain(parser);
+        if (!d.isEmpty())
+            got << d;
+    }
+    return got.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 class TestLinkParser : public QObject
@@ -57,6 +70,8 @@ private slots:
     void parse_data();
     void parse();
     void splitAnywhere();
+    void incompleteFrame_data();
+    void incompleteFrame();
     void garbageStaysBounded();
     void coalescingKey_data();
     void coalescingKey();
@@ -144,14 +159,7 @@ void TestLinkParser::parse()
     QFETCH(QString, items);
     QFETCH(int, left);
     FrameParser parser;
-    QStringList got;
-    for (const QByteArray& c : chunks) {
-        parser.feed(c);
-        const QString d = drain(parser);
-        if (!d.isEmpty())
-            got << d;
-    }
-    QCOMPARE(got.join(QLatin1Char(' ')), items);
+    QCOMPARE(feedAll(parser, chunks), items);
     QCOMPARE(parser.buffered(), left);
 }
 
@@ -159,8 +167,9 @@ void TestLinkParser::parse()
 void TestLinkParser::splitAnywhere()
 {
     const QByteArray stream = hex("65824801") + hex("0707") + insertAt(frame(2, "09010278 03e8"), 12, hex("65824803"))
-        + frame(0, "f1f07f") + badSum(frame(4, "0101")) + frame(5, "658248ff") + hex("658248") + hex("06");
-    const QString expected = "A01 A03 F02:0901027803e8 F00:f1f07f F05:658248ff A06";
+        + frame(0, "f1f07f") + badSum(frame(4, "0101")) + frame(5, "658248ff") + hex("c56735313130 01 0030 01")
+        + frame(6, "0700") + hex("658248") + hex("06");
+    const QString expected = "A01 A03 F02:0901027803e8 F00:f1f07f F05:658248ff F06:0700 A06";
 
     FrameParser whole;
     whole.feed(stream);
@@ -186,6 +195,45 @@ void TestLinkParser::splitAnywhere()
     }
     QCOMPARE(got.join(QLatin1Char(' ')), expected);
     QCOMPARE(bytewise.buffered(), 0);
+}
+
+void TestLinkParser::incompleteFrame_data()
+{
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    QTest::addColumn<int>("awaited");
+    QTest::addColumn<QString>("items");
+
+    using L = QList<QByteArray>;
+    const QByteArray cut = hex("c56735313130 01 0100 0102"); // claims 256 bytes, holds 2
+    const QByteArray bulk = frame(4, QByteArray(40, '\x11').toHex().constData());
+    const QByteArray bulkWithAck = insertAt(bulk, 12, hex("65824805"));
+    QTest::newRow("awaited ack behind a cut frame") << L{cut + hex("65824805")} << 5 << "A05";
+    QTest::newRow("awaited ack arriving later") << L{cut, hex("6582"), hex("4805")} << 5 << "A05";
+    QTest::newRow("other acks wait") << L{cut + hex("65824806")} << 5 << "";
+    QTest::newRow("nothing awaited") << L{cut + hex("65824805")} << -1 << "";
+    QTest::newRow("good frame inside the claim") << L{cut + frame(2, "0300") + frame(3, "0400")} << -1
+                                                 << "F02:0300 F03:0400";
+    QTest::newRow("good frame arriving later") << L{cut, frame(2, "0300").left(5), frame(2, "0300").mid(5)} << -1
+                                               << "F02:0300";
+    QTest::newRow("ack handed out once") << L{cut + hex("65824805"), frame(2, "0300")} << 5 << "A05 F02:0300";
+    QTest::newRow("bad frame inside keeps the claim") << L{cut + badSum(frame(2, "0300"))} << -1 << "";
+    QTest::newRow("frame whole after its ack bytes were taken")
+        << L{frame(9, "0102658248 05 0304").left(16), frame(9, "0102658248 05 0304").mid(16)} << 5
+        << "A05 F09:0102658248050304";
+    QTest::newRow("ack cut from a repaired frame once")
+        << L{bulkWithAck.left(30), bulkWithAck.mid(30)} << 5 << "A05 F04:" + QString(bulk.mid(9, 40).toHex());
+}
+
+// A frame still waiting for its bytes holds back neither the acknowledgement
+// the sender waits for nor a good frame that starts inside its claim.
+void TestLinkParser::incompleteFrame()
+{
+    QFETCH(QList<QByteArray>, chunks);
+    QFETCH(int, awaited);
+    QFETCH(QString, items);
+    FrameParser parser;
+    parser.setAwaitedAck(awaited);
+    QCOMPARE(feedAll(parser, chunks), items);
 }
 
 // A stream without markers is not kept; a marker's start at the end is.
@@ -231,7 +279,10 @@ void TestLinkParser::coalescingKey_data()
     QTest::newRow("aux send") << frame(2, "14020340") << hex("140203");
     QTest::newRow("aux tap") << frame(2, "15020301") << hex("150203");
     QTest::newRow("fx block switch") << frame(2, "1d0f027f") << hex("1d0f02");
-    QTest::newRow("fx block type") << frame(2, "1e0f0203") << hex("1e0f02");
+    QTest::newRow("fx block type") << frame(2, "1e0f0203") << QByteArray();
+    QTest::newRow("fx preset recall") << frame(2, "1f0f03") << QByteArray();
+    QTest::newRow("fx preset store") << frame(2, "210f150000") << hex("210f15");
+    QTest::newRow("fx preset store without slot") << frame(2, "210f") << QByteArray();
     QTest::newRow("fx block param") << frame(2, "200f020533") << hex("200f0205");
     QTest::newRow("fb send") << frame(2, "2723047f") << hex("272304");
     QTest::newRow("fb band") << frame(2, "2823057f") << hex("282305");

@@ -18,10 +18,13 @@ private slots:
     void missingPort();
     void exchange();
     void lineLost();
+    void lineLostWithOutputPending();
 
 private:
     // Starts socat and opens the link on one end and the peer on the other.
     void openPair();
+    // The console's end goes; the line stays.
+    void dropConsole();
 
     LinkSignals* sig = nullptr;
     QTemporaryDir dir;
@@ -37,13 +40,18 @@ void TestLinkSerial::initTestCase()
     sig = new LinkSignals;
 }
 
-void TestLinkSerial::cleanup()
+void TestLinkSerial::dropConsole()
 {
-    linkClose();
     delete peer;
     peer = nullptr;
     delete console;
     console = nullptr;
+}
+
+void TestLinkSerial::cleanup()
+{
+    linkClose();
+    dropConsole();
     if (socat.state() != QProcess::NotRunning) {
         socat.kill();
         socat.waitForFinished(5000);
@@ -100,16 +108,42 @@ void TestLinkSerial::exchange()
 void TestLinkSerial::lineLost()
 {
     openPair();
-    delete peer;
-    peer = nullptr;
-    delete console;
-    console = nullptr;
+    dropConsole();
     socat.kill();
     QVERIFY(socat.waitForFinished(5000));
     QVERIFY(sig->exceptions.wait(10000));
     QCOMPARE(sig->exceptions.first().at(0).toInt(), -3);
     QVERIFY(!link()->isConnect());
     QCOMPARE(link()->getConnectionStatus(), -1);
+}
+
+// The far end stops reading, a large write backs up, then the line goes: the
+// link closes once, with one -3, and survives the failing flush.
+void TestLinkSerial::lineLostWithOutputPending()
+{
+    openPair();
+    dropConsole();
+    // Held open, never read.
+    QFile stalled(dir.filePath("console"));
+    QVERIFY(stalled.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+    linkSend(Wire::frame(2, hex("f200") + QByteArray(Wire::MaxLength - 3, char(0x11))));
+    linkRawWrite(QByteArray(256 * 1024, char(0x22)));
+    QTest::qWait(500);
+    socat.kill();
+    QVERIFY(socat.waitForFinished(5000));
+    QVERIFY(sig->exceptions.wait(10000));
+    QTest::qWait(1000);
+    QCOMPARE(sig->exceptions.size(), 1);
+    QCOMPARE(sig->exceptions.first().at(0).toInt(), -3);
+    QVERIFY(!link()->isConnect());
+
+    // The link is usable again afterwards.
+    stalled.close();
+    sig->clear();
+    openPair();
+    linkSend(frame(3, "fff7"));
+    QVERIFY(peer->waitItems(1));
+    QCOMPARE(peer->joined(), QString("F03:fff7"));
 }
 
 QTEST_GUILESS_MAIN(TestLinkSerial)

@@ -21,9 +21,14 @@ private slots:
     void receive_data();
     void receive();
     void sendQueue();
+    void orderSensitive_data();
+    void orderSensitive();
     void resendAndGiveUp_data();
     void resendAndGiveUp();
     void rawWrite();
+    void cutFrameHoldsNothingBack();
+    void closeAfterQueue_data();
+    void closeAfterQueue();
 
 private:
     // Opens the link on the server and attaches the peer to the accepted socket.
@@ -213,6 +218,57 @@ void TestLinkTcp::sendQueue()
     QCOMPARE(sig->exceptions.size(), 0);
 }
 
+void TestLinkTcp::orderSensitive_data()
+{
+    QTest::addColumn<QStringList>("queued"); // payloads queued behind one in flight
+    QTest::addColumn<QStringList>("sent");   // payloads as they reach the console
+    const QStringList moves{"010110", "010120", "BARRIER", "010130"};
+    const struct
+    {
+        const char* name;
+        const char* payload;
+    } barriers[] = {
+        {"scene recall", "f30105"}, {"scene store", "f30005"}, {"state upload", "f2000102"},
+        {"eq upload", "f2090100"},  {"eq reset", "fd01"},      {"copy", "f6010203"},
+        {"preset recall", "1f0f03"}, {"block type", "1e0f0302"}, {"dca member", "2a2501"},
+    };
+    for (const auto& b : barriers) {
+        QStringList q = moves;
+        q.replace(2, QString::fromLatin1(b.payload));
+        QTest::newRow(b.name) << q << QStringList{"010120", b.payload, "010130"};
+    }
+    QTest::newRow("merge after the barrier") << QStringList{"010110", "f30105", "010120", "020100", "010130"}
+                                             << QStringList{"010110", "f30105", "010130", "020100"};
+    QTest::newRow("no barrier") << QStringList{"010110", "0901017810 03e8", "010120"}
+                                << QStringList{"010120", "090101781003e8"};
+    QTest::newRow("preset stores in two slots") << QStringList{"210f150000", "210f160000"}
+                                                << QStringList{"210f150000", "210f160000"};
+    QTest::newRow("preset store twice in one slot") << QStringList{"210f150000", "210f150000"}
+                                                    << QStringList{"210f150000"};
+}
+
+// A newer value never overtakes a command whose effect depends on what came
+// before it.
+void TestLinkTcp::orderSensitive()
+{
+    QFETCH(QStringList, queued);
+    QFETCH(QStringList, sent);
+    connectPeer();
+    linkSend(frame(2, "fff200")); // in flight, long time-out
+    quint8 id = 3;
+    for (const QString& p : queued)
+        linkSend(Wire::frame(id++, QByteArray::fromHex(p.toLatin1())));
+    QVERIFY(peer->waitItems(1));
+    peer->autoAck = true;
+    peer->send(Wire::ack(2));
+    QVERIFY(peer->waitItems(1 + sent.size()));
+    QTest::qWait(500);
+    QStringList got;
+    for (const QString& item : peer->items().mid(1))
+        got << item.section(QLatin1Char(':'), 1);
+    QCOMPARE(got, sent);
+}
+
 void TestLinkTcp::resendAndGiveUp_data()
 {
     QTest::addColumn<QByteArray>("data");
@@ -269,6 +325,61 @@ void TestLinkTcp::rawWrite()
     QTest::qWait(1200);
     QCOMPARE(peer->joined(), QString("F02:010110 F00:f57f"));
     QCOMPARE(peer->raw, frame(2, "010110") + frame(0, "f57f") + hex("0102"));
+}
+
+// The console restarts in the middle of a frame: the acknowledgements behind the
+// cut header still free the queue, and its next good frame is handed on.
+void TestLinkTcp::cutFrameHoldsNothingBack()
+{
+    connectPeer();
+    peer->send(hex("c56735313130 07 0200 f2"));
+    QTest::qWait(250);
+    peer->autoAck = true;
+    linkSend(frame(2, "010110"));
+    linkSend(frame(3, "020100"));
+    QVERIFY(peer->waitItems(2));
+    QTest::qWait(1500);
+    QCOMPARE(peer->joined(), QString("F02:010110 F03:020100"));
+    QCOMPARE(sig->exceptions.size(), 0);
+    QVERIFY(link()->isConnect());
+
+    peer->send(frame(8, "f1f07f"));
+    QTRY_COMPARE_WITH_TIMEOUT(sig->responseHex(), QStringList{"f1f07f"}, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(peer->joined().endsWith("A08"), 5000);
+}
+
+void TestLinkTcp::closeAfterQueue_data()
+{
+    QTest::addColumn<bool>("acks");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<int>("minMs"); // from the request to the close
+    QTest::addColumn<int>("maxMs");
+    QTest::newRow("acknowledged") << true << "F02:010110 F03:020100 F04:f000" << 0 << 1500;
+    QTest::newRow("console silent") << false << "F02:010110 F02:010110 F04:f000" << 700 << 2000;
+}
+
+// The last frame leaves behind everything queued before it; the link closes
+// once it is acknowledged, or at the deadline with the last frame sent straight.
+void TestLinkTcp::closeAfterQueue()
+{
+    QFETCH(bool, acks);
+    QFETCH(QString, sent);
+    QFETCH(int, minMs);
+    QFETCH(int, maxMs);
+    connectPeer();
+    peer->autoAck = acks;
+    linkSend(frame(2, "010110"));
+    linkSend(frame(3, "020100"));
+    QElapsedTimer t;
+    t.start();
+    linkCloseAfter(frame(4, "f000"), 750);
+    linkSend(frame(5, "010120")); // after the request: dropped
+    QTRY_VERIFY_WITH_TIMEOUT(!link()->isConnect(), 5000);
+    const qint64 closedAfter = t.elapsed();
+    QVERIFY2(closedAfter >= minMs && closedAfter <= maxMs, qPrintable(QString::number(closedAfter)));
+    QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QAbstractSocket::UnconnectedState, 5000);
+    QCOMPARE(peer->joined(), sent);
+    QCOMPARE(sig->exceptions.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestLinkTcp)
