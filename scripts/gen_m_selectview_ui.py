@@ -237,14 +237,14 @@ class layout:
 SPACERS = [0]
 
 
-def spacer(orientation, w, h):
+def spacer(orientation, w, h, size_type="QSizePolicy::Expanding"):
     SPACERS[0] += 1
     name = ("horizontalSpacer" if orientation == "Qt::Horizontal" else "verticalSpacer")
     name = name if SPACERS[0] == 1 else "%s_%d" % (name, SPACERS[0])
     W.open("<item>")
     W.open('<spacer name="%s">' % name)
     prop("orientation", enum(orientation))
-    prop("sizeType", enum("QSizePolicy::Expanding"))
+    prop("sizeType", enum(size_type))
     prop("sizeHint", size_xml(w, h), stdset=False)
     W.close("</spacer>")
     W.close("</item>")
