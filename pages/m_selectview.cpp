@@ -47,15 +47,15 @@ const char kAssignOff[] =
     "QToolButton:hover,QToolButton:pressed{background-color: rgb(80, 80,80);border-right:0px;}";
 const char kOutputSelected[] =
     "QToolButton{border:0px;border-bottom:1px solid rgb(80,80,80);color: rgb(220,220, 220);"
-    "background-color: rgb(0, 47, 83, 0);}";
+    "background-color: rgba(0, 47, 83, 0);}";
 const char kHorizontalBar[] =
     "QScrollBar:horizontal{border:0px;background-color: rgb(60, 60,60);height:12px;}"
     "QScrollBar::handle:horizontal{background-color: rgb(125,75,53);margin:1px 0 0 0;"
     "border:1px solid rgb(20,20,20);border-radius:2px;min-width:20px;}"
     "QScrollBar::handle:horizontal:hover{background-color: rgb(105,65,40);}"
-    "QScrollBar::add-line:horizontal{border:0px;background-color: rgb(255, 255, 255, 0);width:10px;"
+    "QScrollBar::add-line:horizontal{border:0px;background-color: rgba(255, 255, 255, 0);width:10px;"
     "subcontrol-position:right;subcontrol-origin:margin;}"
-    "QScrollBar::sub-line:horizontal{border:0px;background-color: rgb(255, 255, 255, 0);width:20px;"
+    "QScrollBar::sub-line:horizontal{border:0px;background-color: rgba(255, 255, 255, 0);width:20px;"
     "subcontrol-position:left;subcontrol-origin:margin;}"
     "QScrollBar::left-arrow:horizontal,QScrollBar::right-arrow:horizontal{border:0px;width:3px;height:3px;}"
     "QScrollBar::add-page:horizontal,QScrollBar::sub-page:horizontal{background:none;}";
@@ -64,9 +64,9 @@ const char kVerticalBar[] =
     "width:5px;margin:0px;}"
     "QScrollBar::handle:vertical{background-color: rgb(125,75,53);min-height:20px;}"
     "QScrollBar::handle:vertical:hover{background-color: rgb(105,65,40);}"
-    "QScrollBar::add-line:vertical{border:0px;background-color: rgb(255, 255, 255, 0);height:10px;"
+    "QScrollBar::add-line:vertical{border:0px;background-color: rgba(255, 255, 255, 0);height:10px;"
     "subcontrol-position:right;subcontrol-origin:margin;}"
-    "QScrollBar::sub-line:vertical{border:0px;background-color: rgb(255, 255, 255, 0);height:20px;"
+    "QScrollBar::sub-line:vertical{border:0px;background-color: rgba(255, 255, 255, 0);height:20px;"
     "subcontrol-position:left;subcontrol-origin:margin;}"
     "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:none;}";
 
@@ -492,9 +492,10 @@ void M_SelectView::updateLinkFrames()
     for (int k = 0; k < 6; ++k) {
         const bool lit = AllData::linkMode == 0
             && AllData::inputData[2 * k].linkPartner != AllData::NoPartner;
-        linkFrames[k]->setStyleSheet(QStringLiteral("#%1{border:0px;background-color: rgb(185, 107, 28, %2);}")
-                                         .arg(linkFrames[k]->objectName())
-                                         .arg(lit ? 255 : 0));
+        linkFrames[k]->setStyleSheet(QStringLiteral("#%1{border:0px;background-color: %2;}")
+                                         .arg(linkFrames[k]->objectName(),
+                                              lit ? QLatin1String("rgb(185, 107, 28)")
+                                                  : QLatin1String("rgba(185, 107, 28, 0)")));
         linkLabels[k]->setVisible(lit);
     }
 }

@@ -22,7 +22,7 @@ const char kPhantomOn[] =
     "QToolButton:hover,QToolButton:pressed{background-color: rgb(49, 100, 49);}";
 const char kOff[] =
     "QToolButton{border:1px solid rgb(40,40,40);border-radius:3px;color: rgb(150,150,150);"
-    "background-color: rgb(83, 26, 26, 0);}"
+    "background-color: rgba(83, 26, 26, 0);}"
     "QToolButton:hover,QToolButton:pressed{border:1px solid rgb(150,150,150);}";
 
 void apply(QWidget* button, int on, const char* onSheet)

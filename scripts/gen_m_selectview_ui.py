@@ -17,46 +17,46 @@ MAX = 16777215
 
 PAGE = "QWidget#M_SelectView{background-color: rgb(60, 60, 60);}"
 STRIP_AREA = (
-    "QScrollArea{background-color: rgb(60, 60, 60, 0);border:0px;}\n"
+    "QScrollArea{background-color: rgba(60, 60, 60, 0);border:0px;}\n"
     "QLabel{color: rgb(255, 255, 255);}\n"
-    "QScrollBar:horizontal{border:0px;background-color: rgb(255, 255, 255, 0);height:10px;margin:0px 0px 0 0px;}\n"
-    "QScrollBar::handle:horizontal{background: rgb(0, 0, 0, 80);border-radius:5px;min-width:20px;}\n"
-    "QScrollBar::add-line:horizontal{border:0px;background-color: rgb(255, 255, 255, 0);width:10px;"
+    "QScrollBar:horizontal{border:0px;background-color: rgba(255, 255, 255, 0);height:10px;margin:0px 0px 0 0px;}\n"
+    "QScrollBar::handle:horizontal{background: rgba(0, 0, 0, 80);border-radius:5px;min-width:20px;}\n"
+    "QScrollBar::add-line:horizontal{border:0px;background-color: rgba(255, 255, 255, 0);width:10px;"
     "subcontrol-position:right;subcontrol-origin:margin;}\n"
-    "QScrollBar::sub-line:horizontal{border:0px;background-color: rgb(255, 255, 255, 0);width:20px;"
+    "QScrollBar::sub-line:horizontal{border:0px;background-color: rgba(255, 255, 255, 0);width:20px;"
     "subcontrol-position:left;subcontrol-origin:margin;}\n"
     "QScrollBar::left-arrow:horizontal,QScrollBar::right-arrow:horizontal{border:0px;width:3px;height:3px;}\n"
     "QScrollBar::add-page:horizontal,QScrollBar::sub-page:horizontal{background:none;}")
-STRIP_ROW = "QWidget#scrollAreaWidgetContents{background-color: rgb(60, 60, 60, 0);}"
+STRIP_ROW = "QWidget#scrollAreaWidgetContents{background-color: rgba(60, 60, 60, 0);}"
 STRIP_FRAME = "QFrame{background-color: rgb(60, 60, 60);border:1px solid rgb(100, 100, 100);border-radius:6px;}"
-TITLE = "QLabel{background-color: rgb(255, 255, 255, 0);border:0px;}"
+TITLE = "QLabel{background-color: rgba(255, 255, 255, 0);border:0px;}"
 ENTER = ("QToolButton{border:1px solid rgb(50, 50, 50);border-radius:4px;color: rgb(150, 150, 150);"
          "background-color: rgb(0, 47, 83);}\n"
          "QToolButton:hover,QToolButton:pressed{background-color: rgb(0, 56, 100);}")
 MUTE = ("QToolButton{border:1px solid gray;border-radius:3px;color: rgb(0, 0, 0);background-color: rgb(229, 74, 74);}\n"
         "QToolButton:hover{background-color: rgb(255, 79, 79);}\n"
-        "QToolButton:pressed{background-color: rgb(221, 242, 255, 0);}")
+        "QToolButton:pressed{background-color: rgba(221, 242, 255, 0);}")
 MUTE_CH1 = ("QToolButton{border:1px solid rgb(50, 50, 50);border-radius:3px;color: rgb(150, 150, 150);"
             "background-color: rgb(83, 26, 26);}\n"
             "QToolButton:hover,QToolButton:pressed{background-color: rgb(100, 31, 31);}")
 MUTE_CH2 = ("QToolButton{border:1px solid rgb(50, 50, 50);border-radius:3px;color: rgb(150, 150, 150);"
-            "background-color: rgb(83, 26, 26, 0);}\n"
+            "background-color: rgba(83, 26, 26, 0);}\n"
             "QToolButton:hover,QToolButton:pressed{border:1px solid rgb(150, 150, 150);}")
 PFL = ("QToolButton{border:1px solid gray;border-radius:3px;color: rgb(0, 0, 0);background-color: rgb(223, 223, 89);}\n"
        "QToolButton:hover{background-color: rgb(241, 241, 96);}\n"
-       "QToolButton:pressed{background-color: rgb(221, 242, 255, 0);}")
+       "QToolButton:pressed{background-color: rgba(221, 242, 255, 0);}")
 PFL_CH1 = ("QToolButton{border:1px solid rgb(50, 50, 50);border-radius:3px;color: rgb(150, 150, 150);"
            "background-color: rgb(83, 83, 33);}\n"
            "QToolButton:hover,QToolButton:pressed{background-color: rgb(100, 100, 39);}")
 P48V = ("QToolButton{border-radius:3px;border:1px solid gray;background-color: rgb(120, 239, 118);}\n"
         "QToolButton:hover{background-color: rgb(125, 248, 123);}\n"
-        "QToolButton:pressed{background-color: rgb(230, 230, 230, 0);}")
+        "QToolButton:pressed{background-color: rgba(230, 230, 230, 0);}")
 P48V_CH1 = ("QToolButton{border-radius:3px;color: rgb(150, 150, 150);border:1px solid rgb(50, 50, 50);"
             "background-color: rgb(41, 83, 41);}\n"
             "QToolButton:hover,QToolButton:pressed{background-color: rgb(49, 100, 49);}")
-PAN_LABEL = "QLabel{border:1px solid rgb(194, 194, 194);border-radius:2px;background-color: rgb(206, 206, 206, 0);}"
+PAN_LABEL = "QLabel{border:1px solid rgb(194, 194, 194);border-radius:2px;background-color: rgba(206, 206, 206, 0);}"
 PAN_SLIDER = (
-    "QSlider::groove:horizontal{height:5px;background-color: rgb(255, 255, 255, 0);}\n"
+    "QSlider::groove:horizontal{height:5px;background-color: rgba(255, 255, 255, 0);}\n"
     "QSlider::handle:horizontal{height:13px;width:15px;margin:-5px 0px;"
     "border-image: url(:/new/prefix1/image/button2.png);}\n"
     "QSlider::add-page:horizontal{margin-left:9px;background-color: rgb(100, 100, 100);border-radius:2px;}\n"
@@ -72,13 +72,13 @@ FADER = ("QSlider::groove:vertical{width:4px;background: rgb(0, 0, 0);border-rad
          "border-image: url(:/new/prefix1/image/Fader_hover .png);}")
 SEPARATOR = "QLabel{background-color: rgb(0, 0, 0);border:1px solid rgb(100, 100, 100);border-radius:20px;}"
 PLACEHOLDER = ("QLabel{border:0px;border-radius:0px;color: rgb(189, 0, 0);"
-               "background-color: rgb(206, 206, 206, 0);}")
-EMPTY_FRAME = "QFrame{background-color: rgb(50, 50, 50, 0);border:0px;border-radius:3px;}"
+               "background-color: rgba(206, 206, 206, 0);}")
+EMPTY_FRAME = "QFrame{background-color: rgba(50, 50, 50, 0);border:0px;border-radius:3px;}"
 OUTPUT_STACK = "QFrame{border:0px;}\nQLabel{color: rgb(255, 255, 255);}"
 OUTPUT_STRIP = "QFrame{background-color: rgb(40, 40, 40);border-top:0px;border-left:2px solid rgb(80, 80, 80);}"
 OUTPUT_L = ("QToolButton{border-radius:3px;border:1px solid gray;border-right:0px;background-color: rgb(120, 239, 118);}\n"
             "QToolButton:hover{background-color: rgb(125, 248, 123);}\n"
-            "QToolButton:pressed{background-color: rgb(230, 230, 230, 0);}")
+            "QToolButton:pressed{background-color: rgba(230, 230, 230, 0);}")
 OUTPUT_R = OUTPUT_L.replace("border-right:0px", "border-left:0px")
 SELECTOR_AREA = "QScrollArea{background-color: rgb(40, 40, 40);border:0px;border-left:1px solid rgb(80, 80, 80);}"
 SELECTOR_CONTENT = (
@@ -90,14 +90,14 @@ MAIN_METER = ("QFrame{background-color: rgb(40, 40, 40);border:0px;border-top:1p
               "border-left:1px solid rgb(80, 80, 80);}")
 METER_COLUMN = "QFrame{border:0px;}"
 SEG_TOP = ("QProgressBar{text-align:center;border:1px solid grey;border-top-right-radius:7px;"
-           "border-top-left-radius:7px;border-bottom:0px;background-color: rgb(255, 0, 0, 50);}\n"
+           "border-top-left-radius:7px;border-bottom:0px;background-color: rgba(255, 0, 0, 50);}\n"
            "QProgressBar::chunk{background-color: rgb(220, 0, 0);border-top-right-radius:6px;"
            "border-top-left-radius:6px;}")
 SEG_MID = ("QProgressBar{text-align:center;border:1px solid grey;border-top:0px;border-bottom:0px;"
-           "border-radius:0px;background-color: rgb(255, 255, 0, 50);}\n"
+           "border-radius:0px;background-color: rgba(255, 255, 0, 50);}\n"
            "QProgressBar::chunk{background-color: rgb(220, 220, 0);}")
 SEG_LOW = ("QProgressBar{text-align:center;border:1px solid grey;border-radius:0px;border-top:0px;"
-           "background-color: rgb(0, 255, 0, 50);}\n"
+           "background-color: rgba(0, 255, 0, 50);}\n"
            "QProgressBar::chunk{background-color: rgb(0, 220, 0);}")
 
 
