@@ -392,27 +392,24 @@ void M_SelectView::all_Slider_PAN_slot(int vlaue, int num)
 
 void M_SelectView::all_Button_send_L_slot(int num)
 {
-    if (!ready)
-        return;
-    if (isInput(num)) {
-        toggleInputAssign(0, num);
-        setInputAssignStyle(0, num);
-    } else {
-        toggleOutputAssign(0, num);
-        setOutputAssignStyle(0, num);
-    }
+    toggleAssign(0, num);
 }
 
 void M_SelectView::all_Button_send_R_slot(int num)
 {
+    toggleAssign(1, num);
+}
+
+void M_SelectView::toggleAssign(int side, int num)
+{
     if (!ready)
         return;
     if (isInput(num)) {
-        toggleInputAssign(1, num);
-        setInputAssignStyle(1, num);
+        toggleInputAssign(side, num);
+        setInputAssignStyle(side, num);
     } else {
-        toggleOutputAssign(1, num);
-        setOutputAssignStyle(1, num);
+        toggleOutputAssign(side, num);
+        setOutputAssignStyle(side, num);
     }
 }
 
@@ -556,17 +553,8 @@ void M_SelectView::UpdateVumeter()
 {
     for (int c = 0; c < Channels; ++c) {
         double left;
-        double right = 0;
-        if (isInput(c)) {
-            left = AllData::inputData[c].levelL;
-            right = AllData::inputData[c].levelR;
-        } else if (c < AllData::FirstOutput) {
-            left = AllData::fxData[c - AllData::FirstFx].levelL;
-            right = AllData::fxData[c - AllData::FirstFx].levelR;
-        } else {
-            left = AllData::outputData[c - AllData::FirstOutput].levelL;
-            right = AllData::outputData[c - AllData::FirstOutput].levelR;
-        }
+        double right;
+        StripWidgets::levelsOf(c, &left, &right);
         leftMeters[c]->setLeftValue(left);
         if (rightMeters[c])
             rightMeters[c]->setLeftValue(right);

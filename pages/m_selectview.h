@@ -94,6 +94,7 @@ private:
     void setOutputAssignStyle(int side, int channel);
     void setOutputSelectStyle(int channel, bool selected);
     void sendAssign(int side, int channel);
+    void toggleAssign(int side, int channel);
     void showFader(int channel);
     void showDca(int channel);
     void showPan(int channel);

@@ -166,37 +166,29 @@ void MainView::selectListEntries()
 
 void MainView::showInputChannel(int channel)
 {
-    if (currentInput < 0 || currentInput > 16)
-        return;
-    setPflButtonStyle(ui->toolButton_PFL_Input, *StripWidgets::pflOf(currentInput));
-    setMuteButtonStyle(ui->toolButton_Mute_Input, *StripWidgets::muteOf(currentInput));
-    const int fader = *StripWidgets::faderOf(currentInput);
-    ui->horizontalSlider_Input->setValue(fader);
-    AllData::setFaderLabel(ui->label_Input_Vol, fader);
-    if (channel > 16)
-        return;
-    QWidget* editor = nullptr;
-    const int c = currentInput;
-    withEditor(c, [&](auto* e) {
-        e->loadChannel(c);
-        editor = e;
-    });
-    stack->setCurrentWidget(editor);
+    if (currentInput >= 0 && currentInput <= 16)
+        showStrip(currentInput, channel <= 16, ui->toolButton_PFL_Input, ui->toolButton_Mute_Input,
+                  ui->horizontalSlider_Input, ui->label_Input_Vol);
 }
 
 void MainView::showOutputChannel(int channel)
 {
-    if (currentOutput < AllData::FirstOutput || currentOutput > AllData::MainChannel)
-        return;
-    setPflButtonStyle(ui->toolButton_PFL_Output, *StripWidgets::pflOf(currentOutput));
-    setMuteButtonStyle(ui->toolButton_Mute_Output, *StripWidgets::muteOf(currentOutput));
-    const int fader = *StripWidgets::faderOf(currentOutput);
-    ui->horizontalSlider_Output->setValue(fader);
-    AllData::setFaderLabel(ui->label_Output_Vol, fader);
-    if (channel < AllData::FirstOutput)
+    if (currentOutput >= AllData::FirstOutput && currentOutput <= AllData::MainChannel)
+        showStrip(currentOutput, channel >= AllData::FirstOutput, ui->toolButton_PFL_Output,
+                  ui->toolButton_Mute_Output, ui->horizontalSlider_Output, ui->label_Output_Vol);
+}
+
+void MainView::showStrip(int c, bool raiseEditor, QToolButton* pfl, QToolButton* mute, QSlider* slider,
+                         QLabel* label)
+{
+    setPflButtonStyle(pfl, *StripWidgets::pflOf(c));
+    setMuteButtonStyle(mute, *StripWidgets::muteOf(c));
+    const int fader = *StripWidgets::faderOf(c);
+    slider->setValue(fader);
+    AllData::setFaderLabel(label, fader);
+    if (!raiseEditor)
         return;
     QWidget* editor = nullptr;
-    const int c = currentOutput;
     withEditor(c, [&](auto* e) {
         e->loadChannel(c);
         editor = e;

@@ -10,6 +10,8 @@
 #include "chartview.h"
 
 class QEvent;
+class QLabel;
+class QSlider;
 class QStackedLayout;
 class QToolButton;
 class InputView;
@@ -79,6 +81,8 @@ protected:
 private:
     void showInputChannel(int channel);
     void showOutputChannel(int channel);
+    // Redraws a strip from channel c's record and, if asked, loads and raises its editor.
+    void showStrip(int c, bool raiseEditor, QToolButton* pfl, QToolButton* mute, QSlider* slider, QLabel* label);
     void setChannelTitle(int channel);
     void setAuxTitle();
     void updateMeterVisibility();

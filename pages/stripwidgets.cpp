@@ -68,6 +68,21 @@ void setMuteStyle(QWidget* button, int on) { apply(button, on, kMuteOn); }
 void setPflStyle(QWidget* button, int on) { apply(button, on, kPflOn); }
 void setPhantomStyle(QWidget* button, int on) { apply(button, on, kPhantomOn); }
 
+void levelsOf(int c, double* left, double* right)
+{
+    *left = *right = 0;
+    if (c >= 0 && c < AllData::InputCount) {
+        *left = AllData::inputData[c].levelL;
+        *right = AllData::inputData[c].levelR;
+    } else if (c >= AllData::FirstFx && c < AllData::FirstOutput) {
+        *left = AllData::fxData[c - AllData::FirstFx].levelL;
+        *right = AllData::fxData[c - AllData::FirstFx].levelR;
+    } else if (c >= AllData::FirstOutput && c <= AllData::MainChannel) {
+        *left = AllData::outputData[c - AllData::FirstOutput].levelL;
+        *right = AllData::outputData[c - AllData::FirstOutput].levelR;
+    }
+}
+
 void setMainMeter(QProgressBar* low, QProgressBar* middle, QProgressBar* top, int level)
 {
     if (level > 127)

@@ -23,6 +23,9 @@ void setMuteStyle(QWidget* button, int on);
 void setPflStyle(QWidget* button, int on);
 void setPhantomStyle(QWidget* button, int on);
 
+// Meter levels of channel 0-21's record (right 0 where the record has none).
+void levelsOf(int channel, double* left, double* right);
+
 // Sets the low (0-90), middle (90-120) and top (120-127) segments for a meter
 // byte; anything above 127 shows all segments full.
 void setMainMeter(QProgressBar* low, QProgressBar* middle, QProgressBar* top, int level);

@@ -4,6 +4,7 @@
 #include <QEvent>
 
 #include "alldata.h"
+#include "stripwidgets.h"
 
 TitelAllLevel::TitelAllLevel(QWidget* parent)
     : QWidget(parent)
@@ -83,16 +84,7 @@ void Vondal_TitelAllLevel::setLevelValue()
     for (int c = 0; c < 22; ++c) {
         double left;
         double right;
-        if (c < AllData::InputCount) {
-            left = AllData::inputData[c].levelL;
-            right = AllData::inputData[c].levelR;
-        } else if (c < AllData::FirstOutput) {
-            left = AllData::fxData[c - AllData::FirstFx].levelL;
-            right = AllData::fxData[c - AllData::FirstFx].levelR;
-        } else {
-            left = AllData::outputData[c - AllData::FirstOutput].levelL;
-            right = AllData::outputData[c - AllData::FirstOutput].levelR;
-        }
+        StripWidgets::levelsOf(c, &left, &right);
         meters[c]->setLeftValue(left);
         // Mono meters: CH1-CH12, AUX1, AUX2.
         if (c >= 12 && c != 17 && c != 18)
