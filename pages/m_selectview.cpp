@@ -2,6 +2,7 @@
 #include "ui_m_selectview.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QScrollBar>
 
 #include "alldata.h"
@@ -75,11 +76,20 @@ bool isInput(int c) { return c >= 0 && c < AllData::InputCount; }
 bool isOutput(int c) { return c >= AllData::FirstOutput && c <= AllData::MainChannel; }
 int dcaIndex(int c) { return AllData::indexIn(c - AllData::FirstDca, AllData::DcaCount); }
 
-template <typename T>
-T* named(QWidget* root, const QString& name)
+// Widgets of the form by object name, read in one pass over the tree.
+class NameIndex
 {
-    return root->findChild<T*>(name);
-}
+public:
+    explicit NameIndex(QWidget* root)
+    {
+        for (QWidget* w : root->findChildren<QWidget*>())
+            widgets.insert(w->objectName(), w);
+    }
+    template <typename T> T* get(const QString& name) const { return qobject_cast<T*>(widgets.value(name)); }
+
+private:
+    QHash<QString, QWidget*> widgets;
+};
 
 } // namespace
 
@@ -91,45 +101,46 @@ M_SelectView::M_SelectView(QWidget* parent)
 {
     ui->setupUi(this);
 
+    const NameIndex index(this);
     for (int c = 0; c < Channels; ++c) {
         const QString m = QLatin1String(kMuteNames[c]);
         const QString f = QLatin1String(kFaderNames[c]);
-        mutes[c] = named<QToolButton>(this, QStringLiteral("toolButton_mute_") + m);
-        enters[c] = named<QToolButton>(this, QStringLiteral("toolButton_enter_") + m);
-        pfls[c] = named<QToolButton>(this, QStringLiteral("toolButton_PFL_") + f);
-        faders[c] = named<QSlider>(this, QStringLiteral("horizontalSlider_") + f);
-        faderLabels[c] = named<QLabel>(this, QStringLiteral("label_") + m);
+        mutes[c] = index.get<QToolButton>(QStringLiteral("toolButton_mute_") + m);
+        enters[c] = index.get<QToolButton>(QStringLiteral("toolButton_enter_") + m);
+        pfls[c] = index.get<QToolButton>(QStringLiteral("toolButton_PFL_") + f);
+        faders[c] = index.get<QSlider>(QStringLiteral("horizontalSlider_") + f);
+        faderLabels[c] = index.get<QLabel>(QStringLiteral("label_") + m);
         pans[c] = nullptr;
         panLabels[c] = nullptr;
         if (kPanNames[c]) {
             const QString p = QLatin1String(kPanNames[c]);
-            pans[c] = named<QSlider>(this, QStringLiteral("horizontalSlider_%1_Pan").arg(p));
-            panLabels[c] = named<QLabel>(this, QStringLiteral("label_%1_PAN").arg(p));
+            pans[c] = index.get<QSlider>(QStringLiteral("horizontalSlider_%1_Pan").arg(p));
+            panLabels[c] = index.get<QLabel>(QStringLiteral("label_%1_PAN").arg(p));
         }
         for (int side = 0; side < 2; ++side) {
             assigns[side][c] = kAssignNames[c]
-                ? named<QToolButton>(this, QStringLiteral("toolButton_%1_%2")
+                ? index.get<QToolButton>(QStringLiteral("toolButton_%1_%2")
                                                .arg(QLatin1String(kAssignNames[c]), side ? "R" : "L"))
                 : nullptr;
         }
-        leftMeters[c] = named<Vumeter2>(this, QLatin1String(kLeftMeters[c]));
-        rightMeters[c] = kRightMeters[c] ? named<Vumeter2>(this, QLatin1String(kRightMeters[c])) : nullptr;
-        selectors[c] = isOutput(c) ? named<QToolButton>(this, QLatin1String(kSelectors[c - 17])) : nullptr;
-        pages[c] = isOutput(c) ? named<QWidget>(this, QLatin1String(kPages[c - 17])) : nullptr;
+        leftMeters[c] = index.get<Vumeter2>(QLatin1String(kLeftMeters[c]));
+        rightMeters[c] = kRightMeters[c] ? index.get<Vumeter2>(QLatin1String(kRightMeters[c])) : nullptr;
+        selectors[c] = isOutput(c) ? index.get<QToolButton>(QLatin1String(kSelectors[c - 17])) : nullptr;
+        pages[c] = isOutput(c) ? index.get<QWidget>(QLatin1String(kPages[c - 17])) : nullptr;
     }
     for (int k = 0; k < 12; ++k)
-        phantoms[k] = named<QToolButton>(this, QStringLiteral("toolButton_48V_CH%1").arg(k + 1));
+        phantoms[k] = index.get<QToolButton>(QStringLiteral("toolButton_48V_CH%1").arg(k + 1));
     for (int g = 0; g < Dcas; ++g) {
         const QString n = QString::number(g + 1);
-        dcaFaders[g] = named<QSlider>(this, QStringLiteral("horizontalSlider_DCA") + n);
-        dcaLabels[g] = named<QLabel>(this, QStringLiteral("label_DCA") + n);
-        dcaMutes[g] = named<QToolButton>(this, QStringLiteral("toolButton_mute_DCA") + n);
-        dcaClears[g] = named<QToolButton>(this, QStringLiteral("toolButton_Clear_DCA") + n);
-        dcaEnters[g] = named<QToolButton>(this, QStringLiteral("toolButton_enter_DCA") + n);
+        dcaFaders[g] = index.get<QSlider>(QStringLiteral("horizontalSlider_DCA") + n);
+        dcaLabels[g] = index.get<QLabel>(QStringLiteral("label_DCA") + n);
+        dcaMutes[g] = index.get<QToolButton>(QStringLiteral("toolButton_mute_DCA") + n);
+        dcaClears[g] = index.get<QToolButton>(QStringLiteral("toolButton_Clear_DCA") + n);
+        dcaEnters[g] = index.get<QToolButton>(QStringLiteral("toolButton_enter_DCA") + n);
     }
     for (int k = 0; k < 6; ++k) {
-        linkFrames[k] = named<QFrame>(this, QStringLiteral("frame_Link_%1").arg(k + 1));
-        linkLabels[k] = named<QLabel>(this, QStringLiteral("label_Link_%1").arg(k + 1));
+        linkFrames[k] = index.get<QFrame>(QStringLiteral("frame_Link_%1").arg(k + 1));
+        linkLabels[k] = index.get<QLabel>(QStringLiteral("label_Link_%1").arg(k + 1));
     }
 
     for (int i = 0; i < Channels; ++i) {
@@ -278,7 +289,7 @@ void M_SelectView::setInputAssignStyle(int side, int c)
     if (!isInput(c) || (side != 0 && side != 1))
         return;
     const qint32 v = side ? AllData::inputData[c].assignR : AllData::inputData[c].assignL;
-    assigns[side][c]->setStyleSheet(QLatin1String(v ? kAssignOn : kAssignOff));
+    StripWidgets::setSheet(assigns[side][c], QLatin1String(v ? kAssignOn : kAssignOff));
 }
 
 void M_SelectView::setOutputAssignStyle(int side, int c)
@@ -286,14 +297,14 @@ void M_SelectView::setOutputAssignStyle(int side, int c)
     if (c < AllData::FirstOutput || c >= AllData::MainChannel || (side != 0 && side != 1))
         return;
     const OutputChannelData& r = AllData::outputData[c - AllData::FirstOutput];
-    assigns[side][c]->setStyleSheet(QLatin1String((side ? r.assignR : r.assignL) ? kAssignOn : kAssignOff));
+    StripWidgets::setSheet(assigns[side][c], QLatin1String((side ? r.assignR : r.assignL) ? kAssignOn : kAssignOff));
 }
 
 void M_SelectView::setOutputSelectStyle(int c, bool selected)
 {
     if (!isOutput(c))
         return;
-    selectors[c]->setStyleSheet(selected ? QLatin1String(kOutputSelected) : QString());
+    StripWidgets::setSheet(selectors[c], selected ? QLatin1String(kOutputSelected) : QString());
 }
 
 // -------------------------------------------------------- operator slots ----
@@ -489,7 +500,7 @@ void M_SelectView::updateLinkFrames()
     for (int k = 0; k < 6; ++k) {
         const bool lit = AllData::linkMode == 0
             && AllData::inputData[2 * k].linkPartner != AllData::NoPartner;
-        linkFrames[k]->setStyleSheet(QStringLiteral("#%1{border:0px;background-color: %2;}")
+        StripWidgets::setSheet(linkFrames[k], QStringLiteral("#%1{border:0px;background-color: %2;}")
                                          .arg(linkFrames[k]->objectName(),
                                               lit ? QLatin1String("rgb(185, 107, 28)")
                                                   : QLatin1String("rgba(185, 107, 28, 0)")));

@@ -28,12 +28,18 @@ const char kOff[] =
 void apply(QWidget* button, int on, const char* onSheet)
 {
     if (button)
-        button->setStyleSheet(QLatin1String(on ? onSheet : kOff));
+        StripWidgets::setSheet(button, QLatin1String(on ? onSheet : kOff));
 }
 
 } // namespace
 
 namespace StripWidgets {
+
+void setSheet(QWidget* widget, const QString& sheet)
+{
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
+}
 
 namespace {
 template <typename F>

@@ -6,6 +6,7 @@
 // three-segment main meter.
 
 class QProgressBar;
+class QString;
 class QWidget;
 
 #include <QtGlobal>
@@ -18,6 +19,9 @@ qint32* pflOf(int channel);
 qint32* faderOf(int channel);
 // Stored switch value after a click: 127 from 0, else 0.
 inline qint32 toggled(qint32 value) { return value == 0 ? 127 : 0; }
+
+// Sets a style sheet unless the widget has it already (a new sheet repolishes).
+void setSheet(QWidget* widget, const QString& sheet);
 
 void setMuteStyle(QWidget* button, int on);
 void setPflStyle(QWidget* button, int on);
