@@ -96,10 +96,15 @@ void meters()
     for (bool workspace : {false, true}) {
         const QString page = workspace ? QStringLiteral("workspace") : QStringLiteral("overview");
         const double idle = cpuShare({QStringLiteral("--status-ms"), QStringLiteral("0")}, seconds, workspace);
-        const double busy = cpuShare({QStringLiteral("--status-ms"), QStringLiteral("100")}, seconds, workspace);
-        bench::figure(page + QStringLiteral(": CPU, status report every 100 ms"), busy, QStringLiteral("% of a core"),
-                      QStringLiteral("connected, no reports"), idle, QStringLiteral("% of a core"));
-        bench::note(page + QStringLiteral(": the meters cost %1 % of one core").arg(busy - idle, 0, 'f', 2));
+        for (int period : {200, 100}) {
+            const double busy = cpuShare({QStringLiteral("--status-ms"), QString::number(period)}, seconds, workspace);
+            bench::figure(page + QStringLiteral(": CPU, status report every %1 ms").arg(period), busy,
+                          QStringLiteral("% of a core"), QStringLiteral("connected, no reports"), idle,
+                          QStringLiteral("% of a core"));
+            bench::note(page + QStringLiteral(": reports every %1 ms cost %2 % of one core")
+                                   .arg(period)
+                                   .arg(busy - idle, 0, 'f', 2));
+        }
     }
 }
 
