@@ -14,6 +14,7 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QTranslator>
 #include <QtTest>
 
 using pagetest::bytes;
@@ -520,6 +521,19 @@ void PagesOverview::languageChange()
     QCOMPARE(child<QLabel>("label_T_AUX56")->text(), QStringLiteral("辅助5/6"));
     QCOMPARE(child<QLabel>("label_T_CH12")->text(), QStringLiteral("通道12"));
     QCOMPARE(page->dcaClearButton(37)->text(), QStringLiteral("清除"));
+
+    // The English catalogue: the page's own texts follow it.
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/translations/en.qm")));
+    QCoreApplication::installTranslator(&english);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCOMPARE(child<QLabel>("label_T_CH12")->text(), QStringLiteral("CH12"));
+    QCOMPARE(child<QLabel>("label_T_ST2")->text(), QStringLiteral("ST2"));
+    QCOMPARE(child<QLabel>("label_T_AUX34")->text(), QStringLiteral("AUX3/4"));
+    QCOMPARE(page->muteButton(21)->text(), QStringLiteral("MUTE"));
+    QCOMPARE(page->enterButton(0)->text(), QStringLiteral("ENTER"));
+    QCOMPARE(page->dcaClearButton(42)->text(), QStringLiteral("clear"));
+    QCoreApplication::removeTranslator(&english);
 }
 
 QTEST_MAIN(PagesOverview)

@@ -28,6 +28,7 @@
 #include <QSlider>
 #include <QStackedLayout>
 #include <QToolButton>
+#include <QTranslator>
 #include <QtTest>
 
 using pagetest::bytes;
@@ -498,6 +499,19 @@ void PagesWorkspace::languageChange()
     QCOMPARE(child<QLabel>("label_title")->text(), QStringLiteral("AUX3/4"));
     QCOMPARE(child<QToolButton>("toolButton_Reset")->text(), QStringLiteral("重置"));
     QCOMPARE(child<QToolButton>("toolButton_RTA")->text(), QStringLiteral("RTA"));
+
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/translations/en.qm")));
+    QCoreApplication::installTranslator(&english);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCOMPARE(child<QComboBox>("comboBox_INCH")->itemText(0), QStringLiteral("CH1"));
+    QCOMPARE(child<QComboBox>("comboBox_OUTCH")->itemText(0), QStringLiteral("Main"));
+    QCOMPARE(child<QComboBox>("comboBox_OUTCH")->currentIndex(), 3);
+    QCOMPARE(child<QToolButton>("toolButton_Reset")->text(), QStringLiteral("RESET"));
+    QCOMPARE(child<QToolButton>("toolButton_PFL_Output")->text(), QStringLiteral("PFL"));
+    view->showChannel(15);
+    QCOMPARE(child<QLabel>("label_title")->text(), QStringLiteral("Fx1"));
+    QCoreApplication::removeTranslator(&english);
     QCOMPARE(writes->count(), 0);
 }
 
