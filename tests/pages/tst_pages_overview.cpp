@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -28,6 +29,7 @@ private slots:
     void init();
     void cleanup();
 
+    void form();
     void linkedSwitches_data();
     void linkedSwitches();
     void phantom_data();
@@ -77,6 +79,51 @@ void PagesOverview::cleanup()
 {
     delete writes;
     delete page;
+}
+
+void PagesOverview::form()
+{
+    // As the form leaves it, before the page's first refresh.
+    M_SelectView fresh;
+    QStackedWidget* stack = fresh.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
+    QCOMPARE(stack->currentIndex(), 4);
+    QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("page_AUX56"));
+    const QStringList pages = {"page_MAIN", "page_AUX1", "page_AUX2", "page_AUX34", "page_AUX56"};
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(stack->widget(i)->objectName(), pages.at(i));
+    QCOMPARE(fresh.shownOutput(), -1);
+    QCOMPARE(fresh.faderSlider(0)->value(), 0);
+    QCOMPARE(fresh.faderSlider(1)->value(), 50);
+    QCOMPARE(fresh.panSlider(0)->value(), 60);
+    QCOMPARE(fresh.panSlider(21)->value(), 50);
+    for (int c = 0; c < 22; ++c) {
+        QVERIFY(fresh.muteButton(c) && fresh.pflButton(c) && fresh.enterButton(c) && fresh.faderLabel(c));
+        QCOMPARE(fresh.faderSlider(c)->maximum(), 250);
+        QCOMPARE(fresh.faderSlider(c)->tickPosition(), QSlider::TicksBothSides);
+        if (QSlider* pan = fresh.panSlider(c))
+            QCOMPARE(pan->maximum(), 200);
+    }
+    for (int g = 37; g <= 42; ++g)
+        QVERIFY(fresh.dcaFaderSlider(g) && fresh.dcaMuteButton(g) && fresh.dcaClearButton(g) && fresh.dcaEnterButton(g));
+    for (Vumeter2* meter : fresh.findChildren<Vumeter2*>()) {
+        QCOMPARE(meter->minimumHeight(), 160);
+        QCOMPARE(meter->maximumHeight(), 160);
+    }
+    QCOMPARE(fresh.findChildren<Vumeter2*>().size(), 30);
+    const struct { const char* name; int min, max; } segments[] = {
+        {"progressBar_L1", 0, 90}, {"progressBar_L2", 90, 120}, {"progressBar_R3", 120, 127}};
+    for (const auto& s : segments) {
+        QProgressBar* bar = fresh.findChild<QProgressBar*>(QLatin1String(s.name));
+        QCOMPARE(bar->minimum(), s.min);
+        QCOMPARE(bar->maximum(), s.max);
+        QCOMPARE(bar->value(), s.min);
+        QVERIFY(bar->format().isEmpty());
+    }
+    QCOMPARE(fresh.findChild<QScrollArea*>(QStringLiteral("scrollArea_send"))->verticalScrollBarPolicy(),
+             Qt::ScrollBarAlwaysOn);
+    QCOMPARE(fresh.linkFrame(1)->styleSheet(), QStringLiteral("#frame_Link_1{border:0px;background-color: rgb(185, 107, 28);}"));
+    QCOMPARE(fresh.outputSelectButton(19)->objectName(), QStringLiteral("toolButton_AUX3_S"));
+    QCOMPARE(fresh.outputSelectButton(19)->text(), QStringLiteral("辅34"));
 }
 
 void PagesOverview::linkedSwitches_data()
