@@ -505,10 +505,15 @@ void MainWindow::endOfDump(const QByteArray& p)
 
 void MainWindow::refreshAfterLoad()
 {
-    if (pageStack->currentWidget() == mainView)
-        enterInterface(DeviceState::currentChannel);
-    else
+    if (pageStack->currentWidget() == mainView) {
+        const int ch = DeviceState::currentChannel;
+        // With a DCA group held by the DCA dialog the editor on screen is reloaded too.
+        if (ch >= AllData::FirstDca && ch < AllData::FirstDca + AllData::DcaCount)
+            mainView->showChannel(mainView->activeChannel());
+        enterInterface(ch);
+    } else {
         selectView->refreshAll();
+    }
     Mp3PlayMode(AllData::mp3PlayMode);
     Mp3ShowMode(AllData::mp3Enabled != 0);
 }

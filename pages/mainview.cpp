@@ -1,13 +1,95 @@
 #include "mainview.h"
 #include "ui_mainview.h"
 
+#include <QEvent>
+#include <QListView>
+#include <QStackedLayout>
+
 #include "alldata.h"
+#include "digitalview.h"
+#include "dlistview.h"
+#include "eff_view.h"
+#include "inputview.h"
+#include "itemdelegate.h"
+#include "mainoutputview.h"
+#include "outputview.h"
+#include "stereoview.h"
+#include "stripwidgets.h"
+
+namespace {
+
+const char kPopupWhite[] =
+    "QListView{border:1px solid rgb(0, 160, 230);background-color: rgba(0, 160, 230, 230);"
+    "color: rgb(255,255,255);}";
+const char kPopupBlack[] =
+    "QListView{border:1px solid rgb(0, 160, 230);background-color: rgba(0, 160, 230, 230);"
+    "color: rgb(0,0,0);}";
+
+void setUpPopup(QComboBox* box, QListView* view, const char* sheet, QObject* owner)
+{
+    box->setView(view);
+    if (QWidget* container = view->parentWidget()) {
+        container->setAttribute(Qt::WA_TranslucentBackground);
+        container->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    }
+    view->setStyleSheet(QLatin1String(sheet));
+    view->setItemDelegate(new ItemDelegate(owner));
+}
+
+int outputListIndex(int channel)
+{
+    return channel == AllData::MainChannel ? 0 : channel - 16;
+}
+
+} // namespace
 
 MainView::MainView(QWidget* parent)
     : QWidget(parent)
     , ui(new Ui::MainView)
 {
     ui->setupUi(this);
+
+    setUpPopup(ui->comboBox_INCH, new DListView(this), kPopupWhite, this);
+    setUpPopup(ui->comboBox_OUTCH, new QListView(this), kPopupBlack, this);
+
+    currentOutput = -1;
+    currentInput = -1;
+    ready = true;
+    inputActive = true;
+
+    Chartview* chart = ui->widget_EQ_View;
+    inputView = new InputView(chart, ui->widget_control);
+    stereoView = new StereoView(chart, ui->widget_control);
+    digitalView = new DigitalView(chart, ui->widget_control);
+    effView = new EFF_View(chart, ui->widget_control);
+    mainOutputView = new MainOutputView(chart, ui->widget_control);
+    outputView = new OutputView(chart, ui->widget_control);
+
+    stack = new QStackedLayout(ui->widget_control);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(inputView);
+    stack->addWidget(stereoView);
+    stack->addWidget(digitalView);
+    stack->addWidget(effView);
+    stack->addWidget(mainOutputView);
+    stack->addWidget(outputView);
+
+    connect(inputView, SIGNAL(interfaceEnabled(bool)), this, SIGNAL(interfaceEnabled(bool)));
+    connect(outputView, SIGNAL(interfaceEnabled(bool)), this, SIGNAL(interfaceEnabled(bool)));
+    QWidget* const editors[6] = {inputView, stereoView, digitalView, effView, mainOutputView, outputView};
+    for (QWidget* editor : editors)
+        connect(editor, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
+                this, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+    connect(chart, SIGNAL(valueChange(GEQ_Param)), this, SLOT(EQ_ValueChange(GEQ_Param)));
+    connect(chart, SIGNAL(selectChang(int)), this, SLOT(selectChang(int)));
+    connect(chart, SIGNAL(sizeChange()), this, SLOT(EQ_ViewSizeChange()));
+    connect(this, SIGNAL(FxModechange()), effView, SLOT(onParamInit()));
+    for (QWidget* editor : editors)
+        connect(this, SIGNAL(setSynchronized_sign(int,int,int)), editor, SLOT(setSynchronized(int,int,int)));
+    connect(ui->pushButton_home, &QPushButton::clicked, this, &MainView::enterSelectWindow);
+
+    fillInputChannelList();
+    fillOutputChannelList();
 }
 
 MainView::~MainView()
@@ -15,53 +97,419 @@ MainView::~MainView()
     delete ui;
 }
 
+template <typename F>
+void MainView::withEditor(int channel, F f)
+{
+    if (channel >= 0 && channel < 12)
+        f(inputView);
+    else if (channel == 12)
+        f(digitalView);
+    else if (channel == 13 || channel == 14)
+        f(stereoView);
+    else if (channel == 15 || channel == 16)
+        f(effView);
+    else if (channel >= 17 && channel <= 20)
+        f(outputView);
+    else if (channel == AllData::MainChannel)
+        f(mainOutputView);
+}
+
+int MainView::activeChannel() const
+{
+    return inputActive ? currentInput : currentOutput;
+}
+
+void MainView::setMuteButtonStyle(QToolButton* button, int on) { StripWidgets::setMuteStyle(button, on); }
+void MainView::setPflButtonStyle(QToolButton* button, int on) { StripWidgets::setPflStyle(button, on); }
+
+void MainView::send(int type, int channel, int index)
+{
+    const QByteArray frame = AllData::buildCommand(type, channel, index, -1);
+    if (frame.isEmpty())
+        return;
+    const QByteArray check = AllData::getCheck();
+    emit CommunicationWrite(check, frame);
+}
+
+// --------------------------------------------------------------- showing ----
+
 void MainView::showChannel(int channel)
 {
     if (channel < 0 || channel > AllData::MainChannel)
         return;
+    ready = false;
     DeviceState::currentChannel = channel;
+    if (channel > 16) {
+        inputActive = false;
+        currentOutput = channel;
+        if (currentInput == -1)
+            currentInput = 0;
+    } else {
+        inputActive = true;
+        currentInput = channel;
+        if (currentOutput == -1)
+            currentOutput = AllData::MainChannel;
+    }
+    selectListEntries();
+    setChannelTitle(channel);
+    showInputChannel(channel);
+    showOutputChannel(channel);
+    updateMeterVisibility();
+    ready = true;
+}
+
+void MainView::selectListEntries()
+{
+    ui->comboBox_OUTCH->setCurrentIndex(currentOutput == -1 ? -1 : outputListIndex(currentOutput));
+    ui->comboBox_INCH->setCurrentIndex(currentInput);
+}
+
+void MainView::showInputChannel(int channel)
+{
+    if (currentInput >= 0 && currentInput <= 16)
+        showStrip(currentInput, channel <= 16, ui->toolButton_PFL_Input, ui->toolButton_Mute_Input,
+                  ui->horizontalSlider_Input, ui->label_Input_Vol);
+}
+
+void MainView::showOutputChannel(int channel)
+{
+    if (currentOutput >= AllData::FirstOutput && currentOutput <= AllData::MainChannel)
+        showStrip(currentOutput, channel >= AllData::FirstOutput, ui->toolButton_PFL_Output,
+                  ui->toolButton_Mute_Output, ui->horizontalSlider_Output, ui->label_Output_Vol);
+}
+
+void MainView::showStrip(int c, bool raiseEditor, QToolButton* pfl, QToolButton* mute, QSlider* slider,
+                         QLabel* label)
+{
+    setPflButtonStyle(pfl, *StripWidgets::pflOf(c));
+    setMuteButtonStyle(mute, *StripWidgets::muteOf(c));
+    const int fader = *StripWidgets::faderOf(c);
+    slider->setValue(fader);
+    AllData::setFaderLabel(label, fader);
+    if (!raiseEditor)
+        return;
+    QWidget* editor = nullptr;
+    withEditor(c, [&](auto* e) {
+        e->loadChannel(c);
+        editor = e;
+    });
+    stack->setCurrentWidget(editor);
+}
+
+void MainView::setChannelTitle(int channel)
+{
+    if (channel >= 0 && channel < 12)
+        ui->label_title->setText(QLabel::tr("通道%1").arg(channel + 1));
+    else if (channel == 12)
+        ui->label_title->setText(QLabel::tr("数字通道"));
+    else if (channel == 13 || channel == 14)
+        ui->label_title->setText(QLabel::tr("立体声通道%1").arg(channel - 12));
+    else if (channel == 15 || channel == 16)
+        ui->label_title->setText(QLabel::tr("效果通道%1").arg(channel - 14));
+    else if (channel >= 17 && channel <= 20)
+        setAuxTitle();
+    else if (channel == AllData::MainChannel)
+        ui->label_title->setText(QLabel::tr("主通道"));
+}
+
+void MainView::setAuxTitle()
+{
+    static const char* const titles[4] = {"AUX1", "AUX2", "AUX3/4", "AUX5/6"};
+    const int k = AllData::indexIn(DeviceState::currentChannel - AllData::FirstOutput, 4);
+    if (k >= 0)
+        ui->label_title->setText(QLatin1String(titles[k]));
+}
+
+void MainView::updateMeterVisibility()
+{
+    ui->vumeter_in_R->setVisible(currentInput > 11);
+    ui->vumeter_out_R->setVisible(currentOutput > 18);
+}
+
+void MainView::fillInputChannelList()
+{
+    ui->comboBox_INCH->clear();
+    for (int n = 1; n <= 12; ++n)
+        ui->comboBox_INCH->addItem(QLabel::tr("通道%1").arg(n));
+    ui->comboBox_INCH->addItem(QLabel::tr("数字通道"));
+    for (int n = 1; n <= 2; ++n)
+        ui->comboBox_INCH->addItem(QLabel::tr("立体声%1").arg(n));
+    for (int n = 1; n <= 2; ++n)
+        ui->comboBox_INCH->addItem(QLabel::tr("效果%1").arg(n));
+    // The first insert selects entry 0; no channel is chosen yet.
+    ui->comboBox_INCH->setCurrentIndex(-1);
+}
+
+void MainView::fillOutputChannelList()
+{
+    ui->comboBox_OUTCH->clear();
+    ui->comboBox_OUTCH->addItem(QLabel::tr("主输出"));
+    for (const char* text : {"辅助1", "辅助2", "辅助3/4", "辅助5/6"})
+        ui->comboBox_OUTCH->addItem(QLabel::tr(text));
+    ui->comboBox_OUTCH->setCurrentIndex(-1);
+}
+
+// ----------------------------------------------------------------- lists ----
+
+void MainView::on_comboBox_INCH_currentIndexChanged(int index)
+{
+    if (!ui->comboBox_INCH->hasFocus() || index < 0 || index > 16)
+        return;
+    ready = false;
+    currentInput = index;
+    inputActive = true;
+    DeviceState::currentChannel = index;
+    showInputChannel(index);
+    setChannelTitle(currentInput);
+    updateMeterVisibility();
+    ready = true;
+}
+
+void MainView::on_comboBox_OUTCH_currentIndexChanged(int index)
+{
+    if (!ui->comboBox_OUTCH->hasFocus() || index < 0 || index > 4)
+        return;
+    inputActive = false;
+    ready = false;
+    currentOutput = index == 0 ? AllData::MainChannel : index + 16;
+    DeviceState::currentChannel = currentOutput;
+    showOutputChannel(currentOutput);
+    setChannelTitle(currentOutput);
+    updateMeterVisibility();
+    ready = true;
+}
+
+void MainView::on_toolButton_Input_enter_clicked()
+{
+    inputActive = true;
+    ready = false;
+    showInputChannel(currentInput);
+    setChannelTitle(currentInput);
+    ready = true;
+    if (currentInput >= 0)
+        DeviceState::currentChannel = currentInput;
+}
+
+void MainView::on_toolButton_Output_enter_clicked()
+{
+    inputActive = false;
+    ready = false;
+    if (currentOutput >= 0)
+        DeviceState::currentChannel = currentOutput;
+    showOutputChannel(currentOutput);
+    setChannelTitle(currentOutput);
+    ready = true;
+}
+
+// ---------------------------------------------------------- strip buttons ----
+
+void MainView::toggleSwitch(int channel, qint32* (*field)(int), QToolButton* button,
+                            void (*style)(QToolButton*, int), int type)
+{
+    qint32* value = field(channel);
+    if (!value)
+        return;
+    *value = StripWidgets::toggled(*value);
+    style(button, *value);
+    const int partner = AllData::linkPartnerOf(channel);
+    if (partner >= 0)
+        *field(partner) = *value;
+    send(type, channel);
+}
+
+void MainView::on_toolButton_Mute_Input_clicked()
+{
+    toggleSwitch(currentInput, StripWidgets::muteOf, ui->toolButton_Mute_Input, setMuteButtonStyle, 1);
+}
+
+void MainView::on_toolButton_PFL_Input_clicked()
+{
+    toggleSwitch(currentInput, StripWidgets::pflOf, ui->toolButton_PFL_Input, setPflButtonStyle, 2);
+}
+
+void MainView::on_toolButton_Mute_Output_clicked()
+{
+    toggleSwitch(currentOutput, StripWidgets::muteOf, ui->toolButton_Mute_Output, setMuteButtonStyle, 1);
+}
+
+void MainView::on_toolButton_PFL_Output_clicked()
+{
+    toggleSwitch(currentOutput, StripWidgets::pflOf, ui->toolButton_PFL_Output, setPflButtonStyle, 2);
+}
+
+void MainView::on_horizontalSlider_Input_valueChanged(int value)
+{
+    qint32* fader = StripWidgets::faderOf(currentInput);
+    if (!ready || !fader || currentInput > 16)
+        return;
+    *fader = value;
+    AllData::setFaderLabel(ui->label_Input_Vol, value);
+    const int partner = AllData::linkPartnerOf(currentInput);
+    if (partner >= 0)
+        AllData::inputData[partner].fader = value;
+    send(3, currentInput);
+}
+
+void MainView::on_horizontalSlider_Output_valueChanged(int value)
+{
+    if (!ready || currentOutput < AllData::FirstOutput)
+        return;
+    *StripWidgets::faderOf(currentOutput) = value;
+    AllData::setFaderLabel(ui->label_Output_Vol, value);
+    send(3, currentOutput);
+}
+
+void MainView::on_toolButton_Reset_clicked()
+{
+    // The visible editor's channel, even while the DCA dialog holds a group number.
+    int ch = activeChannel();
+    if (ch >= 0)
+        DeviceState::currentChannel = ch;
+    else
+        ch = DeviceState::currentChannel;
+    if (ch >= 0 && ch < AllData::InputCount) {
+        const int partner = AllData::linkPartnerOf(ch);
+        if (partner >= 0) {
+            InputChannelData& p = AllData::inputData[partner];
+            AllData::setEqDefaults(p.eqGain, p.eqFreq, p.eqQ, 5);
+        }
+        InputChannelData& r = AllData::inputData[ch];
+        AllData::setEqDefaults(r.eqGain, r.eqFreq, r.eqQ, 5);
+    } else if (ch >= AllData::FirstFx && ch < AllData::FirstOutput) {
+        FxChannelData& r = AllData::fxData[ch - AllData::FirstFx];
+        AllData::setEqDefaults(r.eqGain, r.eqFreq, r.eqQ, 5);
+    } else if (ch >= AllData::FirstOutput && ch <= AllData::MainChannel) {
+        OutputChannelData& r = AllData::outputData[ch - AllData::FirstOutput];
+        AllData::setEqDefaults(r.eqGain, r.eqFreq, r.eqQ, 15);
+    }
+    refreshChannelEq(ch);
+    send(49, 253, ch);
+}
+
+void MainView::on_toolButton_RTA_clicked()
+{
+    AllData::rtaState = AllData::rtaState == 0 ? 127 : 0;
+    AllData::setToggleStyle(AllData::rtaState, ui->toolButton_RTA);
+    send(18, currentInput);
+}
+
+// ------------------------------------------------------------ chart relay ----
+
+void MainView::refreshChannelEq(int channel)
+{
+    // The chart belongs to the edited channel; another channel's curve would
+    // be stored into it by the next drag.
+    if (channel < 0 || channel != activeChannel())
+        return;
+    withEditor(channel, [](auto* e) { e->refreshEq(); });
 }
 
 void MainView::refreshInputLink()
 {
-}
-
-void MainView::refreshChannelEq(int channel)
-{
-    Q_UNUSED(channel);
-}
-
-void MainView::setMainMeterL(int level)
-{
-    Q_UNUSED(level);
-}
-
-void MainView::setMainMeterR(int level)
-{
-    Q_UNUSED(level);
-}
-
-void MainView::setSynchronized(int code, int channel, int index)
-{
-    Q_UNUSED(code);
-    Q_UNUSED(channel);
-    Q_UNUSED(index);
-}
-
-void MainView::UpdateVumeter()
-{
+    inputView->refreshSwitchButton(115);
 }
 
 void MainView::EQ_ValueChange(GEQ_Param Param)
 {
-    Q_UNUSED(Param);
+    withEditor(activeChannel(), [&](auto* e) { e->applyChartValue(Param); });
 }
 
 void MainView::selectChang(int num)
 {
-    Q_UNUSED(num);
+    withEditor(activeChannel(), [&](auto* e) { e->selectBand(num); });
 }
 
 void MainView::EQ_ViewSizeChange()
 {
+    withEditor(activeChannel(), [](auto* e) { e->syncCutSliders(); });
+}
+
+// --------------------------------------------------------- echoes, meters ----
+
+void MainView::setSynchronized(int code, int channel, int index)
+{
+    emit setSynchronized_sign(code, channel, index);
+    if (currentInput == -1 || currentOutput == -1)
+        return;
+    ready = false;
+    switch (code) {
+    case 1: {
+        const int in = *StripWidgets::faderOf(currentInput);
+        ui->horizontalSlider_Input->setValue(in);
+        AllData::setFaderLabel(ui->label_Input_Vol, in);
+        const int out = *StripWidgets::faderOf(currentOutput);
+        ui->horizontalSlider_Output->setValue(out);
+        AllData::setFaderLabel(ui->label_Output_Vol, out);
+        break;
+    }
+    case 2:
+        setMuteButtonStyle(ui->toolButton_Mute_Input, *StripWidgets::muteOf(currentInput));
+        setMuteButtonStyle(ui->toolButton_Mute_Output, *StripWidgets::muteOf(currentOutput));
+        break;
+    case 3:
+        setPflButtonStyle(ui->toolButton_PFL_Input, *StripWidgets::pflOf(currentInput));
+        setPflButtonStyle(ui->toolButton_PFL_Output, *StripWidgets::pflOf(currentOutput));
+        break;
+    case 249:
+        AllData::setToggleStyle(AllData::rtaState, ui->toolButton_RTA);
+        break;
+    default:
+        break;
+    }
+    ready = true;
+}
+
+void MainView::UpdateVumeter()
+{
+    if (currentInput >= 0 && currentInput < AllData::InputCount) {
+        const InputChannelData& r = AllData::inputData[currentInput];
+        ui->vumeter_in_L->setLeftValue(r.levelL);
+        if (currentInput >= 12)
+            ui->vumeter_in_R->setLeftValue(r.levelR);
+    } else if (currentInput >= AllData::FirstFx && currentInput < AllData::FirstOutput) {
+        const FxChannelData& r = AllData::fxData[currentInput - AllData::FirstFx];
+        ui->vumeter_in_L->setLeftValue(r.levelL);
+        ui->vumeter_in_R->setLeftValue(r.levelR);
+    }
+    if (currentOutput >= AllData::FirstOutput && currentOutput <= AllData::MainChannel) {
+        const OutputChannelData& r = AllData::outputData[currentOutput - AllData::FirstOutput];
+        ui->vumeter_out_L->setLeftValue(r.levelL);
+        if (currentOutput >= 19)
+            ui->vumeter_out_R->setLeftValue(r.levelR);
+    }
+}
+
+void MainView::setMainMeterL(int level)
+{
+    StripWidgets::setMainMeter(ui->progressBar_L1, ui->progressBar_L2, ui->progressBar_L3, level);
+}
+
+void MainView::setMainMeterR(int level)
+{
+    StripWidgets::setMainMeter(ui->progressBar_R1, ui->progressBar_R2, ui->progressBar_R3, level);
+}
+
+// ------------------------------------------------------------- language ----
+
+void MainView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    else
+        QWidget::changeEvent(event);
+}
+
+void MainView::retranslate()
+{
+    setChannelTitle(DeviceState::currentChannel);
+    fillInputChannelList();
+    fillOutputChannelList();
+    selectListEntries();
+    ui->toolButton_Reset->setText(QToolButton::tr("重置"));
+    ui->toolButton_Input_enter->setText(QToolButton::tr("进入"));
+    ui->toolButton_Output_enter->setText(QToolButton::tr("进入"));
+    ui->toolButton_Mute_Input->setText(QToolButton::tr("静音"));
+    ui->toolButton_Mute_Output->setText(QToolButton::tr("静音"));
+    ui->toolButton_PFL_Input->setText(QToolButton::tr("监听"));
+    ui->toolButton_PFL_Output->setText(QToolButton::tr("监听"));
 }

@@ -9,6 +9,18 @@
 
 #include "chartview.h"
 
+class QEvent;
+class QLabel;
+class QSlider;
+class QStackedLayout;
+class QToolButton;
+class InputView;
+class StereoView;
+class DigitalView;
+class EFF_View;
+class MainOutputView;
+class OutputView;
+
 namespace Ui {
 class MainView;
 }
@@ -21,29 +33,82 @@ public:
     explicit MainView(QWidget* parent = nullptr);
     ~MainView() override;
 
-    // Shows channel 0-21 in its editor; sends no frame.
+    // Makes channel 0-21 the channel being edited; sends no frame.
     void showChannel(int channel);
-    void refreshInputLink();
+    // Reloads the chart from channel's record when it is the edited channel.
     void refreshChannelEq(int channel);
-    // Level 0-127 on the main meter; 128 and above is ignored.
+    void refreshInputLink();
+    // Main meter byte; above 127 shows full.
     void setMainMeterL(int level);
     void setMainMeterR(int level);
+    // Channel of the active side, -1 before the first channel is shown.
+    int activeChannel() const;
+
+    static void setMuteButtonStyle(QToolButton* button, int on);
+    static void setPflButtonStyle(QToolButton* button, int on);
 
 signals:
     void CommunicationWrite(QByteArray check, QByteArray data);
     void FxModechange();
     void interfaceEnabled(bool enable);
     void enterSelectWindow();
+    void setSynchronized_sign(int code, int channel, int index);
 
-public slots:
-    void setSynchronized(int code, int channel, int index);
-    void UpdateVumeter();
+protected slots:
     void EQ_ValueChange(GEQ_Param Param);
     void selectChang(int num);
     void EQ_ViewSizeChange();
 
+private slots:
+    void on_comboBox_INCH_currentIndexChanged(int index);
+    void on_toolButton_Mute_Input_clicked();
+    void on_toolButton_PFL_Input_clicked();
+    void on_toolButton_Mute_Output_clicked();
+    void on_toolButton_PFL_Output_clicked();
+    void on_horizontalSlider_Input_valueChanged(int value);
+    void on_horizontalSlider_Output_valueChanged(int value);
+    void on_comboBox_OUTCH_currentIndexChanged(int index);
+    void on_toolButton_Input_enter_clicked();
+    void on_toolButton_Output_enter_clicked();
+    void on_toolButton_Reset_clicked();
+    void on_toolButton_RTA_clicked();
+    void UpdateVumeter();
+    void setSynchronized(int code, int channel, int index);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void showInputChannel(int channel);
+    void showOutputChannel(int channel);
+    // Redraws a strip from channel c's record and, if asked, loads and raises its editor.
+    void showStrip(int c, bool raiseEditor, QToolButton* pfl, QToolButton* mute, QSlider* slider, QLabel* label);
+    void setChannelTitle(int channel);
+    void setAuxTitle();
+    void updateMeterVisibility();
+    void fillInputChannelList();
+    void fillOutputChannelList();
+    void selectListEntries();
+    void retranslate();
+    void send(int type, int channel, int index = -1);
+    void toggleSwitch(int channel, qint32* (*field)(int), QToolButton* button,
+                      void (*style)(QToolButton*, int), int type);
+    // Calls f with the editor of channel; nothing for a channel without one.
+    template <typename F>
+    void withEditor(int channel, F f);
+
     Ui::MainView* ui;
+    QStackedLayout* stack;
+    InputView* inputView;
+    StereoView* stereoView;
+    DigitalView* digitalView;
+    EFF_View* effView;
+    MainOutputView* mainOutputView;
+    OutputView* outputView;
+    bool inputActive;
+    bool ready;
+    int currentInput;
+    int currentOutput;
 };
 
 #endif // MAINVIEW_H

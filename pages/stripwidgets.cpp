@@ -1,0 +1,113 @@
+#include "stripwidgets.h"
+
+#include "alldata.h"
+
+#include <QLatin1String>
+#include <QProgressBar>
+#include <QWidget>
+
+namespace {
+
+const char kMuteOn[] =
+    "QToolButton{border:1px solid rgb(50,50,50);border-radius:3px;color: rgb(255,255,255);"
+    "background-color: rgb(160, 51, 51);}"
+    "QToolButton:hover,QToolButton:pressed{background-color: rgb(180, 58, 58);}";
+const char kPflOn[] =
+    "QToolButton{border:1px solid rgb(50,50,50);border-radius:3px;color: rgb(255,255,255);"
+    "background-color: rgb(160,160,50);}"
+    "QToolButton:hover,QToolButton:pressed{background-color: rgb(180, 180, 56);}";
+const char kPhantomOn[] =
+    "QToolButton{border-radius:3px;color: rgb(150,150,150);border:1px solid rgb(50,50,50);"
+    "background-color: rgb(41, 83, 41);}"
+    "QToolButton:hover,QToolButton:pressed{background-color: rgb(49, 100, 49);}";
+const char kOff[] =
+    "QToolButton{border:1px solid rgb(40,40,40);border-radius:3px;color: rgb(150,150,150);"
+    "background-color: rgba(83, 26, 26, 0);}"
+    "QToolButton:hover,QToolButton:pressed{border:1px solid rgb(150,150,150);}";
+
+void apply(QWidget* button, int on, const char* onSheet)
+{
+    if (button)
+        StripWidgets::setSheet(button, QLatin1String(on ? onSheet : kOff));
+}
+
+} // namespace
+
+namespace StripWidgets {
+
+void setSheet(QWidget* widget, const QString& sheet)
+{
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
+}
+
+namespace {
+template <typename F>
+qint32* fieldOf(int channel, F in, qint32 FxChannelData::*fx, qint32 OutputChannelData::*out)
+{
+    if (channel >= 0 && channel < AllData::InputCount)
+        return &(AllData::inputData[channel].*in);
+    if (channel >= AllData::FirstFx && channel < AllData::FirstFx + AllData::FxCount)
+        return &(AllData::fxData[channel - AllData::FirstFx].*fx);
+    if (channel >= AllData::FirstOutput && channel <= AllData::MainChannel)
+        return &(AllData::outputData[channel - AllData::FirstOutput].*out);
+    return nullptr;
+}
+} // namespace
+
+qint32* muteOf(int channel)
+{
+    return fieldOf(channel, &InputChannelData::mute, &FxChannelData::mute, &OutputChannelData::mute);
+}
+
+qint32* pflOf(int channel)
+{
+    return fieldOf(channel, &InputChannelData::pfl, &FxChannelData::pfl, &OutputChannelData::pfl);
+}
+
+qint32* faderOf(int channel)
+{
+    return fieldOf(channel, &InputChannelData::fader, &FxChannelData::fader, &OutputChannelData::fader);
+}
+
+void setMuteStyle(QWidget* button, int on) { apply(button, on, kMuteOn); }
+void setPflStyle(QWidget* button, int on) { apply(button, on, kPflOn); }
+void setPhantomStyle(QWidget* button, int on) { apply(button, on, kPhantomOn); }
+
+void levelsOf(int c, double* left, double* right)
+{
+    *left = *right = 0;
+    if (c >= 0 && c < AllData::InputCount) {
+        *left = AllData::inputData[c].levelL;
+        *right = AllData::inputData[c].levelR;
+    } else if (c >= AllData::FirstFx && c < AllData::FirstOutput) {
+        *left = AllData::fxData[c - AllData::FirstFx].levelL;
+        *right = AllData::fxData[c - AllData::FirstFx].levelR;
+    } else if (c >= AllData::FirstOutput && c <= AllData::MainChannel) {
+        *left = AllData::outputData[c - AllData::FirstOutput].levelL;
+        *right = AllData::outputData[c - AllData::FirstOutput].levelR;
+    }
+}
+
+void setMainMeter(QProgressBar* low, QProgressBar* middle, QProgressBar* top, int level)
+{
+    if (level > 127)
+        level = 127;
+    if (level < 0)
+        level = 0;
+    if (level <= 90) {
+        low->setValue(level);
+        middle->setValue(90);
+        top->setValue(120);
+    } else if (level <= 120) {
+        low->setValue(90);
+        middle->setValue(level);
+        top->setValue(120);
+    } else {
+        low->setValue(90);
+        middle->setValue(120);
+        top->setValue(level);
+    }
+}
+
+} // namespace StripWidgets

@@ -1,0 +1,605 @@
+// The workspace: showing each channel class, the two strips and their frames,
+// the channel lists, echoes, meters, RTA, EQ reset and the chart relay; and,
+// through the real window, navigation and the reloads after console messages.
+
+#include "../dispatch/mainwindowprobe.h"
+#include "../e2e/e2esupport.h"
+#include "alldata.h"
+#include "chartview.h"
+#include "dca.h"
+#include "digitalview.h"
+#include "eff_view.h"
+#include "inputview.h"
+#include "m_selectview.h"
+#include "mainoutputview.h"
+#include "mainview.h"
+#include "mainwindow.h"
+#include "outputview.h"
+#include "pagetestsupport.h"
+#include "stereoview.h"
+#include "titelalllevel.h"
+#include "vumeter2.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include "newvumeter1.h"
+#include <QSlider>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QTranslator>
+#include <QtTest>
+
+using pagetest::bytes;
+using pagetest::payloads;
+
+namespace {
+
+void resetTables()
+{
+    AllData::loadDefaults();
+    AllData::linkMode = 0;
+    AllData::rtaState = 0;
+    for (InputChannelData& r : AllData::inputData) {
+        r.mute = r.pfl = 0;
+        r.fader = 50;
+        r.linkPartner = 100;
+    }
+    for (FxChannelData& r : AllData::fxData)
+        r.mute = r.pfl = 0;
+    for (OutputChannelData& r : AllData::outputData)
+        r.mute = r.pfl = 0;
+    AllData::inputData[2].linkPartner = 3;
+    AllData::inputData[3].linkPartner = 2;
+    DeviceState::currentChannel = 0;
+}
+
+} // namespace
+
+class PagesWorkspace : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void construction();
+    void showChannel_data();
+    void showChannel();
+    void outputKeepsInputStrip();
+    void lists();
+    void stripFrames_data();
+    void stripFrames();
+    void echoes();
+    void meters();
+    void mainMeter_data();
+    void mainMeter();
+    void rta();
+    void eqReset_data();
+    void eqReset();
+    void eqResetWhileDcaHeld();
+    void chartRelay();
+    void chartRefreshOnlyForEditedChannel();
+    void unboundedPartner();
+    void languageChange();
+
+    // Through the window.
+    void windowOpensOnOverview();
+    void navigation();
+    void consoleEqResetKeepsChart();
+    void sceneLoadWithDcaHeld();
+
+private:
+    template <typename T> T* child(const char* name) { return view->findChild<T*>(QLatin1String(name)); }
+    QWidget* currentEditor() { return static_cast<QStackedLayout*>(child<QWidget>("widget_control")->layout())->currentWidget(); }
+    Chartview* chart() { return child<Chartview>("widget_EQ_View"); }
+
+    MainView* view = nullptr;
+    QSignalSpy* writes = nullptr;
+};
+
+void PagesWorkspace::init()
+{
+    resetTables();
+    view = new MainView;
+    view->resize(958, 656);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    writes = new QSignalSpy(view, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+}
+
+void PagesWorkspace::cleanup()
+{
+    delete writes;
+    delete view;
+}
+
+void PagesWorkspace::construction()
+{
+    QComboBox* in = child<QComboBox>("comboBox_INCH");
+    QComboBox* out = child<QComboBox>("comboBox_OUTCH");
+    // Filled by the page, with no entry chosen (the first insert would pick 0).
+    QCOMPARE(in->count(), 17);
+    QCOMPARE(out->count(), 5);
+    QCOMPARE(in->currentIndex(), -1);
+    QCOMPARE(out->currentIndex(), -1);
+    QCOMPARE(in->itemText(12), QStringLiteral("数字通道"));
+    QCOMPARE(in->itemText(14), QStringLiteral("立体声2"));
+    QCOMPARE(in->itemText(16), QStringLiteral("效果2"));
+    QCOMPARE(out->itemText(0), QStringLiteral("主输出"));
+    QCOMPARE(out->itemText(4), QStringLiteral("辅助5/6"));
+    QCOMPARE(currentEditor(), static_cast<QWidget*>(view->findChild<InputView*>()));
+    QCOMPARE(child<QSlider>("horizontalSlider_Input")->value(), 50);
+    QCOMPARE(child<QSlider>("horizontalSlider_Output")->maximum(), 250);
+    for (const char* name : {"progressBar_L1", "progressBar_L2", "progressBar_L3", "progressBar_R3"}) {
+        QProgressBar* bar = child<QProgressBar>(name);
+        QCOMPARE(bar->value(), bar->minimum());
+    }
+    QCOMPARE(view->activeChannel(), -1);
+    // The editors are stacked in this order.
+    QStackedLayout* stack = static_cast<QStackedLayout*>(child<QWidget>("widget_control")->layout());
+    QCOMPARE(stack->count(), 6);
+    QCOMPARE(stack->widget(0), static_cast<QWidget*>(view->findChild<InputView*>()));
+    QCOMPARE(stack->widget(1), static_cast<QWidget*>(view->findChild<StereoView*>()));
+    QCOMPARE(stack->widget(2), static_cast<QWidget*>(view->findChild<DigitalView*>()));
+    QCOMPARE(stack->widget(3), static_cast<QWidget*>(view->findChild<EFF_View*>()));
+    QCOMPARE(stack->widget(4), static_cast<QWidget*>(view->findChild<MainOutputView*>()));
+    QCOMPARE(stack->widget(5), static_cast<QWidget*>(view->findChild<OutputView*>()));
+}
+
+void PagesWorkspace::showChannel_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("stackIndex");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("inRight");
+    QTest::addColumn<bool>("outRight");
+    QTest::addColumn<int>("inEntry");
+    QTest::addColumn<int>("outEntry");
+    QTest::newRow("MAIN first") << 21 << 4 << "主通道" << false << true << 0 << 0;
+    QTest::newRow("CH6 first") << 5 << 0 << "通道6" << false << true << 5 << 0;
+    QTest::newRow("digital") << 12 << 2 << "数字通道" << true << true << 12 << 0;
+    QTest::newRow("ST1") << 13 << 1 << "立体声通道1" << true << true << 13 << 0;
+    QTest::newRow("FX2") << 16 << 3 << "效果通道2" << true << true << 16 << 0;
+    QTest::newRow("AUX2") << 18 << 5 << "AUX2" << false << false << 0 << 2;
+    QTest::newRow("AUX3/4") << 19 << 5 << "AUX3/4" << false << true << 0 << 3;
+}
+
+void PagesWorkspace::showChannel()
+{
+    QFETCH(int, channel);
+    QFETCH(int, stackIndex);
+    QFETCH(QString, title);
+    QFETCH(bool, inRight);
+    QFETCH(bool, outRight);
+    QFETCH(int, inEntry);
+    QFETCH(int, outEntry);
+    AllData::inputData[0].fader = 11;
+    AllData::outputData[4].fader = 22;
+    view->showChannel(channel);
+    QStackedLayout* stack = static_cast<QStackedLayout*>(child<QWidget>("widget_control")->layout());
+    QCOMPARE(stack->currentIndex(), stackIndex);
+    QCOMPARE(child<QLabel>("label_title")->text(), title);
+    QCOMPARE(child<QWidget>("vumeter_in_R")->isVisible(), inRight);
+    QCOMPARE(child<QWidget>("vumeter_out_R")->isVisible(), outRight);
+    QCOMPARE(child<QComboBox>("comboBox_INCH")->currentIndex(), inEntry);
+    QCOMPARE(child<QComboBox>("comboBox_OUTCH")->currentIndex(), outEntry);
+    QCOMPARE(DeviceState::currentChannel, channel);
+    QCOMPARE(view->activeChannel(), channel);
+    // The other side shows its default channel (CH1, MAIN).
+    if (channel > 16)
+        QCOMPARE(child<QSlider>("horizontalSlider_Input")->value(), 11);
+    else
+        QCOMPARE(child<QSlider>("horizontalSlider_Output")->value(), 22);
+    QCOMPARE(writes->count(), 0);
+}
+
+void PagesWorkspace::outputKeepsInputStrip()
+{
+    view->showChannel(5);
+    AllData::inputData[5].fader = 123;
+    AllData::inputData[5].mute = 127;
+    view->showChannel(18);
+    QCOMPARE(child<QSlider>("horizontalSlider_Input")->value(), 123);
+    QVERIFY(pagetest::muteOn(child<QWidget>("toolButton_Mute_Input")));
+    QCOMPARE(currentEditor(), static_cast<QWidget*>(view->findChild<OutputView*>()));
+    QCOMPARE(child<QComboBox>("comboBox_INCH")->currentIndex(), 5);
+    // The enter button brings the input strip's channel back into the editor.
+    QTest::mouseClick(child<QToolButton>("toolButton_Input_enter"), Qt::LeftButton);
+    QCOMPARE(currentEditor(), static_cast<QWidget*>(view->findChild<InputView*>()));
+    QCOMPARE(DeviceState::currentChannel, 5);
+    QCOMPARE(child<QLabel>("label_title")->text(), QStringLiteral("通道6"));
+    QTest::mouseClick(child<QToolButton>("toolButton_Output_enter"), Qt::LeftButton);
+    QCOMPARE(DeviceState::currentChannel, 18);
+    QCOMPARE(writes->count(), 0);
+}
+
+void PagesWorkspace::lists()
+{
+    view->showChannel(0);
+    QComboBox* in = child<QComboBox>("comboBox_INCH");
+    QComboBox* out = child<QComboBox>("comboBox_OUTCH");
+    AllData::inputData[7].fader = 200;
+    AllData::outputData[1].fader = 10;
+    // Without keyboard focus a change is not the operator's.
+    in->setCurrentIndex(7);
+    QCOMPARE(DeviceState::currentChannel, 0);
+    // The editor takes the focus after each choice; the operator's next one gives it back.
+    for (int entry : {6, 7}) {
+        in->setFocus();
+        QTRY_VERIFY(in->hasFocus());
+        in->setCurrentIndex(entry);
+    }
+    QCOMPARE(DeviceState::currentChannel, 7);
+    QCOMPARE(child<QSlider>("horizontalSlider_Input")->value(), 200);
+    QCOMPARE(child<QLabel>("label_title")->text(), QStringLiteral("通道8"));
+    out->setFocus();
+    QTRY_VERIFY(out->hasFocus());
+    out->setCurrentIndex(2);
+    QCOMPARE(DeviceState::currentChannel, 18);
+    QCOMPARE(child<QSlider>("horizontalSlider_Output")->value(), 10);
+    QCOMPARE(currentEditor(), static_cast<QWidget*>(view->findChild<OutputView*>()));
+    out->setFocus();
+    QTRY_VERIFY(out->hasFocus());
+    out->setCurrentIndex(-1);
+    QCOMPARE(DeviceState::currentChannel, 18);
+    // Choosing channels sends nothing.
+    QCOMPARE(writes->count(), 0);
+}
+
+void PagesWorkspace::stripFrames_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("strip");
+    QTest::addColumn<int>("partner");
+    QTest::newRow("CH3 linked") << 2 << "Input" << 3;
+    QTest::newRow("FX1") << 15 << "Input" << -1;
+    QTest::newRow("AUX5/6") << 20 << "Output" << -1;
+    QTest::newRow("MAIN") << 21 << "Output" << -1;
+}
+
+void PagesWorkspace::stripFrames()
+{
+    QFETCH(int, channel);
+    QFETCH(QString, strip);
+    QFETCH(int, partner);
+    view->showChannel(channel);
+    QToolButton* mute = view->findChild<QToolButton*>(QStringLiteral("toolButton_Mute_") + strip);
+    QToolButton* pfl = view->findChild<QToolButton*>(QStringLiteral("toolButton_PFL_") + strip);
+    QSlider* fader = view->findChild<QSlider*>(QStringLiteral("horizontalSlider_") + strip);
+    QTest::mouseClick(mute, Qt::LeftButton);
+    QVERIFY(pagetest::muteOn(mute));
+    QTest::mouseClick(pfl, Qt::LeftButton);
+    QTest::mouseClick(pfl, Qt::LeftButton);
+    QVERIFY(pagetest::switchOff(pfl));
+    fader->setValue(190);
+    QCOMPARE(view->findChild<QLabel*>(QStringLiteral("label_%1_Vol").arg(strip))->text(), AllData::faderText(190));
+    QCOMPARE(payloads(*writes), (QList<QByteArray>{bytes({2, channel, 127}), bytes({3, channel, 127}),
+                                                   bytes({3, channel, 0}), bytes({1, channel, 190})}));
+    if (partner >= 0) {
+        QCOMPARE(AllData::inputData[partner].mute, 127);
+        QCOMPARE(AllData::inputData[partner].fader, 190);
+    }
+}
+
+void PagesWorkspace::echoes()
+{
+    QSignalSpy relayed(view, SIGNAL(setSynchronized_sign(int,int,int)));
+    // Before a channel is shown only the editors hear of it.
+    QMetaObject::invokeMethod(view, "setSynchronized", Q_ARG(int, 1), Q_ARG(int, 2), Q_ARG(int, 0));
+    QCOMPARE(relayed.count(), 1);
+    QCOMPARE(child<QSlider>("horizontalSlider_Input")->value(), 50);
+
+    view->showChannel(4);
+    AllData::inputData[4].fader = 77;
+    AllData::outputData[4].fader = 88;
+    AllData::inputData[4].mute = 127;
+    AllData::outputData[4].pfl = 127;
+    AllData::rtaState = 127;
+    for (int code : {1, 2, 3, 249})
+        QMetaObject::invokeMethod(view, "setSynchronized", Q_ARG(int, code), Q_ARG(int, 9), Q_ARG(int, 0));
+    QCOMPARE(relayed.count(), 5);
+    QCOMPARE(relayed.last(), (QList<QVariant>{249, 9, 0}));
+    QCOMPARE(child<QSlider>("horizontalSlider_Input")->value(), 77);
+    QCOMPARE(child<QSlider>("horizontalSlider_Output")->value(), 88);
+    QVERIFY(pagetest::muteOn(child<QWidget>("toolButton_Mute_Input")));
+    QVERIFY(pagetest::pflOn(child<QWidget>("toolButton_PFL_Output")));
+    QVERIFY(child<QToolButton>("toolButton_RTA")->styleSheet() != QString());
+    QCOMPARE(writes->count(), 0);
+}
+
+void PagesWorkspace::meters()
+{
+    AllData::inputData[13].levelL = 40;
+    AllData::inputData[13].levelR = 200;
+    AllData::outputData[1].levelL = 50;
+    AllData::outputData[1].levelR = 60;
+    QMetaObject::invokeMethod(view, "UpdateVumeter");
+    QCOMPARE(child<Vumeter2>("vumeter_in_L")->leftLevel(), 0.0);
+    view->showChannel(13);
+    view->showChannel(18);
+    QMetaObject::invokeMethod(view, "UpdateVumeter");
+    QCOMPARE(child<Vumeter2>("vumeter_in_L")->leftLevel(), 40.0);
+    QCOMPARE(child<Vumeter2>("vumeter_in_R")->leftLevel(), 127.0);
+    QCOMPARE(child<Vumeter2>("vumeter_out_L")->leftLevel(), 50.0);
+    // AUX2 has one bar.
+    QCOMPARE(child<Vumeter2>("vumeter_out_R")->leftLevel(), 0.0);
+}
+
+void PagesWorkspace::mainMeter_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QList<int>>("bars");
+    QTest::newRow("90") << 90 << QList<int>{90, 90, 120};
+    QTest::newRow("100") << 100 << QList<int>{90, 100, 120};
+    QTest::newRow("127") << 127 << QList<int>{90, 120, 127};
+    QTest::newRow("200") << 200 << QList<int>{90, 120, 127};
+}
+
+void PagesWorkspace::mainMeter()
+{
+    QFETCH(int, level);
+    QFETCH(QList<int>, bars);
+    view->setMainMeterL(level);
+    view->setMainMeterR(level);
+    for (int s = 1; s <= 3; ++s) {
+        QCOMPARE(view->findChild<QProgressBar*>(QStringLiteral("progressBar_L%1").arg(s))->value(), bars.at(s - 1));
+        QCOMPARE(view->findChild<QProgressBar*>(QStringLiteral("progressBar_R%1").arg(s))->value(), bars.at(s - 1));
+    }
+}
+
+void PagesWorkspace::rta()
+{
+    view->showChannel(1);
+    QToolButton* b = child<QToolButton>("toolButton_RTA");
+    QTest::mouseClick(b, Qt::LeftButton);
+    QCOMPARE(AllData::rtaState, 127);
+    const QString on = b->styleSheet();
+    QTest::mouseClick(b, Qt::LeftButton);
+    QCOMPARE(AllData::rtaState, 0);
+    QVERIFY(b->styleSheet() != on);
+    QCOMPARE(payloads(*writes), (QList<QByteArray>{bytes({249, 127}), bytes({249, 0})}));
+    QCOMPARE(b->text(), QStringLiteral("RTA"));
+}
+
+void PagesWorkspace::eqReset_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::newRow("linked CH3") << 2;
+    QTest::newRow("FX2") << 16;
+    QTest::newRow("AUX1") << 17;
+}
+
+void PagesWorkspace::eqReset()
+{
+    QFETCH(int, channel);
+    for (InputChannelData& r : AllData::inputData)
+        for (int b = 0; b < 5; ++b)
+            r.eqGain[b] = 10;
+    for (int b = 0; b < 5; ++b)
+        AllData::fxData[1].eqGain[b] = 10;
+    for (int b = 0; b < 15; ++b)
+        AllData::outputData[0].eqGain[b] = 10;
+    view->showChannel(channel);
+    QTest::mouseClick(child<QToolButton>("toolButton_Reset"), Qt::LeftButton);
+    QCOMPARE(payloads(*writes), QList<QByteArray>{bytes({253, channel})});
+    const qint32* gain = channel < 15 ? AllData::inputData[channel].eqGain
+                                      : channel < 17 ? AllData::fxData[1].eqGain : AllData::outputData[0].eqGain;
+    for (int b = 0; b < (channel == 17 ? 15 : 5); ++b)
+        QCOMPARE(gain[b], 120);
+    if (channel == 2) {
+        QCOMPARE(AllData::inputData[3].eqGain[4], 120);
+        QCOMPARE(AllData::inputData[4].eqGain[0], 10);
+        QCOMPARE(AllData::inputData[2].eqFreq[4], 7508);
+    }
+    // The chart shows the reset curve.
+    QCOMPARE(chart()->eqData().gain[0], 0.0f);
+}
+
+void PagesWorkspace::eqResetWhileDcaHeld()
+{
+    for (int b = 0; b < 15; ++b)
+        AllData::outputData[0].eqGain[b] = 10;
+    view->showChannel(17);
+    DeviceState::currentChannel = 38;
+    QTest::mouseClick(child<QToolButton>("toolButton_Reset"), Qt::LeftButton);
+    // The editor on screen is reset, and the edited channel is asserted again.
+    QCOMPARE(payloads(*writes), QList<QByteArray>{bytes({253, 17})});
+    QCOMPARE(AllData::outputData[0].eqGain[14], 120);
+    QCOMPARE(DeviceState::currentChannel, 17);
+}
+
+void PagesWorkspace::chartRelay()
+{
+    view->showChannel(5);
+    view->showChannel(17);
+    AllData::inputData[5].hpfFreq = 20;
+    GEQ_Param p;
+    p.index = Chartview::LowCutPoint;
+    p.freq = 300;
+    QMetaObject::invokeMethod(chart(), "valueChange", Q_ARG(GEQ_Param, p));
+    // The output side is active: AUX1's editor stores and sends it.
+    QCOMPARE(AllData::outputData[0].hpfFreq, 300);
+    QCOMPARE(AllData::inputData[5].hpfFreq, 20);
+    QCOMPARE(payloads(*writes).size(), 1);
+    QCOMPARE(payloads(*writes).first().left(2), bytes({int(quint8(payloads(*writes).first().at(0))), 17}));
+
+    // After the input's enter button, the input editor gets the drags.
+    QTest::mouseClick(child<QToolButton>("toolButton_Input_enter"), Qt::LeftButton);
+    p.index = 1;
+    p.freq = 1000;
+    p.gain = 3.0f;
+    p.q = 2.0f;
+    QMetaObject::invokeMethod(chart(), "valueChange", Q_ARG(GEQ_Param, p));
+    QCOMPARE(AllData::inputData[5].eqFreq[1], 1000);
+    QCOMPARE(AllData::inputData[5].eqGain[1], 150);
+    QCOMPARE(payloads(*writes).last().at(1), char(5));
+    // Selections and resizes reach the editor without sending.
+    const int sent = writes->count();
+    QMetaObject::invokeMethod(chart(), "selectChang", Q_ARG(int, 2));
+    QMetaObject::invokeMethod(chart(), "sizeChange");
+    QCOMPARE(writes->count(), sent);
+}
+
+void PagesWorkspace::chartRefreshOnlyForEditedChannel()
+{
+    AllData::outputData[0].eqGain[0] = 150;
+    AllData::inputData[4].eqGain[0] = 60;
+    view->showChannel(4);
+    view->showChannel(17);
+    QCOMPARE(chart()->eqData().gain[0], 3.0f);
+    QCOMPARE(chart()->eqData().bandCount, 12);
+    // CH5 changes while AUX1 is edited: the chart keeps AUX1's curve.
+    AllData::inputData[4].eqGain[0] = 120;
+    view->refreshChannelEq(4);
+    QCOMPARE(chart()->eqData().bandCount, 12);
+    QCOMPARE(chart()->eqData().gain[0], 3.0f);
+    // A drag now stores into AUX1 only.
+    GEQ_Param p;
+    p.index = 0;
+    p.freq = 40;
+    p.gain = -2.0f;
+    p.q = 1.0f;
+    QMetaObject::invokeMethod(chart(), "valueChange", Q_ARG(GEQ_Param, p));
+    QCOMPARE(AllData::outputData[0].eqGain[0], 100);
+    QCOMPARE(AllData::inputData[4].eqGain[0], 120);
+    // The edited channel's own refresh goes through.
+    AllData::outputData[0].eqGain[0] = 170;
+    view->refreshChannelEq(17);
+    QCOMPARE(chart()->eqData().gain[0], 5.0f);
+    view->refreshChannelEq(55);
+}
+
+void PagesWorkspace::unboundedPartner()
+{
+    for (int partner : {99, -3, 1000000, 13}) {
+        AllData::inputData[6].linkPartner = partner;
+        view->showChannel(6);
+        writes->clear();
+        QTest::mouseClick(child<QToolButton>("toolButton_Mute_Input"), Qt::LeftButton);
+        QTest::mouseClick(child<QToolButton>("toolButton_PFL_Input"), Qt::LeftButton);
+        child<QSlider>("horizontalSlider_Input")->setValue(99);
+        QTest::mouseClick(child<QToolButton>("toolButton_Reset"), Qt::LeftButton);
+        QCOMPARE(payloads(*writes).size(), 4);
+        QCOMPARE(AllData::inputData[6].fader, 99);
+        AllData::inputData[6].fader = 50;
+    }
+}
+
+void PagesWorkspace::languageChange()
+{
+    view->showChannel(19);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(view, &change);
+    QCOMPARE(child<QComboBox>("comboBox_INCH")->count(), 17);
+    QCOMPARE(child<QComboBox>("comboBox_INCH")->currentIndex(), 0);
+    QCOMPARE(child<QComboBox>("comboBox_OUTCH")->currentIndex(), 3);
+    QCOMPARE(child<QLabel>("label_title")->text(), QStringLiteral("AUX3/4"));
+    QCOMPARE(child<QToolButton>("toolButton_Reset")->text(), QStringLiteral("重置"));
+    QCOMPARE(child<QToolButton>("toolButton_RTA")->text(), QStringLiteral("RTA"));
+
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/translations/en.qm")));
+    QCoreApplication::installTranslator(&english);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCOMPARE(child<QComboBox>("comboBox_INCH")->itemText(0), QStringLiteral("CH1"));
+    QCOMPARE(child<QComboBox>("comboBox_OUTCH")->itemText(0), QStringLiteral("Main"));
+    QCOMPARE(child<QComboBox>("comboBox_OUTCH")->currentIndex(), 3);
+    QCOMPARE(child<QToolButton>("toolButton_Reset")->text(), QStringLiteral("RESET"));
+    QCOMPARE(child<QToolButton>("toolButton_PFL_Output")->text(), QStringLiteral("PFL"));
+    view->showChannel(15);
+    QCOMPARE(child<QLabel>("label_title")->text(), QStringLiteral("Fx1"));
+    QCoreApplication::removeTranslator(&english);
+    QCOMPARE(writes->count(), 0);
+}
+
+// ----------------------------------------------------------- the window ----
+
+namespace {
+
+struct Window
+{
+    Window() : settings(1)
+    {
+        window = new MainWindow;
+        MainWindowProbe(window).enter(MainWindowProbe::Online);
+    }
+    ~Window() { delete window; }
+    template <typename T> T* find() { return window->findChild<T*>(); }
+    QWidget* current() { return find<MainView>()->parentWidget()->layout() ? static_cast<QStackedLayout*>(
+        find<MainView>()->parentWidget()->layout())->currentWidget() : nullptr; }
+    e2e::SettingsDir settings;
+    MainWindow* window;
+};
+
+} // namespace
+
+void PagesWorkspace::windowOpensOnOverview()
+{
+    Window w;
+    QCOMPARE(w.current(), static_cast<QWidget*>(w.find<M_SelectView>()));
+    QCOMPARE(w.find<M_SelectView>()->shownOutput(), 21);
+}
+
+void PagesWorkspace::navigation()
+{
+    Window w;
+    M_SelectView* overview = w.find<M_SelectView>();
+    MainView* workspace = w.find<MainView>();
+    QTest::mouseClick(overview->enterButton(13), Qt::LeftButton);
+    QCOMPARE(w.current(), static_cast<QWidget*>(workspace));
+    QCOMPARE(workspace->activeChannel(), 13);
+    QCOMPARE(workspace->findChild<QLabel*>(QStringLiteral("label_title"))->text(), QStringLiteral("立体声通道1"));
+    QTest::mouseClick(workspace->findChild<QPushButton*>(QStringLiteral("pushButton_home")), Qt::LeftButton);
+    QCOMPARE(w.current(), static_cast<QWidget*>(overview));
+    // A press on a meter of the level strip opens that channel.
+    Vondal_TitelAllLevel* strip = w.find<Vondal_TitelAllLevel>();
+    QTest::mousePress(strip->auxMeter(1), Qt::LeftButton);
+    QCOMPARE(w.current(), static_cast<QWidget*>(workspace));
+    QCOMPARE(workspace->activeChannel(), 18);
+    QCOMPARE(DeviceState::currentChannel, 18);
+}
+
+void PagesWorkspace::consoleEqResetKeepsChart()
+{
+    Window w;
+    MainView* workspace = w.find<MainView>();
+    Chartview* eq = workspace->findChild<Chartview*>(QStringLiteral("widget_EQ_View"));
+    AllData::outputData[0].eqGain[0] = 150;
+    AllData::inputData[4].eqGain[0] = 60;
+    QTest::mouseClick(w.find<M_SelectView>()->enterButton(17), Qt::LeftButton);
+    QCOMPARE(eq->eqData().gain[0], 3.0f);
+    // The console resets CH5 while AUX1 is edited.
+    QVERIFY(e2e::dispatch(w.window, bytes({253, 4})));
+    QCOMPARE(AllData::inputData[4].eqGain[0], 120);
+    QCOMPARE(eq->eqData().gain[0], 3.0f);
+    QCOMPARE(eq->eqData().bandCount, 12);
+    // Its own reset redraws it.
+    QVERIFY(e2e::dispatch(w.window, bytes({253, 17})));
+    QCOMPARE(eq->eqData().gain[0], 0.0f);
+}
+
+void PagesWorkspace::sceneLoadWithDcaHeld()
+{
+    Window w;
+    MainView* workspace = w.find<MainView>();
+    QTest::mouseClick(w.find<M_SelectView>()->enterButton(1), Qt::LeftButton);
+    QCOMPARE(workspace->findChild<QSlider*>(QStringLiteral("horizontalSlider_Input"))->value(), AllData::inputData[1].fader);
+    DeviceState::currentChannel = 38;
+    AllData::inputData[1].fader = 200;
+    // A scene recall: the state block with a dump that zeroes the records.
+    QByteArray message = bytes({243, 1, 5});
+    message.append(QByteArray(AllData::StateDumpSizeExtra, '\0'));
+    QVERIFY(e2e::dispatch(w.window, message));
+    QCOMPARE(AllData::inputData[1].fader, 0);
+    // The editor on screen shows the recalled state, the dialog keeps its group.
+    QCOMPARE(workspace->findChild<QSlider*>(QStringLiteral("horizontalSlider_Input"))->value(), 0);
+    QCOMPARE(DeviceState::currentChannel, 38);
+    QVERIFY(w.find<DCA>()->isVisible());
+    w.find<DCA>()->hide();
+}
+
+QTEST_MAIN(PagesWorkspace)
+#include "tst_pages_workspace.moc"
