@@ -1,0 +1,557 @@
+#include "eqsection.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QToolButton>
+#include <QWidget>
+
+#include <cmath>
+
+#include "alldata.h"
+#include "ddoublespinbox.h"
+
+namespace {
+
+// Command types of the section (AllData::buildCommand).
+enum {
+    TypeBand = 4, TypeEqSwitch = 5, TypeLpfFreq = 10, TypeHpfFreq = 11, TypeLpfType = 12,
+    TypeHpfType = 14, TypeHighShelf = 24, TypeLowShelf = 25
+};
+
+// Clears the editor's ready flag for the scope and puts it back afterwards.
+class HoldReady
+{
+public:
+    explicit HoldReady(bool* flag) : flag(flag), saved(*flag) { *flag = false; }
+    ~HoldReady() { *flag = saved; }
+    HoldReady(const HoldReady&) = delete;
+    HoldReady& operator=(const HoldReady&) = delete;
+private:
+    bool* flag;
+    bool saved;
+};
+
+QString hzText(double hz)
+{
+    return QString::number(hz, 'g', 6) + QStringLiteral("Hz");
+}
+
+template <class T> T* child(QWidget* page, const QString& name)
+{
+    return page->findChild<T*>(name);
+}
+
+template <class R> EqRecord recordOf(R& r)
+{
+    EqRecord e;
+    e.gain = r.eqGain;
+    e.q = r.eqQ;
+    e.freq = r.eqFreq;
+    e.hpfFreq = &r.hpfFreq;
+    e.lpfFreq = &r.lpfFreq;
+    e.hpfType = &r.hpfType;
+    e.lpfType = &r.lpfType;
+    e.eqSwitch = &r.eqSwitch;
+    return e;
+}
+
+} // namespace
+
+const char* const EqSection::shelfChosenLook =
+    "QToolButton{    border-radius: 4px;    border: 1px solid rgb(50,50,50);    color:rgb(150,150,150);"
+    "    background-color: rgb(41, 83, 41);}QToolButton:hover{    background-color: rgb(49, 100, 49);}"
+    "QToolButton:pressed{    background-color: rgb(49, 100, 49);}";
+const char* const EqSection::shelfUnchosenLook =
+    "QToolButton{    border-radius: 4px;    border: 1px solid rgb(50,50,50);    color:rgb(150,150,150);"
+    "    background-color: rgb(222, 222, 222,0);}QToolButton:hover{    border: 1px solid rgb(150,150,150);}"
+    "QToolButton:pressed{    border: 1px solid rgb(150,150,150);}";
+
+bool EqRecord::isValid() const
+{
+    return gain && q && freq && hpfFreq && lpfFreq && hpfType && lpfType && eqSwitch;
+}
+
+EqRecord EqRecord::of(InputChannelData& r)
+{
+    EqRecord e = recordOf(r);
+    e.lowShelf = &r.lowShelf;
+    e.highShelf = &r.highShelf;
+    return e;
+}
+
+EqRecord EqRecord::of(FxChannelData& r)
+{
+    EqRecord e = recordOf(r);
+    e.lowShelf = &r.lowShelf;
+    e.highShelf = &r.highShelf;
+    return e;
+}
+
+EqRecord EqRecord::of(OutputChannelData& r)
+{
+    return recordOf(r);
+}
+
+EqWidgets EqWidgets::find(QWidget* page, int bands)
+{
+    EqWidgets w;
+    for (int n = 1; n <= bands; ++n) {
+        const QString s = QString::number(n);
+        w.gainSliders << child<QSlider>(page, QStringLiteral("horizontalSlider_DB") + s);
+        w.gainEdits << child<QLineEdit>(page, QStringLiteral("lineEdit_EQ_DB") + s);
+        w.freqEdits << child<QLineEdit>(page, QStringLiteral("lineEdit_EQ_Freq") + s);
+        w.qBoxes << child<DDoubleSpinBox>(page, QStringLiteral("doubleSpinBox_Q") + s);
+    }
+    w.lowCutSlider = child<QSlider>(page, QStringLiteral("horizontalSlider_LCut"));
+    w.highCutSlider = child<QSlider>(page, QStringLiteral("horizontalSlider_HCut"));
+    w.lowCutLabel = child<QLabel>(page, QStringLiteral("label_LCut"));
+    w.highCutLabel = child<QLabel>(page, QStringLiteral("label_HCut"));
+    w.lowCutCombo = child<QComboBox>(page, QStringLiteral("comboBox_L"));
+    w.highCutCombo = child<QComboBox>(page, QStringLiteral("comboBox_H"));
+    w.eqSwitch = child<QToolButton>(page, QStringLiteral("toolButton_eq_sw"));
+    w.lowShelfButton = child<QToolButton>(page, QStringLiteral("toolButton_ls1"));
+    w.lowPeakButton = child<QToolButton>(page, QStringLiteral("toolButton_pass1"));
+    w.highShelfButton = child<QToolButton>(page, QStringLiteral("toolButton_ls5"));
+    w.highPeakButton = child<QToolButton>(page, QStringLiteral("toolButton_pass5"));
+    return w;
+}
+
+EqSection::EqSection(Chartview* chart, const EqWidgets& widgets, bool* ready, QObject* parent)
+    : QObject(parent)
+    , chart(chart)
+    , w(widgets)
+    , ready(ready)
+    , bands(qMin(widgets.gainSliders.size(), int(EQ_ChartData::MaxBands)))
+{
+    Q_ASSERT(chart && ready);
+    Q_ASSERT(w.gainEdits.size() >= bands && w.freqEdits.size() >= bands && w.qBoxes.size() >= bands);
+    Q_ASSERT(w.lowCutSlider && w.highCutSlider && w.lowCutLabel && w.highCutLabel);
+    Q_ASSERT(w.lowCutCombo && w.highCutCombo && w.eqSwitch);
+}
+
+int EqSection::qToRaw(float q)
+{
+    const float raw = q * 10.0f;
+    if (!(raw > -1.0e9f && raw < 1.0e9f))
+        return 0;
+    return int(std::lround(raw));
+}
+
+// The chart maps position p (1..999) to trunc(2.71828 ^ (p * ln 1000 / 1000 + ln 20)).
+bool EqSection::positionGives(int position, int hz)
+{
+    if (position <= 0)
+        return hz == 20;
+    if (position >= 1000)
+        return hz == 20000;
+    const float e = float(std::log(1000.0)) / 1000.0f * float(position) + 2.9957323f;
+    return int(std::pow(2.71828f, e)) == hz;
+}
+
+void EqSection::emitSend(int type, int index)
+{
+    if (send)
+        send(type, index);
+}
+
+void EqSection::emitEdited(Field field, int band)
+{
+    if (edited)
+        edited(field, band);
+}
+
+void EqSection::selectPoint(int point)
+{
+    if (Chartview::selectedPoint() != point)
+        chart->setSelectedPoint(point);
+}
+
+void EqSection::setCutLabel(int which)
+{
+    QLabel* label = which == 0 ? w.lowCutLabel : w.highCutLabel;
+    label->setText(hzText(which == 0 ? *rec.hpfFreq : *rec.lpfFreq));
+}
+
+// Leaves the slider alone when its position already gives the stored frequency,
+// so a step by key or wheel is not pulled back by the truncating inverse.
+void EqSection::placeCutSlider(int which)
+{
+    QSlider* slider = which == 0 ? w.lowCutSlider : w.highCutSlider;
+    const int stored = which == 0 ? *rec.hpfFreq : *rec.lpfFreq;
+    const int pos = chart->cutFreqToSliderPos(which);
+    if (slider->value() != pos && positionGives(slider->value(), stored))
+        return;
+    slider->setValue(pos);
+}
+
+void EqSection::showCutHandles()
+{
+    chart->setCutHandlesMovable(true);
+    chart->setHighCutVisible(true);
+    chart->setLowCutVisible(true);
+}
+
+void EqSection::load()
+{
+    if (!rec.isValid())
+        return;
+    HoldReady hold(ready);
+    showCutHandles();
+    EQ_ChartData data;
+    for (int b = 0; b < bands; ++b) {
+        data.freq[b] = float(rec.freq[b]);
+        data.gain[b] = float(AllData::rawToDb(rec.gain[b]));
+        data.q[b] = float(rec.q[b]) / 10.0f;
+    }
+    if (rec.lowShelf)
+        data.type[0] = *rec.lowShelf;
+    if (rec.highShelf && bands > 4)
+        data.type[4] = *rec.highShelf;
+    data.lowCutFreq = float(*rec.hpfFreq);
+    data.highCutFreq = float(*rec.lpfFreq);
+    data.lowCutType = *rec.hpfType;
+    data.highCutType = *rec.lpfType;
+    data.bandCount = bands;
+    chart->setRefreshEnabled(false);
+    chart->setEqData(data);
+
+    refreshSwitch();
+    for (int b = 0; b < bands; ++b) {
+        setBandGainWidgets(b, float(AllData::rawToDb(rec.gain[b])));
+        setBandFreqText(b, float(rec.freq[b]));
+        setBandQText(b, float(rec.q[b]) / 10.0f);
+    }
+    for (int shelf : {int(LowShelfBand), int(HighShelfBand)}) {
+        if (!shelfField(shelf))
+            continue;
+        shelfLooks(shelf);
+        chart->setBandType(shelfBand(shelf), *shelfField(shelf));
+    }
+    setCutLabel(0);
+    setCutLabel(1);
+    placeCutSlider(0);
+    placeCutSlider(1);
+    refreshCutType(0);
+    refreshCutType(1);
+}
+
+void EqSection::finishLoad()
+{
+    chart->setRefreshEnabled(true);
+}
+
+void EqSection::reload()
+{
+    if (!rec.isValid())
+        return;
+    load();
+    finishLoad();
+}
+
+void EqSection::gainSliderMoved(int band, int value)
+{
+    if (!acting() || !validBand(band))
+        return;
+    rec.gain[band] = value;
+    sendBandGain(band, true);
+    emitEdited(BandGain, band);
+}
+
+void EqSection::gainEdited(int band)
+{
+    if (!acting() || !validBand(band))
+        return;
+    const float dB = qBound(-12.0f, w.gainEdits[band]->text().toFloat(), 12.0f);
+    rec.gain[band] = AllData::dbToRaw(dB);
+    sendBandGain(band, true);
+    w.gainEdits[band]->clearFocus();
+    emitEdited(BandGain, band);
+}
+
+void EqSection::freqEdited(int band)
+{
+    if (!acting() || !validBand(band))
+        return;
+    const float v = w.freqEdits[band]->text().toFloat();
+    int hz;
+    if (v > 20000.0f)
+        hz = 20000;
+    else if (v < 20.0f || !(v == v))
+        hz = 20;
+    else
+        hz = int(v);
+    rec.freq[band] = hz;
+    sendBandFreq(band, hz, true);
+    w.freqEdits[band]->clearFocus();
+    emitEdited(BandFreq, band);
+}
+
+void EqSection::qEdited(int band)
+{
+    if (!acting() || !validBand(band))
+        return;
+    DDoubleSpinBox* box = w.qBoxes[band];
+    const float q = float(box->value());
+    rec.q[band] = qToRaw(q);
+    sendBandQ(band, q, true);
+    if (box->isEnterPressed())
+        box->clearFocus();
+    emitEdited(BandQ, band);
+}
+
+void EqSection::cutSliderMoved(int which, int position)
+{
+    if (!acting() || (which != 0 && which != 1))
+        return;
+    selectPoint(which == 0 ? Chartview::LowCutPoint : Chartview::HighCutPoint);
+    const int hz = chart->setCutFreqFromSliderPos(which, position);
+    (which == 0 ? *rec.hpfFreq : *rec.lpfFreq) = hz;
+    setCutLabel(which);
+    emitSend(which == 0 ? TypeHpfFreq : TypeLpfFreq, -1);
+    emitEdited(which == 0 ? HpfFreq : LpfFreq, -1);
+}
+
+void EqSection::cutTypeChosen(int which, int index)
+{
+    if (!acting() || (which != 0 && which != 1))
+        return;
+    if (which == 0) {
+        *rec.hpfType = index;
+        chart->setLowCutType(index);
+    } else {
+        *rec.lpfType = index;
+        chart->setHighCutType(index);
+    }
+    emitSend(which == 0 ? TypeHpfType : TypeLpfType, -1);
+    emitEdited(which == 0 ? HpfType : LpfType, -1);
+}
+
+void EqSection::toggleEqSwitch()
+{
+    if (!acting())
+        return;
+    *rec.eqSwitch = *rec.eqSwitch ? 0 : 127;
+    emitSend(TypeEqSwitch, -1);
+    emitEdited(EqSwitch, -1);
+    refreshSwitch();
+}
+
+void EqSection::chooseShelf(int shelf, bool asShelf)
+{
+    if (!acting() || (shelf != LowShelfBand && shelf != HighShelfBand) || !shelfField(shelf))
+        return;
+    *shelfField(shelf) = asShelf ? 127 : 0;
+    emitSend(shelf == LowShelfBand ? TypeLowShelf : TypeHighShelf, -1);
+    emitEdited(shelf == LowShelfBand ? LowShelf : HighShelf, -1);
+    refreshShelf(shelf);
+}
+
+void EqSection::selectBand(int band)
+{
+    if (validBand(band))
+        w.gainSliders[band]->setFocus(Qt::OtherFocusReason);
+}
+
+void EqSection::applyChartValue(const GEQ_Param& param)
+{
+    if (!rec.isValid())
+        return;
+    HoldReady hold(ready);
+    const int i = param.index;
+    if (validBand(i)) {
+        rec.freq[i] = param.freq;
+        rec.gain[i] = AllData::dbToRaw(param.gain);
+        rec.q[i] = roundChartQ ? qToRaw(param.q) : int(param.q * 10.0f);
+        sendBandGain(i, false);
+        sendBandFreq(i, param.freq, false);
+        sendBandQ(i, param.q, false);
+        emitEdited(Band, i);
+    } else if (i == Chartview::LowCutPoint || i == Chartview::HighCutPoint) {
+        const int which = i == Chartview::LowCutPoint ? 0 : 1;
+        (which == 0 ? *rec.hpfFreq : *rec.lpfFreq) = param.freq;
+        placeCutSlider(which);
+        setCutLabel(which);
+        emitSend(which == 0 ? TypeHpfFreq : TypeLpfFreq, -1);
+        emitEdited(which == 0 ? HpfFreq : LpfFreq, -1);
+    }
+}
+
+void EqSection::syncCutSliders()
+{
+    if (!rec.isValid())
+        return;
+    HoldReady hold(ready);
+    setCutLabel(0);
+    setCutLabel(1);
+    placeCutSlider(0);
+    placeCutSlider(1);
+}
+
+void EqSection::refreshBands()
+{
+    if (!rec.isValid())
+        return;
+    HoldReady hold(ready);
+    EQ_ChartData data = chart->eqData();
+    for (int b = 0; b < bands; ++b) {
+        data.freq[b] = float(rec.freq[b]);
+        data.gain[b] = float(AllData::rawToDb(rec.gain[b]));
+        data.q[b] = float(rec.q[b]) / 10.0f;
+    }
+    chart->setRefreshEnabled(false);
+    chart->setEqData(data);
+    for (int b = 0; b < bands; ++b) {
+        setBandGainWidgets(b, float(AllData::rawToDb(rec.gain[b])));
+        setBandFreqText(b, float(rec.freq[b]));
+        setBandQText(b, float(rec.q[b]) / 10.0f);
+    }
+    chart->setRefreshEnabled(true);
+}
+
+void EqSection::installFocusFilter(QObject* filterOwner)
+{
+    for (int b = 0; b < bands; ++b)
+        w.gainSliders[b]->installEventFilter(filterOwner);
+    w.lowCutSlider->installEventFilter(filterOwner);
+    w.highCutSlider->installEventFilter(filterOwner);
+}
+
+void EqSection::focusEvent(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::FocusIn)
+        return;
+    for (int b = 0; b < bands; ++b) {
+        if (watched == w.gainSliders[b]) {
+            selectPoint(b);
+            return;
+        }
+    }
+    if (watched == w.lowCutSlider)
+        selectPoint(Chartview::LowCutPoint);
+}
+
+void EqSection::refreshCutFreq(int which)
+{
+    if (!rec.isValid() || (which != 0 && which != 1))
+        return;
+    selectPoint(which == 0 ? Chartview::LowCutPoint : Chartview::HighCutPoint);
+    setCutLabel(which);
+    chart->setCutFreq(which, which == 0 ? *rec.hpfFreq : *rec.lpfFreq);
+    placeCutSlider(which);
+}
+
+void EqSection::refreshCutType(int which)
+{
+    if (!rec.isValid())
+        return;
+    if (which == 0) {
+        w.lowCutCombo->setCurrentIndex(*rec.hpfType);
+        chart->setLowCutType(*rec.hpfType);
+    } else if (which == 1) {
+        w.highCutCombo->setCurrentIndex(*rec.lpfType);
+        chart->setHighCutType(*rec.lpfType);
+    }
+}
+
+void EqSection::refreshSwitch()
+{
+    if (rec.isValid())
+        chart->setBypass(AllData::setSwitchButton(*rec.eqSwitch, w.eqSwitch));
+}
+
+void EqSection::refreshBand(int band)
+{
+    if (!rec.isValid() || !validBand(band))
+        return;
+    selectPoint(band);
+    const float g = float(AllData::rawToDb(rec.gain[band]));
+    setBandGainWidgets(band, g);
+    chart->setSelectedGain(g);
+    setBandFreqText(band, float(rec.freq[band]));
+    chart->setSelectedFreq(float(rec.freq[band]));
+    const float q = float(rec.q[band]) / 10.0f;
+    setBandQText(band, q);
+    chart->setSelectedQ(q);
+}
+
+void EqSection::shelfLooks(int shelf)
+{
+    qint32* field = rec.isValid() ? shelfField(shelf) : nullptr;
+    if (!field)
+        return;
+    QToolButton* asShelf = shelf == LowShelfBand ? w.lowShelfButton : w.highShelfButton;
+    QToolButton* asPeak = shelf == LowShelfBand ? w.lowPeakButton : w.highPeakButton;
+    const bool on = *field != 0;
+    if (asShelf)
+        asShelf->setStyleSheet(QLatin1String(on ? shelfChosenLook : shelfUnchosenLook));
+    if (asPeak)
+        asPeak->setStyleSheet(QLatin1String(on ? shelfUnchosenLook : shelfChosenLook));
+}
+
+void EqSection::refreshShelf(int shelf)
+{
+    qint32* field = rec.isValid() ? shelfField(shelf) : nullptr;
+    if (!field)
+        return;
+    shelfLooks(shelf);
+    selectPoint(shelfBand(shelf));
+    chart->setBandType(shelfBand(shelf), *field);
+}
+
+void EqSection::setBandGainWidgets(int band, float dB)
+{
+    if (!validBand(band))
+        return;
+    w.gainEdits[band]->setText(QString::number(double(dB), 'f', 1));
+    if (rec.isValid())
+        w.gainSliders[band]->setValue(rec.gain[band]);
+}
+
+void EqSection::setBandFreqText(int band, float hz)
+{
+    if (validBand(band))
+        w.freqEdits[band]->setText(QString::number(double(hz), 'g', 6));
+}
+
+void EqSection::setBandQText(int band, float q)
+{
+    if (validBand(band))
+        w.qBoxes[band]->setValue(double(q));
+}
+
+void EqSection::sendBandGain(int band, bool toChart)
+{
+    if (!rec.isValid() || !validBand(band))
+        return;
+    selectPoint(band);
+    const float g = float(AllData::rawToDb(rec.gain[band]));
+    if (toChart)
+        chart->setSelectedGain(g);
+    setBandGainWidgets(band, g);
+    emitSend(TypeBand, band);
+}
+
+void EqSection::sendBandFreq(int band, int hz, bool toChart)
+{
+    if (!rec.isValid() || !validBand(band))
+        return;
+    selectPoint(band);
+    if (toChart)
+        chart->setSelectedFreq(float(hz));
+    setBandFreqText(band, float(hz));
+    emitSend(TypeBand, band);
+}
+
+void EqSection::sendBandQ(int band, float q, bool toChart)
+{
+    if (!rec.isValid() || !validBand(band))
+        return;
+    selectPoint(band);
+    if (toChart)
+        chart->setSelectedQ(q);
+    setBandQText(band, q);
+    emitSend(TypeBand, band);
+}

@@ -1,0 +1,181 @@
+#ifndef EQSECTION_H
+#define EQSECTION_H
+
+// The EQ section a channel editor shares with the EQ chart: band widgets,
+// cut-filter sliders, labels and combos, the EQ switch and the band-1/last-band
+// shelf buttons. The editor keeps its own auto-connected slots and forwards
+// them here; the section stores into the record it is given, sends through the
+// editor's sender and keeps widgets and chart in step. Any number of bands.
+
+#include <QObject>
+#include <QVector>
+
+#include <functional>
+
+#include "chartview.h"
+
+class QComboBox;
+class QEvent;
+class QLabel;
+class QLineEdit;
+class QSlider;
+class QToolButton;
+class QWidget;
+class DDoubleSpinBox;
+struct InputChannelData;
+struct FxChannelData;
+struct OutputChannelData;
+
+// Addresses of one channel's EQ fields. lowShelf and highShelf stay null for
+// a record without shelves.
+struct EqRecord
+{
+    qint32* gain = nullptr;      // bandCount values, 120 = 0 dB
+    qint32* q = nullptr;         // Q x 10
+    qint32* freq = nullptr;      // Hz
+    qint32* hpfFreq = nullptr;
+    qint32* lpfFreq = nullptr;
+    qint32* hpfType = nullptr;
+    qint32* lpfType = nullptr;
+    qint32* eqSwitch = nullptr;
+    qint32* lowShelf = nullptr;  // band 1: 127 shelf, 0 peak
+    qint32* highShelf = nullptr; // band 5: 127 shelf, 0 peak
+
+    bool isValid() const;
+    static EqRecord of(InputChannelData& r);
+    static EqRecord of(FxChannelData& r);
+    static EqRecord of(OutputChannelData& r);
+};
+
+// The section's widgets. find() looks them up by the forms' object names:
+// horizontalSlider_DB<n>, lineEdit_EQ_DB<n>, lineEdit_EQ_Freq<n>,
+// doubleSpinBox_Q<n> (n from 1), horizontalSlider_LCut/HCut, label_LCut/HCut,
+// comboBox_L/H, toolButton_eq_sw, toolButton_ls1/pass1/ls5/pass5 (the last
+// four may be absent).
+struct EqWidgets
+{
+    QVector<QSlider*> gainSliders;
+    QVector<QLineEdit*> gainEdits;
+    QVector<QLineEdit*> freqEdits;
+    QVector<DDoubleSpinBox*> qBoxes;
+    QSlider* lowCutSlider = nullptr;
+    QSlider* highCutSlider = nullptr;
+    QLabel* lowCutLabel = nullptr;
+    QLabel* highCutLabel = nullptr;
+    QComboBox* lowCutCombo = nullptr;
+    QComboBox* highCutCombo = nullptr;
+    QToolButton* eqSwitch = nullptr;
+    QToolButton* lowShelfButton = nullptr;  // band 1 as shelf
+    QToolButton* lowPeakButton = nullptr;   // band 1 as peak
+    QToolButton* highShelfButton = nullptr; // band 5 as shelf
+    QToolButton* highPeakButton = nullptr;  // band 5 as peak
+
+    static EqWidgets find(QWidget* page, int bands);
+};
+
+class EqSection : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What an edit changed; Band is a chart drag (gain, Q and frequency at once).
+    enum Field { BandGain, BandFreq, BandQ, Band, HpfFreq, LpfFreq, HpfType, LpfType,
+                 EqSwitch, LowShelf, HighShelf };
+    // Shelf ids: band 1 and band 5.
+    enum Shelf { LowShelfBand = 0, HighShelfBand = 1 };
+
+    // Sends one command of the editor's channel: AllData::buildCommand(type, channel, index).
+    using Sender = std::function<void(int type, int index)>;
+    // Called after an edit was stored and sent (the stereo link copies it).
+    using EditHook = std::function<void(Field field, int band)>;
+
+    // ready is the editor's flag: widget edits act only while it is true, and
+    // every refresh here clears it while it moves widgets (then restores it).
+    EqSection(Chartview* chart, const EqWidgets& widgets, bool* ready, QObject* parent);
+
+    void setSender(Sender sender) { send = std::move(sender); }
+    void setEditHook(EditHook hook) { edited = std::move(hook); }
+    // Rounds a chart Q to the nearest tenth (default) or truncates it.
+    void setChartQRounding(bool round) { roundChartQ = round; }
+    void setRecord(const EqRecord& record) { rec = record; }
+    bool hasRecord() const { return rec.isValid(); }
+    const EqRecord& record() const { return rec; }
+    int bandCount() const { return bands; }
+    const EqWidgets& widgets() const { return w; }
+
+    // Loading: chart curve with refresh held back, switch and bypass, band
+    // widgets, shelves, cut labels, sliders and combos. finishLoad() lets the
+    // chart redraw (and drops its selection). reload() is both, for a whole EQ block.
+    void load();
+    void finishLoad();
+    void reload();
+    // Cut handles movable and both visible (every input-type editor does this on load).
+    void showCutHandles();
+
+    // Widget edits, forwarded by the editor's slots. Nothing while not ready or no record.
+    void gainSliderMoved(int band, int value);
+    void gainEdited(int band);
+    void freqEdited(int band);
+    void qEdited(int band);
+    void cutSliderMoved(int which, int position); // 0 low cut, 1 high cut
+    void cutTypeChosen(int which, int index);
+    void toggleEqSwitch();
+    void chooseShelf(int shelf, bool asShelf);
+
+    // Chart coupling.
+    void selectBand(int band);
+    void applyChartValue(const GEQ_Param& param);
+    void syncCutSliders();
+    void refreshBands();
+    // Watches focus on the band sliders and both cut sliders through filterOwner's eventFilter.
+    void installFocusFilter(QObject* filterOwner);
+    // For the editor's eventFilter: a focus-in on a band slider selects the band,
+    // on the low-cut slider the low-cut handle. Never consumes the event.
+    void focusEvent(QObject* watched, QEvent* event);
+
+    // Echo refresh pieces (the caller holds the ready flag).
+    void refreshCutFreq(int which);
+    void refreshCutType(int which);
+    void refreshSwitch();
+    void refreshBand(int band);
+    void refreshShelf(int shelf);
+    void shelfLooks(int shelf);
+
+    // Band widgets and senders.
+    void setBandGainWidgets(int band, float dB);
+    void setBandFreqText(int band, float hz);
+    void setBandQText(int band, float q);
+    void sendBandGain(int band, bool toChart);
+    void sendBandFreq(int band, int hz, bool toChart);
+    void sendBandQ(int band, float q, bool toChart);
+
+    // Q x 10 of a spin-box value, rounded to nearest (halves away from zero).
+    static int qToRaw(float q);
+    // Frequency a cut slider position gives on the chart's logarithmic scale.
+    static bool positionGives(int position, int hz);
+
+    static const char* const shelfChosenLook;
+    static const char* const shelfUnchosenLook;
+
+private:
+    bool acting() const { return *ready && rec.isValid(); }
+    bool validBand(int band) const { return band >= 0 && band < bands; }
+    void emitSend(int type, int index);
+    void emitEdited(Field field, int band);
+    void selectPoint(int point);
+    void placeCutSlider(int which);
+    void setCutLabel(int which);
+    int shelfBand(int shelf) const { return shelf == LowShelfBand ? 0 : 4; }
+    qint32* shelfField(int shelf) const { return shelf == LowShelfBand ? rec.lowShelf : rec.highShelf; }
+
+    Chartview* chart;
+    EqWidgets w;
+    bool* ready;
+    int bands;
+    EqRecord rec;
+    Sender send;
+    EditHook edited;
+    bool roundChartQ = true;
+};
+
+#endif // EQSECTION_H
