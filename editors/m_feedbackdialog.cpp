@@ -138,32 +138,32 @@ void M_FeedBackDialog::setBandSlider(int band, int minimum, int maximum, int val
     sliderGuard = false;
 }
 
-void M_FeedBackDialog::Gain_ButtonClick_slot(int num)
+int M_FeedBackDialog::modeValue(int band, int mode) const
 {
-    if (AllData::indexIn(num, kBands) < 0)
-        return;
-    record().sliderMode[num] = GainMode;
-    setBandSlider(num, 0, 120, record().gain[num]);
-    highlightGainButton(num);
+    const FeedbackUnitData& r = record();
+    switch (mode) {
+    case GainMode: return r.gain[band];
+    case FreqMode: return r.freq[band];
+    case QMode: return r.q[band];
+    default: return -1;
+    }
 }
 
-void M_FeedBackDialog::Freq_ButtonClick_slot(int num)
+void M_FeedBackDialog::chooseMode(int band, int mode)
 {
-    if (AllData::indexIn(num, kBands) < 0)
+    if (AllData::indexIn(band, kBands) < 0)
         return;
-    record().sliderMode[num] = FreqMode;
-    setBandSlider(num, 20, 20000, record().freq[num]);
-    highlightFreqButton(num);
+    record().sliderMode[band] = mode;
+    if (mode == FreqMode)
+        setBandSlider(band, 20, 20000, modeValue(band, mode));
+    else
+        setBandSlider(band, 0, 120, modeValue(band, mode));
+    highlight(band, mode);
 }
 
-void M_FeedBackDialog::QVAL_ButtonClick_slot(int num)
-{
-    if (AllData::indexIn(num, kBands) < 0)
-        return;
-    record().sliderMode[num] = QMode;
-    setBandSlider(num, 0, 120, record().q[num]);
-    highlightQButton(num);
-}
+void M_FeedBackDialog::Gain_ButtonClick_slot(int num) { chooseMode(num, GainMode); }
+void M_FeedBackDialog::Freq_ButtonClick_slot(int num) { chooseMode(num, FreqMode); }
+void M_FeedBackDialog::QVAL_ButtonClick_slot(int num) { chooseMode(num, QMode); }
 
 void M_FeedBackDialog::PEQ_SliderChange_slot(int num)
 {
@@ -245,12 +245,9 @@ void M_FeedBackDialog::setSynchronized(int code, int channel, int index)
     case DeviceCommand::EqBand:
         if (AllData::indexIn(index, kBands) >= 0) {
             refreshBandTexts(index);
-            switch (r.sliderMode[index]) {
-            case GainMode: bandSlider(index)->setValue(r.gain[index]); break;
-            case FreqMode: bandSlider(index)->setValue(r.freq[index]); break;
-            case QMode: bandSlider(index)->setValue(r.q[index]); break;
-            default: break;
-            }
+            const int v = modeValue(index, r.sliderMode[index]);
+            if (v >= 0)
+                bandSlider(index)->setValue(v);
         }
         break;
     case DeviceCommand::BusAssign:

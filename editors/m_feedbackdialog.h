@@ -59,6 +59,9 @@ private:
     static int toggled(int value);
     void refreshAll();
     void setBandSlider(int band, int minimum, int maximum, int value);
+    // The record value a band's slider edits in a mode; -1 for an unknown mode.
+    int modeValue(int band, int mode) const;
+    void chooseMode(int band, int mode);
     void refreshBandTexts(int band);
     void highlight(int band, int mode);
     void highlightGainButton(int band);

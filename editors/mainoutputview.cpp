@@ -79,72 +79,10 @@ void MainOutputView::loadChannel(int channel)
     common->finishLoad();
 }
 
-void MainOutputView::refreshEq()
-{
-    common->refreshEq();
-}
-
-void MainOutputView::selectBand(int band)
-{
-    common->eq()->selectBand(band);
-}
-
-void MainOutputView::applyChartValue(GEQ_Param param)
-{
-    if (common->loaded())
-        common->eq()->applyChartValue(param);
-}
-
-void MainOutputView::syncCutSliders()
-{
-    if (common->loaded())
-        common->eq()->syncCutSliders();
-}
-
 void MainOutputView::refreshSwitchButton(int id)
 {
     if (id >= OutputPage::EqSwitchId)
         common->refreshSwitchButton(id);
-}
-
-void MainOutputView::setBandGainWidgets(int band, float dB)
-{
-    common->eq()->setBandGainWidgets(band, dB);
-}
-
-void MainOutputView::setBandFreqText(int band, float hz)
-{
-    common->eq()->setBandFreqText(band, hz);
-}
-
-void MainOutputView::setBandQText(int band, float q)
-{
-    common->eq()->setBandQText(band, q);
-}
-
-QSlider* MainOutputView::bandGainSlider(int band) const
-{
-    return AllData::indexIn(band, OutputPage::Bands) >= 0 ? common->eq()->widgets().gainSliders[band] : nullptr;
-}
-
-QLineEdit* MainOutputView::bandGainEdit(int band) const
-{
-    return AllData::indexIn(band, OutputPage::Bands) >= 0 ? common->eq()->widgets().gainEdits[band] : nullptr;
-}
-
-QLineEdit* MainOutputView::bandFreqEdit(int band) const
-{
-    return AllData::indexIn(band, OutputPage::Bands) >= 0 ? common->eq()->widgets().freqEdits[band] : nullptr;
-}
-
-DDoubleSpinBox* MainOutputView::bandQSpinBox(int band) const
-{
-    return AllData::indexIn(band, OutputPage::Bands) >= 0 ? common->eq()->widgets().qBoxes[band] : nullptr;
-}
-
-QPushButton* MainOutputView::sectionButton(int i) const
-{
-    return common->sectionButton(i);
 }
 
 void MainOutputView::ScrollBarValueChanged(int v)
@@ -250,10 +188,7 @@ void MainOutputView::on_horizontalSlider_Delay_R_valueChanged(int value)
 
 void MainOutputView::setSynchronized(int code, int channel, int index)
 {
-    if (!common->isCurrent())
-        return;
-    readyFlag = false;
-    if (channel == common->channel() && !common->applyEcho(code, index)) {
+    common->echo(code, channel, index, [this](int code, int index) {
         switch (DeviceCommand(code)) {
         case DeviceCommand::Delay:
             if (index == 0 || index == 1)
@@ -266,8 +201,7 @@ void MainOutputView::setSynchronized(int code, int channel, int index)
         default:
             break;
         }
-    }
-    readyFlag = true;
+    });
 }
 
 bool MainOutputView::eventFilter(QObject* watched, QEvent* event)

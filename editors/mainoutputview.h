@@ -8,9 +8,9 @@
 #include <QWidget>
 
 #include "chartview.h"
+#include "outputpage.h"
 
 class DDoubleSpinBox;
-class OutputPage;
 class QButtonGroup;
 class QLineEdit;
 class QPushButton;
@@ -21,7 +21,7 @@ namespace Ui {
 class MainOutputView;
 }
 
-class MainOutputView : public QWidget
+class MainOutputView : public QWidget, public OutputEditorApi
 {
     Q_OBJECT
 
@@ -31,21 +31,8 @@ public:
 
     // Channel 21; any other channel is ignored.
     void loadChannel(int channel);
-    void refreshEq();
-    void selectBand(int band);
-    void applyChartValue(GEQ_Param param);
-    void syncCutSliders();
     void refreshSwitchButton(int id);
     void retranslate();
-
-    void setBandGainWidgets(int band, float dB);
-    void setBandFreqText(int band, float hz);
-    void setBandQText(int band, float q);
-    QSlider* bandGainSlider(int band) const;
-    QLineEdit* bandGainEdit(int band) const;
-    QLineEdit* bandFreqEdit(int band) const;
-    DDoubleSpinBox* bandQSpinBox(int band) const;
-    QPushButton* sectionButton(int i) const;
 
     static void connectSpinMapper(QObject* widget, QSignalMapper* mapper, int id);
 
@@ -87,7 +74,6 @@ private:
     QSignalMapper* qMapper;
     int outputIndex;
     bool readyFlag;
-    OutputPage* common;
 };
 
 #endif // MAINOUTPUTVIEW_H

@@ -349,6 +349,16 @@ bool OutputPage::applyEcho(int code, int index)
     }
 }
 
+void OutputPage::echo(int code, int channel, int index, const std::function<void(int, int)>& pageCodes)
+{
+    if (!isCurrent())
+        return;
+    *ready = false;
+    if (channel == this->channel() && !applyEcho(code, index))
+        pageCodes(code, index);
+    *ready = true;
+}
+
 QPushButton* OutputPage::sectionButton(int i) const
 {
     return AllData::indexIn(i, sections.size()) >= 0 ? sections[i] : nullptr;
@@ -428,4 +438,66 @@ void OutputPage::retranslateCaptions()
     for (const auto& c : captions)
         if (QLabel* label = findLabel(QLatin1String(c.name)))
             label->setText(QLabel::tr(c.text));
+}
+
+void OutputEditorApi::refreshEq()
+{
+    common->refreshEq();
+}
+
+void OutputEditorApi::selectBand(int band)
+{
+    common->eq()->selectBand(band);
+}
+
+void OutputEditorApi::applyChartValue(GEQ_Param param)
+{
+    if (common->loaded())
+        common->eq()->applyChartValue(param);
+}
+
+void OutputEditorApi::syncCutSliders()
+{
+    if (common->loaded())
+        common->eq()->syncCutSliders();
+}
+
+void OutputEditorApi::setBandGainWidgets(int band, float dB)
+{
+    common->eq()->setBandGainWidgets(band, dB);
+}
+
+void OutputEditorApi::setBandFreqText(int band, float hz)
+{
+    common->eq()->setBandFreqText(band, hz);
+}
+
+void OutputEditorApi::setBandQText(int band, float q)
+{
+    common->eq()->setBandQText(band, q);
+}
+
+QSlider* OutputEditorApi::bandGainSlider(int band) const
+{
+    return AllData::indexIn(band, OutputPage::Bands) >= 0 ? common->eq()->widgets().gainSliders[band] : nullptr;
+}
+
+QLineEdit* OutputEditorApi::bandGainEdit(int band) const
+{
+    return AllData::indexIn(band, OutputPage::Bands) >= 0 ? common->eq()->widgets().gainEdits[band] : nullptr;
+}
+
+QLineEdit* OutputEditorApi::bandFreqEdit(int band) const
+{
+    return AllData::indexIn(band, OutputPage::Bands) >= 0 ? common->eq()->widgets().freqEdits[band] : nullptr;
+}
+
+DDoubleSpinBox* OutputEditorApi::bandQSpinBox(int band) const
+{
+    return AllData::indexIn(band, OutputPage::Bands) >= 0 ? common->eq()->widgets().qBoxes[band] : nullptr;
+}
+
+QPushButton* OutputEditorApi::sectionButton(int i) const
+{
+    return common->sectionButton(i);
 }

@@ -10,8 +10,13 @@
 #include <QObject>
 #include <QVector>
 
-class Chartview;
+#include <functional>
+
+#include "chartview.h"
+
+class DDoubleSpinBox;
 class EqSection;
+class QLineEdit;
 class QAbstractButton;
 class QFrame;
 class QLabel;
@@ -70,6 +75,9 @@ public:
     void refreshEq();
     // Echo codes both pages handle; false when the code is not one of them.
     bool applyEcho(int code, int index);
+    // One console echo: acts only while this output is current, for its own
+    // channel, with the ready flag clear; pageCodes takes the page's own codes.
+    void echo(int code, int channel, int index, const std::function<void(int code, int index)>& pageCodes);
 
     // Section strip.
     void scrollToSection(int i);
@@ -109,6 +117,28 @@ private:
     QScrollArea* scroll;
     QVector<QPushButton*> sections;
     QVector<QFrame*> frames;
+};
+
+// The editor operations both output pages offer the workspace, on their OutputPage.
+class OutputEditorApi
+{
+public:
+    void refreshEq();
+    void selectBand(int band);
+    void applyChartValue(GEQ_Param param);
+    void syncCutSliders();
+    void setBandGainWidgets(int band, float dB);
+    void setBandFreqText(int band, float hz);
+    void setBandQText(int band, float q);
+    // Band widgets 0-11 and section buttons; null outside the range.
+    QSlider* bandGainSlider(int band) const;
+    QLineEdit* bandGainEdit(int band) const;
+    QLineEdit* bandFreqEdit(int band) const;
+    DDoubleSpinBox* bandQSpinBox(int band) const;
+    QPushButton* sectionButton(int i) const;
+
+protected:
+    OutputPage* common = nullptr;
 };
 
 #endif // OUTPUTPAGE_H

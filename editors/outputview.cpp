@@ -113,71 +113,9 @@ void OutputView::loadChannel(int channel)
     common->finishLoad();
 }
 
-void OutputView::refreshEq()
-{
-    common->refreshEq();
-}
-
-void OutputView::selectBand(int band)
-{
-    common->eq()->selectBand(band);
-}
-
-void OutputView::applyChartValue(GEQ_Param param)
-{
-    if (common->loaded())
-        common->eq()->applyChartValue(param);
-}
-
-void OutputView::syncCutSliders()
-{
-    if (common->loaded())
-        common->eq()->syncCutSliders();
-}
-
 void OutputView::refreshSwitchButton(int id)
 {
     common->refreshSwitchButton(id);
-}
-
-void OutputView::setBandGainWidgets(int band, float dB)
-{
-    common->eq()->setBandGainWidgets(band, dB);
-}
-
-void OutputView::setBandFreqText(int band, float hz)
-{
-    common->eq()->setBandFreqText(band, hz);
-}
-
-void OutputView::setBandQText(int band, float q)
-{
-    common->eq()->setBandQText(band, q);
-}
-
-QSlider* OutputView::bandGainSlider(int band) const
-{
-    return AllData::indexIn(band, OutputPage::Bands) >= 0 ? common->eq()->widgets().gainSliders[band] : nullptr;
-}
-
-QLineEdit* OutputView::bandGainEdit(int band) const
-{
-    return AllData::indexIn(band, OutputPage::Bands) >= 0 ? common->eq()->widgets().gainEdits[band] : nullptr;
-}
-
-QLineEdit* OutputView::bandFreqEdit(int band) const
-{
-    return AllData::indexIn(band, OutputPage::Bands) >= 0 ? common->eq()->widgets().freqEdits[band] : nullptr;
-}
-
-DDoubleSpinBox* OutputView::bandQSpinBox(int band) const
-{
-    return AllData::indexIn(band, OutputPage::Bands) >= 0 ? common->eq()->widgets().qBoxes[band] : nullptr;
-}
-
-QPushButton* OutputView::sectionButton(int i) const
-{
-    return common->sectionButton(i);
 }
 
 void OutputView::ScrollBarValueChanged(int v)
@@ -273,10 +211,7 @@ void OutputView::on_horizontalSlider_Delay_R_valueChanged(int value)
 
 void OutputView::setSynchronized(int code, int channel, int index)
 {
-    if (!common->isCurrent())
-        return;
-    readyFlag = false;
-    if (channel == common->channel() && !common->applyEcho(code, index)) {
+    common->echo(code, channel, index, [this](int code, int index) {
         switch (DeviceCommand(code)) {
         case DeviceCommand::Delay:
             common->showDelay(0);
@@ -289,8 +224,7 @@ void OutputView::setSynchronized(int code, int channel, int index)
         default:
             break;
         }
-    }
-    readyFlag = true;
+    });
 }
 
 bool OutputView::eventFilter(QObject* watched, QEvent* event)

@@ -8,10 +8,10 @@
 #include <QWidget>
 
 #include "chartview.h"
+#include "outputpage.h"
 
 class Copyview;
 class DDoubleSpinBox;
-class OutputPage;
 class QButtonGroup;
 class QLineEdit;
 class QPushButton;
@@ -22,7 +22,7 @@ namespace Ui {
 class OutputView;
 }
 
-class OutputView : public QWidget
+class OutputView : public QWidget, public OutputEditorApi
 {
     Q_OBJECT
 
@@ -32,21 +32,8 @@ public:
 
     // Channels 17-20; any other channel is ignored.
     void loadChannel(int channel);
-    void refreshEq();
-    void selectBand(int band);
-    void applyChartValue(GEQ_Param param);
-    void syncCutSliders();
     void refreshSwitchButton(int id);
     void retranslate();
-
-    void setBandGainWidgets(int band, float dB);
-    void setBandFreqText(int band, float hz);
-    void setBandQText(int band, float q);
-    QSlider* bandGainSlider(int band) const;
-    QLineEdit* bandGainEdit(int band) const;
-    QLineEdit* bandFreqEdit(int band) const;
-    DDoubleSpinBox* bandQSpinBox(int band) const;
-    QPushButton* sectionButton(int i) const;
 
     static void connectValueMapper(QObject* widget, QSignalMapper* mapper, int id);
     static void connectEditMapper(QObject* widget, QSignalMapper* mapper, int id);
@@ -94,7 +81,6 @@ private:
     QSignalMapper* qMapper;
     int outputIndex;
     bool readyFlag;
-    OutputPage* common;
 };
 
 #endif // OUTPUTVIEW_H
