@@ -381,6 +381,14 @@ void OutputsPages::slidersWithoutFocusSendNothing()
         f.widget<QSlider>(name)->setValue(7);
     QVERIFY(f.payloads().isEmpty());
     QCOMPARE(out(17).compAttack, 1);
+    // Loading takes the focus from a slider the operator held: nothing goes back.
+    QSlider* ratio = f.widget<QSlider>("horizontalSlider_ratio");
+    QVERIFY(focus(ratio));
+    out(17).compRatio = 90;
+    f.show(17);
+    QCOMPARE(ratio->value(), 90);
+    QVERIFY(!ratio->hasFocus());
+    QVERIFY(f.payloads().isEmpty());
 
     EditorFixture<MainOutputView> m;
     seedOutputs();
