@@ -244,6 +244,14 @@ bool AllData::setSwitchButtonState(int on, QToolButton* button)
     return setSwitchButton(on, button);
 }
 
+QString AllData::switchStyle(int on, int radius)
+{
+    if (!on)
+        return QLatin1String(kSwitchOff);
+    return QString::fromLatin1(kSwitchOn).replace(QLatin1String("border-radius: 3px"),
+                                                  QStringLiteral("border-radius: %1px").arg(radius));
+}
+
 void AllData::setToggleStyle(int on, QToolButton* button)
 {
     button->setStyleSheet(QLatin1String(on ? kSmallSelected : kLightToggleOff));

@@ -135,6 +135,7 @@ struct FeedbackUnitData
     qint32 q[6];
     qint32 freq[6];
     qint32 outAssign[4];    // AUX1, AUX2, AUX3/4, AUX5/6
+    qint32 reserved[5];     // kept by the console, unused here
     qint32 sliderMode[6];   // dialog state: 0 gain, 1 frequency, 2 Q
     qint32 mainAssign;
 };
@@ -280,6 +281,8 @@ public:
     // Button looks and captions.
     static bool setSwitchButton(int on, QToolButton* button);
     static bool setSwitchButtonState(int on, QToolButton* button);
+    // The on or off look of those switches alone; radius in px of the on look.
+    static QString switchStyle(int on, int radius = 3);
     static void setToggleStyle(int on, QToolButton* button);
     static void setSelectStyle(int on, QToolButton* button);
     static void setPrePostButton(int pre, QToolButton* button);

@@ -1,0 +1,503 @@
+#include "outputpage.h"
+
+#include "alldata.h"
+#include "chartview.h"
+#include "dlistview.h"
+#include "eqsection.h"
+#include "itemdelegate.h"
+
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QEvent>
+#include <QFrame>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QToolButton>
+
+namespace {
+
+enum { TypeCompressor = 8, TypeCompSwitch = 9, TypeDelay = 19, TypePhase = 20, TypeAssignL = 26, TypeAssignR = 27 };
+
+const char* const kPopupLook =
+    "QListView{border:1px solid rgb(0, 160, 230); background-color: rgba(0, 160, 230,230);color:rgb(255,255,255)}";
+
+const char* const kScrollBarLook =
+    "QScrollBar:horizontal{border:none;background:rgb(60,60,60);height:12px;}"
+    "QScrollBar::handle:horizontal{background:rgb(125,75,53);margin-top:1px;border:1px solid rgb(20,20,20);"
+    "border-radius:2px;min-width:20px;}"
+    "QScrollBar::handle:horizontal:hover{background:rgb(105,65,40);}"
+    "QScrollBar::add-line:horizontal{background:transparent;border:none;width:10px;subcontrol-position:right;"
+    "subcontrol-origin:margin;}"
+    "QScrollBar::sub-line:horizontal{background:transparent;border:none;width:20px;subcontrol-position:left;"
+    "subcontrol-origin:margin;}"
+    "QScrollBar::left-arrow:horizontal,QScrollBar::right-arrow:horizontal{border:none;width:3px;height:3px;}"
+    "QScrollBar::add-page:horizontal,QScrollBar::sub-page:horizontal{background:none;}";
+
+QString msText(int ms) { return QString::number(ms) + QStringLiteral("ms"); }
+
+} // namespace
+
+OutputPage::OutputPage(QWidget* page, Chartview* chart, bool* ready, int* outputIndex, const QString& leftDelay,
+                       const QVector<QPushButton*>& sections, const QVector<QFrame*>& sectionFrames)
+    : QObject(page)
+    , page(page)
+    , chart(chart)
+    , ready(ready)
+    , outputIndex(outputIndex)
+    , sections(sections)
+    , frames(sectionFrames)
+{
+    section = new EqSection(chart, EqWidgets::find(page, Bands), ready, this);
+    section->setSender([this](int type, int index) { send(type, index); });
+    section->installFocusFilter(page);
+
+    delaySlider[0] = findSlider(QStringLiteral("horizontalSlider_") + leftDelay);
+    delayLabel[0] = findLabel(QStringLiteral("label_") + leftDelay);
+    delaySlider[1] = findSlider(QStringLiteral("horizontalSlider_Delay_R"));
+    delayLabel[1] = findLabel(QStringLiteral("label_Delay_R"));
+    attack = findSlider(QStringLiteral("horizontalSlider_Start_time"));
+    release = findSlider(QStringLiteral("horizontalSlider_release"));
+    threshold = findSlider(QStringLiteral("horizontalSlider_Limiter"));
+    ratio = findSlider(QStringLiteral("horizontalSlider_ratio"));
+    phaseButton = page->findChild<QToolButton*>(QStringLiteral("toolButton_Phase"));
+    compButton = page->findChild<QToolButton*>(QStringLiteral("toolButton_comp_sw"));
+    assignButton[0] = page->findChild<QToolButton*>(QStringLiteral("toolButton_to_L"));
+    assignButton[1] = page->findChild<QToolButton*>(QStringLiteral("toolButton_to_R"));
+    scroll = page->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    Q_ASSERT(delaySlider[0] && delayLabel[0] && delaySlider[1] && delayLabel[1]);
+    Q_ASSERT(attack && release && threshold && ratio && phaseButton && compButton && scroll);
+
+    // The page's own limits are applied by the slots; the validators only keep
+    // the edits numeric.
+    auto* gainValidator = new QDoubleValidator(-99999, 99999, 1, page);
+    gainValidator->setNotation(QDoubleValidator::StandardNotation);
+    auto* freqValidator = new QIntValidator(0, 99999, page);
+    const EqWidgets& w = section->widgets();
+    for (int b = 0; b < Bands; ++b) {
+        w.gainEdits[b]->setValidator(gainValidator);
+        w.freqEdits[b]->setValidator(freqValidator);
+    }
+    for (QComboBox* combo : {w.lowCutCombo, w.highCutCombo}) {
+        auto* view = new DListView;
+        combo->setView(view);
+        QWidget* popup = view->parentWidget();
+        popup->setAttribute(Qt::WA_TranslucentBackground);
+        popup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+        view->setStyleSheet(QLatin1String(kPopupLook));
+        view->setItemDelegate(new ItemDelegate(page));
+    }
+    scroll->horizontalScrollBar()->setStyleSheet(QLatin1String(kScrollBarLook));
+}
+
+QSlider* OutputPage::findSlider(const QString& name) const
+{
+    return page->findChild<QSlider*>(name);
+}
+
+QLabel* OutputPage::findLabel(const QString& name) const
+{
+    return page->findChild<QLabel*>(name);
+}
+
+bool OutputPage::loaded() const
+{
+    return AllData::indexIn(*outputIndex, AllData::OutputCount) >= 0;
+}
+
+int OutputPage::channel() const
+{
+    return *outputIndex + AllData::FirstOutput;
+}
+
+OutputChannelData& OutputPage::record() const
+{
+    Q_ASSERT(loaded());
+    return AllData::outputData[*outputIndex];
+}
+
+bool OutputPage::isCurrent() const
+{
+    return loaded() && channel() == DeviceState::currentChannel;
+}
+
+void OutputPage::send(int type, int index)
+{
+    const QByteArray data = AllData::buildCommand(type, channel(), index, -1);
+    const QByteArray check = AllData::getCheck();
+    emit CommunicationWrite(check, data);
+}
+
+double OutputPage::delayStep()
+{
+    if (DeviceState::deviceId == QByteArray("\x11\x16", 2))
+        return 0.3;
+    if (DeviceState::deviceId == QByteArray("\x12\x16", 2))
+        return 0.8;
+    return 0.0;
+}
+
+QString OutputPage::delayText(int v)
+{
+    return QString::number(v * delayStep(), 'f', 1) + QStringLiteral("ms");
+}
+
+void OutputPage::showDelay(int side)
+{
+    if (!loaded())
+        return;
+    const int v = side == 0 ? record().delayL : record().delayR;
+    delayLabel[side]->setText(delayText(v));
+    delaySlider[side]->setValue(v);
+}
+
+qint32* OutputPage::compressorField(QSlider* slider) const
+{
+    OutputChannelData& r = record();
+    if (slider == attack)
+        return &r.compAttack;
+    if (slider == release)
+        return &r.compRelease;
+    if (slider == threshold)
+        return &r.compThreshold;
+    if (slider == ratio)
+        return &r.compRatio;
+    return nullptr;
+}
+
+void OutputPage::setCompressorLabel(QSlider* slider, int v)
+{
+    QLabel* label = nullptr;
+    QString text;
+    if (slider == attack) {
+        label = findLabel(QStringLiteral("label_Start_time"));
+        text = msText(v * 500 / 127);
+    } else if (slider == release) {
+        label = findLabel(QStringLiteral("label_release"));
+        text = msText(v * 2000 / 127);
+    } else if (slider == threshold) {
+        label = findLabel(QStringLiteral("label_Limiter"));
+        text = AllData::thresholdText(v);
+    } else if (slider == ratio) {
+        label = findLabel(QStringLiteral("label_ratio"));
+        text = AllData::ratioText(v);
+    }
+    if (label)
+        label->setText(text);
+}
+
+void OutputPage::showCompressor()
+{
+    if (!loaded())
+        return;
+    for (QSlider* s : {attack, release, threshold, ratio}) {
+        const int v = *compressorField(s);
+        s->setValue(v);
+        setCompressorLabel(s, v);
+    }
+}
+
+void OutputPage::refreshSwitchButton(int id)
+{
+    if (!loaded())
+        return;
+    OutputChannelData& r = record();
+    switch (id) {
+    case AssignL:
+    case AssignR:
+        if (assignButton[id])
+            assignButton[id]->setStyleSheet(AllData::switchStyle(id == AssignL ? r.assignL : r.assignR));
+        break;
+    case EqSwitchId:
+        section->refreshSwitch();
+        break;
+    case CompSwitchId:
+        AllData::setSwitchButtonState(r.compSwitch, compButton);
+        break;
+    case PhaseId:
+        phaseButton->setText(r.phase == 0 ? QLabel::tr("正相") : QLabel::tr("反相"));
+        phaseButton->setStyleSheet(AllData::switchStyle(r.phase == 0));
+        break;
+    default:
+        break;
+    }
+}
+
+void OutputPage::beginLoad(int index)
+{
+    *ready = false;
+    page->setFocus(Qt::OtherFocusReason);
+    *outputIndex = index;
+    section->setRecord(EqRecord::of(record()));
+    section->load();
+}
+
+void OutputPage::finishLoad()
+{
+    section->finishLoad();
+    *ready = true;
+}
+
+bool OutputPage::toggleSwitch(int id)
+{
+    // Clicks before the first load have no record to change.
+    if (!loaded())
+        return false;
+    OutputChannelData& r = record();
+    auto flip = [](qint32& v) { v = v == 0 ? 127 : 0; };
+    switch (id) {
+    case AssignL:
+        if (!assignButton[AssignL])
+            return false;
+        flip(r.assignL);
+        send(TypeAssignL, 0);
+        break;
+    case AssignR:
+        if (!assignButton[AssignR])
+            return false;
+        flip(r.assignR);
+        send(TypeAssignR, 1);
+        break;
+    case EqSwitchId: {
+        // The section toggles only while ready; a click always acts.
+        const bool saved = *ready;
+        *ready = true;
+        section->toggleEqSwitch();
+        *ready = saved;
+        return true;
+    }
+    case CompSwitchId:
+        flip(r.compSwitch);
+        send(TypeCompSwitch);
+        break;
+    case PhaseId:
+        flip(r.phase);
+        send(TypePhase);
+        break;
+    default:
+        return false;
+    }
+    refreshSwitchButton(id);
+    return true;
+}
+
+void OutputPage::compressorMoved(QSlider* slider, int value)
+{
+    if (!loaded() || !slider->hasFocus())
+        return;
+    qint32* field = compressorField(slider);
+    if (!field)
+        return;
+    *field = value;
+    setCompressorLabel(slider, value);
+    send(TypeCompressor);
+}
+
+void OutputPage::delayMoved(int side, int value)
+{
+    if (!loaded() || !delaySlider[side]->hasFocus())
+        return;
+    (side == 0 ? record().delayL : record().delayR) = value;
+    delayLabel[side]->setText(delayText(value));
+    send(TypeDelay, side);
+}
+
+void OutputPage::refreshEq()
+{
+    if (!loaded())
+        return;
+    if (isCurrent()) {
+        section->refreshBands();
+        return;
+    }
+    // Another editor owns the chart: only this page's widgets follow the record.
+    const bool saved = *ready;
+    *ready = false;
+    const OutputChannelData& r = record();
+    for (int b = 0; b < Bands; ++b) {
+        section->setBandGainWidgets(b, float(AllData::rawToDb(r.eqGain[b])));
+        section->setBandFreqText(b, float(r.eqFreq[b]));
+        section->setBandQText(b, float(r.eqQ[b]) / 10.0f);
+    }
+    *ready = saved;
+}
+
+bool OutputPage::applyEcho(int code, int index)
+{
+    switch (DeviceCommand(code)) {
+    case DeviceCommand::HpfFreq: section->refreshCutFreq(0); return true;
+    case DeviceCommand::LpfFreq: section->refreshCutFreq(1); return true;
+    case DeviceCommand::HpfType: section->refreshCutType(0); return true;
+    case DeviceCommand::LpfType: section->refreshCutType(1); return true;
+    case DeviceCommand::EqSwitch: refreshSwitchButton(EqSwitchId); return true;
+    case DeviceCommand::EqBand:
+        // 242 is the whole EQ; bands without widgets are only in the record.
+        if (index == 242)
+            refreshEq();
+        else
+            section->refreshBand(index);
+        return true;
+    case DeviceCommand::CompSwitch: refreshSwitchButton(CompSwitchId); return true;
+    case DeviceCommand::Compressor: showCompressor(); return true;
+    case DeviceCommand::Phase: refreshSwitchButton(PhaseId); return true;
+    default: return false;
+    }
+}
+
+void OutputPage::echo(int code, int channel, int index, const std::function<void(int, int)>& pageCodes)
+{
+    if (!isCurrent())
+        return;
+    *ready = false;
+    if (channel == this->channel() && !applyEcho(code, index))
+        pageCodes(code, index);
+    *ready = true;
+}
+
+QPushButton* OutputPage::sectionButton(int i) const
+{
+    return AllData::indexIn(i, sections.size()) >= 0 ? sections[i] : nullptr;
+}
+
+int OutputPage::sectionMargin() const
+{
+    QLayout* layout = scroll->widget() ? scroll->widget()->layout() : nullptr;
+    return layout ? layout->contentsMargins().left() : 0;
+}
+
+void OutputPage::scrollToSection(int i)
+{
+    QPushButton* button = sectionButton(i);
+    if (!button)
+        return;
+    *ready = false;
+    QScrollBar* bar = scroll->horizontalScrollBar();
+    const int max = bar->maximum();
+    const int m = sectionMargin();
+    for (QPushButton* b : sections)
+        b->setEnabled(true);
+    button->setEnabled(false);
+    int target = 0;
+    if (i > 0) {
+        const int x = frames[i]->x();
+        target = x < max ? x - m : max;
+    }
+    bar->setValue(target);
+    *ready = true;
+}
+
+void OutputPage::scrollValueChanged(int v)
+{
+    if (!*ready)
+        return;
+    const int max = scroll->horizontalScrollBar()->maximum();
+    const int m = sectionMargin();
+    for (QPushButton* b : sections)
+        b->setEnabled(true);
+    int chosen = sections.size() - 1;
+    if (v != max) {
+        for (int i = 1; i < frames.size(); ++i) {
+            if (v < frames[i]->x() - m) {
+                chosen = i - 1;
+                break;
+            }
+        }
+    }
+    sections[chosen]->setEnabled(false);
+}
+
+void OutputPage::focusEvent(QObject* watched, QEvent* event)
+{
+    section->focusEvent(watched, event);
+    // The output pages select the high-cut handle as well.
+    if (event->type() == QEvent::FocusIn && watched == section->widgets().highCutSlider
+        && Chartview::selectedPoint() != Chartview::HighCutPoint)
+        chart->setSelectedPoint(Chartview::HighCutPoint);
+}
+
+void OutputPage::retranslateCaptions()
+{
+    const struct { const char* name; const char* text; } captions[] = {
+        {"label_T_EQ", QT_TRANSLATE_NOOP("QLabel", "均衡器")},
+        {"label_T_COMP", QT_TRANSLATE_NOOP("QLabel", "压限器")},
+        {"label_T_GAIN", QT_TRANSLATE_NOOP("QLabel", "增益(dB)：")},
+        {"label_T_FREQ", QT_TRANSLATE_NOOP("QLabel", "频率(Hz)：")},
+        {"label_T_Q", QT_TRANSLATE_NOOP("QLabel", "Q：")},
+        {"label_T_ATTACK", QT_TRANSLATE_NOOP("QLabel", "启动时间：")},
+        {"label_T_RATIO", QT_TRANSLATE_NOOP("QLabel", "压缩比率：")},
+        {"label_T_RELEASE", QT_TRANSLATE_NOOP("QLabel", "释放时间：")},
+        {"label_T_LIMIT", QT_TRANSLATE_NOOP("QLabel", "压缩阀值：")},
+        {"label_T_HPF", QT_TRANSLATE_NOOP("QLabel", "高通：")},
+        {"label_T_LPF", QT_TRANSLATE_NOOP("QLabel", "低通：")},
+    };
+    for (const auto& c : captions)
+        if (QLabel* label = findLabel(QLatin1String(c.name)))
+            label->setText(QLabel::tr(c.text));
+}
+
+void OutputEditorApi::refreshEq()
+{
+    common->refreshEq();
+}
+
+void OutputEditorApi::selectBand(int band)
+{
+    common->eq()->selectBand(band);
+}
+
+void OutputEditorApi::applyChartValue(GEQ_Param param)
+{
+    if (common->loaded())
+        common->eq()->applyChartValue(param);
+}
+
+void OutputEditorApi::syncCutSliders()
+{
+    if (common->loaded())
+        common->eq()->syncCutSliders();
+}
+
+void OutputEditorApi::setBandGainWidgets(int band, float dB)
+{
+    common->eq()->setBandGainWidgets(band, dB);
+}
+
+void OutputEditorApi::setBandFreqText(int band, float hz)
+{
+    common->eq()->setBandFreqText(band, hz);
+}
+
+void OutputEditorApi::setBandQText(int band, float q)
+{
+    common->eq()->setBandQText(band, q);
+}
+
+QSlider* OutputEditorApi::bandGainSlider(int band) const
+{
+    return AllData::indexIn(band, OutputPage::Bands) >= 0 ? common->eq()->widgets().gainSliders[band] : nullptr;
+}
+
+QLineEdit* OutputEditorApi::bandGainEdit(int band) const
+{
+    return AllData::indexIn(band, OutputPage::Bands) >= 0 ? common->eq()->widgets().gainEdits[band] : nullptr;
+}
+
+QLineEdit* OutputEditorApi::bandFreqEdit(int band) const
+{
+    return AllData::indexIn(band, OutputPage::Bands) >= 0 ? common->eq()->widgets().freqEdits[band] : nullptr;
+}
+
+DDoubleSpinBox* OutputEditorApi::bandQSpinBox(int band) const
+{
+    return AllData::indexIn(band, OutputPage::Bands) >= 0 ? common->eq()->widgets().qBoxes[band] : nullptr;
+}
+
+QPushButton* OutputEditorApi::sectionButton(int i) const
+{
+    return common->sectionButton(i);
+}
