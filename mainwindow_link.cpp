@@ -1030,6 +1030,9 @@ void MainWindow::stereoLink(const QByteArray& p)
     // operator's own link. A state the tables already hold is only restyled.
     const int current = AllData::linkPartnerOf(ch);
     if (current < 0 && partner != AllData::NoPartner) {
+        const int taken = AllData::linkPartnerOf(partner);
+        if (partner != AllData::pairedChannel(ch) || (taken >= 0 && taken != ch))
+            return; // not ch's pair under this link mode, or already linked elsewhere
         input(ch).linkPartner = partner;
         copyInput(input(ch), input(partner), [ch](const InputChannelData& saved, InputChannelData& r) {
             keepPerChannel(saved, r);

@@ -795,22 +795,29 @@ void Chartview::setCutFreq(int which, int hz)
     updateChart();
 }
 
+int Chartview::cutFreqAtSliderPos(int which, int pos) const
+{
+    if (which != 0 && which != 1)
+        return 0;
+    float width, scale;
+    sliderScale(width, scale);
+    double hz;
+    if (pos == 0)
+        hz = 20;
+    else if (pos == 1000)
+        hz = 20000;
+    else
+        hz = toInt(std::pow(Euler, width / 1000 * pos / scale + LnTwenty));
+    return limitCutFreq(which, hz);
+}
+
 int Chartview::setCutFreqFromSliderPos(int which, int pos)
 {
     if (selectedPointIndex < LowCutPoint || selectedPointIndex > HighCutPoint || (which != 0 && which != 1))
         return 0;
     float& stored = cutFreqRef(which);
     if (!dragOwns(which == 0 ? LowCutPoint : HighCutPoint)) {
-        float width, scale;
-        sliderScale(width, scale);
-        double hz;
-        if (pos == 0)
-            hz = 20;
-        else if (pos == 1000)
-            hz = 20000;
-        else
-            hz = toInt(std::pow(Euler, width / 1000 * pos / scale + LnTwenty));
-        const float limited = float(limitCutFreq(which, hz));
+        const float limited = float(cutFreqAtSliderPos(which, pos));
         if (stored != limited) {
             stored = limited;
             updateChart();

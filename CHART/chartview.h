@@ -62,6 +62,8 @@ public:
     void setLowCutType(int type);
     void setHighCutType(int type);
     void setCutFreq(int which, int hz);
+    // Cut frequency the slider position pos gives, without storing it.
+    int cutFreqAtSliderPos(int which, int pos) const;
     int setCutFreqFromSliderPos(int which, int pos);
     int cutFreqToSliderPos(int which);
     void setBypass(bool on);

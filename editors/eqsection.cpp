@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
 #include <QWidget>
@@ -140,15 +141,11 @@ int EqSection::qToRaw(float q)
     return int(std::lround(raw));
 }
 
-// The chart maps position p (1..999) to trunc(2.71828 ^ (p * ln 1000 / 1000 + ln 20)).
-bool EqSection::positionGives(int position, int hz)
+// Losing focus makes the edit report editingFinished once more; keep it quiet.
+void EqSection::dropFocus(QLineEdit* edit)
 {
-    if (position <= 0)
-        return hz == 20;
-    if (position >= 1000)
-        return hz == 20000;
-    const float e = float(std::log(1000.0)) / 1000.0f * float(position) + 2.9957323f;
-    return int(std::pow(2.71828f, e)) == hz;
+    const QSignalBlocker quiet(edit);
+    edit->clearFocus();
 }
 
 void EqSection::emitSend(int type, int index)
@@ -182,7 +179,7 @@ void EqSection::placeCutSlider(int which)
     QSlider* slider = which == 0 ? w.lowCutSlider : w.highCutSlider;
     const int stored = which == 0 ? *rec.hpfFreq : *rec.lpfFreq;
     const int pos = chart->cutFreqToSliderPos(which);
-    if (slider->value() != pos && positionGives(slider->value(), stored))
+    if (slider->value() != pos && chart->cutFreqAtSliderPos(which, slider->value()) == stored)
         return;
     slider->setValue(pos);
 }
@@ -267,7 +264,7 @@ void EqSection::gainEdited(int band)
     const float dB = qBound(-12.0f, w.gainEdits[band]->text().toFloat(), 12.0f);
     rec.gain[band] = AllData::dbToRaw(dB);
     sendBandGain(band, true);
-    w.gainEdits[band]->clearFocus();
+    dropFocus(w.gainEdits[band]);
     emitEdited(BandGain, band);
 }
 
@@ -285,7 +282,7 @@ void EqSection::freqEdited(int band)
         hz = int(v);
     rec.freq[band] = hz;
     sendBandFreq(band, hz, true);
-    w.freqEdits[band]->clearFocus();
+    dropFocus(w.freqEdits[band]);
     emitEdited(BandFreq, band);
 }
 

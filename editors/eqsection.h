@@ -151,8 +151,6 @@ public:
 
     // Q x 10 of a spin-box value, rounded to nearest (halves away from zero).
     static int qToRaw(float q);
-    // Frequency a cut slider position gives on the chart's logarithmic scale.
-    static bool positionGives(int position, int hz);
 
     static const char* const shelfChosenLook;
     static const char* const shelfUnchosenLook;
@@ -160,6 +158,7 @@ public:
 private:
     bool acting() const { return *ready && rec.isValid(); }
     bool validBand(int band) const { return band >= 0 && band < bands; }
+    static void dropFocus(QLineEdit* edit);
     void emitSend(int type, int index);
     void emitEdited(Field field, int band);
     void selectPoint(int point);

@@ -880,14 +880,21 @@ void InputView::allButtonSlot_SW(int num)
 void InputView::toggleLink()
 {
     const int c = channel;
-    const int p = AllData::pairedChannel(c);
-    if (p < 0)
+    if (AllData::pairedChannel(c) < 0)
         return; // no pairing for this link mode: nothing to link
     if (Prompts::question(this, tr(""), QLabel::tr("正在操作Linked？"), QMessageBox::Yes | QMessageBox::No,
                           QMessageBox::NoButton) != QMessageBox::Yes)
         return;
+    // Messages handled while the box was open may have changed the mode or the links.
+    const int p = AllData::pairedChannel(c);
+    if (p < 0)
+        return;
+    const int current = AllData::linkPartnerOf(c);
+    const int taken = AllData::linkPartnerOf(p);
+    if (current >= 0 ? current != p : taken >= 0 && taken != c)
+        return; // linked to another channel, or the pair is taken
     InputChannelData& own = AllData::inputData[c];
-    own.linkPartner = own.linkPartner == AllData::NoPartner ? p : AllData::NoPartner;
+    own.linkPartner = current >= 0 ? AllData::NoPartner : p;
     InputChannelData& partner = AllData::inputData[p];
     const qint32 kept[4] = {partner.delay, partner.pan, partner.assignL, partner.assignR};
     partner = own;

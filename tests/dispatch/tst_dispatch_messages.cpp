@@ -264,6 +264,14 @@ const QVector<Row>& blockRows()
              copyKeeping(in(6), in(7), 6);
          }, {251, 6, 0}},
         {"stereo unlink already held", "FB 04 64", {}, {}, {251, 4, 0}},
+        {"stereo link to a pair linked elsewhere", "FB 04 07", [] { link(6, 7); }, {}, none},
+        {"stereo link outside the mode's pairs", "FB 04 07", {}, {}, none},
+        {"stereo link in mode 1", "FB 04 0A", [] { AllData::linkMode = 1; in(2).linkPartner = in(3).linkPartner = 100; },
+         [] {
+             in(4).linkPartner = 10;
+             copyKeeping(in(4), in(10), 4);
+         }, {251, 4, 0}},
+        {"stereo mode 0 pair in mode 1", "FB 04 05", [] { AllData::linkMode = 1; }, {}, none},
         {"stereo partner 12", "FB 04 0C", {}, {}, none},
         {"stereo channel 12", "FB 0C 0D", {}, {}, none},
         {"stereo partner itself", "FB 04 04", {}, {}, none},

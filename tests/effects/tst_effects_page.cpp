@@ -621,7 +621,7 @@ void TestEffectsPage::chartCoupling()
     QCOMPARE(f.takePayloads(), QList<QByteArray>{ bytes({ 4, 16, 0, 0x55 }) });
     QCOMPARE(f.widget<QLabel>("label_LCut")->text(), QString("85Hz"));
     const int position = f.widget<QSlider>("horizontalSlider_LCut")->value();
-    QVERIFY(position == f.chart->cutFreqToSliderPos(0) || EqSection::positionGives(position, 85));
+    QVERIFY(position == f.chart->cutFreqToSliderPos(0) || f.chart->cutFreqAtSliderPos(0, position) == 85);
 
     // A cut slider moved while a band is selected selects its handle first.
     f.chart->setSelectedPoint(1);

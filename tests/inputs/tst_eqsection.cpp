@@ -234,7 +234,7 @@ void TestEqSection::cutSliderStepSurvivesRefresh()
     int stall = -1;
     for (int pos = 300; pos < 1000 && stall < 0; ++pos) {
         f.chart->setCutFreqFromSliderPos(0, pos);
-        if (f.chart->cutFreqToSliderPos(0) == pos - 1 && EqSection::positionGives(pos, f.chart->setCutFreqFromSliderPos(0, pos)))
+        if (f.chart->cutFreqToSliderPos(0) == pos - 1 && f.chart->cutFreqAtSliderPos(0, pos) == f.chart->setCutFreqFromSliderPos(0, pos))
             stall = pos;
     }
     f.chart->setCutFreq(0, saved);

@@ -106,6 +106,31 @@ Action edit(const char* name, const char* text)
     };
 }
 
+// Typed as the operator types: focus, select all, keys, Return.
+Action type(const char* name, const char* text)
+{
+    return [name, text](Fixture& f) {
+        QLineEdit* e = f.widget<QLineEdit>(name);
+        e->setFocus(Qt::OtherFocusReason);
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromUtf8(text));
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+}
+
+// Answers like PromptRecorder after running a change while the box is open.
+class ChangingPrompts : public PromptRecorder
+{
+public:
+    std::function<void()> during;
+    QMessageBox::StandardButton box(const Prompts::Box& b) override
+    {
+        if (during)
+            during();
+        return PromptRecorder::box(b);
+    }
+};
+
 void sendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
 {
     QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), Qt::LeftButton, buttons, Qt::NoModifier);
@@ -141,10 +166,14 @@ private slots:
     void linkBothModes();
     void linkedEditsFollowThePartner();
     void linkInUnknownModeIgnored();
+    void linkAfterMessagesDuringTheBox_data();
+    void linkAfterMessagesDuringTheBox();
     void echoes_data();
     void echoes();
     void wholeEqBlockReloadsSection();
     void switchIndexBounded();
+    void cutSliderStepsSurviveEchoes_data();
+    void cutSliderStepsSurviveEchoes();
     void sectionNavigation();
     void retranslateSetsCaptions();
     void copyButtonRunsTheDialog();
@@ -285,6 +314,9 @@ void TestInputView::controlsSendTheirFrames_data()
     QTest::newRow("band 1 gain edit clamps, slider resends") << edit("lineEdit_EQ_DB1", "15")
         << L{hex("090200f00a0064"), hex("090200f00a0064")};
     QTest::newRow("band 1 gain edit low") << edit("lineEdit_EQ_DB1", "-30") << L{hex("090200000a0064"), hex("090200000a0064")};
+    QTest::newRow("band 1 gain typed, slider resends") << type("lineEdit_EQ_DB1", "500")
+        << L{hex("090200f00a0064"), hex("090200f00a0064")};
+    QTest::newRow("band 1 freq typed") << type("lineEdit_EQ_Freq1", "500") << L{hex("090200780a01f4")};
     QTest::newRow("band 3 freq edit clamps") << edit("lineEdit_EQ_Freq3", "5") << L{hex("090202780a0014")};
     QTest::newRow("band 3 freq edit high") << edit("lineEdit_EQ_Freq3", "30000") << L{hex("090202780a4e20")};
     QTest::newRow("band 4 Q box") << Action([](Fixture& f) {
@@ -534,6 +566,48 @@ void TestInputView::linkInUnknownModeIgnored()
     AllData::linkMode = 0;
 }
 
+void TestInputView::linkAfterMessagesDuringTheBox_data()
+{
+    QTest::addColumn<Action>("during");
+    QTest::addColumn<QList<QByteArray>>("sent");
+    QTest::addColumn<int>("partner"); // channel 2's link partner afterwards
+    QTest::addColumn<int>("eight");   // channel 8's link partner afterwards
+    auto toMode = [](int mode, int eightPartner) {
+        return Action([mode, eightPartner](Fixture&) {
+            AllData::linkMode = mode;
+            for (InputChannelData& r : AllData::inputData)
+                r.linkPartner = AllData::NoPartner;
+            AllData::inputData[8].linkPartner = eightPartner;
+        });
+    };
+    QTest::newRow("mode 0 to 1 links the new pair") << toMode(1, 100) << QList<QByteArray>{hex("fb0208")} << 8 << 2;
+    QTest::newRow("unknown mode") << toMode(2, 100) << QList<QByteArray>{} << 100 << 100;
+    QTest::newRow("new pair linked elsewhere") << toMode(1, 9) << QList<QByteArray>{} << 100 << 9;
+}
+
+void TestInputView::linkAfterMessagesDuringTheBox()
+{
+    QFETCH(Action, during);
+    QFETCH(QList<QByteArray>, sent);
+    QFETCH(int, partner);
+    QFETCH(int, eight);
+    Fixture f;
+    ChangingPrompts prompts;
+    prepare(f);
+    AllData::inputData[2].gain = 50;
+    const InputChannelData three = AllData::inputData[3];
+    prompts.during = [&] { during(f); };
+    prompts.buttonAnswers.enqueue(QMessageBox::Yes);
+    f.widget<QToolButton>("toolButton_Link")->click();
+    QCOMPARE(f.payloads(), sent);
+    QCOMPARE(AllData::inputData[2].linkPartner, partner);
+    QCOMPARE(AllData::inputData[8].linkPartner, eight);
+    QVERIFY(memcmp(&three, &AllData::inputData[3], sizeof three) == 0);
+    if (partner == 8)
+        QCOMPARE(AllData::inputData[8].gain, 50);
+    AllData::linkMode = 0;
+}
+
 void TestInputView::echoes_data()
 {
     QTest::addColumn<int>("code");
@@ -652,6 +726,42 @@ void TestInputView::switchIndexBounded()
     r.assignR = 0;
     f.echo(18, 2, 1);
     QCOMPARE(f.widget<QToolButton>("toolButton_to_R")->styleSheet(), QString::fromLatin1(InputEditors::assignOffLook));
+}
+
+void TestInputView::cutSliderStepsSurviveEchoes_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("which");
+    QTest::addColumn<int>("start");
+    QTest::newRow("low cut 1400") << 1400 << 0 << 836;
+    QTest::newRow("low cut 1920") << 1920 << 0 << 836;
+    QTest::newRow("low cut 1000") << 1000 << 0 << 941;
+    QTest::newRow("high cut 1400") << 1400 << 1 << 836;
+    QTest::newRow("high cut 1000") << 1000 << 1 << 941;
+}
+
+// Each key step, answered by its echo, moves on: no position is pulled back.
+void TestInputView::cutSliderStepsSurviveEchoes()
+{
+    QFETCH(int, width);
+    QFETCH(int, which);
+    QFETCH(int, start);
+    Fixture f(width, 700);
+    AllData::inputData[2].hpfFreq = 20;
+    AllData::inputData[2].lpfFreq = 20000;
+    f.show(2);
+    QSlider* s = f.widget<QSlider>(which == 0 ? "horizontalSlider_LCut" : "horizontalSlider_HCut");
+    const int code = 4 + which;
+    s->setValue(start);
+    f.echo(code, 2);
+    s->setFocus(Qt::OtherFocusReason);
+    for (int i = 1; i <= 6; ++i) {
+        QTest::keyClick(s, Qt::Key_Right);
+        f.echo(code, 2);
+        QCOMPARE(s->value(), start + i);
+    }
+    const InputChannelData& r = AllData::inputData[2];
+    QCOMPARE(which == 0 ? r.hpfFreq : r.lpfFreq, f.chart->cutFreqAtSliderPos(which, start + 6));
 }
 
 void TestInputView::sectionNavigation()
