@@ -1006,6 +1006,8 @@ void MainWindow::copyResult(const QByteArray& p)
     }
     for (char t : targets) {
         const int ch = quint8(t);
+        if (ch == src)
+            continue; // a copy onto itself would overwrite its linked partner
         if (fromInput)
             AllData::copyInputRecord(src, ch);
         else
@@ -1015,7 +1017,7 @@ void MainWindow::copyResult(const QByteArray& p)
         mainView->showChannel(DeviceState::currentChannel);
     else if (pageStack->currentWidget() == selectView)
         selectView->refreshAll();
-    Prompts::about(nullptr, AllData::modelName, QLabel::tr("复制完成! "));
+    Prompts::about(this, AllData::modelName, QLabel::tr("复制完成! "));
 }
 
 void MainWindow::stereoLink(const QByteArray& p)

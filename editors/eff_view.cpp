@@ -590,9 +590,11 @@ void EFF_View::SaveMenu_slot(int num)
     // The image is built from the current channel; make it this page's engine.
     DeviceState::currentChannel = fxIndex + 15;
     std::unique_ptr<QFile> file(AllData::openFile(path, AllData::WriteFile));
-    const qint64 written = file->isOpen() ? file->write(AllData::getFxFileData()) : -1;
+    bool saved = file->isOpen() && file->write(AllData::getFxFileData()) == AllData::FxFileSize && file->flush();
     file->close();
-    if (written == AllData::FxFileSize)
+    // The bytes may only fail to land once the buffer goes out (a full disk).
+    saved = saved && file->error() == QFileDevice::NoError;
+    if (saved)
         Prompts::about(nullptr, AllData::modelName, labelText("数据保存完成!"));
     else
         Prompts::information(this, AllData::modelName, labelText("数据保存中，出现未知错误!"), QMessageBox::Ok);

@@ -239,7 +239,8 @@ public:
     static QByteArray getEqBlockData();       // empty for a channel without EQ block
     static QByteArray getFxFileData();        // empty unless currentChannel is 15 or 16
     static bool loadFxFileData(const QByteArray& data);
-    // True when both sections of an effect file are present with full bodies.
+    // True for a whole effect file: both sections marked at both ends, bodies of
+    // exactly their sizes, one after the other in either order.
     static bool isFxFile(const QByteArray& data);
 
     // Address of effect block b (0-4) in an engine's byte area and its size.

@@ -211,6 +211,17 @@ QByteArray sectionBody(const QByteArray& data, const QByteArray& marker, bool* f
     return end < 0 ? data.mid(from) : data.mid(from, end - from);
 }
 
+// Start of the first section opened by marker when its body, as sectionBody
+// finds it, is exactly size bytes closed by the end marker; else -1.
+int exactSection(const QByteArray& data, const QByteArray& marker, int size)
+{
+    const int start = data.indexOf(marker);
+    if (start < 0)
+        return -1;
+    const int from = start + marker.size();
+    return data.indexOf(kSectionEnd, from) == from + size ? start : -1;
+}
+
 FxChannelData* currentEngine()
 {
     const int k = DeviceState::currentChannel - AllData::FirstFx;
@@ -336,11 +347,16 @@ QByteArray AllData::getFxFileData()
 
 bool AllData::isFxFile(const QByteArray& data)
 {
-    bool hasFx = false;
-    bool hasFilter = false;
-    const int fxSize = sectionBody(data, kFxSectionStart, &hasFx).size();
-    const int filterSize = sectionBody(data, kFilterSectionStart, &hasFilter).size();
-    return hasFx && hasFilter && fxSize >= FxBodySize && filterSize >= InputEqBlockSize;
+    if (data.size() != FxFileSize)
+        return false;
+    const int fx = exactSection(data, kFxSectionStart, FxBodySize);
+    const int filter = exactSection(data, kFilterSectionStart, InputEqBlockSize);
+    if (fx < 0 || filter < 0)
+        return false;
+    // The sections follow each other in either order; together they fill the file.
+    const int fxLength = kFxSectionStart.size() + FxBodySize + kSectionEnd.size();
+    const int filterLength = kFilterSectionStart.size() + InputEqBlockSize + kSectionEnd.size();
+    return fx < filter ? filter >= fx + fxLength : fx >= filter + filterLength;
 }
 
 bool AllData::loadFxFileData(const QByteArray& data)

@@ -7,6 +7,7 @@
 #include "alldata.h"
 #include "mainwindow.h"
 #include "mainwindowprobe.h"
+#include "promptrecorder.h"
 #include "tablesnapshot.h"
 
 #include <QSignalSpy>
@@ -305,6 +306,14 @@ const QVector<Row>& blockRows()
                  out(ch).fader = t.fader;
              }
          }, none, "复制完成! "},
+        {"copy onto the source itself", "F6 00 00", [] { link(0, 1); }, {}, none, "复制完成! "},
+        {"copy outputs past the source", "F6 11 11 12", {}, [] {
+             const OutputChannelData t = out(18);
+             out(18) = out(17);
+             out(18).mute = t.mute;
+             out(18).pfl = t.pfl;
+             out(18).fader = t.fader;
+         }, none, "复制完成! "},
         {"copy with a bad target", "F6 03 04 0F", {}, {}, none},
         {"copy from main", "F6 15 11", {}, {}, none},
         {"mp3 play mode", "FE 04 02", {}, [] { AllData::mp3PlayMode = 2; }, none},
@@ -364,6 +373,7 @@ private slots:
     void blocks() { runRow(blockRows()); }
     void ignoredBeforeConnect_data();
     void ignoredBeforeConnect();
+    void copyBoxOnMainWindow();
 
 private:
     void rowsData(const QVector<Row>& rows);
@@ -458,6 +468,18 @@ void DispatchMessages::ignoredBeforeConnect()
     QCOMPARE(sync.count(), 0);
     QCOMPARE(int(probe.step()), step);
     QVERIFY(boxes->boxes.isEmpty());
+}
+
+void DispatchMessages::copyBoxOnMainWindow()
+{
+    PromptRecorder prompts;
+    QVERIFY(e2e::dispatch(window, hex("F6 00 04")));
+    QCOMPARE(prompts.boxes.size(), 1);
+    const Prompts::Box box = prompts.boxes.at(0);
+    QCOMPARE(box.parent, static_cast<QWidget*>(window));
+    QCOMPARE(box.kind, Prompts::Kind::About);
+    QCOMPARE(box.title, AllData::modelName);
+    QCOMPARE(box.text, QString("复制完成! "));
 }
 
 QTEST_MAIN(DispatchMessages)

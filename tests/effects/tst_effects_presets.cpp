@@ -331,9 +331,15 @@ void TestEffectsPresets::exportTruncatesAndReportsFailure()
     trigger(f, "导出到电脑");
     trigger(f, "导出到电脑");
     QCOMPARE(readAll(path).size(), 91);
-    QCOMPARE(prompts.texts(), (QStringList{ "数据保存完成!", "数据保存中，出现未知错误!" }));
-    QCOMPARE(prompts.boxes[1].kind, Prompts::Kind::Information);
-    QCOMPARE(prompts.boxes[1].parent, f.editor);
+    // A device that takes the open but not the bytes fails only when they are flushed.
+    prompts.fileAnswers << QStringLiteral("/dev/full");
+    trigger(f, "导出到电脑");
+    QCOMPARE(prompts.texts(),
+             (QStringList{ "数据保存完成!", "数据保存中，出现未知错误!", "数据保存中，出现未知错误!" }));
+    for (int i : { 1, 2 }) {
+        QCOMPARE(prompts.boxes[i].kind, Prompts::Kind::Information);
+        QCOMPARE(prompts.boxes[i].parent, f.editor);
+    }
 }
 
 void TestEffectsPresets::importRejects_data()
@@ -356,6 +362,13 @@ void TestEffectsPresets::importRejects_data()
     QByteArray shortBody = good;
     shortBody.replace(40, 3, QByteArray("\xF2\xF1\xF0", 3));
     QTest::newRow("short effect body") << shortBody << true;
+    QByteArray noEffectEnd = good;
+    noEffectEnd.replace(51, 3, QByteArray(3, '\0'));
+    QTest::newRow("no effect end marker") << noEffectEnd << true;
+    QByteArray filterInEffect = good;
+    filterInEffect.replace(10, 5, QByteArray("\xF0\xF1\xF2\x01\x05", 5));
+    filterInEffect.replace(54, 5, QByteArray(5, '\0'));
+    QTest::newRow("filter marker inside the effect body") << filterInEffect << true;
     QTest::newRow("unreadable") << QByteArray() << false;
 }
 

@@ -112,6 +112,8 @@ private slots:
     void fxFileRoundTrip();
     void fxFileLoad_data();
     void fxFileLoad();
+    void fxFileCheck_data();
+    void fxFileCheck();
 };
 
 void TestStoreImages::dumpPlacement_data()
@@ -564,6 +566,46 @@ void TestStoreImages::fxFileLoad()
     QCOMPARE(target.highShelf, eq.highShelf);
     QCOMPARE(std::memcmp(target.eqFreq, eq.eqFreq, sizeof target.eqFreq), 0);
     QCOMPARE(std::memcmp(target.eqGain, eq.eqGain, sizeof target.eqGain), 0);
+}
+
+void TestStoreImages::fxFileCheck_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("accepted");
+
+    const QByteArray good = fxFile();
+    QTest::newRow("as exported") << good << true;
+    QTest::newRow("sections swapped") << (good.mid(54) + good.left(54)) << true;
+    QTest::newRow("90 bytes") << good.left(90) << false;
+    QTest::newRow("92 bytes") << (good + hex("00")) << false;
+    QByteArray noFxEnd = good;
+    noFxEnd.replace(51, 3, hex("000000"));
+    QTest::newRow("no effect end marker") << noFxEnd << false;
+    QByteArray noFilterEnd = good;
+    noFilterEnd.replace(88, 3, hex("000000"));
+    QTest::newRow("no filter end marker") << noFilterEnd << false;
+    QByteArray moved = good;
+    moved.replace(10, 5, hex("f0f1f20105"));
+    QTest::newRow("filter marker also inside the effect body") << moved << false;
+    moved.replace(54, 5, hex("0000000000"));
+    QTest::newRow("filter marker moved into the effect body") << moved << false;
+    QByteArray shortFx = good;
+    shortFx.replace(40, 3, hex("f2f1f0"));
+    QTest::newRow("short effect body") << shortFx << false;
+    QByteArray shortFilter = good;
+    shortFilter.replace(80, 3, hex("f2f1f0"));
+    QTest::newRow("short filter body") << shortFilter << false;
+    QByteArray noFilter = good;
+    noFilter[57] = '\x02';
+    QTest::newRow("no filter marker") << noFilter << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestStoreImages::fxFileCheck()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, accepted);
+    QCOMPARE(AllData::isFxFile(file), accepted);
 }
 
 QTEST_GUILESS_MAIN(TestStoreImages)
