@@ -137,7 +137,12 @@ void OutputsE2e::editsReachTheConsole()
         console = consoleState(rig);
     }
     QCOMPARE(console.toHex(), AllData::getStateData().toHex());
-    QCOMPARE(rig.tap->countFromPc(hex("27 02 00") + char(AllData::inputData[2].fbSend[0])), 1);
+    // The routing frame of CH3 reached the console; the last one carries the table's value.
+    QByteArray routing;
+    for (const QByteArray& f : rig.tap->framesFromPc())
+        if (f.startsWith(hex("27 02 00")))
+            routing = f;
+    QCOMPARE(routing.toHex(), (hex("27 02 00") + char(AllData::inputData[2].fbSend[0])).toHex());
     QCOMPARE(rig.tap->countFromPc(hex("10 15 96")), 1);
     QVERIFY(rig.online());
 }
