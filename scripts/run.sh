@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 bash scripts/install-deps.sh
-bash scripts/build.sh build
+# Only the two programs this command runs.
+cmake -S . -B build >/dev/null
+cmake --build build -j"$(nproc)" --target orvek orvek-emulator
 mkdir -p run/translations
 port_file=$(mktemp)
 "$root/build/emulator/orvek-emulator" --tcp 0 >"$port_file" &
