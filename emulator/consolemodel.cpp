@@ -505,6 +505,10 @@ QByteArray ConsoleModel::applyParameter(const QByteArray& p)
     if (partner >= 0 && fieldsOf(st, code, partner, i0, i1, &mirrored))
         for (int k = 0; k < mirrored.size(); ++k)
             mirrored.at(k).set(values.at(k));
+    // A linked input joins or leaves a group together with its partner.
+    const int memberPartner = code == wire(DeviceCommand::DcaMember) ? st.partnerOf(i0) : -1;
+    if (memberPartner >= 0)
+        st.dca[ch - State::FirstGroup].member[memberPartner] = quint8(values.first());
     // The echo as stored.
     QByteArray echo = p.left(2 + index);
     for (const Field& f : fields) {
