@@ -213,6 +213,8 @@ private slots:
         QCOMPARE(c.m.stateDump().mid(451 + 2, 2), hex("00 00"));
         QCOMPARE(c.send("2a 25 04 7f"), Replies{hex("2a 25 04 7f")}); // CH5 is not linked
         QCOMPARE(c.m.stateDump().mid(451 + 4, 2), hex("7f 00"));
+        QCOMPARE(c.m.makeEcho(42, 37, 2, {127}, nullptr), hex("2a 25 02 7f")); // made on the console
+        QCOMPARE(c.m.stateDump().mid(451 + 2, 2), hex("7f 00"));
         QCOMPARE(c.send("fb 02 03"), Replies{hex("fb 02 03")}); // linking again changes nothing
         QVERIFY(c.send("fb 02 05").isEmpty());                   // not the pair of mode 0
         QCOMPARE(c.m.counters().invalid, 1);
