@@ -88,6 +88,7 @@ QString ConsoleEmulator::usage()
         "  fx-part <channel> <part>  send effect block part 0-5 of an engine\n"
         "  link-status <s> <v>  send the link status F1 s v\n"
         "  echo <code> <channel> <index> <value>...  apply and echo one console-side change\n"
+        "  console <hex>        apply a payload as the console would and send its message\n"
         "  echo-random          apply and echo a random change; answers \"ok <payload hex>\"\n"
         "  stats                link counters\n"
         "  drop                 close the client link\n"
@@ -413,9 +414,14 @@ QString ConsoleEmulator::command(const QString& line, bool* quit)
             return QStringLiteral("err no such block");
         return sendPayload(p);
     }
-    if (verb == QLatin1String("echo"))
-        return echoCommand(words.mid(1));
-    if (verb == QLatin1String("echo-random")) {
+    if (verb == QLatin1String("console"))
+        return consoleCommand(rest);
+    if (verb == QLatin1String("echo") || verb == QLatin1String("echo-random")) {
+        // A change nobody hears would leave the two sides apart.
+        if (!wire.isAttached())
+            return QStringLiteral("err no client");
+        if (verb == QLatin1String("echo"))
+            return echoCommand(words.mid(1));
         const QByteArray p = console.randomEcho();
         wire.send(p);
         return QStringLiteral("ok %1").arg(QString::fromLatin1(p.toHex()));
@@ -457,6 +463,29 @@ QString ConsoleEmulator::sendCommand(const QString& hex, bool framed)
         (pty ? static_cast<QIODevice*>(pty) : static_cast<QIODevice*>(serial))->write(bytes);
     }
     return QStringLiteral("ok");
+}
+
+QString ConsoleEmulator::consoleCommand(const QString& hex)
+{
+    QByteArray bytes;
+    if (hex.isEmpty() || !parseHex(hex, &bytes))
+        return QStringLiteral("err needs hex bytes");
+    if (!wire.isAttached())
+        return QStringLiteral("err no client");
+    if (bytes.size() + 1 > ConsoleFraming::MaxLength)
+        return QStringLiteral("err payload too long");
+    // Applied under the console's own rules; what it answers is what it sends.
+    const ConsoleModel::Counters before = console.counters();
+    QList<QByteArray> out = console.handle(bytes);
+    const ConsoleModel::Counters after = console.counters();
+    if (after.wrongLength != before.wrongLength || after.invalid != before.invalid || after.offline != before.offline)
+        return QStringLiteral("err refused by the console");
+    if (out.isEmpty())
+        out << bytes;
+    for (const QByteArray& p : out)
+        wire.send(p);
+    updateStatusTimer();
+    return QStringLiteral("ok %1").arg(QString::fromLatin1(out.first().toHex()));
 }
 
 QString ConsoleEmulator::sendPayload(const QByteArray& p)

@@ -72,6 +72,7 @@ private:
     void updateStatusTimer();
     QString sendCommand(const QString& hex, bool framed);
     QString echoCommand(const QStringList& words);
+    QString consoleCommand(const QString& hex);
     QString sendPayload(const QByteArray& payload);
     QString statsText() const;
 

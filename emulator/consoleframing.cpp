@@ -1,4 +1,5 @@
 #include "consoleframing.h"
+#include "consolelayout.h"
 
 #include <QString>
 
@@ -50,6 +51,17 @@ QByteArray ack(quint8 id)
     return ackMarker() + char(id);
 }
 
+int largestPcLength()
+{
+    static const int n = [] {
+        ConsoleState s;
+        s.extras = true;
+        // F2 00, the image, the checksum.
+        return 2 + ConsoleLayout::measure([&s](auto& v) { ConsoleLayout::stateImage(v, s); }) + 1;
+    }();
+    return n;
+}
+
 namespace {
 
 // True when buf starts with marker, or is a beginning of it.
@@ -70,9 +82,11 @@ bool FrameReader::next(Item* item)
             if (buf.size() < HeaderSize)
                 return false;
             const int length = (quint8(buf.at(7)) << 8) | quint8(buf.at(8));
-            if (length < 1 || length > MaxLength) {
+            if (length < 1 || length > limit) {
+                item->kind = Item::Bad;
+                item->id = quint8(buf.at(6));
                 buf.remove(0, 1);
-                continue;
+                return true;
             }
             if (buf.size() < HeaderSize + length)
                 return false;

@@ -20,7 +20,7 @@ const QByteArray& ackMarker(); // 65 82 48
 
 enum {
     HeaderSize = 9,    // marker, id, 16-bit length
-    MaxLength = 4096,  // largest length field accepted (payload + 1)
+    MaxLength = 4096,  // largest length field of any frame (payload + 1)
     MaxFrameId = 250
 };
 
@@ -28,6 +28,8 @@ quint8 checksum(const QByteArray& payload);
 // A complete frame; with corrupt set the checksum byte is wrong.
 QByteArray frame(quint8 id, const QByteArray& payload, bool corrupt = false);
 QByteArray ack(quint8 id);
+// Largest length field of a frame from the PC: the whole-state upload.
+int largestPcLength();
 
 struct Item
 {
@@ -42,15 +44,24 @@ struct Item
 class FrameReader
 {
 public:
+    explicit FrameReader(int maxLength = MaxLength) : limit(maxLength) {}
     void feed(const QByteArray& bytes) { buf.append(bytes); }
     // Takes the next frame, acknowledgement or rejected frame; false when more
     // bytes are needed.
     bool next(Item* item);
     int buffered() const { return buf.size(); }
     void clear() { buf.clear(); }
+    // Gives up the frame being waited for: its first byte goes, the rest is
+    // read again.
+    void dropStalled()
+    {
+        if (!buf.isEmpty())
+            buf.remove(0, 1);
+    }
 
 private:
     QByteArray buf;
+    int limit;
 };
 
 } // namespace ConsoleFraming

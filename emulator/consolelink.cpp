@@ -10,6 +10,9 @@ ConsoleLink::ConsoleLink(QObject* parent)
     resendTimer.setSingleShot(true);
     resendTimer.setInterval(ResendMs);
     connect(&resendTimer, SIGNAL(timeout()), this, SLOT(onResendTimeout()));
+    gapTimer.setSingleShot(true);
+    gapTimer.setInterval(ReceiveGapMs);
+    connect(&gapTimer, SIGNAL(timeout()), this, SLOT(onReceiveGap()));
 }
 
 void ConsoleLink::attach(QIODevice* dev)
@@ -30,6 +33,7 @@ void ConsoleLink::detach()
     device = nullptr;
     ++session;
     resendTimer.stop();
+    gapTimer.stop();
     queue.clear();
     inFlight.clear();
     transmissions = 0;
@@ -63,10 +67,47 @@ void ConsoleLink::onReadyRead()
     if (!device)
         return;
     reader.feed(device->readAll());
+    readItems();
+}
+
+void ConsoleLink::readItems()
+{
     Item item;
     const int current = session;
     while (session == current && reader.next(&item))
         handleItem(item);
+    if (session != current)
+        return;
+    if (reader.buffered() > 0)
+        gapTimer.start();
+    else
+        gapTimer.stop();
+}
+
+void ConsoleLink::onReceiveGap()
+{
+    if (!device)
+        return;
+    const QByteArray late = device->readAll();
+    if (!late.isEmpty()) {
+        reader.feed(late);
+        readItems();
+        return;
+    }
+    if (reader.buffered() == 0)
+        return;
+    // The PC sends a frame in one go: a pause inside one means its length lied.
+    ++st.badFrames;
+    EMU_DEBUG << "partial frame dropped," << reader.buffered() << "bytes waiting";
+    const int current = session;
+    while (session == current && reader.buffered() > 0) {
+        reader.dropStalled();
+        Item item;
+        while (session == current && reader.next(&item))
+            handleItem(item);
+    }
+    if (session == current)
+        gapTimer.stop();
 }
 
 void ConsoleLink::handleItem(const Item& item)
@@ -97,9 +138,12 @@ void ConsoleLink::handleItem(const Item& item)
         if (faults.dedupe)
             return;
     }
-    haveLast = item.id != 0;
-    lastId = item.id;
-    lastPayload = item.payload;
+    // Status frames (id 0) are never resent and leave the record alone.
+    if (item.id != 0) {
+        haveLast = true;
+        lastId = item.id;
+        lastPayload = item.payload;
+    }
     emit received(item.payload);
 }
 

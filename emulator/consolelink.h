@@ -19,7 +19,7 @@ class ConsoleLink : public QObject
 {
     Q_OBJECT
 public:
-    enum { ResendMs = 300, MaxTransmissions = 3, MaxQueued = 1024 };
+    enum { ResendMs = 300, MaxTransmissions = 3, MaxQueued = 1024, ReceiveGapMs = 100 };
 
     // Injected faults.
     struct Faults
@@ -35,7 +35,7 @@ public:
     struct Stats
     {
         int framesIn = 0;   // good frames from the PC, repeats included
-        int badFrames = 0;  // rejected by checksum or length
+        int badFrames = 0;  // rejected by checksum or length, or cut short
         int repeats = 0;    // frames repeating the last id and payload (handed on unless deduplicated)
         int acksIn = 0;     // acknowledgements of own frames in flight
         int acksSent = 0;
@@ -69,8 +69,10 @@ signals:
 private slots:
     void onReadyRead();
     void onResendTimeout();
+    void onReceiveGap();
 
 private:
+    void readItems();
     void handleItem(const ConsoleFraming::Item& item);
     void acknowledge(quint8 id, int code);
     void writeAck(quint8 id);
@@ -78,7 +80,7 @@ private:
     void writeBytes(const QByteArray& bytes);
 
     QPointer<QIODevice> device;
-    ConsoleFraming::FrameReader reader;
+    ConsoleFraming::FrameReader reader{ConsoleFraming::largestPcLength()};
     QList<QByteArray> queue;
     QByteArray inFlight;  // complete frame
     quint8 inFlightId = 0;
@@ -89,6 +91,7 @@ private:
     int nextId = 1;
     int session = 0;
     QTimer resendTimer;
+    QTimer gapTimer;      // a partial frame is given up after this silence
     Faults faults;
     Stats st;
 };

@@ -442,7 +442,7 @@ QList<QByteArray> ConsoleModel::handle(const QByteArray& p)
     if (!linked)
         return refuse(&count.offline);
     if (parameter) {
-        const QByteArray echo = applyParameter(p);
+        const QByteArray echo = applyParameter(p, true);
         if (echo.isEmpty() || !opts.echo)
             return {};
         return {echo};
@@ -454,7 +454,7 @@ QList<QByteArray> ConsoleModel::handle(const QByteArray& p)
     return {};
 }
 
-QByteArray ConsoleModel::applyParameter(const QByteArray& p)
+QByteArray ConsoleModel::applyParameter(const QByteArray& p, bool fromPc)
 {
     const int code = quint8(p.at(0));
     if (code == wire(DeviceCommand::RtaState)) {
@@ -505,6 +505,11 @@ QByteArray ConsoleModel::applyParameter(const QByteArray& p)
     if (partner >= 0 && fieldsOf(st, code, partner, i0, i1, &mirrored))
         for (int k = 0; k < mirrored.size(); ++k)
             mirrored.at(k).set(values.at(k));
+    // The PC names one member of a linked pair: the partner joins or leaves the
+    // group with it. A change made on the console is exactly what its echo says.
+    const int memberPartner = fromPc && code == wire(DeviceCommand::DcaMember) ? st.partnerOf(i0) : -1;
+    if (memberPartner >= 0)
+        st.dca[ch - State::FirstGroup].member[memberPartner] = quint8(values.first());
     // The echo as stored.
     QByteArray echo = p.left(2 + index);
     for (const Field& f : fields) {
@@ -1171,7 +1176,7 @@ QByteArray ConsoleModel::makeEcho(int code, int channel, int index, const QList<
     }
     if (!isEchoed(code))
         return fail(QStringLiteral("not a parameter code"));
-    const QByteArray echo = applyParameter(p);
+    const QByteArray echo = applyParameter(p, false);
     if (echo.isEmpty())
         return fail(QStringLiteral("not a parameter of that channel"));
     return echo;

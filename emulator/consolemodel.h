@@ -103,8 +103,9 @@ public:
 
 private:
     QList<QByteArray> handleSystem(const QByteArray& p);
-    // A parameter command: applied and its echo rebuilt from the records, or empty.
-    QByteArray applyParameter(const QByteArray& p);
+    // A parameter command: applied and its echo rebuilt from the records, or
+    // empty. fromPc: sent by the PC, not made on the console.
+    QByteArray applyParameter(const QByteArray& p, bool fromPc);
     bool applyPcOnly(const QByteArray& p);
     QList<QByteArray> dumpSequence() const;
     QList<QByteArray> dumpRequest();

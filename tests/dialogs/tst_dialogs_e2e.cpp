@@ -89,6 +89,8 @@ void E2eDialogs::storeAndRecallScene()
     QTRY_COMPARE_WITH_TIMEOUT(AllData::getStateData().toHex(), stored.toHex(), 5000);
     QCOMPARE(AllData::userMode, 7);
     QCOMPARE(rig.emulator.state().toHex(), stored.toHex());
+    QString why;
+    QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
 
     scenes = openScenes(rig, "Actoin_Load");
     QVERIFY(scenes);
@@ -124,6 +126,8 @@ void E2eDialogs::exportAndImport()
     // The console takes the image; the dump the window asks for next loads it.
     QTRY_COMPARE_WITH_TIMEOUT(AllData::getStateData().toHex(), exported.toHex(), 5000);
     QCOMPARE(rig.emulator.state().toHex(), exported.toHex());
+    QString why;
+    QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
     for (int ch = 0; ch < 12; ++ch)
         QCOMPARE(AllData::inputData[ch].linkPartner, 100);
 }
@@ -151,7 +155,8 @@ void E2eDialogs::copyChannels()
     QTRY_COMPARE_WITH_TIMEOUT(prompts.texts(), QStringList{QStringLiteral("复制完成! ")}, 5000);
     QCOMPARE(AllData::inputData[2].gain, ch1.gain);
     QCOMPARE(AllData::inputData[6].eqFreq[2], ch1.eqFreq[2]);
-    QCOMPARE(rig.emulator.state().toHex(), AllData::getStateData().toHex());
+    QString why;
+    QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
 }
 
 void E2eDialogs::assignToDca()

@@ -48,21 +48,6 @@ bool consoleAnswered(e2e::Rig& rig, const QByteArray& prefix, int count)
     }, 8000);
 }
 
-// The editor's whole state against the console's; names the first differing byte.
-bool sameState(e2e::Rig& rig)
-{
-    const QByteArray mine = AllData::getStateData();
-    const QByteArray theirs = rig.emulator.state();
-    if (mine == theirs)
-        return true;
-    int i = 0;
-    while (i < mine.size() && i < theirs.size() && mine[i] == theirs[i])
-        ++i;
-    qWarning("state differs at %d of %d/%d: %s / %s", i, int(mine.size()), int(theirs.size()),
-             mine.mid(i, 8).toHex().constData(), theirs.mid(i, 8).toHex().constData());
-    return false;
-}
-
 void inDialog(EFF_View& page, const std::function<void(LoadFxMode*)>& action)
 {
     LoadFxMode* dialog = page.presetDialog();
@@ -83,6 +68,7 @@ private slots:
 
 void EffectsE2e::presetBlockAndFile()
 {
+    QString why;
     e2e::Rig rig;
     QVERIFY(rig.start());
     QVERIFY(rig.connectOnline());
@@ -111,7 +97,7 @@ void EffectsE2e::presetBlockAndFile()
     QVERIFY(sync(rig, 12));
     QCOMPARE(rig.tap->countFromPc(fxtest::bytes({ 0x1F, 15, 9 })), 1);
     QCOMPARE(int(AllData::fxData[0].presetNumber), 9);
-    QVERIFY(sameState(rig));
+    QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
     QCOMPARE(page->findChild<QComboBox*>(QStringLiteral("comboBox_Reverb"))->currentIndex(),
              int(AllData::fxData[0].blockType[3]));
     QCOMPARE(page->findChild<QToolButton*>(QStringLiteral("toolButton_LoadMode"))->text(), QStringLiteral("混响+延时 1"));
@@ -125,7 +111,7 @@ void EffectsE2e::presetBlockAndFile()
     QCOMPARE(rig.tap->countFromPc(fxtest::bytes({ 0x20, 15, 3, 8, wanted })), 1);
     QCOMPARE(int(AllData::fxData[0].reverbDelayParams[8]), wanted);
     QCOMPARE(level->value(), wanted);
-    QVERIFY(sameState(rig));
+    QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
 
     // Export, change the engine, load the file back: both uploads reach the console.
     QTemporaryDir dir;
@@ -153,7 +139,7 @@ void EffectsE2e::presetBlockAndFile()
     QVERIFY(consoleAnswered(rig, fxtest::bytes({ 0xF2, 0x09, 15, 0 }), 1));
     QVERIFY(sync(rig, 15));
     QCOMPARE(AllData::getFxFileData(), exported);
-    QVERIFY(sameState(rig));
+    QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
     QCOMPARE(level->value(), wanted);
     QCOMPARE(page->findChild<QSlider*>(QStringLiteral("horizontalSlider_DB2"))->value(), AllData::fxData[0].eqGain[1]);
 }

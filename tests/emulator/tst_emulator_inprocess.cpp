@@ -5,6 +5,7 @@
 #include "consoleemulator.h"
 #include "consoleframing.h"
 
+#include <QScopedPointer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -31,6 +32,40 @@ QList<QByteArray> readFrames(QTcpSocket& s, ConsoleFraming::FrameReader& reader)
     }
     return out;
 }
+
+// An emulator with these options and a PC connected on loopback, link up.
+struct Connected
+{
+    explicit Connected(QStringList args = {})
+    {
+        args << QStringLiteral("--tcp") << QStringLiteral("0") << QStringLiteral("--status-ms") << QStringLiteral("0");
+        QString error;
+        parsed = ConsoleEmulator::parseArguments(args, &o, &error);
+        emu.reset(new ConsoleEmulator(o));
+        started = parsed && emu->start(&error);
+    }
+    bool connect()
+    {
+        pc.connectToHost(QHostAddress::LocalHost, emu->tcpPort());
+        if (!pc.waitForConnected(5000) || !QTest::qWaitFor([this] { return emu->link().isAttached(); }, 5000))
+            return false;
+        pc.write(ConsoleFraming::frame(1, hex("f0 7f")));
+        return QTest::qWaitFor([this] { return emu->model().linkUp(); }, 5000);
+    }
+    // Waits until the console took this many frames from the PC.
+    bool took(int frames, int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor([&] { return emu->link().stats().framesIn >= frames; }, timeoutMs);
+    }
+    QList<QByteArray> frames() { return readFrames(pc, reader); }
+
+    ConsoleEmulator::Options o;
+    QScopedPointer<ConsoleEmulator> emu;
+    QTcpSocket pc;
+    ConsoleFraming::FrameReader reader;
+    bool parsed = false;
+    bool started = false;
+};
 
 } // namespace
 
@@ -83,6 +118,74 @@ private slots:
         pc.write(ConsoleFraming::frame(4, hex("f2 00") + emu.model().stateImage()));
         QVERIFY(await(hex("f2 00")));
         QVERIFY(emu.command(QStringLiteral("stats")).contains(QLatin1String("wrong-length=0")));
+    }
+
+    // A frame header whose length is wrong costs that frame only: a length past
+    // the largest frame is refused at once, a shorter one after a pause.
+    void lyingLength_data()
+    {
+        QTest::addColumn<int>("lengthHigh");
+        QTest::addColumn<int>("following");
+        QTest::newRow("past the largest frame") << 0x0f << 100;
+        QTest::newRow("plausible, then silence") << 0x05 << 3;
+    }
+    void lyingLength()
+    {
+        QFETCH(int, lengthHigh);
+        QFETCH(int, following);
+        Connected c;
+        QVERIFY(c.started);
+        QVERIFY(c.connect());
+        QByteArray bytes = ConsoleFraming::frame(2, hex("01 11 10"));
+        bytes[7] = char(lengthHigh);
+        for (int i = 0; i < following; ++i)
+            bytes += ConsoleFraming::frame(quint8(3 + i % 200), hex("01 11") + char(0x20 + i));
+        c.pc.write(bytes);
+        QVERIFY(c.took(1 + following));
+        QCOMPARE(c.emu->model().state().output[0].fader, 0x20 + following - 1);
+        QCOMPARE(c.emu->link().stats().badFrames, 1);
+    }
+
+    // Resends are recognised across status frames of id 0.
+    void dedupeAcrossIdZero()
+    {
+        Connected c({QStringLiteral("--dedupe")});
+        QVERIFY(c.started);
+        QVERIFY(c.connect());
+        const int track = c.emu->model().playerTrack();
+        c.pc.write(ConsoleFraming::frame(7, hex("fe 01")));
+        c.pc.write(ConsoleFraming::frame(0, hex("fa")));
+        c.pc.write(ConsoleFraming::frame(7, hex("fe 01")));
+        QVERIFY(c.took(4));
+        QCOMPARE(c.emu->link().stats().repeats, 1);
+        QCOMPARE(c.emu->model().playerTrack(), track + 1);
+    }
+
+    // Console-side changes need a listener; the console command applies a
+    // console message under the console's rules and sends what it answers.
+    void consoleSideCommands()
+    {
+        Connected c;
+        QVERIFY(c.started);
+        const QByteArray before = c.emu->model().stateDump();
+        QCOMPARE(c.emu->command(QStringLiteral("echo 1 3 0 50")), QStringLiteral("err no client"));
+        QCOMPARE(c.emu->command(QStringLiteral("echo-random")), QStringLiteral("err no client"));
+        QCOMPARE(c.emu->command(QStringLiteral("console FB0203")), QStringLiteral("err no client"));
+        QCOMPARE(c.emu->model().stateDump(), before);
+
+        QVERIFY(c.connect());
+        QCOMPARE(c.emu->command(QStringLiteral("console FB0203")), QStringLiteral("ok fb0203"));
+        QCOMPARE(c.emu->model().state().partnerOf(2), 3);
+        QCOMPARE(c.emu->command(QStringLiteral("console FB0205")), QStringLiteral("err refused by the console"));
+        QCOMPARE(c.emu->command(QStringLiteral("console zz")), QStringLiteral("err needs hex bytes"));
+        QCOMPARE(c.emu->command(QStringLiteral("console FB0264")), QStringLiteral("ok fb0264"));
+        QCOMPARE(c.emu->model().state().partnerOf(2), -1);
+        QList<QByteArray> got;
+        QVERIFY(QTest::qWaitFor([&] {
+            got += c.frames();
+            return got.contains(hex("fb 02 64"));
+        }, 5000));
+        QCOMPARE(got.count(hex("fb 02 03")), 1);
     }
 };
 

@@ -54,6 +54,34 @@ private slots:
         QCOMPARE(ConsoleFraming::ack(9), hex("65 82 48 09"));
     }
 
+    // A header whose length lies costs only its own frame: lengths past the
+    // whole-state upload are refused at once.
+    void lyingLength()
+    {
+        QCOMPARE(ConsoleFraming::largestPcLength(), 2 + 1438 + 1);
+        ConsoleFraming::FrameReader reader(ConsoleFraming::largestPcLength());
+        QByteArray bad = ConsoleFraming::frame(1, hex("01 03 be"));
+        bad[7] = char(0x0f);
+        reader.feed(bad);
+        for (int i = 0; i < 100; ++i)
+            reader.feed(ConsoleFraming::frame(quint8(2 + i), hex("01 03") + char(i)));
+        int frames = 0;
+        int refused = 0;
+        ConsoleFraming::Item item;
+        while (reader.next(&item)) {
+            frames += item.kind == ConsoleFraming::Item::Frame;
+            refused += item.kind == ConsoleFraming::Item::Bad;
+        }
+        QCOMPARE(frames, 100);
+        QCOMPARE(refused, 1);
+        QCOMPARE(reader.buffered(), 0);
+        // The upload itself still fits.
+        reader.feed(ConsoleFraming::frame(3, hex("f2 00") + QByteArray(1438, '\x01')));
+        QVERIFY(reader.next(&item));
+        QCOMPARE(item.kind, ConsoleFraming::Item::Frame);
+        QCOMPARE(item.payload.size(), 1440);
+    }
+
     // The factory dump and state image, checked at the rows' offsets.
     void factoryLayouts()
     {
@@ -176,8 +204,17 @@ private slots:
         QCOMPARE(c.dumpByte(inputGroup(3)), 0xbe);
         c.send("10 02 50");
         QCOMPARE(c.dumpByte(376 + 3), 0x20);
+        // Membership follows the link; the echo names the channel sent.
         QCOMPARE(c.send("2a 25 02 7f"), Replies{hex("2a 25 02 7f")});
-        QCOMPARE(c.m.stateDump().mid(451 + 2, 2), hex("7f 00")); // membership names one channel
+        QCOMPARE(c.m.stateDump().mid(451 + 2, 2), hex("7f 7f"));
+        QCOMPARE(c.send("2a 28 03 7f"), Replies{hex("2a 28 03 7f")});
+        QCOMPARE(int(c.m.state().dca[3].member[2]), 127);
+        QCOMPARE(c.send("2a 25 03 00"), Replies{hex("2a 25 03 00")});
+        QCOMPARE(c.m.stateDump().mid(451 + 2, 2), hex("00 00"));
+        QCOMPARE(c.send("2a 25 04 7f"), Replies{hex("2a 25 04 7f")}); // CH5 is not linked
+        QCOMPARE(c.m.stateDump().mid(451 + 4, 2), hex("7f 00"));
+        QCOMPARE(c.m.makeEcho(42, 37, 2, {127}, nullptr), hex("2a 25 02 7f")); // made on the console
+        QCOMPARE(c.m.stateDump().mid(451 + 2, 2), hex("7f 00"));
         QCOMPARE(c.send("fb 02 03"), Replies{hex("fb 02 03")}); // linking again changes nothing
         QVERIFY(c.send("fb 02 05").isEmpty());                   // not the pair of mode 0
         QCOMPARE(c.m.counters().invalid, 1);

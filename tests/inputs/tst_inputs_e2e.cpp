@@ -77,7 +77,7 @@ void InputsE2e::editAndLinkAgainstTheConsole()
     QCOMPARE(AllData::inputData[3].gateAttack, 77);
 
     // The console echoes the operator's link: it stays linked, the button keeps its look.
-    QVERIFY(rig.emulator.command(QStringLiteral("send FB0203")));
+    QVERIFY(rig.emulator.command(QStringLiteral("console FB0203")));
     QVERIFY(sync(rig, 12));
     QVERIFY(linked(2, 3));
     QCOMPARE(page.widget<QToolButton>("toolButton_Link")->styleSheet(), QString::fromLatin1(InputEditors::onLook));
@@ -87,19 +87,22 @@ void InputsE2e::editAndLinkAgainstTheConsole()
     QVERIFY(rig.emulator.command(QStringLiteral("echo 25 2 0 20")));
     QTRY_COMPARE_WITH_TIMEOUT(page.widget<QLabel>("label_Gain")->text(), AllData::inputGainText(20), 5000);
     QCOMPARE(page.widget<QSlider>("horizontalSlider_Gain")->value(), 20);
+    QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
 
     // The other order: the console unlinks and links first, then repeats itself.
-    QVERIFY(rig.emulator.command(QStringLiteral("send FB0264")));
+    QVERIFY(rig.emulator.command(QStringLiteral("console FB0264")));
     QVERIFY(sync(rig, 13));
     QCOMPARE(AllData::inputData[2].linkPartner, 100);
     QCOMPARE(AllData::inputData[3].linkPartner, 100);
     QCOMPARE(page.widget<QToolButton>("toolButton_Link")->styleSheet(), QString::fromLatin1(InputEditors::offLook));
+    QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
     for (int round = 0; round < 2; ++round) {
-        QVERIFY(rig.emulator.command(QStringLiteral("send FB0203")));
+        QVERIFY(rig.emulator.command(QStringLiteral("console FB0203")));
         QVERIFY(sync(rig, 14 + round));
         QVERIFY(linked(2, 3));
     }
     QCOMPARE(page.widget<QToolButton>("toolButton_Link")->styleSheet(), QString::fromLatin1(InputEditors::onLook));
+    QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
     QVERIFY(page.payloads().size() >= 4); // the page only sent its own edits
     for (const QByteArray& p : page.payloads())
         QCOMPARE(int(quint8(p[1])), 2);

@@ -157,7 +157,14 @@ QList<EditKind> editKinds()
              FeedbackUnitData& u = AllData::feedbackData[ch - AllData::FirstFeedback];
              u.gain[b] = byteValue(g, 241); u.q[b] = 1 + byteValue(g, 100); u.freq[b] = freq(g);
          }},
-        {53, channels(0, 5), [](int) { return 22; }, [](int group, int i, QRandomGenerator& g) { AllData::dcaData[group].member[i] = quint8(onOff(g)); }},
+        {53, channels(0, 5), [](int) { return 22; }, [](int group, int i, QRandomGenerator& g) {
+             // As the group dialog does it: a linked input's partner follows, one frame is sent.
+             const quint8 v = quint8(onOff(g));
+             AllData::dcaData[group].member[i] = v;
+             const int partner = i < 12 ? AllData::inputData[i].linkPartner : 100;
+             if (partner >= 0 && partner < 12 && partner != i)
+                 AllData::dcaData[group].member[partner] = v;
+         }},
         {47, {35, 36}, [](int) { return 7; }, [](int ch, int i, QRandomGenerator& g) { AllData::feedbackData[ch - AllData::FirstFeedback].bandSwitch[i] = onOff(g); }},
     };
 }
