@@ -71,6 +71,8 @@ void E2eDialogs::storeAndRecallScene()
     QCOMPARE(scenes->windowTitle(), QStringLiteral("保存"));
     QTest::mouseClick(scenes->modeButton(6), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("F3 00 07")), 1, 5000);
+    // The console has taken the store before anything changes on its side.
+    QTRY_VERIFY_WITH_TIMEOUT(rig.tap->acknowledged(hex("F3 00 07")), 5000);
     QCOMPARE(prompts.texts(), QStringList{QStringLiteral("保存模式完成！")});
     QCOMPARE(prompts.boxes.first().parent, static_cast<QWidget*>(rig.window));
     const QByteArray stored = AllData::getStateData();

@@ -323,6 +323,23 @@ QByteArray Emulator::dump()
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+bool TcpTap::acknowledged(const QByteArray& payload) const
+{
+    int id = -1;
+    qint64 sentAt = 0;
+    for (const WireEvent& e : pcParser.events)
+        if (!e.ack && e.payload == payload) {
+            id = e.id;
+            sentAt = e.at;
+        }
+    if (id <= 0)
+        return false;
+    for (const WireEvent& e : consoleParser.events)
+        if (e.ack && e.id == id && e.at >= sentAt)
+            return true;
+    return false;
+}
+
 QByteArray Emulator::state()
 {
     QTemporaryDir dir;

@@ -115,6 +115,8 @@ public:
     QList<QByteArray> framesFromPc() const { return pcParser.frames(); }
     int countFromPc(const QByteArray& payload) const { return pcParser.count(payload); }
     qint64 firstFromPc(const QByteArray& payload) const { return pcParser.firstAt(payload); }
+    // True once the console has acknowledged the last frame from the PC with this payload.
+    bool acknowledged(const QByteArray& payload) const;
 
     void dropClient();
     void setForwardToPc(bool on) { forwardToPc = on; }

@@ -57,15 +57,6 @@ bool moveFocused(QSlider* s, int value)
     return true;
 }
 
-QByteArray consoleState(e2e::Rig& rig)
-{
-    const QString image = QDir::current().filePath(QStringLiteral("console.state"));
-    if (!rig.emulator.command(QStringLiteral("state ") + image, QStringLiteral("state ok")))
-        return QByteArray();
-    QFile f(image);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 class OutputsE2e : public QObject
@@ -131,12 +122,10 @@ void OutputsE2e::editsReachTheConsole()
     QCOMPARE(AllData::feedbackData[0].freq[3], 3000);
     QCOMPARE(AllData::inputData[2].fbSend[0] != 0, true);
     QVERIFY(AllData::getStateData() != dumped);
-    QByteArray console;
-    for (int tries = 0; tries < 50 && console != AllData::getStateData(); ++tries) {
-        QTest::qWait(200);
-        console = consoleState(rig);
-    }
-    QCOMPARE(console.toHex(), AllData::getStateData().toHex());
+    // The console's full dump (routing, feedback unit and all) equals the tables.
+    QString why;
+    QVERIFY2(e2e::dumpsAgree(rig.emulator, &why, 10000), qPrintable(why));
+    QCOMPARE(rig.emulator.state().toHex(), AllData::getStateData().toHex());
     // The routing frame of CH3 reached the console; the last one carries the table's value.
     QByteArray routing;
     for (const QByteArray& f : rig.tap->framesFromPc())
