@@ -253,7 +253,8 @@ void MainView::fillOutputChannelList()
 
 void MainView::on_comboBox_INCH_currentIndexChanged(int index)
 {
-    if (!ui->comboBox_INCH->hasFocus() || index < 0 || index > 16)
+    // Only the operator's choice: refills and the page's own selection run with ready clear.
+    if (!ready || !ui->comboBox_INCH->hasFocus() || index < 0 || index > 16)
         return;
     ready = false;
     currentInput = index;
@@ -267,7 +268,7 @@ void MainView::on_comboBox_INCH_currentIndexChanged(int index)
 
 void MainView::on_comboBox_OUTCH_currentIndexChanged(int index)
 {
-    if (!ui->comboBox_OUTCH->hasFocus() || index < 0 || index > 4)
+    if (!ready || !ui->comboBox_OUTCH->hasFocus() || index < 0 || index > 4)
         return;
     inputActive = false;
     ready = false;
@@ -502,9 +503,12 @@ void MainView::changeEvent(QEvent* event)
 void MainView::retranslate()
 {
     setChannelTitle(DeviceState::currentChannel);
+    const bool wasReady = ready;
+    ready = false;
     fillInputChannelList();
     fillOutputChannelList();
     selectListEntries();
+    ready = wasReady;
     ui->toolButton_Reset->setText(QToolButton::tr("重置"));
     ui->toolButton_Input_enter->setText(QToolButton::tr("进入"));
     ui->toolButton_Output_enter->setText(QToolButton::tr("进入"));

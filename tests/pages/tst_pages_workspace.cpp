@@ -70,6 +70,7 @@ private slots:
     void showChannel();
     void outputKeepsInputStrip();
     void lists();
+    void listFocusDuringRefresh();
     void stripFrames_data();
     void stripFrames();
     void echoes();
@@ -213,6 +214,40 @@ void PagesWorkspace::outputKeepsInputStrip()
     QCOMPARE(child<QLabel>("label_title")->text(), QStringLiteral("通道6"));
     QTest::mouseClick(child<QToolButton>("toolButton_Output_enter"), Qt::LeftButton);
     QCOMPARE(DeviceState::currentChannel, 18);
+    QCOMPARE(writes->count(), 0);
+}
+
+// A list that keeps the focus must not take the page's own refills and
+// selections for the operator's choice.
+void PagesWorkspace::listFocusDuringRefresh()
+{
+    QComboBox* in = child<QComboBox>("comboBox_INCH");
+    QComboBox* out = child<QComboBox>("comboBox_OUTCH");
+    QEvent change(QEvent::LanguageChange);
+
+    view->showChannel(5);
+    in->setFocus();
+    QTRY_VERIFY(in->hasFocus());
+    QCoreApplication::sendEvent(view, &change);
+    QCOMPARE(view->activeChannel(), 5);
+    QCOMPARE(DeviceState::currentChannel, 5);
+
+    view->showChannel(18);
+    view->showChannel(3);
+    out->setFocus();
+    QTRY_VERIFY(out->hasFocus());
+    QCoreApplication::sendEvent(view, &change);
+    QCOMPARE(view->activeChannel(), 3);
+
+    // A level-strip press while the output list has focus: the strips are
+    // redrawn without a fader frame.
+    view->showChannel(21);
+    out->setFocus();
+    QTRY_VERIFY(out->hasFocus());
+    AllData::inputData[3].fader = 100;
+    writes->clear();
+    view->showChannel(17);
+    QCOMPARE(view->activeChannel(), 17);
     QCOMPARE(writes->count(), 0);
 }
 
