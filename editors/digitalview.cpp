@@ -109,7 +109,7 @@ void DigitalView::refreshSwitchButton(int id)
 
 void DigitalView::setSynchronized(int code, int ch, int index)
 {
-    if (channel != DigitalChannel || channel != DeviceState::currentChannel)
+    if (channel != DigitalChannel || !EqSection::editsChannel(channel, this))
         return;
     readyFlag = false;
     switch (code) {

@@ -171,7 +171,7 @@ bool EFF_View::linkOpen()
 
 bool EFF_View::chartIsOurs() const
 {
-    return chart && isLoaded() && fxIndex + 15 == DeviceState::currentChannel;
+    return chart && isLoaded() && EqSection::editsChannel(fxIndex + 15, this);
 }
 
 void EFF_View::connectValueMapper(QAbstractSlider* slider, QSignalMapper* mapper, int id)
@@ -604,7 +604,7 @@ void EFF_View::SaveMenu_slot(int num)
 
 void EFF_View::setSynchronized(int code, int channel, int index)
 {
-    if (!isLoaded() || fxIndex + 15 != DeviceState::currentChannel)
+    if (!isLoaded() || !EqSection::editsChannel(fxIndex + 15, this))
         return;
     ready = false;
     const bool own = channel == fxIndex + 15;

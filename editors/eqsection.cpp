@@ -133,6 +133,16 @@ EqSection::EqSection(Chartview* chart, const EqWidgets& widgets, bool* ready, QO
     Q_ASSERT(w.lowCutCombo && w.highCutCombo && w.eqSwitch);
 }
 
+bool EqSection::editsChannel(int channel, const QWidget* page)
+{
+    if (channel < 0)
+        return false;
+    const int current = DeviceState::currentChannel;
+    if (channel == current)
+        return true;
+    return current >= AllData::FirstDca && current < AllData::FirstDca + AllData::DcaCount && page && page->isVisible();
+}
+
 int EqSection::qToRaw(float q)
 {
     const float raw = q * 10.0f;

@@ -152,6 +152,11 @@ public:
     // Q x 10 of a spin-box value, rounded to nearest (halves away from zero).
     static int qToRaw(float q);
 
+    // True while channel is the one being edited: DeviceState::currentChannel,
+    // or, while the DCA dialog holds currentChannel at a group (37-42), the
+    // channel of the page on screen. Echo refreshes and the shared chart follow it.
+    static bool editsChannel(int channel, const QWidget* page);
+
     static const char* const shelfChosenLook;
     static const char* const shelfUnchosenLook;
 

@@ -739,7 +739,7 @@ InputPage::Role InputView::roleOf(int id)
 
 void InputView::setSynchronized(int code, int ch, int index)
 {
-    if (channel < 0 || channel != DeviceState::currentChannel)
+    if (!EqSection::editsChannel(channel, this))
         return;
     const bool own = ch == channel;
     const bool ownOrPartner = own || (ch >= 0 && ch < AllData::InputCount

@@ -123,7 +123,7 @@ OutputChannelData& OutputPage::record() const
 
 bool OutputPage::isCurrent() const
 {
-    return loaded() && channel() == DeviceState::currentChannel;
+    return loaded() && EqSection::editsChannel(channel(), page);
 }
 
 void OutputPage::send(int type, int index)

@@ -126,7 +126,7 @@ void StereoView::refreshSwitchButton(int id)
 
 void StereoView::setSynchronized(int code, int ch, int index)
 {
-    if (channel < 0 || channel != DeviceState::currentChannel)
+    if (!EqSection::editsChannel(channel, this))
         return;
     readyFlag = false;
     switch (code) {

@@ -586,10 +586,16 @@ void TestEffectsPage::echoForAnotherChannelIsIgnored()
     fx(16).auxSendLevel[0] = 99;
     f.echo(20, 242, 0);
     QCOMPARE(f.widget<QSlider>("horizontalSlider_AUX1_VOL_SEND")->value(), 0);
+    // While the DCA dialog holds a group the page on screen follows its echoes,
+    // a hidden one does not.
     DeviceState::currentChannel = 40;
+    f.editor->hide();
     f.echo(20, 242, 0);
     QCOMPARE(f.widget<QSlider>("horizontalSlider_AUX1_VOL_SEND")->value(), 0);
-    // The guard was not touched by the ignored echoes.
+    f.editor->show();
+    f.echo(20, 242, 0);
+    QCOMPARE(f.widget<QSlider>("horizontalSlider_AUX1_VOL_SEND")->value(), 99);
+    // The guard is set again after the echoes.
     f.widget<QSlider>("horizontalSlider_AUX1_VOL_SEND")->setValue(5);
     QCOMPARE(f.takePayloads(), QList<QByteArray>{ bytes({ 0x14, 16, 0, 5 }) });
 }

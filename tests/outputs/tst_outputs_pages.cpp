@@ -103,6 +103,7 @@ private slots:
     void echoBandWithoutWidget();
 
     void refreshEqLeavesChartOfOtherEditor();
+    void refreshEqWhileDcaGroupHeld();
     void refreshEqBeforeLoad();
     void switchBeforeLoadDoesNothing();
 
@@ -670,6 +671,37 @@ void OutputsPages::refreshEqLeavesChartOfOtherEditor()
     DeviceState::currentChannel = 17;
     f.editor->refreshEq();
     QCOMPARE(f.chart->eqData().freq[2], 2222.0f);
+}
+
+// The DCA dialog holds currentChannel at a group; the page on screen still owns
+// the chart, so a console EQ reset reaches it and the next drag sends the new values.
+void OutputsPages::refreshEqWhileDcaGroupHeld()
+{
+    EditorFixture<OutputView> f;
+    OutputChannelData& r = out(17);
+    r.eqFreq[2] = 5000;
+    r.eqQ[2] = 40;
+    f.show(17);
+    DeviceState::currentChannel = 37;
+    AllData::setEqDefaults(r.eqGain, r.eqFreq, r.eqQ, 15);
+    const int resetFreq = r.eqFreq[2];
+    f.editor->refreshEq();
+    QCOMPARE(int(f.chart->eqData().freq[2]), resetFreq);
+
+    GEQ_Param p;
+    p.index = 2;
+    p.gain = 3.0f;
+    p.freq = quint16(f.chart->eqData().freq[2]);
+    p.q = f.chart->eqData().q[2];
+    f.clear();
+    f.editor->applyChartValue(p);
+    QCOMPARE(r.eqFreq[2], resetFreq);
+
+    // A page not on screen leaves the chart alone.
+    f.editor->hide();
+    r.eqFreq[2] = 3333;
+    f.editor->refreshEq();
+    QCOMPARE(int(f.chart->eqData().freq[2]), resetFreq);
 }
 
 void OutputsPages::refreshEqBeforeLoad()
