@@ -18,8 +18,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QRegion>
 #include <QScreen>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextStream>
 #include <QToolButton>
 #include <QTranslator>
@@ -62,7 +64,7 @@ void save(QWidget* w, const QString& name)
         return;
     QTextStream out(&f);
     out.setCodec("UTF-8");
-    out << "window\t" << w->metaObject()->className() << "\t0\t0\t" << w->width() << '\t' << w->height() << "\t0\t"
+    out << "window\t" << w->metaObject()->className() << "\t0\t0\t" << w->width() << '\t' << w->height() << "\t0\t1\t"
         << oneLine(w->windowTitle()) << '\n';
     const auto children = w->findChildren<QWidget*>();
     for (QWidget* c : children) {
@@ -81,9 +83,11 @@ void save(QWidget* w, const QString& name)
         // 1 where a one-line caption is wider than the room it has
         const int advance = text.isEmpty() ? 0 : c->fontMetrics().horizontalAdvance(text.split(QLatin1Char('\n')).first());
         const int clipped = room > 0 && !text.contains(QLatin1Char('\n')) && advance > room ? 1 : 0;
+        // 1 where nothing hides part of the widget (a scroll area's edge, a sibling)
+        const int whole = c->visibleRegion() == QRegion(c->rect()) ? 1 : 0;
         const QPoint p = c->mapTo(w, QPoint(0, 0));
         out << c->objectName() << '\t' << c->metaObject()->className() << '\t' << p.x() << '\t' << p.y() << '\t'
-            << c->width() << '\t' << c->height() << '\t' << clipped << '\t' << oneLine(text) << '\n';
+            << c->width() << '\t' << c->height() << '\t' << clipped << '\t' << whole << '\t' << oneLine(text) << '\n';
     }
 }
 
