@@ -11,7 +11,8 @@ build=${2:-$root/build}
 capture=$build/tests/screens/orvek-capture
 [ -x "$capture" ] || { echo "no $capture: build the tests first" >&2; exit 1; }
 mkdir -p "$out"
-export FONTCONFIG_FILE="$root/resources/fonts.conf"
+# ORVEK_FONTCONFIG replaces the project's fontconfig file (e.g. to see the checks fail without CJK fonts).
+export FONTCONFIG_FILE="${ORVEK_FONTCONFIG:-$root/resources/fonts.conf}"
 export QT_QPA_PLATFORM=xcb
 xvfb-run -a -s "-screen 0 1280x720x24" "$capture" "$out"
 xvfb-run -a -s "-screen 0 1920x1080x24" "$capture" "$out" --maximised
