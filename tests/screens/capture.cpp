@@ -163,6 +163,15 @@ void captureWorkspace(MainWindow* w, bool all)
     }
 }
 
+// Triggers one of the window's menu actions by its object name.
+std::function<void()> action(MainWindow* w, const char* name)
+{
+    return [w, name] {
+        if (auto* a = w->findChild<QAction*>(QLatin1String(name)))
+            a->trigger();
+    };
+}
+
 void captureAll(MainWindow* w, bool maximised)
 {
     QMetaObject::invokeMethod(w, "enterSelectWindow");
@@ -190,12 +199,12 @@ void captureAll(MainWindow* w, bool maximised)
         if (auto* b = w->findChild<QToolButton*>(QStringLiteral("toolButton_LoadMode")))
             b->click();
     });
-    modeless(QStringLiteral("feedback"), [&] { w->findChild<QAction*>(QStringLiteral("feedbackAction"))->trigger(); });
-    modeless(QStringLiteral("dca"), [&] { w->findChild<QAction*>(QStringLiteral("dcaAction"))->trigger(); });
-    modeless(QStringLiteral("scene-recall"), [&] { w->findChild<QAction*>(QStringLiteral("loadAction"))->trigger(); });
-    modeless(QStringLiteral("scene-store"), [&] { w->findChild<QAction*>(QStringLiteral("saveAction"))->trigger(); });
-    modal(QStringLiteral("network"), [&] { w->findChild<QAction*>(QStringLiteral("networkAction"))->trigger(); });
-    modal(QStringLiteral("about"), [&] { w->findChild<QAction*>(QStringLiteral("aboutAction"))->trigger(); });
+    modeless(QStringLiteral("feedback"), action(w, "feedbackAction"));
+    modeless(QStringLiteral("dca"), action(w, "dcaAction"));
+    modeless(QStringLiteral("scene-recall"), action(w, "loadAction"));
+    modeless(QStringLiteral("scene-store"), action(w, "saveAction"));
+    modal(QStringLiteral("network"), action(w, "networkAction"));
+    modal(QStringLiteral("about"), action(w, "aboutAction"));
 }
 
 } // namespace
@@ -242,11 +251,11 @@ int main(int argc, char** argv)
     const char* const tag = maximised ? "max-" : "";
     prefix = QLatin1String(tag) + QStringLiteral("ch-");
     captureAll(w, maximised);
-    w->findChild<QAction*>(QStringLiteral("englishAction"))->trigger();
+    action(w, "englishAction")();
     settle();
     prefix = QLatin1String(tag) + QStringLiteral("en-");
     captureAll(w, maximised);
-    w->findChild<QAction*>(QStringLiteral("chineseAction"))->trigger();
+    action(w, "chineseAction")();
     settle();
     return failures == 0 ? 0 : 1;
 }

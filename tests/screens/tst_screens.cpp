@@ -253,7 +253,9 @@ void TestScreens::everyScreen()
     QVERIFY(!list.isEmpty());
     const QRect window = list.first().rect;
     QCOMPARE(window.size(), img.size());
-    if (!screen.startsWith(QLatin1String("max-"))) {
+    if (screen.startsWith(QLatin1String("max-"))) {
+        QVERIFY2(window.width() > 1280, "not maximised");
+    } else {
         QVERIFY2(window.width() <= 1280, "wider than 1280");
         // The main window keeps its given minimum height of 750.
         QVERIFY2(window.height() <= (list.first().cls == QLatin1String("MainWindow") ? 750 : 720), "taller than the screen");
