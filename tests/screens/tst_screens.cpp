@@ -1,6 +1,6 @@
 // Runs the capture script under Xvfb and checks every picture as a user would see it:
 // drawn, coloured where the forms colour it, Chinese captions drawn as glyphs,
-// captions not clipped and every screen within 1280 x 720.
+// captions not clipped, controls not overlapping and every screen within 1280 x 720.
 
 #include <QColor>
 #include <QFile>
@@ -226,7 +226,7 @@ void TestScreens::everyScreen_data()
         QTest::newRow(qPrintable(n)) << n;
 }
 
-// Drawn, within the screen, and no one-line caption wider than its widget.
+// Drawn, within the screen, no one-line caption wider than its widget, no overlaps.
 void TestScreens::everyScreen()
 {
     QFETCH(QString, screen);
@@ -265,6 +265,25 @@ void TestScreens::everyScreen()
         if (d.clipped && !fixedNarrow(d.name))
             clipped << d.name + QStringLiteral(" \"") + d.text + QLatin1Char('"');
     QVERIFY2(clipped.isEmpty(), qPrintable(QStringLiteral("clipped: ") + clipped.join(QStringLiteral(", "))));
+
+    // No two wholly visible controls overlap (Qt's own inner parts, named qt_..., aside).
+    static const QSet<QString> controls = {
+        QStringLiteral("QLabel"),      QStringLiteral("QToolButton"), QStringLiteral("QPushButton"),
+        QStringLiteral("QLineEdit"),   QStringLiteral("QLineEditIP"), QStringLiteral("QComboBox"),
+        QStringLiteral("DComboBox"),   QStringLiteral("DSlider"),     QStringLiteral("QSlider"),
+        QStringLiteral("DDoubleSpinBox"), QStringLiteral("QCheckBox")};
+    QList<Drawn> shown;
+    for (const Drawn& d : list)
+        if (d.whole && controls.contains(d.cls) && !d.name.startsWith(QLatin1String("qt_")))
+            shown.append(d);
+    QStringList overlaps;
+    for (int i = 0; i < shown.size(); ++i)
+        for (int j = i + 1; j < shown.size(); ++j) {
+            const QRect both = shown.at(i).rect.intersected(shown.at(j).rect);
+            if (both.width() > 2 && both.height() > 2)
+                overlaps << shown.at(i).name + QLatin1Char('/') + shown.at(j).name;
+        }
+    QVERIFY2(overlaps.isEmpty(), qPrintable(QStringLiteral("overlapping: ") + overlaps.join(QStringLiteral(", "))));
 }
 
 void TestScreens::colours_data()
