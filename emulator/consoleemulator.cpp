@@ -90,6 +90,7 @@ QString ConsoleEmulator::usage()
         "  echo <code> <channel> <index> <value>...  apply and echo one console-side change\n"
         "  echo-random          apply and echo a random change; answers \"ok <payload hex>\"\n"
         "  stats                link counters\n"
+        "  stall <step>         from now on never answer STEP (none, identity, connect, dump)\n"
         "  drop                 close the client link\n"
         "  quit                 exit\n");
 }
@@ -422,6 +423,17 @@ QString ConsoleEmulator::command(const QString& line, bool* quit)
     }
     if (verb == QLatin1String("stats"))
         return QStringLiteral("ok %1").arg(statsText());
+    if (verb == QLatin1String("stall")) {
+        const QStringList steps = {QStringLiteral("none"), QStringLiteral("identity"), QStringLiteral("connect"),
+                                   QStringLiteral("dump")};
+        const int step = words.size() == 2 ? steps.indexOf(words.at(1)) : -1;
+        if (step < 0)
+            return QStringLiteral("err stall needs none, identity, connect or dump");
+        ConsoleModel::Options o = console.options();
+        o.stall = ConsoleModel::Stall(ConsoleModel::StallNone + step);
+        console.setOptions(o);
+        return QStringLiteral("ok stall %1").arg(steps.at(step));
+    }
     if (verb == QLatin1String("drop")) {
         if (client) {
             client->abort(); // its disconnected() ends the session
