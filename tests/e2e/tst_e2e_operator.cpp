@@ -8,6 +8,7 @@
 
 #include "e2esupport.h"
 #include "promptrecorder.h"
+#include "../effects/fxtestsupport.h"
 
 #include "alldata.h"
 #include "chartview.h"
@@ -43,14 +44,6 @@
 using e2e::hex;
 
 namespace {
-
-QByteArray bytes(std::initializer_list<int> l)
-{
-    QByteArray b;
-    for (int v : l)
-        b.append(char(v));
-    return b;
-}
 
 void drag(QSlider* slider, int to)
 {
@@ -101,7 +94,11 @@ class E2eOperator : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false")); }
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+        fxtest::quietStyleWarnings();
+    }
     void session_data();
     void session();
 
@@ -234,13 +231,14 @@ void E2eOperator::session()
     QVERIFY(overview && workspace && overview->isVisible());
 
     // The overview: CH3 fader, CH5 mute, 48 V on CH1, CH4 pan.
+    const int muteBefore = AllData::inputData[4].mute;
     drag(overview->faderSlider(2), 170);
     QTest::mouseClick(overview->muteButton(4), Qt::LeftButton);
     prompts.buttonAnswers.enqueue(QMessageBox::Yes);
     QTest::mouseClick(overview->phantomButton(0), Qt::LeftButton);
     drag(overview->panSlider(3), 140);
     QCOMPARE(AllData::inputData[2].fader, 170);
-    QVERIFY(AllData::inputData[4].mute != 0);
+    QVERIFY(AllData::inputData[4].mute != muteBefore);
     QVERIFY(AllData::inputData[0].phantom != 0);
     QCOMPARE(AllData::inputData[3].pan, 140);
     QVERIFY(settled("overview"));
