@@ -90,6 +90,7 @@ QString ConsoleEmulator::usage()
         "  echo <code> <channel> <index> <value>...  apply and echo one console-side change\n"
         "  echo-random          apply and echo a random change; answers \"ok <payload hex>\"\n"
         "  stats                link counters\n"
+        "  drop-acks <n>        leave out the next N acknowledgements\n"
         "  stall <step>         from now on never answer STEP (none, identity, connect, dump)\n"
         "  drop                 close the client link\n"
         "  quit                 exit\n");
@@ -423,6 +424,15 @@ QString ConsoleEmulator::command(const QString& line, bool* quit)
     }
     if (verb == QLatin1String("stats"))
         return QStringLiteral("ok %1").arg(statsText());
+    if (verb == QLatin1String("drop-acks")) {
+        int n = 0;
+        if (words.size() != 2 || !parseInt(words.at(1), 0, 1000, &n))
+            return QStringLiteral("err drop-acks needs a count 0-1000");
+        ConsoleLink::Faults f = wire.currentFaults();
+        f.dropAcks = n;
+        wire.setFaults(f);
+        return QStringLiteral("ok drop-acks %1").arg(n);
+    }
     if (verb == QLatin1String("stall")) {
         const QStringList steps = {QStringLiteral("none"), QStringLiteral("identity"), QStringLiteral("connect"),
                                    QStringLiteral("dump")};

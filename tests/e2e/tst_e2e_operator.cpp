@@ -178,7 +178,8 @@ void E2eOperator::session_data()
     QTest::addColumn<int>("minRepeats");
     QTest::newRow("tcp") << false << QStringList() << 0;
     QTest::newRow("serial") << true << QStringList() << 0;
-    QTest::newRow("tcp+drop-acks") << false << QStringList{"--drop-acks", "6"} << 6;
+    // Two acknowledgements lost while connecting, one at each of four steps later on.
+    QTest::newRow("tcp+drop-acks") << false << QStringList{"--drop-acks", "2"} << 6;
     QTest::newRow("tcp+ack-delay") << false << QStringList{"--ack-delay", "250"} << 0;
     QTest::newRow("tcp+stall") << false << QStringList{"--stall", "connect"} << 0;
 }
@@ -224,12 +225,15 @@ void E2eOperator::session()
     QVERIFY(r.online());
     QVERIFY(settled("connect"));
     PromptRecorder prompts;
+    const bool dropping = args.contains(QStringLiteral("--drop-acks"));
+    const auto loseAck = [&] { return !dropping || r.emulator.command(QStringLiteral("drop-acks 1"), QStringLiteral("ok drop-acks")); };
 
     MainWindow* w = r.window;
     M_SelectView* overview = w->findChild<M_SelectView*>();
     MainView* workspace = w->findChild<MainView*>();
     QVERIFY(overview && workspace && overview->isVisible());
 
+    QVERIFY(loseAck());
     // The overview: CH3 fader, CH5 mute, 48 V on CH1, CH4 pan.
     const int muteBefore = AllData::inputData[4].mute;
     drag(overview->faderSlider(2), 170);
@@ -286,6 +290,7 @@ void E2eOperator::session()
     QCOMPARE(AllData::inputData[3].gain, 20);
     QVERIFY(settled("input, console side"));
 
+    QVERIFY(loseAck());
     // AUX1: an EQ gain typed, the compressor switched.
     QVERIFY(QMetaObject::invokeMethod(w, "enterInterface", Q_ARG(int, 17)));
     OutputView* aux = w->findChild<OutputView*>();
@@ -386,6 +391,7 @@ void E2eOperator::session()
     for (int ch = 0; ch < 12; ++ch)
         QCOMPARE(AllData::inputData[ch].linkPartner, 100);
 
+    QVERIFY(loseAck());
     // CH1 copied to CH3 from CH1's editor.
     QVERIFY(QMetaObject::invokeMethod(w, "enterInterface", Q_ARG(int, 0)));
     QVERIFY(input->isVisible());
@@ -400,6 +406,7 @@ void E2eOperator::session()
     QCOMPARE(AllData::inputData[2].eqFreq[2], AllData::inputData[0].eqFreq[2]);
     QVERIFY(settled("copy"));
 
+    QVERIFY(loseAck());
     // CH3 into DCA4, then the group's level.
     QVERIFY(QMetaObject::invokeMethod(w, "enterInterface", Q_ARG(int, 40)));
     DCA* dca = w->findChild<DCA*>();
