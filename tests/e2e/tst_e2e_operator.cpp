@@ -39,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 #include <QtTest>
 
 using e2e::hex;
@@ -430,11 +431,19 @@ void E2eOperator::session()
     QVERIFY(AllData::linkMode != modeBefore);
     QVERIFY(settled("link mode"));
 
-    // English and back: nothing goes to the console.
+    // English and back: the captions follow, nothing goes to the console.
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/translations/ch.qm")));
+    QCoreApplication::installTranslator(&translator);
+    w->setTranslator(&translator, 0);
+    QAction* connectAction = w->findChild<QAction*>(QStringLiteral("connectAction"));
     const int framesBefore = sentFrames().size();
     w->findChild<QAction*>(QStringLiteral("englishAction"))->trigger();
+    QTRY_VERIFY(connectAction->text() != QStringLiteral("断开"));
     w->findChild<QAction*>(QStringLiteral("chineseAction"))->trigger();
-    QTest::qWait(200);
+    QTRY_COMPARE(connectAction->text(), QStringLiteral("断开"));
+    QCoreApplication::removeTranslator(&translator);
+    w->setTranslator(nullptr, 0);
     int heartbeats = 0;
     const QList<e2e::WireEvent> after = sentFrames();
     for (int i = framesBefore; i < after.size(); ++i)
