@@ -27,6 +27,7 @@
 #include "portscan.h"
 #include "titelalllevel.h"
 #include "newvumeter1.h"
+#include "newvumeter2.h"
 
 #include <QAction>
 #include <QLabel>
@@ -65,6 +66,13 @@ void edit(QLineEdit* e, const QString& text)
 {
     e->setText(text);
     emit e->editingFinished();
+}
+
+// A press on a meter of the level strip opens that channel's editor.
+void enter(QWidget* meter)
+{
+    QTest::mousePress(meter, Qt::LeftButton);
+    QTest::mouseRelease(meter, Qt::LeftButton);
 }
 
 // Runs action once the next modal dialog has started.
@@ -253,8 +261,9 @@ void E2eOperator::session()
     // CH3's editor from the level strip.
     Vondal_TitelAllLevel* strip = w->findChild<Vondal_TitelAllLevel*>();
     QVERIFY(strip);
-    QTest::mousePress(strip->inputMeter(2), Qt::LeftButton);
-    QTest::mouseRelease(strip->inputMeter(2), Qt::LeftButton);
+    auto* home = w->findChild<QPushButton*>(QStringLiteral("pushButton_home"));
+    QVERIFY(home);
+    enter(strip->inputMeter(2));
     QTRY_VERIFY(workspace->isVisible());
     InputView* input = w->findChild<InputView*>();
     QVERIFY(input && input->isVisible());
@@ -293,7 +302,7 @@ void E2eOperator::session()
 
     QVERIFY(loseAck());
     // AUX1: an EQ gain typed, the compressor switched.
-    QVERIFY(QMetaObject::invokeMethod(w, "enterInterface", Q_ARG(int, 17)));
+    enter(strip->auxMeter(0));
     OutputView* aux = w->findChild<OutputView*>();
     QVERIFY(aux && aux->isVisible());
     edit(aux->findChild<QLineEdit*>(QStringLiteral("lineEdit_EQ_DB3")), QStringLiteral("5.5"));
@@ -304,7 +313,7 @@ void E2eOperator::session()
     QVERIFY(settled("aux1"));
 
     // MAIN: a band frequency typed, EQ and compressor switched.
-    QVERIFY(QMetaObject::invokeMethod(w, "enterInterface", Q_ARG(int, 21)));
+    enter(strip->busMeter(2));
     MainOutputView* mainOut = w->findChild<MainOutputView*>();
     QVERIFY(mainOut && mainOut->isVisible());
     edit(mainOut->findChild<QLineEdit*>(QStringLiteral("lineEdit_EQ_Freq12")), QStringLiteral("9000"));
@@ -323,7 +332,7 @@ void E2eOperator::session()
     fb->close();
 
     // FX1: a factory preset, a block parameter, a preset file out and back in.
-    QVERIFY(QMetaObject::invokeMethod(w, "enterInterface", Q_ARG(int, 15)));
+    enter(strip->fxMeter(0));
     EFF_View* fx = w->findChild<EFF_View*>();
     QVERIFY(fx && fx->isVisible());
     auto* loadMode = fx->findChild<QToolButton*>(QStringLiteral("toolButton_LoadMode"));
@@ -362,7 +371,8 @@ void E2eOperator::session()
     QTRY_VERIFY_WITH_TIMEOUT(prompts.texts().contains(QStringLiteral("保存模式完成！")), 5000);
     const QByteArray scene7 = AllData::getStateData();
     QVERIFY(settled("scene stored"));
-    QVERIFY(QMetaObject::invokeMethod(w, "enterSelectWindow"));
+    QTest::mouseClick(home, Qt::LeftButton);
+    QVERIFY(overview->isVisible());
     drag(overview->faderSlider(0), 90);
     QTest::mouseClick(overview->muteButton(17), Qt::LeftButton);
     QVERIFY(AllData::getStateData() != scene7);
@@ -394,7 +404,7 @@ void E2eOperator::session()
 
     QVERIFY(loseAck());
     // CH1 copied to CH3 from CH1's editor.
-    QVERIFY(QMetaObject::invokeMethod(w, "enterInterface", Q_ARG(int, 0)));
+    enter(strip->inputMeter(0));
     QVERIFY(input->isVisible());
     Copyview* copy = input->findChild<Copyview*>();
     QVERIFY(copy);
@@ -409,7 +419,9 @@ void E2eOperator::session()
 
     QVERIFY(loseAck());
     // CH3 into DCA4, then the group's level.
-    QVERIFY(QMetaObject::invokeMethod(w, "enterInterface", Q_ARG(int, 40)));
+    QTest::mouseClick(home, Qt::LeftButton);
+    QVERIFY(overview->isVisible());
+    QTest::mouseClick(overview->dcaEnterButton(40), Qt::LeftButton);
     DCA* dca = w->findChild<DCA*>();
     QVERIFY(dca && dca->isVisible());
     QCOMPARE(dca->currentGroup(), 3);
@@ -422,7 +434,6 @@ void E2eOperator::session()
     QCOMPARE(overview->dcaFaderSlider(40)->value(), 111);
 
     // The other link mode, confirmed.
-    QVERIFY(QMetaObject::invokeMethod(w, "enterSelectWindow"));
     prompts.buttonAnswers.enqueue(QMessageBox::Yes);
     QAction* mode = w->findChild<QAction*>(AllData::linkMode == 0 ? QStringLiteral("linkMode17Action")
                                                                    : QStringLiteral("linkMode12Action"));
