@@ -116,10 +116,26 @@ private:
     bool settled(const char* step);
     bool consoleSide(const QString& echo, const std::function<bool()>& shown);
     QList<e2e::WireEvent> sentFrames() const;
+    int resendsOnWire() const;
 
     e2e::Rig* rig = nullptr;
     e2e::SerialRelay* relay = nullptr;
+    bool lateAcks = false;
 };
+
+// Frames repeating the previous numbered frame (status polls carry no number).
+int E2eOperator::resendsOnWire() const
+{
+    int n = 0;
+    const e2e::WireEvent* last = nullptr;
+    for (const e2e::WireEvent& e : sentFrames()) {
+        if (e.id == 0)
+            continue;
+        n += last && last->id == e.id && last->payload == e.payload;
+        last = &e;
+    }
+    return n;
+}
 
 QList<e2e::WireEvent> E2eOperator::sentFrames() const
 {
@@ -151,7 +167,8 @@ bool E2eOperator::settled(const char* step)
     const bool same = QTest::qWaitFor([&] {
         s = stats(rig->emulator);
         sent = sentFrames().size();
-        return s.value(QStringLiteral("frames")) == sent;
+        return s.value(QStringLiteral("frames")) == sent
+            && (!rig->tap || lateAcks || resendsOnWire() == s.value(QStringLiteral("acks-dropped")));
     }, 5000);
     if (!same || s.value(QStringLiteral("bad")) != 0 || s.value(QStringLiteral("wrong-length")) != 0
         || s.value(QStringLiteral("invalid")) != 0) {
@@ -160,14 +177,12 @@ bool E2eOperator::settled(const char* step)
                  s.value(QStringLiteral("wrong-length")), s.value(QStringLiteral("invalid")));
         return false;
     }
-    if (rig->tap) {
-        const QList<e2e::WireEvent> f = sentFrames();
-        int resends = 0;
-        for (int i = 1; i < f.size(); ++i)
-            resends += f.at(i).id != 0 && f.at(i).id == f.at(i - 1).id && f.at(i).payload == f.at(i - 1).payload;
-        if (resends != s.value(QStringLiteral("repeats"))) {
-            qWarning("%s: %d resends on the wire, console counted %d repeats", step, resends,
-                     s.value(QStringLiteral("repeats")));
+    // Each lost acknowledgement costs one resend, and nothing else is sent twice.
+    if (rig->tap && !lateAcks) {
+        const int resends = resendsOnWire();
+        if (resends != s.value(QStringLiteral("acks-dropped"))) {
+            qWarning("%s: %d resends on the wire, %d acknowledgements dropped", step, resends,
+                     s.value(QStringLiteral("acks-dropped")));
             return false;
         }
     }
@@ -184,7 +199,7 @@ void E2eOperator::session_data()
 {
     QTest::addColumn<bool>("serial");
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<int>("minRepeats");
+    QTest::addColumn<int>("dropped"); // acknowledgements the console leaves out
     QTest::newRow("tcp") << false << QStringList() << 0;
     QTest::newRow("serial") << true << QStringList() << 0;
     // Two acknowledgements lost while connecting, one at each of four steps later on.
@@ -197,7 +212,8 @@ void E2eOperator::session()
 {
     QFETCH(bool, serial);
     QFETCH(QStringList, args);
-    QFETCH(int, minRepeats);
+    QFETCH(int, dropped);
+    lateAcks = args.contains(QStringLiteral("--ack-delay"));
     args << QStringLiteral("--status-ms") << QStringLiteral("0");
 
     e2e::Rig r;
@@ -311,6 +327,9 @@ void E2eOperator::session()
     QCOMPARE(AllData::outputData[0].eqGain[2], 175);
     QVERIFY(AllData::outputData[0].compSwitch != auxComp);
     QVERIFY(settled("aux1"));
+    auto* outputFader = workspace->findChild<QSlider*>(QStringLiteral("horizontalSlider_Output"));
+    QVERIFY(consoleSide(QStringLiteral("1 17 0 60"), [&] { return outputFader->value() == 60; }));
+    QVERIFY(settled("aux1, console side"));
 
     // MAIN: a band frequency typed, EQ and compressor switched.
     enter(strip->busMeter(2));
@@ -402,7 +421,6 @@ void E2eOperator::session()
     for (int ch = 0; ch < 12; ++ch)
         QCOMPARE(AllData::inputData[ch].linkPartner, 100);
 
-    QVERIFY(loseAck());
     // CH1 copied to CH3 from CH1's editor.
     enter(strip->inputMeter(0));
     QVERIFY(input->isVisible());
@@ -434,6 +452,7 @@ void E2eOperator::session()
     QCOMPARE(overview->dcaFaderSlider(40)->value(), 111);
 
     // The other link mode, confirmed.
+    QVERIFY(loseAck());
     prompts.buttonAnswers.enqueue(QMessageBox::Yes);
     QAction* mode = w->findChild<QAction*>(AllData::linkMode == 0 ? QStringLiteral("linkMode17Action")
                                                                    : QStringLiteral("linkMode12Action"));
@@ -464,10 +483,12 @@ void E2eOperator::session()
     QVERIFY(r.online());
 
     const QMap<QString, int> s = stats(r.emulator);
-    QVERIFY2(s.value(QStringLiteral("repeats")) >= minRepeats, qPrintable(QString::number(s.value("repeats"))));
-    if (minRepeats == 0 && !args.contains(QStringLiteral("--ack-delay")))
-        QCOMPARE(s.value(QStringLiteral("repeats")), 0);
+    QCOMPARE(s.value(QStringLiteral("acks-dropped")), dropped);
 
+    // What the operator was asked and told, once each.
+    QCOMPARE(prompts.texts(), (QStringList{"正在操作48V？", "正在操作Linked？", "调用完成!", "数据保存完成!", "数据调用完成!",
+                                           "保存模式完成！", "数据保存完成!", "复制完成! ", "是否清除现有的联调？"}));
+    QCOMPARE(r.boxes->texts(), QStringList{QStringLiteral("数据更新完成!")});
     // Every session ends in the same state.
     const QByteArray end = e2e::editorDump();
     if (finalDump.isEmpty())
