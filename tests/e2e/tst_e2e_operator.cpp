@@ -204,7 +204,7 @@ void E2eOperator::session_data()
     QTest::newRow("serial") << true << QStringList() << 0;
     // Two acknowledgements lost while connecting, one at each of four steps later on.
     QTest::newRow("tcp+drop-acks") << false << QStringList{"--drop-acks", "2"} << 6;
-    QTest::newRow("tcp+ack-delay") << false << QStringList{"--ack-delay", "250"} << 0;
+    QTest::newRow("tcp+ack-delay") << false << QStringList{"--ack-delay", "450"} << 0;
     QTest::newRow("tcp+stall") << false << QStringList{"--stall", "connect"} << 0;
 }
 
@@ -484,6 +484,8 @@ void E2eOperator::session()
 
     const QMap<QString, int> s = stats(r.emulator);
     QCOMPARE(s.value(QStringLiteral("acks-dropped")), dropped);
+    if (lateAcks) // late acknowledgements make the editor send frames again
+        QVERIFY(resendsOnWire() > 0);
 
     // What the operator was asked and told, once each.
     QCOMPARE(prompts.texts(), (QStringList{"正在操作48V？", "正在操作Linked？", "调用完成!", "数据保存完成!", "数据调用完成!",
