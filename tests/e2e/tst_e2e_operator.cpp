@@ -47,15 +47,6 @@ using e2e::hex;
 
 namespace {
 
-void drag(QSlider* slider, int to)
-{
-    slider->setSliderDown(true);
-    for (int v = slider->value(); v != to; v += to > v ? 1 : -1)
-        slider->setSliderPosition(v);
-    slider->setSliderPosition(to);
-    slider->setSliderDown(false);
-}
-
 void mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
 {
     QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), Qt::LeftButton, buttons, Qt::NoModifier);
@@ -261,11 +252,11 @@ void E2eOperator::session()
     QVERIFY(loseAck());
     // The overview: CH3 fader, CH5 mute, 48 V on CH1, CH4 pan.
     const int muteBefore = AllData::inputData[4].mute;
-    drag(overview->faderSlider(2), 170);
+    e2e::dragSlider(overview->faderSlider(2), 170);
     QTest::mouseClick(overview->muteButton(4), Qt::LeftButton);
     prompts.buttonAnswers.enqueue(QMessageBox::Yes);
     QTest::mouseClick(overview->phantomButton(0), Qt::LeftButton);
-    drag(overview->panSlider(3), 140);
+    e2e::dragSlider(overview->panSlider(3), 140);
     QCOMPARE(AllData::inputData[2].fader, 170);
     QVERIFY(AllData::inputData[4].mute != muteBefore);
     QVERIFY(AllData::inputData[0].phantom != 0);
@@ -392,7 +383,7 @@ void E2eOperator::session()
     QVERIFY(settled("scene stored"));
     QTest::mouseClick(home, Qt::LeftButton);
     QVERIFY(overview->isVisible());
-    drag(overview->faderSlider(0), 90);
+    e2e::dragSlider(overview->faderSlider(0), 90);
     QTest::mouseClick(overview->muteButton(17), Qt::LeftButton);
     QVERIFY(AllData::getStateData() != scene7);
     QVERIFY(settled("after the store"));
@@ -445,7 +436,7 @@ void E2eOperator::session()
     QCOMPARE(dca->currentGroup(), 3);
     QTest::mouseClick(dca->channelButton(2), Qt::LeftButton);
     QCOMPARE(AllData::dcaData[3].member[2], quint8(127));
-    drag(dca->findChild<QSlider*>(QStringLiteral("horizontalSlider_DCA")), 111);
+    e2e::dragSlider(dca->findChild<QSlider*>(QStringLiteral("horizontalSlider_DCA")), 111);
     QCOMPARE(int(AllData::dcaData[3].level), 111);
     QVERIFY(settled("dca"));
     dca->close();
