@@ -209,6 +209,7 @@ void E2eOperator::session()
 
     e2e::Rig r;
     rig = &r;
+    relay = nullptr;
     e2e::PtyPair editorPair, consolePair;
     QScopedPointer<e2e::SerialRelay> serialRelay;
     if (serial) {
@@ -242,7 +243,9 @@ void E2eOperator::session()
     QVERIFY(settled("connect"));
     PromptRecorder prompts;
     const bool dropping = args.contains(QStringLiteral("--drop-acks"));
-    const auto loseAck = [&] { return !dropping || r.emulator.command(QStringLiteral("drop-acks 1"), QStringLiteral("ok drop-acks")); };
+    const auto loseAck = [&] {
+        return !dropping || r.emulator.command(QStringLiteral("drop-acks 1"), QStringLiteral("ok drop-acks"));
+    };
 
     MainWindow* w = r.window;
     M_SelectView* overview = w->findChild<M_SelectView*>();
