@@ -91,6 +91,8 @@ QString ConsoleEmulator::usage()
         "  console <hex>        apply a payload as the console would and send its message\n"
         "  echo-random          apply and echo a random change; answers \"ok <payload hex>\"\n"
         "  stats                link counters\n"
+        "  drop-acks <n>        leave out the next N acknowledgements\n"
+        "  stall <step>         from now on never answer STEP (none, identity, connect, dump)\n"
         "  drop                 close the client link\n"
         "  quit                 exit\n");
 }
@@ -428,6 +430,26 @@ QString ConsoleEmulator::command(const QString& line, bool* quit)
     }
     if (verb == QLatin1String("stats"))
         return QStringLiteral("ok %1").arg(statsText());
+    if (verb == QLatin1String("drop-acks")) {
+        int n = 0;
+        if (words.size() != 2 || !parseInt(words.at(1), 0, 1000, &n))
+            return QStringLiteral("err drop-acks needs a count 0-1000");
+        ConsoleLink::Faults f = wire.currentFaults();
+        f.dropAcks = n;
+        wire.setFaults(f);
+        return QStringLiteral("ok drop-acks %1").arg(n);
+    }
+    if (verb == QLatin1String("stall")) {
+        const QStringList steps = {QStringLiteral("none"), QStringLiteral("identity"), QStringLiteral("connect"),
+                                   QStringLiteral("dump")};
+        const int step = words.size() == 2 ? steps.indexOf(words.at(1)) : -1;
+        if (step < 0)
+            return QStringLiteral("err stall needs none, identity, connect or dump");
+        ConsoleModel::Options o = console.options();
+        o.stall = ConsoleModel::Stall(ConsoleModel::StallNone + step);
+        console.setOptions(o);
+        return QStringLiteral("ok stall %1").arg(steps.at(step));
+    }
     if (verb == QLatin1String("drop")) {
         if (client) {
             client->abort(); // its disconnected() ends the session

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QSerialPort>
+#include <QSlider>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -558,6 +559,15 @@ QLabel* labelStartingWith(QWidget* window, const QString& prefix)
         if (l->text().startsWith(prefix))
             return l;
     return nullptr;
+}
+
+void dragSlider(QSlider* slider, int to)
+{
+    slider->setSliderDown(true);
+    for (int v = slider->value(); v != to; v += to > v ? 1 : -1)
+        slider->setSliderPosition(v);
+    slider->setSliderPosition(to);
+    slider->setSliderDown(false);
 }
 
 bool invoke(QObject* o, const char* slot)

@@ -21,6 +21,7 @@ class QTcpServer;
 class QTcpSocket;
 class QAction;
 class QLabel;
+class QSlider;
 class QWidget;
 
 namespace e2e {
@@ -234,6 +235,8 @@ QAction* findAction(QWidget* window, const QStringList& texts);
 QLabel* busyOverlay(QWidget* window);
 QLabel* labelStartingWith(QWidget* window, const QString& prefix);
 bool invoke(QObject* o, const char* slot);
+// Moves a held slider step by step to the value and lets it go, as a mouse drag does.
+void dragSlider(QSlider* slider, int to);
 bool dispatch(QObject* window, const QByteArray& payload);
 void closeLink();
 

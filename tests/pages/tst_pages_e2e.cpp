@@ -36,15 +36,6 @@ bool consoleMatches(e2e::Rig& rig)
     }, 5000);
 }
 
-void drag(QSlider* slider, int to)
-{
-    slider->setSliderDown(true);
-    for (int v = slider->value(); v != to; v += to > v ? 1 : -1)
-        slider->setSliderPosition(v);
-    slider->setSliderPosition(to);
-    slider->setSliderDown(false);
-}
-
 } // namespace
 
 class PagesE2e : public QObject
@@ -80,7 +71,7 @@ void PagesE2e::operatorChangesReachConsole()
 
     // A fader drag on the overview.
     const int target = AllData::inputData[6].fader == 150 ? 151 : 150;
-    drag(overview->faderSlider(6), target);
+    e2e::dragSlider(overview->faderSlider(6), target);
     QCOMPARE(AllData::inputData[6].fader, target);
     QTRY_VERIFY_WITH_TIMEOUT(rig.tap->countFromPc(bytes({1, 6, target})) == 1, 5000);
     QVERIFY(consoleMatches(rig));
