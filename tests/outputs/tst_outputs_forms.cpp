@@ -69,6 +69,8 @@ QVariant read(QObject* o, const QByteArray& name)
         if (auto* e = qobject_cast<QLineEdit*>(o))
             return int(e->alignment());
     }
+    if (name == "parent" && w && w->parentWidget())
+        return w->parentWidget()->objectName();
     if (name == "hPolicy" && w)
         return int(w->sizePolicy().horizontalPolicy());
     if (name == "vPolicy" && w)
@@ -110,6 +112,8 @@ private slots:
     void comboItems();
     void looks_data();
     void looks();
+    void layoutItems_data();
+    void layoutItems();
     void focusOrder_data();
     void focusOrder();
     void feedbackDialogWindow();
@@ -504,6 +508,15 @@ void OutputsForms::properties_data()
     row(aux, "horizontalSlider_Delay", "focusPolicy", wheel);
     row(aux, "horizontalSlider_Delay_R", "minimumSize", QSize(200, 20));
     row(aux, "verticalLayout_17", "spacing", 1);
+    const char* auxParents[][2] = {
+        { "toolButton_Copy", "frame" }, { "toolButton_to_L", "frame_17" }, { "frame_17", "frame" },
+        { "pushButton_setting", "frame_18" }, { "frame_18", "frame_19" }, { "scrollArea", "frame_19" },
+        { "frame_CH", "scrollAreaWidgetContents" }, { "horizontalSlider_Delay_R", "frame_CH" },
+        { "comboBox_L", "frame_EQ" }, { "horizontalSlider_DB5", "frame_6" }, { "doubleSpinBox_Q12", "frame_13" },
+        { "label_ratio", "frame_limiter" },
+    };
+    for (const auto& p : auxParents)
+        row(aux, p[0], "parent", QString::fromLatin1(p[1]));
 
     const char* main = "MainOutputView";
     row(main, main, "size", QSize(939, 345));
@@ -541,6 +554,13 @@ void OutputsForms::properties_data()
     row(main, "label_Limiter", "maximumHeight", 20);
     row(main, "verticalLayout_29", "spacing", 0);
     row(main, "horizontalLayout", "spacing", 0);
+    const char* mainParents[][2] = {
+        { "horizontalSlider_Pan", "frame" }, { "frame_17", "MainOutputView" }, { "pushButton_EQ", "frame_17" },
+        { "scrollArea", "MainOutputView" }, { "frame_limiter", "scrollAreaWidgetContents" }, { "widget", "frame_EQ" },
+        { "label_T_Q", "frame_EQ" }, { "lineEdit_EQ_Freq3", "frame_4" }, { "label_Limiter", "frame_limiter" },
+    };
+    for (const auto& p : mainParents)
+        row(main, p[0], "parent", QString::fromLatin1(p[1]));
 
     const char* fb = "M_FeedBackDialog";
     row(fb, "widget_in", "minimumSize", QSize(10, 265));
@@ -621,6 +641,14 @@ void OutputsForms::properties_data()
     row(fb, "label_T_GAIN", "text", QStringLiteral("增益（dB）："));
     row(fb, "label_T_FREQ", "text", QStringLiteral("频率（Hz）："));
     row(fb, "label_T_Q", "text", QStringLiteral("Q："));
+    const char* fbParents[][2] = {
+        { "widget_in", "M_FeedBackDialog" }, { "widget_fb", "M_FeedBackDialog" }, { "toolButton_AUX1", "widget_out" },
+        { "widget_2", "widget_out" }, { "label_FB", "widget" }, { "toolButton_SW_7", "widget" },
+        { "frame_EQ3", "widget_fb" }, { "label_T_GAIN", "frame_EQ1_2" }, { "lineEdit_EQ_Q_3", "frame_EQ3" },
+        { "horizontalSlider_DB6", "frame_EQ6" },
+    };
+    for (const auto& p : fbParents)
+        row(fb, p[0], "parent", QString::fromLatin1(p[1]));
 }
 
 void OutputsForms::properties()
@@ -792,6 +820,74 @@ void OutputsForms::looks()
     QVERIFY2(squeeze(w->styleSheet()).contains(squeeze(declaration)), qPrintable(w->styleSheet()));
 }
 
+void OutputsForms::layoutItems_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QStringList>("items");
+    QStringList mainBands = { "verticalLayout_18", "-", "verticalLayout_12", "frame_2", "widget" };
+    QStringList auxBands = { "verticalLayout_18", "-", "verticalLayout_12", "frame_2" };
+    for (int k = 3; k <= 13; ++k) {
+        mainBands << QStringLiteral("frame_%1").arg(k);
+        auxBands << QStringLiteral("frame_%1").arg(k);
+    }
+    QTest::newRow("aux header") << "OutputView" << "horizontalLayout_2"
+                                << QStringList{ "toolButton_Copy", "toolButton_Phase", "-", "frame_17" };
+    QTest::newRow("aux body") << "OutputView" << "horizontalLayout" << QStringList{ "frame_18", "scrollArea" };
+    QTest::newRow("aux strip") << "OutputView" << "horizontalLayout_24"
+                               << QStringList{ "frame_CH", "frame_EQ", "frame_limiter", "-" };
+    QTest::newRow("aux bands") << "OutputView" << "horizontalLayout_5" << auxBands;
+    QTest::newRow("aux band") << "OutputView" << "verticalLayout_9"
+                              << QStringList{ "label_27", "horizontalSlider_DB5", "lineEdit_EQ_DB5",
+                                              "lineEdit_EQ_Freq5", "doubleSpinBox_Q5" };
+    QTest::newRow("aux compressor") << "OutputView" << "verticalLayout_23"
+                                    << QStringList{ "horizontalLayout_26", "-", "verticalLayout_19",
+                                                    "verticalLayout_20", "verticalLayout_21", "verticalLayout_22" };
+    QTest::newRow("main header") << "MainOutputView" << "horizontalLayout_2"
+                                 << QStringList{ "toolButton_Phase", "-", "verticalLayout_29", "verticalLayout_30",
+                                                 "verticalLayout_31" };
+    QTest::newRow("main page") << "MainOutputView" << "verticalLayout" << QStringList{ "frame", "horizontalLayout" };
+    QTest::newRow("main body") << "MainOutputView" << "horizontalLayout" << QStringList{ "frame_17", "scrollArea" };
+    QTest::newRow("main strip") << "MainOutputView" << "horizontalLayout_24"
+                                << QStringList{ "frame_EQ", "frame_limiter", "-" };
+    QTest::newRow("main bands") << "MainOutputView" << "horizontalLayout_5" << mainBands;
+    QTest::newRow("feedback header") << "M_FeedBackDialog" << "horizontalLayout_3"
+                                     << QStringList{ "-", "label_FB", "toolButton_SW_7", "-" };
+    QTest::newRow("feedback outputs") << "M_FeedBackDialog" << "verticalLayout_5"
+                                      << QStringList{ "toolButton_AUX1", "toolButton_AUX2", "toolButton_AUX34",
+                                                      "toolButton_AUX56", "toolButton_MAIN", "widget_2" };
+    QTest::newRow("feedback bands") << "M_FeedBackDialog" << "horizontalLayout"
+                                    << QStringList{ "frame_EQ1_2", "frame_EQ1", "frame_EQ2", "frame_EQ3",
+                                                    "frame_EQ4", "frame_EQ5", "frame_EQ6" };
+    QTest::newRow("feedback band values") << "M_FeedBackDialog" << "verticalLayout_9"
+                                          << QStringList{ "label_EQ_3", "-", "horizontalLayout_8", "-",
+                                                          "lineEdit_EQ_DB_3", "lineEdit_EQ_Freq_3",
+                                                          "lineEdit_EQ_Q_3" };
+    QTest::newRow("feedback band") << "M_FeedBackDialog" << "horizontalLayout_6"
+                                   << QStringList{ "verticalLayout_9", "horizontalSlider_DB3" };
+}
+
+// What a layout holds, in order: widgets and nested layouts by name, spacers as "-".
+void OutputsForms::layoutItems()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, layout);
+    QFETCH(QStringList, items);
+    auto* l = this->form(form)->findChild<QLayout*>(layout);
+    QVERIFY2(l, qPrintable(layout));
+    QStringList actual;
+    for (int i = 0; i < l->count(); ++i) {
+        QLayoutItem* item = l->itemAt(i);
+        if (item->widget())
+            actual << item->widget()->objectName();
+        else if (item->layout())
+            actual << item->layout()->objectName();
+        else
+            actual << QStringLiteral("-");
+    }
+    QCOMPARE(actual, items);
+}
+
 void OutputsForms::focusOrder_data()
 {
     QTest::addColumn<QString>("form");
@@ -868,13 +964,8 @@ void OutputsForms::feedbackDialogWindow()
         QVERIFY(item && item->layout());
         QCOMPARE(item->layout()->objectName(), QString::fromLatin1(cells[c]));
     }
-    // Band box: the caption column, then the six bands in order.
     auto* bands = d->findChild<QHBoxLayout*>(QStringLiteral("horizontalLayout"));
     QVERIFY(bands);
-    QCOMPARE(bands->count(), 7);
-    QCOMPARE(bands->itemAt(0)->widget()->objectName(), QStringLiteral("frame_EQ1_2"));
-    for (int n = 1; n <= 6; ++n)
-        QCOMPARE(bands->itemAt(n)->widget()->objectName(), QStringLiteral("frame_EQ%1").arg(n));
     QCOMPARE(bands->contentsMargins().top(), 9);
     QCOMPARE(bands->contentsMargins().right(), 15);
     QCOMPARE(bands->contentsMargins().bottom(), 6);
