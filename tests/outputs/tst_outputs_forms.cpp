@@ -94,6 +94,23 @@ const QStringList kCutTypes = { "Bypass", "Bworth-12dB", "Bessel-12dB", "Lnkwtz-
                                 "Bwoth-24dB", "Bessel-24dB", "Lnkwtz-24dB" };
 const int kMax = 16777215;
 
+// Marks every text asked for in one context, plain and without disambiguation or number.
+class MarkingTranslator : public QTranslator
+{
+public:
+    explicit MarkingTranslator(const QByteArray& context) : context_(context) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* disambiguation, int n) const override
+    {
+        if (context_ != context || disambiguation || n != -1)
+            return QString();
+        return QStringLiteral("#") + QString::fromUtf8(source);
+    }
+
+private:
+    QByteArray context_;
+};
+
 } // namespace
 
 class OutputsForms : public QObject
@@ -116,6 +133,8 @@ private slots:
     void layoutItems();
     void focusOrder_data();
     void focusOrder();
+    void textsTranslatedInContext_data();
+    void textsTranslatedInContext();
     void feedbackDialogWindow();
     void slotsConnectedByName_data();
     void slotsConnectedByName();
@@ -925,6 +944,45 @@ void OutputsForms::focusOrder()
         if (order.contains(w->objectName()))
             chain << w->objectName();
     QCOMPARE(chain, order);
+}
+
+void OutputsForms::textsTranslatedInContext_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<int>("texts");
+    QTest::newRow("aux") << "OutputView" << 82;
+    QTest::newRow("main") << "MainOutputView" << 79;
+    QTest::newRow("feedback") << "M_FeedBackDialog" << 37;
+}
+
+// Every caption, item and placeholder goes through the translator in the form's own context.
+void OutputsForms::textsTranslatedInContext()
+{
+    QFETCH(QString, form);
+    QFETCH(int, texts);
+    MarkingTranslator marker(form.toLatin1());
+    QCoreApplication::installTranslator(&marker);
+    const BuiltForm f = build(form);
+    QCoreApplication::removeTranslator(&marker);
+    QStringList all = { f.host->windowTitle() };
+    for (QObject* o : f.host->findChildren<QObject*>()) {
+        if (o->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        if (auto* box = qobject_cast<QComboBox*>(o)) {
+            for (int i = 0; i < box->count(); ++i)
+                all << box->itemText(i);
+        } else if (!qobject_cast<QAbstractSpinBox*>(o) && o->metaObject()->indexOfProperty("text") >= 0) {
+            all << o->property("text").toString();
+        }
+    }
+    int marked = 0;
+    for (const QString& t : qAsConst(all)) {
+        if (t.isEmpty())
+            continue;
+        QVERIFY2(t.startsWith(QLatin1Char('#')), qPrintable(t));
+        ++marked;
+    }
+    QCOMPARE(marked, texts);
 }
 
 void OutputsForms::feedbackDialogWindow()
