@@ -501,6 +501,8 @@ void OutputsForms::properties_data()
     row(aux, "frame_19", "maximumSize", QSize(kMax, kMax));
     row(aux, "frame_CH", "minimumSize", QSize(230, 0));
     row(aux, "frame_CH", "maximumSize", QSize(230, kMax));
+    row(aux, "frame_CH", "frameShape", int(QFrame::NoFrame));
+    row(aux, "frame_19", "frameShape", int(QFrame::StyledPanel));
     row(aux, "verticalLayout_2", "spacing", 10);
     row(aux, "verticalLayout_2", "margins", QStringLiteral("5,5,5,5"));
     row(aux, "pushButton_setting", "text", QStringLiteral("通道设定"));
@@ -569,6 +571,8 @@ void OutputsForms::properties_data()
     row(main, "label_Delay_L", "text", QStringLiteral("L"));
     row(main, "label_T_DELAY_R", "text", QStringLiteral("延时右："));
     row(main, "label_Delay_R", "maximumHeight", 15);
+    row(main, "label_Delay_L", "alignment", centre);
+    row(main, "label_Delay_R", "alignment", centre);
     row(main, "label_T_COMP", "pointSize", 11);
     row(main, "label_Limiter", "maximumHeight", 20);
     row(main, "verticalLayout_29", "spacing", 0);
