@@ -195,7 +195,10 @@ void E2eOperator::session_data()
     QTest::newRow("serial") << true << QStringList() << 0;
     // Two acknowledgements lost while connecting, one at each of four steps later on.
     QTest::newRow("tcp+drop-acks") << false << QStringList{"--drop-acks", "2"} << 6;
-    QTest::newRow("tcp+ack-delay") << false << QStringList{"--ack-delay", "450"} << 0;
+    // Later than the link's resend (four to five 100 ms ticks), earlier than its second;
+    // the console takes a repeated frame once (one that applied and echoed it again
+    // could put back a value the operator has changed since).
+    QTest::newRow("tcp+ack-delay") << false << QStringList{"--ack-delay", "700", "--dedupe"} << 0;
     QTest::newRow("tcp+stall") << false << QStringList{"--stall", "connect"} << 0;
 }
 
