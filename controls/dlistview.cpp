@@ -1,5 +1,8 @@
 #include "dlistview.h"
 
+#include "itemdelegate.h"
+
+#include <QComboBox>
 #include <QScrollBar>
 
 namespace {
@@ -46,4 +49,21 @@ void DListView::ScrollBarValueChanged(int value)
 void DListView::resizeEvent(QResizeEvent* event)
 {
     QListView::resizeEvent(event);
+}
+
+const char kPopupListLook[] =
+    "QListView{border:1px solid rgb(0, 160, 230); background-color: rgba(0, 160, 230,230);color:rgb(255,255,255)}";
+
+QListView* attachPopupList(QComboBox* box, QObject* delegateOwner, const char* sheet, QListView* view)
+{
+    if (!view)
+        view = new DListView;
+    box->setView(view);
+    if (QWidget* popup = view->parentWidget()) {
+        popup->setAttribute(Qt::WA_TranslucentBackground);
+        popup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    }
+    view->setStyleSheet(QLatin1String(sheet));
+    view->setItemDelegate(new ItemDelegate(delegateOwner));
+    return view;
 }

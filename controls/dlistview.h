@@ -3,6 +3,7 @@
 
 #include <QListView>
 
+class QComboBox;
 class QScrollBar;
 
 class DListView : public QListView
@@ -23,3 +24,11 @@ private:
     QScrollBar* extraBar = nullptr;
     QScrollBar* viewBar = nullptr;
 };
+
+// The blue popup look the pages' combo boxes share.
+extern const char kPopupListLook[];
+
+// Gives a combo box a frameless, translucent popup list (a new DListView unless a view
+// is given) with the given look and the item delegate (owned by delegateOwner).
+QListView* attachPopupList(QComboBox* box, QObject* delegateOwner, const char* sheet = kPopupListLook,
+                           QListView* view = nullptr);

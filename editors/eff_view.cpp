@@ -6,7 +6,7 @@
 #include "dlistview.h"
 #include "effectblocks.h"
 #include "eqsection.h"
-#include "itemdelegate.h"
+#include "pagelooks.h"
 #include "loadfxmode.h"
 #include "prompts.h"
 
@@ -26,21 +26,6 @@
 using EffectBlocks::labelText;
 
 namespace {
-
-const char kComboView[] =
-    "QListView{border:1px solid rgb(0, 160, 230); background-color: rgba(0, 160, 230,230);color:rgb(255,255,255)}";
-
-const char kScrollBar[] =
-    "QScrollBar:horizontal{border:none;background:rgb(60,60,60);height:12px;}"
-    "QScrollBar::handle:horizontal{background:rgb(125,75,53);margin-top:1px;border:1px solid rgb(20,20,20);"
-    "border-radius:2px;min-width:20px;}"
-    "QScrollBar::handle:horizontal:hover{background:rgb(105,65,40);}"
-    "QScrollBar::add-line:horizontal{background:transparent;border:none;width:10px;subcontrol-position:right;"
-    "subcontrol-origin:margin;}"
-    "QScrollBar::sub-line:horizontal{background:transparent;border:none;width:20px;subcontrol-position:left;"
-    "subcontrol-origin:margin;}"
-    "QScrollBar::left-arrow:horizontal,QScrollBar::right-arrow:horizontal{border:none;width:3px;height:3px;}"
-    "QScrollBar::add-page:horizontal,QScrollBar::sub-page:horizontal{background:none;}";
 
 enum { Bands = 5, EqSwitchId = 100, LowShelfId = 108, HighShelfId = 109, LowPeakId = 110, HighPeakId = 111 };
 enum { SaveToPc = 50 };
@@ -91,12 +76,7 @@ EFF_View::EFF_View(Chartview* chart, QWidget* parent)
     for (QComboBox* box : { static_cast<QComboBox*>(ui->comboBox_FootSW), static_cast<QComboBox*>(ui->comboBox_L),
                             static_cast<QComboBox*>(ui->comboBox_H), static_cast<QComboBox*>(ui->comboBox_Reverb),
                             static_cast<QComboBox*>(ui->comboBox_Mode) }) {
-        auto* view = new DListView(this);
-        box->setView(view);
-        view->parentWidget()->setAttribute(Qt::WA_TranslucentBackground);
-        view->parentWidget()->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
-        view->setStyleSheet(QLatin1String(kComboView));
-        view->setItemDelegate(new ItemDelegate(this));
+        attachPopupList(box, this);
     }
 
     footSwitchItems << QStringLiteral("FX1") << QStringLiteral("FX2") << QStringLiteral("FX1 + FX2");
@@ -132,7 +112,7 @@ EFF_View::EFF_View(Chartview* chart, QWidget* parent)
     connect(ui->scrollArea->horizontalScrollBar(), SIGNAL(valueChanged(int)), this, SLOT(ScrollBarValueChanged(int)));
 
     fxIndex = -100;
-    ui->scrollArea->horizontalScrollBar()->setStyleSheet(QLatin1String(kScrollBar));
+    ui->scrollArea->horizontalScrollBar()->setStyleSheet(QLatin1String(kPageScrollBarLook));
 
     loadFxMode = new LoadFxMode(this);
     connect(loadFxMode, SIGNAL(CommunicationWrite(QByteArray,QByteArray)), this, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));

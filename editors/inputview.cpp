@@ -12,7 +12,6 @@
 #include "copyview.h"
 #include "dlistview.h"
 #include "eqsection.h"
-#include "itemdelegate.h"
 #include "prompts.h"
 
 namespace InputEditors {
@@ -104,16 +103,8 @@ void prepareEqWidgets(QWidget* page, const EqWidgets& w)
         e->setValidator(gainValidator);
     for (QLineEdit* e : w.freqEdits)
         e->setValidator(freqValidator);
-    for (QComboBox* combo : {w.lowCutCombo, w.highCutCombo}) {
-        auto* view = new DListView(page);
-        combo->setView(view);
-        QWidget* popup = view->window();
-        popup->setAttribute(Qt::WA_TranslucentBackground);
-        popup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
-        view->setStyleSheet(QStringLiteral("QListView{border:1px solid rgb(0, 160, 230); "
-                                           "background-color: rgba(0, 160, 230,230);color:rgb(255,255,255)}"));
-        view->setItemDelegate(new ItemDelegate(page));
-    }
+    for (QComboBox* combo : {w.lowCutCombo, w.highCutCombo})
+        attachPopupList(combo, page);
 }
 
 int stripMargin(const Sections& s)

@@ -4,7 +4,7 @@
 #include "chartview.h"
 #include "dlistview.h"
 #include "eqsection.h"
-#include "itemdelegate.h"
+#include "pagelooks.h"
 
 #include <QComboBox>
 #include <QDoubleValidator>
@@ -23,21 +23,6 @@
 namespace {
 
 enum { TypeCompressor = 8, TypeCompSwitch = 9, TypeDelay = 19, TypePhase = 20, TypeAssignL = 26, TypeAssignR = 27 };
-
-const char* const kPopupLook =
-    "QListView{border:1px solid rgb(0, 160, 230); background-color: rgba(0, 160, 230,230);color:rgb(255,255,255)}";
-
-const char* const kScrollBarLook =
-    "QScrollBar:horizontal{border:none;background:rgb(60,60,60);height:12px;}"
-    "QScrollBar::handle:horizontal{background:rgb(125,75,53);margin-top:1px;border:1px solid rgb(20,20,20);"
-    "border-radius:2px;min-width:20px;}"
-    "QScrollBar::handle:horizontal:hover{background:rgb(105,65,40);}"
-    "QScrollBar::add-line:horizontal{background:transparent;border:none;width:10px;subcontrol-position:right;"
-    "subcontrol-origin:margin;}"
-    "QScrollBar::sub-line:horizontal{background:transparent;border:none;width:20px;subcontrol-position:left;"
-    "subcontrol-origin:margin;}"
-    "QScrollBar::left-arrow:horizontal,QScrollBar::right-arrow:horizontal{border:none;width:3px;height:3px;}"
-    "QScrollBar::add-page:horizontal,QScrollBar::sub-page:horizontal{background:none;}";
 
 QString msText(int ms) { return QString::number(ms) + QStringLiteral("ms"); }
 
@@ -83,16 +68,9 @@ OutputPage::OutputPage(QWidget* page, Chartview* chart, bool* ready, int* output
         w.gainEdits[b]->setValidator(gainValidator);
         w.freqEdits[b]->setValidator(freqValidator);
     }
-    for (QComboBox* combo : {w.lowCutCombo, w.highCutCombo}) {
-        auto* view = new DListView;
-        combo->setView(view);
-        QWidget* popup = view->parentWidget();
-        popup->setAttribute(Qt::WA_TranslucentBackground);
-        popup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
-        view->setStyleSheet(QLatin1String(kPopupLook));
-        view->setItemDelegate(new ItemDelegate(page));
-    }
-    scroll->horizontalScrollBar()->setStyleSheet(QLatin1String(kScrollBarLook));
+    for (QComboBox* combo : {w.lowCutCombo, w.highCutCombo})
+        attachPopupList(combo, page);
+    scroll->horizontalScrollBar()->setStyleSheet(QLatin1String(kPageScrollBarLook));
 }
 
 QSlider* OutputPage::findSlider(const QString& name) const

@@ -10,7 +10,6 @@
 #include "dlistview.h"
 #include "eff_view.h"
 #include "inputview.h"
-#include "itemdelegate.h"
 #include "mainoutputview.h"
 #include "outputview.h"
 #include "stereoview.h"
@@ -25,17 +24,6 @@ const char kPopupBlack[] =
     "QListView{border:1px solid rgb(0, 160, 230);background-color: rgba(0, 160, 230, 230);"
     "color: rgb(0,0,0);}";
 
-void setUpPopup(QComboBox* box, QListView* view, const char* sheet, QObject* owner)
-{
-    box->setView(view);
-    if (QWidget* container = view->parentWidget()) {
-        container->setAttribute(Qt::WA_TranslucentBackground);
-        container->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
-    }
-    view->setStyleSheet(QLatin1String(sheet));
-    view->setItemDelegate(new ItemDelegate(owner));
-}
-
 int outputListIndex(int channel)
 {
     return channel == AllData::MainChannel ? 0 : channel - 16;
@@ -49,8 +37,8 @@ MainView::MainView(QWidget* parent)
 {
     ui->setupUi(this);
 
-    setUpPopup(ui->comboBox_INCH, new DListView(this), kPopupWhite, this);
-    setUpPopup(ui->comboBox_OUTCH, new QListView(this), kPopupBlack, this);
+    attachPopupList(ui->comboBox_INCH, this, kPopupWhite);
+    attachPopupList(ui->comboBox_OUTCH, this, kPopupBlack, new QListView);
 
     currentOutput = -1;
     currentInput = -1;
