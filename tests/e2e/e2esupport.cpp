@@ -21,9 +21,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QMutex>
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 
 namespace e2e {
@@ -40,9 +42,11 @@ QByteArray hex(const char* text)
 
 qint64 now()
 {
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
     return clock.elapsed();
 }
 
@@ -170,86 +174,184 @@ qint64 WireParser::firstAt(const QByteArray& payload) const
     return -1;
 }
 
+struct TcpTap::Wire : QObject
+{
+    quint16 upstream = 0;
+    quint16 port = 0;
+    QTcpServer* server = nullptr;
+    QPointer<QTcpSocket> client;
+    QPointer<QTcpSocket> console;
+    mutable QMutex lock;
+    WireParser pcParser;
+    WireParser consoleParser;
+    std::atomic<int> accepted{0};
+    std::atomic<bool> connected{false};
+    std::atomic<bool> forwardToPc{true};
+
+    void listen()
+    {
+        server = new QTcpServer(this);
+        connect(server, &QTcpServer::newConnection, this, [this] { onNewConnection(); });
+        server->listen(QHostAddress(QHostAddress::LocalHost), 0);
+        port = server->serverPort();
+    }
+
+    void onNewConnection()
+    {
+        while (QTcpSocket* s = server->nextPendingConnection()) {
+            ++accepted;
+            drop();
+            client = s;
+            connected = true;
+            connect(s, &QTcpSocket::readyRead, this, [this] { fromClient(); });
+            connect(s, &QTcpSocket::disconnected, this, [this, s] {
+                if (client == s)
+                    connected = false;
+            });
+            if (upstream) {
+                console = new QTcpSocket(this);
+                connect(console.data(), &QTcpSocket::readyRead, this, [this] { fromUpstream(); });
+                QTcpSocket* c = console;
+                connect(c, &QTcpSocket::disconnected, s, [s] { s->disconnectFromHost(); });
+                connect(s, &QTcpSocket::disconnected, c, [c] { c->disconnectFromHost(); });
+                console->connectToHost(QHostAddress(QHostAddress::LocalHost), upstream);
+                console->waitForConnected(3000);
+            }
+        }
+    }
+
+    void fromClient()
+    {
+        const QByteArray bytes = client->readAll();
+        QList<int> ids;
+        {
+            QMutexLocker l(&lock);
+            const int before = pcParser.events.size();
+            pcParser.feed(bytes);
+            for (int i = before; i < pcParser.events.size(); ++i) {
+                const WireEvent& e = pcParser.events.at(i);
+                if (!e.ack && e.id != 0)
+                    ids << e.id;
+            }
+        }
+        if (console) {
+            console->write(bytes);
+            return;
+        }
+        // Silent console: acknowledge what the editor sends.
+        for (int id : ids)
+            client->write(kAck + char(id));
+    }
+
+    void fromUpstream()
+    {
+        const QByteArray bytes = console->readAll();
+        {
+            QMutexLocker l(&lock);
+            consoleParser.feed(bytes);
+        }
+        if (client && forwardToPc)
+            client->write(bytes);
+    }
+
+    void drop()
+    {
+        connected = false;
+        if (console) {
+            console->disconnect(this);
+            console->abort();
+            console->deleteLater();
+        }
+        if (client) {
+            client->disconnect(this);
+            client->abort();
+            client->deleteLater();
+        }
+    }
+
+    // Runs f in the wire's thread and waits for it.
+    template <class F>
+    void run(F f)
+    {
+        QMetaObject::invokeMethod(this, f, Qt::BlockingQueuedConnection);
+    }
+};
+
 TcpTap::TcpTap(quint16 upstreamPort, QObject* parent)
     : QObject(parent)
-    , upstream(upstreamPort)
-    , server(new QTcpServer(this))
+    , thread(new QThread)
+    , wire(new Wire)
 {
-    connect(server, &QTcpServer::newConnection, this, &TcpTap::onNewConnection);
-    server->listen(QHostAddress(QHostAddress::LocalHost), 0);
+    wire->upstream = upstreamPort;
+    wire->moveToThread(thread);
+    thread->start();
+    wire->run([this] { wire->listen(); });
 }
 
 TcpTap::~TcpTap()
 {
-    dropClient();
+    wire->run([this] {
+        wire->drop();
+        delete wire;
+    });
+    thread->quit();
+    thread->wait();
+    delete thread;
 }
 
 quint16 TcpTap::port() const
 {
-    return server->serverPort();
+    return wire->port;
+}
+
+int TcpTap::connections() const
+{
+    return wire->accepted;
 }
 
 bool TcpTap::clientConnected() const
 {
-    return client && client->state() == QAbstractSocket::ConnectedState;
+    return wire->connected;
 }
 
-void TcpTap::onNewConnection()
+QList<WireEvent> TcpTap::fromPc() const
 {
-    while (QTcpSocket* s = server->nextPendingConnection()) {
-        ++accepted;
-        dropClient();
-        client = s;
-        connect(s, &QTcpSocket::readyRead, this, &TcpTap::fromClient);
-        if (upstream) {
-            console = new QTcpSocket(this);
-            connect(console.data(), &QTcpSocket::readyRead, this, &TcpTap::fromUpstream);
-            QTcpSocket* c = console;
-            connect(c, &QTcpSocket::disconnected, s, [s] { s->disconnectFromHost(); });
-            connect(s, &QTcpSocket::disconnected, c, [c] { c->disconnectFromHost(); });
-            console->connectToHost(QHostAddress(QHostAddress::LocalHost), upstream);
-            console->waitForConnected(3000);
-        }
-    }
+    QMutexLocker l(&wire->lock);
+    return wire->pcParser.events;
 }
 
-void TcpTap::fromClient()
+QList<WireEvent> TcpTap::toPc() const
 {
-    const QByteArray bytes = client->readAll();
-    const int before = pcParser.events.size();
-    pcParser.feed(bytes);
-    if (console) {
-        console->write(bytes);
-        return;
-    }
-    // Silent console: acknowledge what the editor sends.
-    for (int i = before; i < pcParser.events.size(); ++i) {
-        const WireEvent& e = pcParser.events.at(i);
-        if (!e.ack && e.id != 0)
-            client->write(kAck + char(e.id));
-    }
+    QMutexLocker l(&wire->lock);
+    return wire->consoleParser.events;
 }
 
-void TcpTap::fromUpstream()
+QList<QByteArray> TcpTap::framesFromPc() const
 {
-    const QByteArray bytes = console->readAll();
-    consoleParser.feed(bytes);
-    if (client && forwardToPc)
-        client->write(bytes);
+    QMutexLocker l(&wire->lock);
+    return wire->pcParser.frames();
+}
+
+int TcpTap::countFromPc(const QByteArray& payload) const
+{
+    QMutexLocker l(&wire->lock);
+    return wire->pcParser.count(payload);
+}
+
+qint64 TcpTap::firstFromPc(const QByteArray& payload) const
+{
+    QMutexLocker l(&wire->lock);
+    return wire->pcParser.firstAt(payload);
 }
 
 void TcpTap::dropClient()
 {
-    if (console) {
-        console->disconnect(this);
-        console->abort();
-        console->deleteLater();
-    }
-    if (client) {
-        client->disconnect(this);
-        client->abort();
-        client->deleteLater();
-    }
+    wire->run([this] { wire->drop(); });
+}
+
+void TcpTap::setForwardToPc(bool on)
+{
+    wire->forwardToPc = on;
 }
 
 Emulator::~Emulator()
@@ -326,16 +428,17 @@ QByteArray Emulator::dump()
 
 bool TcpTap::acknowledged(const QByteArray& payload) const
 {
+    QMutexLocker l(&wire->lock);
     int id = -1;
     qint64 sentAt = 0;
-    for (const WireEvent& e : pcParser.events)
+    for (const WireEvent& e : wire->pcParser.events)
         if (!e.ack && e.payload == payload) {
             id = e.id;
             sentAt = e.at;
         }
     if (id <= 0)
         return false;
-    for (const WireEvent& e : consoleParser.events)
+    for (const WireEvent& e : wire->consoleParser.events)
         if (e.ack && e.id == id && e.at >= sentAt)
             return true;
     return false;
@@ -414,22 +517,64 @@ QSerialPort* openRaw(const QString& path, QObject* parent)
 }
 } // namespace
 
+struct SerialRelay::Line : QObject
+{
+    QSerialPort* pc = nullptr;
+    QSerialPort* console = nullptr;
+    mutable QMutex lock;
+    WireParser pcParser;
+    std::atomic<bool> open{false};
+
+    void start(const QString& editorSide, const QString& consoleSide)
+    {
+        pc = openRaw(editorSide, this);
+        console = openRaw(consoleSide, this);
+        open = pc->isOpen() && console->isOpen();
+        connect(pc, &QSerialPort::readyRead, this, [this] {
+            const QByteArray bytes = pc->readAll();
+            {
+                QMutexLocker l(&lock);
+                pcParser.feed(bytes);
+            }
+            console->write(bytes);
+        });
+        connect(console, &QSerialPort::readyRead, this, [this] { pc->write(console->readAll()); });
+    }
+};
+
 SerialRelay::SerialRelay(const QString& editorSide, const QString& consoleSide, QObject* parent)
     : QObject(parent)
-    , pc(openRaw(editorSide, this))
-    , console(openRaw(consoleSide, this))
+    , thread(new QThread)
+    , line(new Line)
 {
-    connect(pc, &QSerialPort::readyRead, this, [this] {
-        const QByteArray bytes = pc->readAll();
-        pcParser.feed(bytes);
-        console->write(bytes);
-    });
-    connect(console, &QSerialPort::readyRead, this, [this] { pc->write(console->readAll()); });
+    line->moveToThread(thread);
+    thread->start();
+    QMetaObject::invokeMethod(line, [=] { line->start(editorSide, consoleSide); }, Qt::BlockingQueuedConnection);
+}
+
+SerialRelay::~SerialRelay()
+{
+    QMetaObject::invokeMethod(line, [this] { delete line; }, Qt::BlockingQueuedConnection);
+    thread->quit();
+    thread->wait();
+    delete thread;
 }
 
 bool SerialRelay::isOpen() const
 {
-    return pc->isOpen() && console->isOpen();
+    return line->open;
+}
+
+int SerialRelay::countFromPc(const QByteArray& payload) const
+{
+    QMutexLocker l(&line->lock);
+    return line->pcParser.count(payload);
+}
+
+QList<QByteArray> SerialRelay::framesFromPc() const
+{
+    QMutexLocker l(&line->lock);
+    return line->pcParser.frames();
 }
 
 PtyPair::~PtyPair()

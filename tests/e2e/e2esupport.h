@@ -18,6 +18,7 @@
 class MainWindow;
 class QSerialPort;
 class QTcpServer;
+class QThread;
 class QTcpSocket;
 class QAction;
 class QLabel;
@@ -100,7 +101,8 @@ private:
 };
 
 // Loopback proxy between the editor and the console. Without an upstream it plays
-// a silent console that acknowledges every frame.
+// a silent console that acknowledges every frame. Its sockets live in a thread of
+// their own, so the wire keeps moving while the window's thread is busy.
 class TcpTap : public QObject
 {
     Q_OBJECT
@@ -108,35 +110,25 @@ public:
     explicit TcpTap(quint16 upstreamPort = 0, QObject* parent = nullptr);
     ~TcpTap() override;
     quint16 port() const;
-    int connections() const { return accepted; }
+    int connections() const;
     bool clientConnected() const;
 
-    QList<WireEvent> fromPc() const { return pcParser.events; }
-    QList<WireEvent> toPc() const { return consoleParser.events; }
-    QList<QByteArray> framesFromPc() const { return pcParser.frames(); }
-    int countFromPc(const QByteArray& payload) const { return pcParser.count(payload); }
-    qint64 firstFromPc(const QByteArray& payload) const { return pcParser.firstAt(payload); }
+    QList<WireEvent> fromPc() const;
+    QList<WireEvent> toPc() const;
+    QList<QByteArray> framesFromPc() const;
+    int countFromPc(const QByteArray& payload) const;
+    qint64 firstFromPc(const QByteArray& payload) const;
     // True once the console has acknowledged the last frame from the PC with this payload.
     bool acknowledged(const QByteArray& payload) const;
 
     void dropClient();
-    void setForwardToPc(bool on) { forwardToPc = on; }
+    void setForwardToPc(bool on);
 
-private slots:
-    void onNewConnection();
+    struct Wire;
 
 private:
-    void fromClient();
-    void fromUpstream();
-
-    quint16 upstream;
-    QTcpServer* server;
-    QPointer<QTcpSocket> client;
-    QPointer<QTcpSocket> console;
-    WireParser pcParser;
-    WireParser consoleParser;
-    int accepted = 0;
-    bool forwardToPc = true;
+    QThread* thread;
+    Wire* wire;
 };
 
 // The console emulator executable on 127.0.0.1.
@@ -162,20 +154,23 @@ private:
     quint16 tcpPort = 0;
 };
 
-// Forwards bytes between two serial devices and records what the editor sends.
+// Forwards bytes between two serial devices and records what the editor sends;
+// like the tap, in a thread of its own.
 class SerialRelay : public QObject
 {
     Q_OBJECT
 public:
     SerialRelay(const QString& editorSide, const QString& consoleSide, QObject* parent = nullptr);
+    ~SerialRelay() override;
     bool isOpen() const;
-    int countFromPc(const QByteArray& payload) const { return pcParser.count(payload); }
-    QList<QByteArray> framesFromPc() const { return pcParser.frames(); }
+    int countFromPc(const QByteArray& payload) const;
+    QList<QByteArray> framesFromPc() const;
+
+    struct Line;
 
 private:
-    QSerialPort* pc;
-    QSerialPort* console;
-    WireParser pcParser;
+    QThread* thread;
+    Line* line;
 };
 
 // Two linked pseudo-terminals made by socat.
