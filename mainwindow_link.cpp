@@ -1013,10 +1013,19 @@ void MainWindow::copyResult(const QByteArray& p)
         else
             AllData::copyOutputRecord(src, ch);
     }
-    if (pageStack->currentWidget() == mainView)
-        mainView->showChannel(DeviceState::currentChannel);
-    else if (pageStack->currentWidget() == selectView)
+    if (pageStack->currentWidget() == mainView) {
+        const int ch = DeviceState::currentChannel;
+        // With a DCA group held by the DCA dialog the editor on screen is reloaded,
+        // and the group stays current.
+        if (ch >= AllData::FirstDca && ch < AllData::FirstDca + AllData::DcaCount) {
+            mainView->showChannel(mainView->activeChannel());
+            DeviceState::currentChannel = ch;
+        } else {
+            mainView->showChannel(ch);
+        }
+    } else if (pageStack->currentWidget() == selectView) {
         selectView->refreshAll();
+    }
     Prompts::about(this, AllData::modelName, QLabel::tr("复制完成! "));
 }
 

@@ -1184,6 +1184,18 @@
         <translation>数据保存完成!</translation>
     </message>
     <message>
+        <source>数据读取失败!</source>
+        <translation>数据读取失败!</translation>
+    </message>
+    <message>
+        <source>数据文件无效!</source>
+        <translation>数据文件无效!</translation>
+    </message>
+    <message>
+        <source>数据保存失败!</source>
+        <translation>数据保存失败!</translation>
+    </message>
+    <message>
         <source>数据更新完成!</source>
         <translation>数据更新完成!</translation>
     </message>

@@ -1184,6 +1184,18 @@
         <translation>Data saving completed!</translation>
     </message>
     <message>
+        <source>数据读取失败!</source>
+        <translation>Data could not be read!</translation>
+    </message>
+    <message>
+        <source>数据文件无效!</source>
+        <translation>Invalid data file!</translation>
+    </message>
+    <message>
+        <source>数据保存失败!</source>
+        <translation>Data could not be saved!</translation>
+    </message>
+    <message>
         <source>数据更新完成!</source>
         <translation>Data update completed!</translation>
     </message>

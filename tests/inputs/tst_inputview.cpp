@@ -808,13 +808,19 @@ void TestInputView::copyButtonRunsTheDialog()
     prepare(f);
     auto* dialog = f.editor->findChild<Copyview*>();
     QVERIFY(dialog);
+    // A DCA group may hold currentChannel; the dialog copies from the page's channel.
+    DeviceState::currentChannel = 40;
     bool shown = false;
-    QTimer::singleShot(0, dialog, [dialog, &shown] {
+    int source = -1;
+    QTimer::singleShot(0, dialog, [dialog, &shown, &source] {
         shown = dialog->isVisible();
+        source = dialog->sourceChannel();
         dialog->reject();
     });
     f.widget<QToolButton>("toolButton_Copy")->click();
     QVERIFY(shown);
+    QCOMPARE(source, 2);
+    QCOMPARE(DeviceState::currentChannel, 40);
     QVERIFY(f.payloads().isEmpty());
     emit dialog->CommunicationWrite(Wire::ack(9), Wire::frame(9, hex("f60203")));
     QCOMPARE(f.payloads(), QList<QByteArray>{hex("f60203")});

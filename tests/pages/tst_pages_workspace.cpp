@@ -16,6 +16,7 @@
 #include "mainwindow.h"
 #include "outputview.h"
 #include "pagetestsupport.h"
+#include "promptrecorder.h"
 #include "stereoview.h"
 #include "titelalllevel.h"
 #include "vumeter2.h"
@@ -90,7 +91,8 @@ private slots:
     void windowOpensOnOverview();
     void navigation();
     void consoleEqResetKeepsChart();
-    void sceneLoadWithDcaHeld();
+    void reloadWithDcaHeld_data();
+    void reloadWithDcaHeld();
 
 private:
     template <typename T> T* child(const char* name) { return view->findChild<T*>(QLatin1String(name)); }
@@ -616,21 +618,41 @@ void PagesWorkspace::consoleEqResetKeepsChart()
     QCOMPARE(eq->eqData().gain[0], 0.0f);
 }
 
-void PagesWorkspace::sceneLoadWithDcaHeld()
+void PagesWorkspace::reloadWithDcaHeld_data()
 {
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<int>("fader");
+    QTest::addColumn<int>("gain");
+    // A scene recall: the state block with a dump that zeroes the records.
+    QByteArray recall = bytes({243, 1, 5});
+    recall.append(QByteArray(AllData::StateDumpSizeExtra, '\0'));
+    QTest::newRow("scene recall") << recall << 0 << 0;
+    // The console's copy report of CH1 onto CH2 (the fader is the target's own).
+    QTest::newRow("console copy") << bytes({246, 0, 1}) << 200 << 33;
+}
+
+void PagesWorkspace::reloadWithDcaHeld()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(int, fader);
+    QFETCH(int, gain);
     Window w;
     MainView* workspace = w.find<MainView>();
     QTest::mouseClick(w.find<M_SelectView>()->enterButton(1), Qt::LeftButton);
     QCOMPARE(workspace->findChild<QSlider*>(QStringLiteral("horizontalSlider_Input"))->value(), AllData::inputData[1].fader);
-    DeviceState::currentChannel = 38;
+    // The overview's DCA2 button opens the group's dialog, which holds the group.
+    QVERIFY(QMetaObject::invokeMethod(w.window, "enterInterface", Q_ARG(int, 38)));
+    QVERIFY(w.find<DCA>()->isVisible());
+    QCOMPARE(DeviceState::currentChannel, 38);
     AllData::inputData[1].fader = 200;
-    // A scene recall: the state block with a dump that zeroes the records.
-    QByteArray message = bytes({243, 1, 5});
-    message.append(QByteArray(AllData::StateDumpSizeExtra, '\0'));
+    AllData::inputData[0].gain = 33;
+    PromptRecorder prompts;
     QVERIFY(e2e::dispatch(w.window, message));
-    QCOMPARE(AllData::inputData[1].fader, 0);
-    // The editor on screen shows the recalled state, the dialog keeps its group.
-    QCOMPARE(workspace->findChild<QSlider*>(QStringLiteral("horizontalSlider_Input"))->value(), 0);
+    QCOMPARE(AllData::inputData[1].fader, fader);
+    QCOMPARE(AllData::inputData[1].gain, gain);
+    // The editor on screen shows the new state, the dialog keeps its group.
+    QCOMPARE(workspace->findChild<QSlider*>(QStringLiteral("horizontalSlider_Input"))->value(), fader);
+    QCOMPARE(workspace->findChild<InputView*>()->findChild<QSlider*>(QStringLiteral("horizontalSlider_Gain"))->value(), gain);
     QCOMPARE(DeviceState::currentChannel, 38);
     QVERIFY(w.find<DCA>()->isVisible());
     w.find<DCA>()->hide();

@@ -678,6 +678,7 @@ void TestWindow::catalogues_data()
     QTest::newRow("form typo kept") << "M_SelectView" << "辅助56" << "辅助56" << "AUX5/6";
     QTest::newRow("form ascii colon") << "InputView" << "辅助1：" << "辅助1：" << "AUX1:";
     QTest::newRow("form zero degrees") << "OutputView" << "正相" << "正相" << "0°";
+    QTest::newRow("state file errors") << "QLabel" << "数据文件无效!" << "数据文件无效!" << "Invalid data file!";
     QTest::newRow("MP3 tooltip not held") << "MainWindow" << "上一曲" << QString() << QString();
     QTest::newRow("wrong context not held") << "InputView" << "DCA编组" << QString() << QString();
 }
