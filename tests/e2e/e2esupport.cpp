@@ -338,6 +338,12 @@ int TcpTap::countFromPc(const QByteArray& payload) const
     return wire->pcParser.count(payload);
 }
 
+int TcpTap::countToPc(const QByteArray& payload) const
+{
+    QMutexLocker l(&wire->lock);
+    return wire->consoleParser.count(payload);
+}
+
 qint64 TcpTap::firstFromPc(const QByteArray& payload) const
 {
     QMutexLocker l(&wire->lock);
@@ -497,6 +503,42 @@ bool dumpsAgree(Emulator& emulator, QString* why, int timeoutMs)
             return false;
         QTest::qWait(100);
     }
+}
+
+QMap<QString, int> Emulator::stats()
+{
+    QMap<QString, int> m;
+    if (!command(QStringLiteral("stats")))
+        return m;
+    const int at = out.lastIndexOf(QStringLiteral("ok frames="));
+    const QString line = out.mid(at + 3).section(QLatin1Char('\n'), 0, 0);
+    for (const QString& kv : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        m.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1).toInt());
+    return m;
+}
+
+bool syncWithConsole(Rig& rig, int value)
+{
+    const QByteArray payload = QByteArray::fromHex("0115") + char(value);
+    QObject context;
+    int handled = 0;
+    // Queued behind the window's own handling of the same message.
+    QObject::connect(communication::CommunicationExecute::getInstance(), &communication::CommunicationExecute::response,
+                     &context, [&handled, payload](const QByteArray& p) { handled += p == payload; });
+    const int before = AllData::outputData[4].fader;
+    if (!rig.emulator.command(QStringLiteral("send ") + QString::fromLatin1(payload.toHex())))
+        return false;
+    const bool settled = QTest::qWaitFor([&] {
+        if (handled == 0 || AllData::outputData[4].fader != value)
+            return false;
+        if (!rig.tap)
+            return true;
+        // Counted again after the console's answer: a resend may have left meanwhile.
+        return rig.tap->countToPc(payload) == handled && rig.emulator.stats().value(QStringLiteral("pending"), -1) == 0
+            && rig.tap->countToPc(payload) == handled;
+    }, 8000);
+    AllData::outputData[4].fader = before;
+    return settled;
 }
 
 void Emulator::stop()

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QMap>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -117,6 +118,7 @@ public:
     QList<WireEvent> toPc() const;
     QList<QByteArray> framesFromPc() const;
     int countFromPc(const QByteArray& payload) const;
+    int countToPc(const QByteArray& payload) const;
     qint64 firstFromPc(const QByteArray& payload) const;
     // True once the console has acknowledged the last frame from the PC with this payload.
     bool acknowledged(const QByteArray& payload) const;
@@ -144,6 +146,8 @@ public:
     QByteArray dump();
     // The console's own whole-state image, read through the state command.
     QByteArray state();
+    // The console's link counters (frames, acks-dropped, pending, ...).
+    QMap<QString, int> stats();
     void stop();
 
 private:
@@ -221,6 +225,13 @@ QString dumpDifference(const QByteArray& editor, const QByteArray& console);
 // Waits until the editor's tables and the console's records give the same dump;
 // on failure *why names the first difference.
 bool dumpsAgree(Emulator& emulator, QString* why, int timeoutMs = 5000);
+
+// Waits until the window has handled everything the console sent before: the
+// console sends a fader message of the main output with this value, and the wait
+// ends once the console has the acknowledgement and the window has handled every
+// transmission of it (a late acknowledgement makes the console resend). The MAIN
+// fader is then put back, so the tables still mirror the console's records.
+bool syncWithConsole(Rig& rig, int value);
 
 // A loopback port on which nothing listens.
 quint16 closedPort();

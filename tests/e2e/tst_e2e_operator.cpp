@@ -72,19 +72,6 @@ void whenModal(const std::function<void()>& action)
     QTimer::singleShot(0, action);
 }
 
-// Link counters of the console's side.
-QMap<QString, int> stats(e2e::Emulator& emu)
-{
-    QMap<QString, int> m;
-    emu.command(QStringLiteral("stats"));
-    const QString out = emu.output();
-    const int at = out.lastIndexOf(QStringLiteral("ok frames="));
-    const QString line = out.mid(at + 3).section(QLatin1Char('\n'), 0, 0);
-    for (const QString& kv : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        m.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1).toInt());
-    return m;
-}
-
 QByteArray finalDump; // the end state of the first complete session
 
 } // namespace
@@ -156,7 +143,7 @@ bool E2eOperator::settled(const char* step)
     QMap<QString, int> s;
     int sent = 0;
     const bool same = QTest::qWaitFor([&] {
-        s = stats(rig->emulator);
+        s = rig->emulator.stats();
         sent = sentFrames().size();
         return s.value(QStringLiteral("frames")) == sent
             && (!rig->tap || lateAcks || resendsOnWire() == s.value(QStringLiteral("acks-dropped")));
@@ -479,7 +466,7 @@ void E2eOperator::session()
     QVERIFY(settled("language"));
     QVERIFY(r.online());
 
-    const QMap<QString, int> s = stats(r.emulator);
+    const QMap<QString, int> s = r.emulator.stats();
     QCOMPARE(s.value(QStringLiteral("acks-dropped")), dropped);
     if (lateAcks) // late acknowledgements make the editor send frames again
         QVERIFY(resendsOnWire() > 0);

@@ -26,15 +26,6 @@ QList<e2e::WireEvent> framesOf(const QList<e2e::WireEvent>& events)
     return l;
 }
 
-// Waits until the window has handled everything the console sent before: a
-// fader echo of the main output with this value lands last.
-bool sync(e2e::Rig& rig, int value)
-{
-    if (!rig.emulator.command(QStringLiteral("send 0115%1").arg(value, 2, 16, QLatin1Char('0'))))
-        return false;
-    return QTest::qWaitFor([value] { return AllData::outputData[4].fader == value; }, 5000);
-}
-
 } // namespace
 
 class E2eTcp : public QObject
@@ -153,7 +144,7 @@ void E2eTcp::malformedFrames()
     e2e::Rig rig;
     QVERIFY(rig.start({QStringLiteral("--status-ms"), QStringLiteral("0")}));
     QVERIFY(rig.connectOnline());
-    QVERIFY(sync(rig, 1));
+    QVERIFY(e2e::syncWithConsole(rig, 1));
     const TableSnapshot before = TableSnapshot::take();
     const QByteArray bad[] = {
         hex("09 02 05 78 0A 3E 80"), hex("09 11 0F 78 0A 3E 80"), hex("09 23 06 78 0A 3E 80"), hex("14 02 04 10"),
@@ -166,9 +157,7 @@ void E2eTcp::malformedFrames()
     };
     for (const QByteArray& p : bad)
         QVERIFY(rig.emulator.command(QStringLiteral("send ") + QString::fromLatin1(p.toHex())));
-    QVERIFY(sync(rig, 2));
-    // The second sync echo is the only change.
-    AllData::outputData[4].fader = 1;
+    QVERIFY(e2e::syncWithConsole(rig, 2));
     QCOMPARE(TableSnapshot::take().diff(before), QString());
     QVERIFY(rig.online());
     QVERIFY(rig.boxes->boxes.size() == 1);

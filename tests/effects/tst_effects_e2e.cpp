@@ -25,19 +25,6 @@
 
 namespace {
 
-// Waits until the window has handled everything the console sent before: a
-// fader echo of the main output with this value lands last. The echo is
-// injected and not the console's own state, so the table takes its value back.
-bool sync(e2e::Rig& rig, int value)
-{
-    const int before = AllData::outputData[4].fader;
-    if (!rig.emulator.command(QStringLiteral("send 0115%1").arg(value, 2, 16, QLatin1Char('0'))))
-        return false;
-    const bool seen = QTest::qWaitFor([value] { return AllData::outputData[4].fader == value; }, 5000);
-    AllData::outputData[4].fader = before;
-    return seen;
-}
-
 bool consoleAnswered(e2e::Rig& rig, const QByteArray& prefix, int count)
 {
     return QTest::qWaitFor([&] {
@@ -72,7 +59,7 @@ void EffectsE2e::presetBlockAndFile()
     e2e::Rig rig;
     QVERIFY(rig.start());
     QVERIFY(rig.connectOnline());
-    QVERIFY(sync(rig, 11));
+    QVERIFY(e2e::syncWithConsole(rig, 11));
 
     // The workspace's wiring for the effects page.
     QWidget host;
@@ -94,7 +81,7 @@ void EffectsE2e::presetBlockAndFile()
     inDialog(*page, [](LoadFxMode* d) { d->modeButton(8)->click(); });
     QCOMPARE(prompts.texts(), QStringList{ "调用完成!" });
     QVERIFY(consoleAnswered(rig, fxtest::bytes({ 0xF2, 0xA0, 15, 0 }), 1));
-    QVERIFY(sync(rig, 12));
+    QVERIFY(e2e::syncWithConsole(rig, 12));
     QCOMPARE(rig.tap->countFromPc(fxtest::bytes({ 0x1F, 15, 9 })), 1);
     QCOMPARE(int(AllData::fxData[0].presetNumber), 9);
     QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
@@ -107,7 +94,7 @@ void EffectsE2e::presetBlockAndFile()
     level->setEnabled(true);
     const int wanted = AllData::fxData[0].reverbDelayParams[8] == 77 ? 78 : 77;
     level->setValue(wanted);
-    QVERIFY(sync(rig, 13));
+    QVERIFY(e2e::syncWithConsole(rig, 13));
     QCOMPARE(rig.tap->countFromPc(fxtest::bytes({ 0x20, 15, 3, 8, wanted })), 1);
     QCOMPARE(int(AllData::fxData[0].reverbDelayParams[8]), wanted);
     QCOMPARE(level->value(), wanted);
@@ -127,7 +114,7 @@ void EffectsE2e::presetBlockAndFile()
 
     page->findChild<QSlider*>(QStringLiteral("horizontalSlider_DB2"))->setValue(200);
     level->setValue(wanted + 5);
-    QVERIFY(sync(rig, 14));
+    QVERIFY(e2e::syncWithConsole(rig, 14));
     QVERIFY(AllData::getFxFileData() != exported);
 
     prompts.boxes.clear();
@@ -137,7 +124,7 @@ void EffectsE2e::presetBlockAndFile()
     QCOMPARE(AllData::getFxFileData(), exported);
     QVERIFY(consoleAnswered(rig, fxtest::bytes({ 0xF2, 0xA0, 15, 0 }), 2));
     QVERIFY(consoleAnswered(rig, fxtest::bytes({ 0xF2, 0x09, 15, 0 }), 1));
-    QVERIFY(sync(rig, 15));
+    QVERIFY(e2e::syncWithConsole(rig, 15));
     QCOMPARE(AllData::getFxFileData(), exported);
     QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
     QCOMPARE(level->value(), wanted);
