@@ -517,6 +517,16 @@ QMap<QString, int> Emulator::stats()
     return m;
 }
 
+namespace {
+int acksForNoFrame(const TcpTap& tap)
+{
+    int n = 0;
+    for (const WireEvent& e : tap.toPc())
+        n += e.ack && e.id == 0;
+    return n;
+}
+} // namespace
+
 bool syncWithConsole(Rig& rig, int value)
 {
     const QByteArray payload = QByteArray::fromHex("0115") + char(value);
@@ -526,17 +536,22 @@ bool syncWithConsole(Rig& rig, int value)
     QObject::connect(communication::CommunicationExecute::getInstance(), &communication::CommunicationExecute::response,
                      &context, [&handled, payload](const QByteArray& p) { handled += p == payload; });
     const int before = AllData::outputData[4].fader;
+    const int sentBefore = rig.tap ? rig.tap->countToPc(payload) : 0;
     if (!rig.emulator.command(QStringLiteral("send ") + QString::fromLatin1(payload.toHex())))
         return false;
-    const bool settled = QTest::qWaitFor([&] {
-        if (handled == 0 || AllData::outputData[4].fader != value)
-            return false;
-        if (!rig.tap)
-            return true;
-        // Counted again after the console's answer: a resend may have left meanwhile.
-        return rig.tap->countToPc(payload) == handled && rig.emulator.stats().value(QStringLiteral("pending"), -1) == 0
-            && rig.tap->countToPc(payload) == handled;
+    bool settled = QTest::qWaitFor([&] {
+        return handled > 0 && AllData::outputData[4].fader == value
+            && (!rig.tap || rig.emulator.stats().value(QStringLiteral("pending"), -1) == 0);
     }, 8000);
+    if (settled && rig.tap) {
+        // The console has the acknowledgement; a resend may still be on the wire. An
+        // acknowledgement of no frame, written behind it, shows when all of it has passed.
+        const int marks = acksForNoFrame(*rig.tap);
+        settled = rig.emulator.command(QStringLiteral("raw ") + QString::fromLatin1(kAck.toHex()) + QStringLiteral("00"))
+            && QTest::qWaitFor([&] {
+                   return acksForNoFrame(*rig.tap) > marks && rig.tap->countToPc(payload) - sentBefore == handled;
+               }, 8000);
+    }
     AllData::outputData[4].fader = before;
     return settled;
 }
