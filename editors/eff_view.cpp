@@ -6,8 +6,8 @@
 #include "dlistview.h"
 #include "effectblocks.h"
 #include "eqsection.h"
-#include "pagelooks.h"
 #include "loadfxmode.h"
+#include "pagelooks.h"
 #include "prompts.h"
 
 #include <QButtonGroup>
