@@ -128,6 +128,7 @@ protected:
 private:
     void tryNextPort();
     void refreshAfterLoad();
+    void reloadWorkspace();
     void parseFxBlock(int engine, const QByteArray& bytes);
     void parseStatus(const QByteArray& block);
     void parseMp3Info(const QByteArray& info);

@@ -503,14 +503,26 @@ void MainWindow::endOfDump(const QByteArray& p)
     }
 }
 
+// The workspace's editors again from the tables. While the DCA dialog holds a group
+// the editor on screen is reloaded and the group stays current.
+void MainWindow::reloadWorkspace()
+{
+    const int ch = DeviceState::currentChannel;
+    if (isDca(ch)) {
+        mainView->showChannel(mainView->activeChannel());
+        DeviceState::currentChannel = ch;
+    } else {
+        mainView->showChannel(ch);
+    }
+}
+
 void MainWindow::refreshAfterLoad()
 {
     if (pageStack->currentWidget() == mainView) {
-        const int ch = DeviceState::currentChannel;
-        // With a DCA group held by the DCA dialog the editor on screen is reloaded too.
-        if (ch >= AllData::FirstDca && ch < AllData::FirstDca + AllData::DcaCount)
-            mainView->showChannel(mainView->activeChannel());
-        enterInterface(ch);
+        reloadWorkspace();
+        // A held DCA group's dialog comes up again if it was closed.
+        if (isDca(DeviceState::currentChannel))
+            enterInterface(DeviceState::currentChannel);
     } else {
         selectView->refreshAll();
     }
@@ -1013,19 +1025,10 @@ void MainWindow::copyResult(const QByteArray& p)
         else
             AllData::copyOutputRecord(src, ch);
     }
-    if (pageStack->currentWidget() == mainView) {
-        const int ch = DeviceState::currentChannel;
-        // With a DCA group held by the DCA dialog the editor on screen is reloaded,
-        // and the group stays current.
-        if (ch >= AllData::FirstDca && ch < AllData::FirstDca + AllData::DcaCount) {
-            mainView->showChannel(mainView->activeChannel());
-            DeviceState::currentChannel = ch;
-        } else {
-            mainView->showChannel(ch);
-        }
-    } else if (pageStack->currentWidget() == selectView) {
+    if (pageStack->currentWidget() == mainView)
+        reloadWorkspace();
+    else if (pageStack->currentWidget() == selectView)
         selectView->refreshAll();
-    }
     Prompts::about(this, AllData::modelName, QLabel::tr("复制完成! "));
 }
 
@@ -1081,22 +1084,11 @@ void MainWindow::linkModeMessage(const QByteArray& p)
 void MainWindow::eqReset(const QByteArray& p)
 {
     const int ch = byteAt(p, 1);
-    if (isInput(ch)) {
-        InputChannelData& r = input(ch);
-        AllData::setEqDefaults(r.eqGain, r.eqFreq, r.eqQ, 5);
-        const int partner = AllData::linkPartnerOf(ch);
-        if (partner >= 0) {
-            InputChannelData& o = input(partner);
-            AllData::setEqDefaults(o.eqGain, o.eqFreq, o.eqQ, 5);
-            mainView->refreshChannelEq(partner);
-        }
-    } else if (isFx(ch)) {
-        AllData::setEqDefaults(fx(ch).eqGain, fx(ch).eqFreq, fx(ch).eqQ, 5);
-    } else if (isOutput(ch)) {
-        AllData::setEqDefaults(output(ch).eqGain, output(ch).eqFreq, output(ch).eqQ, 15);
-    } else {
+    int partner = -1;
+    if (!AllData::resetEq(ch, &partner))
         return;
-    }
+    if (partner >= 0)
+        mainView->refreshChannelEq(partner);
     if (pageStack->currentWidget() == mainView)
         mainView->refreshChannelEq(ch);
 }

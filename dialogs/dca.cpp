@@ -12,14 +12,6 @@
 
 namespace {
 
-const char* const kMemberOnSheet =
-    "QToolButton{    border-radius: 3px;    color:rgb(150,150,150);    border: 1px solid rgb(50,50,50);"
-    "    background-color: rgb(41, 83, 41);}QToolButton:hover{    background-color: rgb(49, 100, 49);}"
-    "QToolButton:pressed{    background-color: rgb(49, 100, 49);}";
-const char* const kOffSheet =
-    "QToolButton{    border: 1px solid rgb(40,40,40);    border-radius: 3px;    color: rgb(150,150,150);"
-    "    background-color: rgb(83, 26, 26,0);}QToolButton:hover{    border: 1px solid rgb(150,150,150);}"
-    "QToolButton:pressed{    border: 1px solid rgb(150,150,150);}";
 const char* const kMuteOnSheet =
     "QToolButton{    border: 1px solid rgb(50,50,50);    border-radius: 3px;    color: rgb(255,255,255);"
     "    background-color: rgb(160, 51, 51);}QToolButton:hover{    background-color: rgb(180, 58, 58);}"
@@ -39,10 +31,11 @@ bool hasButton(int channel)
     return channel >= 0 && channel < kMemberCount && (channel < 12 || channel > 14);
 }
 
-void setOnOff(QToolButton* button, int on, const char* onSheet)
+// Members take the program's switch look; the mute button its own red.
+void setOnOff(QToolButton* button, int on, const char* onSheet = nullptr)
 {
     if (button)
-        button->setStyleSheet(QLatin1String(on ? onSheet : kOffSheet));
+        button->setStyleSheet(on && onSheet ? QString::fromLatin1(onSheet) : AllData::switchStyle(on));
 }
 
 } // namespace
@@ -144,7 +137,7 @@ void DCA::refreshMemberButtons()
 void DCA::refreshMemberButton(int channel)
 {
     if (hasButton(channel))
-        setOnOff(channelButton(channel), AllData::dcaData[group].member[channel], kMemberOnSheet);
+        setOnOff(channelButton(channel), AllData::dcaData[group].member[channel]);
 }
 
 void DCA::DCA_ButtonObj(int g)

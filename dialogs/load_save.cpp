@@ -109,7 +109,7 @@ void Load_Save::importState()
         return;
     }
     // One byte more than an image tells an oversized file without reading it all.
-    const int expected = AllData::getStateData().size();
+    const int expected = AllData::stateDataSize();
     const QByteArray bytes = file.read(expected + 1);
     const bool readOk = file.error() == QFileDevice::NoError;
     file.close();

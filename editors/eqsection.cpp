@@ -371,7 +371,7 @@ void EqSection::applyChartValue(const GEQ_Param& param)
     if (validBand(i)) {
         rec.freq[i] = param.freq;
         rec.gain[i] = AllData::dbToRaw(param.gain);
-        rec.q[i] = roundChartQ ? qToRaw(param.q) : int(param.q * 10.0f);
+        rec.q[i] = qToRaw(param.q);
         sendBandGain(i, false);
         sendBandFreq(i, param.freq, false);
         sendBandQ(i, param.q, false);

@@ -95,10 +95,7 @@ public:
 
     void setSender(Sender sender) { send = std::move(sender); }
     void setEditHook(EditHook hook) { edited = std::move(hook); }
-    // Rounds a chart Q to the nearest tenth (default) or truncates it.
-    void setChartQRounding(bool round) { roundChartQ = round; }
     void setRecord(const EqRecord& record) { rec = record; }
-    bool hasRecord() const { return rec.isValid(); }
     const EqRecord& record() const { return rec; }
     int bandCount() const { return bands; }
     const EqWidgets& widgets() const { return w; }
@@ -179,7 +176,6 @@ private:
     EqRecord rec;
     Sender send;
     EditHook edited;
-    bool roundChartQ = true;
 };
 
 #endif // EQSECTION_H

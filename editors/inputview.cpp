@@ -689,13 +689,9 @@ void InputView::refreshSwitchButton(int id)
     switch (id) {
     case IdLink: {
         setOnOffLook(ui->toolButton_Link, r.linkPartner != AllData::NoPartner);
-        int shown = -1;
-        if (AllData::linkMode == 0)
-            shown = channel % 2 ? channel : channel + 2;
-        else if (AllData::linkMode == 1)
-            shown = channel < 6 ? channel + 7 : channel - 5;
-        if (shown >= 0)
-            ui->toolButton_Link->setText(QStringLiteral("CH%1 < - > CH%2 Linked").arg(channel + 1).arg(shown));
+        const int pair = AllData::pairedChannel(channel);
+        if (pair >= 0)
+            ui->toolButton_Link->setText(QStringLiteral("CH%1 < - > CH%2 Linked").arg(channel + 1).arg(pair + 1));
         break;
     }
     case IdPhase:

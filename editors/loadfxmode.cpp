@@ -110,8 +110,7 @@ void LoadFxMode::DownloadFromPC()
         AllData::fxFileData = file->isOpen() ? file->readAll() : QByteArray();
         file->close();
         // Only a whole, well-formed file is applied and uploaded.
-        if (AllData::fxFileData.size() == AllData::FxFileSize && AllData::isFxFile(AllData::fxFileData)
-            && AllData::loadFxFileData(AllData::fxFileData)) {
+        if (AllData::isFxFile(AllData::fxFileData) && AllData::loadFxFileData(AllData::fxFileData)) {
             emit updateEffData();
             send(64);
             send(65);

@@ -356,21 +356,7 @@ void MainView::on_toolButton_Reset_clicked()
         DeviceState::currentChannel = ch;
     else
         ch = DeviceState::currentChannel;
-    if (ch >= 0 && ch < AllData::InputCount) {
-        const int partner = AllData::linkPartnerOf(ch);
-        if (partner >= 0) {
-            InputChannelData& p = AllData::inputData[partner];
-            AllData::setEqDefaults(p.eqGain, p.eqFreq, p.eqQ, 5);
-        }
-        InputChannelData& r = AllData::inputData[ch];
-        AllData::setEqDefaults(r.eqGain, r.eqFreq, r.eqQ, 5);
-    } else if (ch >= AllData::FirstFx && ch < AllData::FirstOutput) {
-        FxChannelData& r = AllData::fxData[ch - AllData::FirstFx];
-        AllData::setEqDefaults(r.eqGain, r.eqFreq, r.eqQ, 5);
-    } else if (ch >= AllData::FirstOutput && ch <= AllData::MainChannel) {
-        OutputChannelData& r = AllData::outputData[ch - AllData::FirstOutput];
-        AllData::setEqDefaults(r.eqGain, r.eqFreq, r.eqQ, 15);
-    }
+    AllData::resetEq(ch);
     refreshChannelEq(ch);
     send(49, 253, ch);
 }
@@ -450,21 +436,20 @@ void MainView::setSynchronized(int code, int channel, int index)
 
 void MainView::UpdateVumeter()
 {
-    if (currentInput >= 0 && currentInput < AllData::InputCount) {
-        const InputChannelData& r = AllData::inputData[currentInput];
-        ui->vumeter_in_L->setLeftValue(r.levelL);
+    double left = 0;
+    double right = 0;
+    // Mono inputs and AUX1/AUX2 show one meter.
+    if (currentInput >= 0 && currentInput < AllData::FirstOutput) {
+        StripWidgets::levelsOf(currentInput, &left, &right);
+        ui->vumeter_in_L->setLeftValue(left);
         if (currentInput >= 12)
-            ui->vumeter_in_R->setLeftValue(r.levelR);
-    } else if (currentInput >= AllData::FirstFx && currentInput < AllData::FirstOutput) {
-        const FxChannelData& r = AllData::fxData[currentInput - AllData::FirstFx];
-        ui->vumeter_in_L->setLeftValue(r.levelL);
-        ui->vumeter_in_R->setLeftValue(r.levelR);
+            ui->vumeter_in_R->setLeftValue(right);
     }
     if (currentOutput >= AllData::FirstOutput && currentOutput <= AllData::MainChannel) {
-        const OutputChannelData& r = AllData::outputData[currentOutput - AllData::FirstOutput];
-        ui->vumeter_out_L->setLeftValue(r.levelL);
+        StripWidgets::levelsOf(currentOutput, &left, &right);
+        ui->vumeter_out_L->setLeftValue(left);
         if (currentOutput >= 19)
-            ui->vumeter_out_R->setLeftValue(r.levelR);
+            ui->vumeter_out_R->setLeftValue(right);
     }
 }
 

@@ -105,6 +105,31 @@ void AllData::setEqDefaults(int* gain, int* freq, int* q, int bands)
     }
 }
 
+bool AllData::resetEq(int channel, int* partner)
+{
+    int other = -1;
+    if (channel >= 0 && channel < InputCount) {
+        other = linkPartnerOf(channel);
+        for (int ch : {channel, other}) {
+            if (ch < 0)
+                continue;
+            InputChannelData& r = inputData[ch];
+            setEqDefaults(r.eqGain, r.eqFreq, r.eqQ, 5);
+        }
+    } else if (channel >= FirstFx && channel < FirstOutput) {
+        FxChannelData& r = fxData[channel - FirstFx];
+        setEqDefaults(r.eqGain, r.eqFreq, r.eqQ, 5);
+    } else if (channel >= FirstOutput && channel <= MainChannel) {
+        OutputChannelData& r = outputData[channel - FirstOutput];
+        setEqDefaults(r.eqGain, r.eqFreq, r.eqQ, 15);
+    } else {
+        return false;
+    }
+    if (partner)
+        *partner = other;
+    return true;
+}
+
 void AllData::loadDefaults()
 {
     for (InputChannelData& in : inputData) {

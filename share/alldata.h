@@ -207,6 +207,9 @@ public:
     static void loadDefaults();
     // Default EQ for 5, 11 or 15 bands; any other count changes nothing.
     static void setEqDefaults(int* gain, int* freq, int* q, int bands);
+    // The EQ reset of an input (and its link partner), an effect engine or an output;
+    // false for any other channel. *partner: the partner reset too, else -1.
+    static bool resetEq(int channel, int* partner = nullptr);
 
     // Current stereo-link partner of an input (0-11), or -1 when there is none
     // or the stored partner is not another input of that range.
@@ -236,6 +239,8 @@ public:
     // (nothing changed) when the dump is shorter than its layout.
     static bool parseStateData(QByteArray& data);
     static QByteArray getStateData();
+    // Size of the whole-state image for the connected model (1414, or 1438 with the extras).
+    static int stateDataSize();
     static QByteArray getEqBlockData();       // empty for a channel without EQ block
     static QByteArray getFxFileData();        // empty unless currentChannel is 15 or 16
     static bool loadFxFileData(const QByteArray& data);

@@ -25,6 +25,15 @@ bool hasExtras()
     return DeviceState::deviceId == QByteArray("\x12\x16", 2);
 }
 
+} // namespace
+
+int AllData::stateDataSize()
+{
+    return hasExtras() ? StateDataSizeExtra : StateDataSize;
+}
+
+namespace {
+
 // Reads raw bytes into table fields; never reads past the end of its bytes.
 class Reader
 {

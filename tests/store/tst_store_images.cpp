@@ -385,6 +385,7 @@ void TestStoreImages::dumpToStateImage()
         QVERIFY(AllData::parseStateData(consumed));
         const QByteArray s = AllData::getStateData();
         QCOMPARE(s.size(), orvek ? 1438 : 1414);
+        QCOMPARE(AllData::stateDataSize(), s.size());
         int len = length;
         int add = orvek ? shift : 0;
         if (shift < 0) { // input groups grow by the extras
