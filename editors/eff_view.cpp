@@ -43,14 +43,7 @@ EFF_View::EFF_View(Chartview* chart, QWidget* parent)
     eq->setSender([this](int type, int index) { send(type, index); });
     eq->installFocusFilter(this);
 
-    auto* gainValidator = new QDoubleValidator(-99999, 99999, 1, this);
-    gainValidator->setNotation(QDoubleValidator::StandardNotation);
-    auto* freqValidator = new QIntValidator(0, 99999, this);
-    for (QLineEdit* e : { ui->lineEdit_EQ_DB1, ui->lineEdit_EQ_DB2, ui->lineEdit_EQ_DB3, ui->lineEdit_EQ_DB4, ui->lineEdit_EQ_DB5 })
-        e->setValidator(gainValidator);
-    for (QLineEdit* e : { ui->lineEdit_EQ_Freq1, ui->lineEdit_EQ_Freq2, ui->lineEdit_EQ_Freq3, ui->lineEdit_EQ_Freq4,
-                          ui->lineEdit_EQ_Freq5 })
-        e->setValidator(freqValidator);
+    eq->prepareWidgets(this);
 
     sendMapper = new QSignalMapper(this);
     wahWahMapper = new QSignalMapper(this);
@@ -73,11 +66,9 @@ EFF_View::EFF_View(Chartview* chart, QWidget* parent)
     connect(reverbDelayMapper, SIGNAL(mapped(int)), this, SLOT(allReverbDelaySlot_vol(int)));
     connect(modeFxMapper, SIGNAL(mapped(int)), this, SLOT(allModeFxSlot_vol(int)));
 
-    for (QComboBox* box : { static_cast<QComboBox*>(ui->comboBox_FootSW), static_cast<QComboBox*>(ui->comboBox_L),
-                            static_cast<QComboBox*>(ui->comboBox_H), static_cast<QComboBox*>(ui->comboBox_Reverb),
-                            static_cast<QComboBox*>(ui->comboBox_Mode) }) {
+    for (QComboBox* box : { static_cast<QComboBox*>(ui->comboBox_FootSW), static_cast<QComboBox*>(ui->comboBox_Reverb),
+                            static_cast<QComboBox*>(ui->comboBox_Mode) })
         attachPopupList(box, this);
-    }
 
     footSwitchItems << QStringLiteral("FX1") << QStringLiteral("FX2") << QStringLiteral("FX1 + FX2");
 

@@ -1,6 +1,8 @@
 #include "eqsection.h"
 
 #include <QComboBox>
+#include <QDoubleValidator>
+#include <QIntValidator>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 
 #include "alldata.h"
 #include "ddoublespinbox.h"
+#include "dlistview.h"
 
 namespace {
 
@@ -416,6 +419,19 @@ void EqSection::refreshBands()
         setBandQText(b, float(rec.q[b]) / 10.0f);
     }
     chart->setRefreshEnabled(true);
+}
+
+void EqSection::prepareWidgets(QWidget* owner)
+{
+    auto* gainValidator = new QDoubleValidator(-99999, 99999, 1, owner);
+    gainValidator->setNotation(QDoubleValidator::StandardNotation);
+    auto* freqValidator = new QIntValidator(0, 99999, owner);
+    for (QLineEdit* e : w.gainEdits)
+        e->setValidator(gainValidator);
+    for (QLineEdit* e : w.freqEdits)
+        e->setValidator(freqValidator);
+    for (QComboBox* combo : {w.lowCutCombo, w.highCutCombo})
+        attachPopupList(combo, owner);
 }
 
 void EqSection::installFocusFilter(QObject* filterOwner)

@@ -125,6 +125,9 @@ public:
     void syncCutSliders();
     void refreshBands();
     // Watches focus on the band sliders and both cut sliders through filterOwner's eventFilter.
+    // Validators on the band edits (numbers only: the limits are the slots') and
+    // the popup lists of both filter-type combos, owned by owner.
+    void prepareWidgets(QWidget* owner);
     void installFocusFilter(QObject* filterOwner);
     // For the editor's eventFilter: a focus-in on a band slider selects the band,
     // on the low-cut slider the low-cut handle. Never consumes the event.

@@ -54,16 +54,6 @@ QString delayText(int value)
     return QString::number(step * value, 'f', 1) + QStringLiteral("ms");
 }
 
-QString compressorText(int which, int v)
-{
-    switch (which) {
-    case 0: return QString::number(v * 500 / 127) + QStringLiteral("ms");
-    case 1: return QString::number(v * 2000 / 127) + QStringLiteral("ms");
-    case 2: return AllData::thresholdText(v);
-    default: return AllData::ratioText(v);
-    }
-}
-
 QString gateText(int which, int v)
 {
     return which == 2 ? QString::number(3 * v - 135) + QStringLiteral("dB")
@@ -91,20 +81,6 @@ void setOnOffLook(QToolButton* button, int on)
 void setAssignLook(QToolButton* button, int on)
 {
     button->setStyleSheet(QLatin1String(on ? assignOnLook : assignOffLook));
-}
-
-// Validators on the band edits and the popup look of both filter-type combos.
-void prepareEqWidgets(QWidget* page, const EqWidgets& w)
-{
-    auto* gainValidator = new QDoubleValidator(-99999, 99999, 1, page);
-    gainValidator->setNotation(QDoubleValidator::StandardNotation);
-    auto* freqValidator = new QIntValidator(0, 99999, page);
-    for (QLineEdit* e : w.gainEdits)
-        e->setValidator(gainValidator);
-    for (QLineEdit* e : w.freqEdits)
-        e->setValidator(freqValidator);
-    for (QComboBox* combo : {w.lowCutCombo, w.highCutCombo})
-        attachPopupList(combo, page);
 }
 
 int stripMargin(const Sections& s)
@@ -149,7 +125,7 @@ void InputPage::setUpShared(const Sections& strip)
     eq = new EqSection(chart, widgets, &readyFlag, page);
     eq->setSender([this](int type, int index) { send(type, index); });
     eq->installFocusFilter(page);
-    prepareEqWidgets(page, widgets);
+    eq->prepareWidgets(page);
 
     const char* pans[3][2] = {{"horizontalSlider_Pan", "label_PAN"}, {"horizontalSlider_Pan_AUX1", "label_PAN_AUX1"},
                               {"horizontalSlider_Pan_AUX2", "label_PAN_AUX2"}};
@@ -272,7 +248,7 @@ void InputPage::showDynamics(bool gate)
         if (!s)
             continue;
         s->setValue(gate ? gat[i] : comp[i]);
-        (gate ? gateLabel[i] : compLabel[i])->setText(gate ? gateText(i, gat[i]) : compressorText(i, comp[i]));
+        (gate ? gateLabel[i] : compLabel[i])->setText(gate ? gateText(i, gat[i]) : AllData::compressorText(i, comp[i]));
     }
 }
 
@@ -468,7 +444,7 @@ void InputPage::dynamicsMoved(Field field, int which, int value, bool gate)
     if (!acting())
         return;
     rec().*field = value;
-    (gate ? gateLabel : compLabel)[which]->setText(gate ? gateText(which, value) : compressorText(which, value));
+    (gate ? gateLabel : compLabel)[which]->setText(gate ? gateText(which, value) : AllData::compressorText(which, value));
     send(gate ? TypeGate : TypeCompressor);
     followPartner([field, value](InputChannelData& p) { p.*field = value; });
 }
@@ -883,13 +859,8 @@ void InputView::toggleLink()
     InputChannelData& own = AllData::inputData[c];
     own.linkPartner = current >= 0 ? AllData::NoPartner : p;
     InputChannelData& partner = AllData::inputData[p];
-    const qint32 kept[4] = {partner.delay, partner.pan, partner.assignL, partner.assignR};
-    partner = own;
+    AllData::mirrorToPartner(own, partner);
     partner.linkPartner = own.linkPartner == AllData::NoPartner ? AllData::NoPartner : c;
-    partner.delay = kept[0];
-    partner.pan = kept[1];
-    partner.assignL = kept[2];
-    partner.assignR = kept[3];
     send(TypeLink);
     refreshSwitchButton(IdLink);
 }

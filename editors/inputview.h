@@ -38,7 +38,6 @@ extern const char* const scrollBarLook;
 
 // Delay in ms by the console model (0.2 ms or 0.5 ms steps; 0 for an unknown model).
 QString delayText(int value);
-QString compressorText(int which, int value); // attack, release, threshold, ratio
 QString gateText(int which, int value);       // attack, release, threshold, hold
 
 // Section buttons of a scrolling strip; starts[i] is the frame of button i + 1.

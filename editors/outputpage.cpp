@@ -24,8 +24,6 @@ namespace {
 
 enum { TypeCompressor = 8, TypeCompSwitch = 9, TypeDelay = 19, TypePhase = 20, TypeAssignL = 26, TypeAssignR = 27 };
 
-QString msText(int ms) { return QString::number(ms) + QStringLiteral("ms"); }
-
 } // namespace
 
 OutputPage::OutputPage(QWidget* page, Chartview* chart, bool* ready, int* outputIndex, const QString& leftDelay,
@@ -56,20 +54,13 @@ OutputPage::OutputPage(QWidget* page, Chartview* chart, bool* ready, int* output
     assignButton[1] = page->findChild<QToolButton*>(QStringLiteral("toolButton_to_R"));
     scroll = page->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
     Q_ASSERT(delaySlider[0] && delayLabel[0] && delaySlider[1] && delayLabel[1]);
+    const char* const compLabels[] = {"label_Start_time", "label_release", "label_Limiter", "label_ratio"};
+    for (int i = 0; i < 4; ++i)
+        compLabel[i] = findLabel(QLatin1String(compLabels[i]));
     Q_ASSERT(attack && release && threshold && ratio && phaseButton && compButton && scroll);
+    Q_ASSERT(compLabel[0] && compLabel[1] && compLabel[2] && compLabel[3]);
 
-    // The page's own limits are applied by the slots; the validators only keep
-    // the edits numeric.
-    auto* gainValidator = new QDoubleValidator(-99999, 99999, 1, page);
-    gainValidator->setNotation(QDoubleValidator::StandardNotation);
-    auto* freqValidator = new QIntValidator(0, 99999, page);
-    const EqWidgets& w = section->widgets();
-    for (int b = 0; b < Bands; ++b) {
-        w.gainEdits[b]->setValidator(gainValidator);
-        w.freqEdits[b]->setValidator(freqValidator);
-    }
-    for (QComboBox* combo : {w.lowCutCombo, w.highCutCombo})
-        attachPopupList(combo, page);
+    section->prepareWidgets(page);
     scroll->horizontalScrollBar()->setStyleSheet(QLatin1String(kPageScrollBarLook));
 }
 
@@ -150,23 +141,10 @@ qint32* OutputPage::compressorField(QSlider* slider) const
 
 void OutputPage::setCompressorLabel(QSlider* slider, int v)
 {
-    QLabel* label = nullptr;
-    QString text;
-    if (slider == attack) {
-        label = findLabel(QStringLiteral("label_Start_time"));
-        text = msText(v * 500 / 127);
-    } else if (slider == release) {
-        label = findLabel(QStringLiteral("label_release"));
-        text = msText(v * 2000 / 127);
-    } else if (slider == threshold) {
-        label = findLabel(QStringLiteral("label_Limiter"));
-        text = AllData::thresholdText(v);
-    } else if (slider == ratio) {
-        label = findLabel(QStringLiteral("label_ratio"));
-        text = AllData::ratioText(v);
-    }
-    if (label)
-        label->setText(text);
+    const QSlider* const sliders[] = {attack, release, threshold, ratio};
+    for (int i = 0; i < 4; ++i)
+        if (slider == sliders[i])
+            compLabel[i]->setText(AllData::compressorText(i, v));
 }
 
 void OutputPage::showCompressor()

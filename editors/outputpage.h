@@ -111,6 +111,7 @@ private:
     QSlider* release;
     QSlider* threshold;
     QSlider* ratio;
+    QLabel* compLabel[4]; // of attack, release, threshold, ratio
     QToolButton* phaseButton;
     QToolButton* compButton;
     QToolButton* assignButton[2];

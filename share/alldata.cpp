@@ -199,15 +199,19 @@ bool AllData::copyInputRecord(int source, int target)
     const int partner = linkPartnerOf(target);
     if (partner < 0)
         return true;
-    InputChannelData& p = inputData[partner];
-    const InputChannelData keptPartner = p;
-    p = t;
-    p.delay = keptPartner.delay;
-    p.pan = keptPartner.pan;
-    p.assignL = keptPartner.assignL;
-    p.assignR = keptPartner.assignR;
-    p.linkPartner = keptPartner.linkPartner;
+    mirrorToPartner(t, inputData[partner]);
     return true;
+}
+
+void AllData::mirrorToPartner(const InputChannelData& from, InputChannelData& partner)
+{
+    const InputChannelData kept = partner;
+    partner = from;
+    partner.delay = kept.delay;
+    partner.pan = kept.pan;
+    partner.assignL = kept.assignL;
+    partner.assignR = kept.assignR;
+    partner.linkPartner = kept.linkPartner;
 }
 
 bool AllData::copyOutputRecord(int source, int target)

@@ -226,6 +226,9 @@ public:
     // for channels outside those ranges.
     static bool copyInputRecord(int source, int target);
     static bool copyOutputRecord(int source, int target);
+    // A linked partner takes the record from, keeping its own delay, pan, L/R
+    // assignment and link partner.
+    static void mirrorToPartner(const InputChannelData& from, InputChannelData& partner);
 
     // Frames.
     static QByteArray buildCommand(int type, int channel, int index = -1, int value = -1);
@@ -261,6 +264,8 @@ public:
     static QString inputGainText(int v);
     static QString thresholdText(int v);
     static QString ratioText(int v);
+    // Compressor value texts: 0 attack, 1 release (ms), 2 threshold, 3 ratio.
+    static QString compressorText(int which, int v);
     static QString panText(int v);
     static QString feedbackText(int v);
     static void setFaderLabel(QLabel* label, int v);

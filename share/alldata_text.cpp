@@ -155,6 +155,16 @@ QString AllData::ratioText(int v)
     return fixed(double(ratio), 2) + " : 1";
 }
 
+QString AllData::compressorText(int which, int v)
+{
+    switch (which) {
+    case 0: return QString::number(v * 500 / 127) + QStringLiteral("ms");
+    case 1: return QString::number(v * 2000 / 127) + QStringLiteral("ms");
+    case 2: return thresholdText(v);
+    default: return ratioText(v);
+    }
+}
+
 QString AllData::panText(int v)
 {
     if (v < 100)
