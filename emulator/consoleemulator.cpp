@@ -498,7 +498,7 @@ QString ConsoleEmulator::consoleCommand(const QString& hex)
         return QStringLiteral("err payload too long");
     // Applied under the console's own rules; what it answers is what it sends.
     const ConsoleModel::Counters before = console.counters();
-    QList<QByteArray> out = console.handle(bytes);
+    QList<QByteArray> out = console.handle(bytes, false);
     const ConsoleModel::Counters after = console.counters();
     if (after.wrongLength != before.wrongLength || after.invalid != before.invalid || after.offline != before.offline)
         return QStringLiteral("err refused by the console");

@@ -427,7 +427,7 @@ void ConsoleModel::randomize(quint32 seed)
         st.input[ch].linkPartner = NoPartner;
 }
 
-QList<QByteArray> ConsoleModel::handle(const QByteArray& p)
+QList<QByteArray> ConsoleModel::handle(const QByteArray& p, bool fromPc)
 {
     if (p.isEmpty())
         return {};
@@ -442,7 +442,7 @@ QList<QByteArray> ConsoleModel::handle(const QByteArray& p)
     if (!linked)
         return refuse(&count.offline);
     if (parameter) {
-        const QByteArray echo = applyParameter(p, true);
+        const QByteArray echo = applyParameter(p, fromPc);
         if (echo.isEmpty() || !opts.echo)
             return {};
         return {echo};

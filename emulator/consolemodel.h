@@ -62,7 +62,8 @@ public:
     void randomize(quint32 seed);
 
     // Applies one payload from the PC and returns the console's answers in order.
-    QList<QByteArray> handle(const QByteArray& payload);
+    // One the console's own panel makes (fromPc false) changes exactly what it names.
+    QList<QByteArray> handle(const QByteArray& payload, bool fromPc = true);
 
     // Status reports are wanted once the PC polled and until it disconnects.
     bool statusWanted() const { return statusOn; }

@@ -424,9 +424,14 @@ bool Emulator::command(const QString& line, const QString& expect, int timeoutMs
 
 QByteArray Emulator::dump()
 {
+    return written(QStringLiteral("dump"));
+}
+
+QByteArray Emulator::written(const QString& verb)
+{
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("console.dump"));
-    if (!command(QStringLiteral("dump ") + path, QStringLiteral("dump ok")))
+    const QString path = dir.filePath(QStringLiteral("console.") + verb);
+    if (!command(verb + QLatin1Char(' ') + path, verb + QStringLiteral(" ok")))
         return QByteArray();
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -452,12 +457,7 @@ bool TcpTap::acknowledged(const QByteArray& payload) const
 
 QByteArray Emulator::state()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("console.state"));
-    if (!command(QStringLiteral("state ") + path, QStringLiteral("state ok")))
-        return QByteArray();
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return written(QStringLiteral("state"));
 }
 
 QByteArray editorDump()

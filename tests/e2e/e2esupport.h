@@ -152,6 +152,8 @@ public:
 
 private:
     bool waitFor(const QString& prefix, int timeoutMs, QString* line = nullptr);
+    // What the dump or state command writes.
+    QByteArray written(const QString& verb);
     QProcess proc;
     QString out;
     int consumed = 0;

@@ -176,6 +176,10 @@ private slots:
         QVERIFY(c.connect());
         QCOMPARE(c.emu->command(QStringLiteral("console FB0203")), QStringLiteral("ok fb0203"));
         QCOMPARE(c.emu->model().state().partnerOf(2), 3);
+        // A group member set on the console is the one its message names, linked or not.
+        QCOMPARE(c.emu->command(QStringLiteral("console 2A28027F")), QStringLiteral("ok 2a28027f"));
+        QCOMPARE(int(c.emu->model().state().dca[3].member[2]), 0x7f);
+        QCOMPARE(int(c.emu->model().state().dca[3].member[3]), 0);
         QCOMPARE(c.emu->command(QStringLiteral("console FB0205")), QStringLiteral("err refused by the console"));
         QCOMPARE(c.emu->command(QStringLiteral("console zz")), QStringLiteral("err needs hex bytes"));
         QCOMPARE(c.emu->command(QStringLiteral("console FB0264")), QStringLiteral("ok fb0264"));

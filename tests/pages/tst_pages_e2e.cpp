@@ -13,8 +13,6 @@
 #include "newvumeter1.h"
 #include "vumeter2.h"
 
-#include <QDir>
-#include <QFile>
 #include <QProgressBar>
 #include <QSlider>
 #include <QToolButton>
@@ -27,13 +25,7 @@ namespace {
 // The console's records as a state image equal the editor's tables.
 bool consoleMatches(e2e::Rig& rig)
 {
-    const QString path = QDir::current().filePath(QStringLiteral("console.state"));
-    return QTest::qWaitFor([&] {
-        if (!rig.emulator.command(QStringLiteral("state ") + path, QStringLiteral("state ok")))
-            return false;
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) && f.readAll() == AllData::getStateData();
-    }, 5000);
+    return QTest::qWaitFor([&] { return rig.emulator.state() == AllData::getStateData(); }, 5000);
 }
 
 } // namespace
