@@ -675,10 +675,7 @@ void EFF_View::ScrollBarValueChanged(int value)
 
 bool EFF_View::eventFilter(QObject* watched, QEvent* event)
 {
-    eq->focusEvent(watched, event);
-    if (event->type() == QEvent::FocusIn && watched == ui->horizontalSlider_HCut
-        && Chartview::selectedPoint() != Chartview::HighCutPoint)
-        chart->setSelectedPoint(Chartview::HighCutPoint);
+    eq->focusEvent(watched, event, true);
     return false;
 }
 

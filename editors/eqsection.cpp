@@ -442,7 +442,7 @@ void EqSection::installFocusFilter(QObject* filterOwner)
     w.highCutSlider->installEventFilter(filterOwner);
 }
 
-void EqSection::focusEvent(QObject* watched, QEvent* event)
+void EqSection::focusEvent(QObject* watched, QEvent* event, bool highCutToo)
 {
     if (event->type() != QEvent::FocusIn)
         return;
@@ -454,6 +454,8 @@ void EqSection::focusEvent(QObject* watched, QEvent* event)
     }
     if (watched == w.lowCutSlider)
         selectPoint(Chartview::LowCutPoint);
+    else if (highCutToo && watched == w.highCutSlider)
+        selectPoint(Chartview::HighCutPoint);
 }
 
 void EqSection::refreshCutFreq(int which)

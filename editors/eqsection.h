@@ -130,8 +130,9 @@ public:
     void prepareWidgets(QWidget* owner);
     void installFocusFilter(QObject* filterOwner);
     // For the editor's eventFilter: a focus-in on a band slider selects the band,
-    // on the low-cut slider the low-cut handle. Never consumes the event.
-    void focusEvent(QObject* watched, QEvent* event);
+    // on the low-cut slider the low-cut handle (and with highCutToo the high-cut
+    // slider the high-cut handle). Never consumes the event.
+    void focusEvent(QObject* watched, QEvent* event, bool highCutToo = false);
 
     // Echo refresh pieces (the caller holds the ready flag).
     void refreshCutFreq(int which);

@@ -369,11 +369,8 @@ void OutputPage::scrollValueChanged(int v)
 
 void OutputPage::focusEvent(QObject* watched, QEvent* event)
 {
-    section->focusEvent(watched, event);
     // The output pages select the high-cut handle as well.
-    if (event->type() == QEvent::FocusIn && watched == section->widgets().highCutSlider
-        && Chartview::selectedPoint() != Chartview::HighCutPoint)
-        chart->setSelectedPoint(Chartview::HighCutPoint);
+    section->focusEvent(watched, event, true);
 }
 
 void OutputPage::retranslateCaptions()
