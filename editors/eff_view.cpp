@@ -57,9 +57,13 @@ EFF_View::EFF_View(Chartview* chart, QWidget* parent)
     connect(sendMapper, SIGNAL(mapped(int)), this, SLOT(allSliderSlot_Vol(int)));
     int count = 0;
     const EffectBlocks::Param* params = EffectBlocks::params(&count);
-    for (int k = 0; k < count; ++k)
-        connectValueMapper(findChild<QAbstractSlider*>(QLatin1String(params[k].slider)), blockMapper(params[k].block),
-                           params[k].element);
+    paramWidgets.resize(count);
+    for (int k = 0; k < count; ++k) {
+        paramWidgets[k] = {findChild<QAbstractSlider*>(QLatin1String(params[k].slider)),
+                           findChild<QLabel*>(QLatin1String(params[k].valueLabel))};
+        Q_ASSERT(paramWidgets[k].slider && paramWidgets[k].label);
+        connectValueMapper(paramWidgets[k].slider, blockMapper(params[k].block), params[k].element);
+    }
     connect(wahWahMapper, SIGNAL(mapped(int)), this, SLOT(allWahWahSlot_vol(int)));
     connect(distortionMapper, SIGNAL(mapped(int)), this, SLOT(allDistortionSlot_vol(int)));
     connect(pitchShiftMapper, SIGNAL(mapped(int)), this, SLOT(allPitchShiftSlot_vol(int)));
@@ -332,8 +336,14 @@ void EFF_View::showBlockParam(int block, int element)
     const quint8* bytes = AllData::fxBlock(record(), block);
     if (!p || !bytes)
         return;
-    findChild<QAbstractSlider*>(QLatin1String(p->slider))->setValue(bytes[element]);
-    findChild<QLabel*>(QLatin1String(p->valueLabel))->setText(EffectBlocks::valueText(p->law, bytes[element]));
+    widgetsOf(p).slider->setValue(bytes[element]);
+    widgetsOf(p).label->setText(EffectBlocks::valueText(p->law, bytes[element]));
+}
+
+const EFF_View::ParamWidgets& EFF_View::widgetsOf(const EffectBlocks::Param* p) const
+{
+    int count = 0;
+    return paramWidgets[int(p - EffectBlocks::params(&count))];
 }
 
 void EFF_View::refreshBlockSwitches()
@@ -346,8 +356,10 @@ void EFF_View::refreshEffects()
 {
     int count = 0;
     const EffectBlocks::Param* params = EffectBlocks::params(&count);
+    // The type-dependent blocks are shown below, with their enabling.
     for (int k = 0; k < count; ++k)
-        showBlockParam(params[k].block, params[k].element);
+        if (params[k].block != EffectBlocks::ReverbDelay && params[k].block != EffectBlocks::ModFx)
+            showBlockParam(params[k].block, params[k].element);
     refreshBlockSwitches();
     checkWahType(record().wahParams[EffectBlocks::WahTypeElement]);
     checkDistortionType(record().distortionParams[EffectBlocks::DistortionTypeElement]);
@@ -368,7 +380,7 @@ void EFF_View::refreshTypeDependentSliders(int block, int type)
     if (enabled < 0)
         return;
     for (int e = 1; e <= n; ++e)
-        findChild<QAbstractSlider*>(QLatin1String(EffectBlocks::param(block, e)->slider))->setEnabled(enabled & (1 << e));
+        widgetsOf(EffectBlocks::param(block, e)).slider->setEnabled(enabled & (1 << e));
 }
 
 void EFF_View::checkDistortionType(int type)
@@ -391,8 +403,8 @@ void EFF_View::blockParamChanged(int block, int element)
     if (!p)
         return;
     quint8* bytes = AllData::fxBlock(record(), block);
-    bytes[element] = quint8(findChild<QAbstractSlider*>(QLatin1String(p->slider))->value());
-    findChild<QLabel*>(QLatin1String(p->valueLabel))->setText(EffectBlocks::valueText(p->law, bytes[element]));
+    bytes[element] = quint8(widgetsOf(p).slider->value());
+    widgetsOf(p).label->setText(EffectBlocks::valueText(p->law, bytes[element]));
     send(41, block, element - 1);
 }
 

@@ -6,11 +6,15 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <QVector>
 #include <QWidget>
 
 #include "chartview.h"
 
 class EqSection;
+namespace EffectBlocks {
+struct Param;
+}
 class LoadFxMode;
 class QAbstractSlider;
 class QAction;
@@ -130,6 +134,13 @@ private:
     void showBlockParam(int block, int element);
     void typeChanged(int block, int type);
     QSignalMapper* blockMapper(int block) const;
+    // The slider and value label of a block parameter (found once, in table order).
+    struct ParamWidgets
+    {
+        QAbstractSlider* slider = nullptr;
+        QLabel* label = nullptr;
+    };
+    const ParamWidgets& widgetsOf(const EffectBlocks::Param* p) const;
 
     void refreshSends();
     void setPan(int which);
@@ -158,6 +169,7 @@ private:
     EqSection* eq = nullptr;
     QMenu* saveMenuObject = nullptr;
     QSignalMapper* saveMapper = nullptr;
+    QVector<ParamWidgets> paramWidgets;
 };
 
 #endif // EFF_VIEW_H
