@@ -105,6 +105,11 @@ EFF_View::EFF_View(Chartview* chart, QWidget* parent)
         AllData::connectMapping(sectionButton(i), sectionMapper, i);
     connect(sectionMapper, SIGNAL(mapped(int)), this, SLOT(allPushButtonSLot(int)));
     connect(ui->scrollArea->horizontalScrollBar(), SIGNAL(valueChanged(int)), this, SLOT(ScrollBarValueChanged(int)));
+    strip.area = ui->scrollArea;
+    strip.buttons = {ui->pushButton_EQ, ui->pushButton_send, ui->pushButton_Fx};
+    strip.starts = {ui->frame_send, ui->frame_limiter};
+    strip.thresholds = strip.starts;
+    strip.fallback = 2;
 
     fxIndex = -100;
     ui->scrollArea->horizontalScrollBar()->setStyleSheet(QLatin1String(kPageScrollBarLook));
@@ -645,44 +650,12 @@ void EFF_View::setSynchronized(int code, int channel, int index)
 
 void EFF_View::allPushButtonSLot(int section)
 {
-    ready = false;
-    QScrollBar* bar = ui->scrollArea->horizontalScrollBar();
-    const int max = bar->maximum();
-    const int m = ui->horizontalLayout_24->contentsMargins().left();
-    for (int i = 0; i < 3; ++i)
-        sectionButton(i)->setEnabled(true);
-    int target = 0;
-    if (section == 0) {
-        ui->pushButton_EQ->setEnabled(false);
-    } else if (section == 1) {
-        ui->pushButton_send->setEnabled(false);
-        const int x = ui->frame_send->x() - m;
-        target = ui->frame_send->x() < max ? x : max;
-    } else if (section == 2) {
-        ui->pushButton_Fx->setEnabled(false);
-        const int x = ui->frame_limiter->x() - m;
-        target = ui->frame_limiter->x() < max ? x : max;
-    }
-    bar->setValue(target);
-    ready = true;
+    strip.jump(section, &ready);
 }
 
 void EFF_View::ScrollBarValueChanged(int value)
 {
-    if (!ready)
-        return;
-    const int max = ui->scrollArea->horizontalScrollBar()->maximum();
-    const int m = ui->horizontalLayout_24->contentsMargins().left();
-    for (int i = 0; i < 3; ++i)
-        sectionButton(i)->setEnabled(true);
-    if (value == max)
-        ui->pushButton_Fx->setEnabled(false);
-    else if (value < ui->frame_send->x() - m)
-        ui->pushButton_EQ->setEnabled(false);
-    else if (value < ui->frame_limiter->x() - m)
-        ui->pushButton_send->setEnabled(false);
-    else
-        ui->pushButton_Fx->setEnabled(false);
+    strip.scrolled(value, ready);
 }
 
 bool EFF_View::eventFilter(QObject* watched, QEvent* event)

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "chartview.h"
+#include "sectionstrip.h"
 
 class EqSection;
 namespace EffectBlocks {
@@ -170,6 +171,7 @@ private:
     QMenu* saveMenuObject = nullptr;
     QSignalMapper* saveMapper = nullptr;
     QVector<ParamWidgets> paramWidgets;
+    SectionStrip strip;
 };
 
 #endif // EFF_VIEW_H

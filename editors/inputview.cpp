@@ -83,20 +83,6 @@ void setAssignLook(QToolButton* button, int on)
     button->setStyleSheet(QLatin1String(on ? assignOnLook : assignOffLook));
 }
 
-int stripMargin(const Sections& s)
-{
-    QLayout* layout = s.area->widget() ? s.area->widget()->layout() : nullptr;
-    return layout ? layout->contentsMargins().left() : 0;
-}
-
-void disableOnly(const Sections& s, int num)
-{
-    for (QPushButton* b : s.buttons)
-        b->setEnabled(true);
-    if (num >= 0 && num < s.buttons.size())
-        s.buttons[num]->setEnabled(false);
-}
-
 template <class W> W* named(QWidget* page, const char* name)
 {
     return page->findChild<W*>(QLatin1String(name));
@@ -473,36 +459,12 @@ void InputPage::padClicked()
 
 void InputPage::jumpToSection(int num)
 {
-    readyFlag = false;
-    QScrollBar* bar = sections.area->horizontalScrollBar();
-    const int max = bar->maximum();
-    disableOnly(sections, num);
-    if (num == 0) {
-        bar->setValue(0);
-    } else if (num > 0 && num <= sections.starts.size()) {
-        const int x = sections.starts[num - 1]->x();
-        bar->setValue(x < max ? x - stripMargin(sections) : max);
-    }
-    readyFlag = true;
+    sections.jump(num, &readyFlag);
 }
 
 void InputPage::scrolledTo(int value)
 {
-    if (!readyFlag)
-        return;
-    const int max = sections.area->horizontalScrollBar()->maximum();
-    int num = sections.fallback;
-    if (value == max) {
-        num = sections.buttons.size() - 1;
-    } else {
-        for (int k = 0; k < sections.thresholds.size(); ++k) {
-            if (value < sections.thresholds[k]->x() - stripMargin(sections)) {
-                num = k;
-                break;
-            }
-        }
-    }
-    disableOnly(sections, num);
+    sections.scrolled(value, readyFlag);
 }
 
 bool InputPage::filterFocus(QObject* watched, QEvent* event)

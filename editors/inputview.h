@@ -12,6 +12,7 @@
 
 #include "alldata.h"
 #include "chartview.h"
+#include "sectionstrip.h"
 
 class Copyview;
 class EqSection;
@@ -40,17 +41,7 @@ extern const char* const scrollBarLook;
 QString delayText(int value);
 QString gateText(int which, int value);       // attack, release, threshold, hold
 
-// Section buttons of a scrolling strip; starts[i] is the frame of button i + 1.
-// While the strip sits below start thresholds[k] (less the margin) button k is
-// the one in view; at the end the last button, else fallback.
-struct Sections
-{
-    QScrollArea* area = nullptr;
-    QVector<QPushButton*> buttons;
-    QVector<QWidget*> starts;
-    QVector<QWidget*> thresholds;
-    int fallback = 0;
-};
+using Sections = SectionStrip;
 
 } // namespace InputEditors
 

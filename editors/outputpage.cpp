@@ -33,8 +33,6 @@ OutputPage::OutputPage(QWidget* page, Chartview* chart, bool* ready, int* output
     , chart(chart)
     , ready(ready)
     , outputIndex(outputIndex)
-    , sections(sections)
-    , frames(sectionFrames)
 {
     section = new EqSection(chart, EqWidgets::find(page, Bands), ready, this);
     section->setSender([this](int type, int index) { send(type, index); });
@@ -62,6 +60,12 @@ OutputPage::OutputPage(QWidget* page, Chartview* chart, bool* ready, int* output
 
     section->prepareWidgets(page);
     scroll->horizontalScrollBar()->setStyleSheet(QLatin1String(kPageScrollBarLook));
+    strip.area = scroll;
+    strip.buttons = sections;
+    for (int i = 1; i < sectionFrames.size(); ++i)
+        strip.starts << sectionFrames[i];
+    strip.thresholds = strip.starts;
+    strip.fallback = sections.size() - 1;
 }
 
 QSlider* OutputPage::findSlider(const QString& name) const
@@ -317,54 +321,18 @@ void OutputPage::echo(int code, int channel, int index, const std::function<void
 
 QPushButton* OutputPage::sectionButton(int i) const
 {
-    return AllData::indexIn(i, sections.size()) >= 0 ? sections[i] : nullptr;
-}
-
-int OutputPage::sectionMargin() const
-{
-    QLayout* layout = scroll->widget() ? scroll->widget()->layout() : nullptr;
-    return layout ? layout->contentsMargins().left() : 0;
+    return AllData::indexIn(i, strip.buttons.size()) >= 0 ? strip.buttons[i] : nullptr;
 }
 
 void OutputPage::scrollToSection(int i)
 {
-    QPushButton* button = sectionButton(i);
-    if (!button)
-        return;
-    *ready = false;
-    QScrollBar* bar = scroll->horizontalScrollBar();
-    const int max = bar->maximum();
-    const int m = sectionMargin();
-    for (QPushButton* b : sections)
-        b->setEnabled(true);
-    button->setEnabled(false);
-    int target = 0;
-    if (i > 0) {
-        const int x = frames[i]->x();
-        target = x < max ? x - m : max;
-    }
-    bar->setValue(target);
-    *ready = true;
+    if (sectionButton(i))
+        strip.jump(i, ready);
 }
 
 void OutputPage::scrollValueChanged(int v)
 {
-    if (!*ready)
-        return;
-    const int max = scroll->horizontalScrollBar()->maximum();
-    const int m = sectionMargin();
-    for (QPushButton* b : sections)
-        b->setEnabled(true);
-    int chosen = sections.size() - 1;
-    if (v != max) {
-        for (int i = 1; i < frames.size(); ++i) {
-            if (v < frames[i]->x() - m) {
-                chosen = i - 1;
-                break;
-            }
-        }
-    }
-    sections[chosen]->setEnabled(false);
+    strip.scrolled(v, *ready);
 }
 
 void OutputPage::focusEvent(QObject* watched, QEvent* event)

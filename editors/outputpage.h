@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "chartview.h"
+#include "sectionstrip.h"
 
 class DDoubleSpinBox;
 class EqSection;
@@ -98,7 +99,6 @@ private:
     QLabel* findLabel(const QString& name) const;
     void setCompressorLabel(QSlider* slider, int value);
     qint32* compressorField(QSlider* slider) const;
-    int sectionMargin() const;
 
     QWidget* page;
     Chartview* chart;
@@ -116,8 +116,7 @@ private:
     QToolButton* compButton;
     QToolButton* assignButton[2];
     QScrollArea* scroll;
-    QVector<QPushButton*> sections;
-    QVector<QFrame*> frames;
+    SectionStrip strip;
 };
 
 // The editor operations both output pages offer the workspace, on their OutputPage.
