@@ -458,11 +458,16 @@ void E2eOperator::session()
     QTRY_COMPARE(connectAction->text(), QStringLiteral("断开"));
     QCoreApplication::removeTranslator(&translator);
     w->setTranslator(nullptr, 0);
-    int heartbeats = 0;
+    // Only heartbeats, and resends of a frame sent before (a late acknowledgement).
+    QList<QByteArray> news;
     const QList<e2e::WireEvent> after = sentFrames();
-    for (int i = framesBefore; i < after.size(); ++i)
-        heartbeats += after.at(i).payload == hex("FA");
-    QCOMPARE(after.size() - framesBefore, heartbeats);
+    for (int i = framesBefore; i < after.size(); ++i) {
+        const e2e::WireEvent& e = after.at(i);
+        const bool resend = i > 0 && e.id != 0 && after.at(i - 1).id == e.id && after.at(i - 1).payload == e.payload;
+        if (e.payload != hex("FA") && !resend)
+            news << e.payload.toHex();
+    }
+    QCOMPARE(news, QList<QByteArray>());
     QVERIFY(settled("language"));
     QVERIFY(r.online());
 
