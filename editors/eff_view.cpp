@@ -6,6 +6,7 @@
 #include "dlistview.h"
 #include "effectblocks.h"
 #include "eqsection.h"
+#include "heldslider.h"
 #include "loadfxmode.h"
 #include "pagelooks.h"
 #include "prompts.h"
@@ -341,8 +342,8 @@ void EFF_View::showBlockParam(int block, int element)
     const quint8* bytes = AllData::fxBlock(record(), block);
     if (!p || !bytes)
         return;
-    widgetsOf(p).slider->setValue(bytes[element]);
-    widgetsOf(p).label->setText(EffectBlocks::valueText(p->law, bytes[element]));
+    if (setUnlessHeld(widgetsOf(p).slider, bytes[element]))
+        widgetsOf(p).label->setText(EffectBlocks::valueText(p->law, bytes[element]));
 }
 
 const EFF_View::ParamWidgets& EFF_View::widgetsOf(const EffectBlocks::Param* p) const
@@ -470,8 +471,8 @@ void EFF_View::on_comboBox_Mode_currentIndexChanged(int index) { typeChanged(Eff
 void EFF_View::refreshSends()
 {
     for (int i = 0; i < 4; ++i) {
-        sendLevelSlider(i)->setValue(record().auxSendLevel[i]);
-        AllData::setFaderLabel(sendLevelLabel(i), record().auxSendLevel[i]);
+        if (setUnlessHeld(sendLevelSlider(i), record().auxSendLevel[i]))
+            AllData::setFaderLabel(sendLevelLabel(i), record().auxSendLevel[i]);
     }
 }
 
@@ -624,10 +625,8 @@ void EFF_View::setSynchronized(int code, int channel, int index)
             eq->refreshShelf(index == 0 ? EqSection::LowShelfBand : EqSection::HighShelfBand);
         break;
     case 18:
-        if (own) {
-            ui->horizontalSlider_MAIN_VOL_SEND->setValue(record().assign);
+        if (own && setUnlessHeld(ui->horizontalSlider_MAIN_VOL_SEND, record().assign))
             AllData::setFaderLabel(ui->label_MAIN_VOL_SEND, record().assign);
-        }
         break;
     case 20:
         refreshSends();

@@ -462,6 +462,9 @@ void EqSection::refreshCutFreq(int which)
 {
     if (!rec.isValid() || (which != 0 && which != 1))
         return;
+    // The operator holds the slider: it, its label and the handle stay theirs.
+    if ((which == 0 ? w.lowCutSlider : w.highCutSlider)->isSliderDown())
+        return;
     selectPoint(which == 0 ? Chartview::LowCutPoint : Chartview::HighCutPoint);
     setCutLabel(which);
     chart->setCutFreq(which, which == 0 ? *rec.hpfFreq : *rec.lpfFreq);
@@ -492,9 +495,12 @@ void EqSection::refreshBand(int band)
     if (!rec.isValid() || !validBand(band))
         return;
     selectPoint(band);
-    const float g = float(AllData::rawToDb(rec.gain[band]));
-    setBandGainWidgets(band, g);
-    chart->setSelectedGain(g);
+    // A held gain slider keeps the operator's gain, in the edit and the chart too.
+    if (!w.gainSliders[band]->isSliderDown()) {
+        const float g = float(AllData::rawToDb(rec.gain[band]));
+        setBandGainWidgets(band, g);
+        chart->setSelectedGain(g);
+    }
     setBandFreqText(band, float(rec.freq[band]));
     chart->setSelectedFreq(float(rec.freq[band]));
     const float q = float(rec.q[band]) / 10.0f;

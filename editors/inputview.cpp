@@ -12,6 +12,7 @@
 #include "copyview.h"
 #include "dlistview.h"
 #include "eqsection.h"
+#include "heldslider.h"
 #include "prompts.h"
 
 namespace InputEditors {
@@ -196,8 +197,8 @@ void InputPage::syncCutSliders()
 void InputPage::showGain()
 {
     if (gainSlider) {
-        gainLabel->setText(AllData::inputGainText(rec().gain));
-        gainSlider->setValue(rec().gain);
+        if (setUnlessHeld(gainSlider, rec().gain))
+            gainLabel->setText(AllData::inputGainText(rec().gain));
     }
 }
 
@@ -205,16 +206,16 @@ void InputPage::showPans()
 {
     const int v[3] = {rec().pan, rec().auxPan[2], rec().auxPan[3]};
     for (int i = 0; i < 3; ++i) {
-        panLabel[i]->setText(AllData::panText(v[i]));
-        panSlider[i]->setValue(v[i]);
+        if (setUnlessHeld(panSlider[i], v[i]))
+            panLabel[i]->setText(AllData::panText(v[i]));
     }
 }
 
 void InputPage::showSends()
 {
     for (int i = 0; i < 4; ++i) {
-        sendSlider[i]->setValue(rec().auxSendLevel[i]);
-        AllData::setFaderLabel(sendLabel[i], rec().auxSendLevel[i]);
+        if (setUnlessHeld(sendSlider[i], rec().auxSendLevel[i]))
+            AllData::setFaderLabel(sendLabel[i], rec().auxSendLevel[i]);
     }
 }
 
@@ -233,8 +234,8 @@ void InputPage::showDynamics(bool gate)
         QSlider* s = gate ? gateSlider[i] : compSlider[i];
         if (!s)
             continue;
-        s->setValue(gate ? gat[i] : comp[i]);
-        (gate ? gateLabel[i] : compLabel[i])->setText(gate ? gateText(i, gat[i]) : AllData::compressorText(i, comp[i]));
+        if (setUnlessHeld(s, gate ? gat[i] : comp[i]))
+            (gate ? gateLabel[i] : compLabel[i])->setText(gate ? gateText(i, gat[i]) : AllData::compressorText(i, comp[i]));
     }
 }
 
@@ -367,8 +368,8 @@ void InputPage::refreshEcho(int code, int index)
             refreshRole(index == 0 ? LowShelfOn : HighShelfOn);
         break;
     case 16:
-        panLabel[0]->setText(AllData::panText(rec().pan));
-        panSlider[0]->setValue(rec().pan);
+        if (setUnlessHeld(panSlider[0], rec().pan))
+            panLabel[0]->setText(AllData::panText(rec().pan));
         break;
     case 18:
         if (index == 0 || index == 1)
@@ -379,8 +380,8 @@ void InputPage::refreshEcho(int code, int index)
     case 25: showGain(); break;
     case 43:
         for (int i = 1; i < 3; ++i) {
-            panLabel[i]->setText(AllData::panText(rec().auxPan[i + 1]));
-            panSlider[i]->setValue(rec().auxPan[i + 1]);
+            if (setUnlessHeld(panSlider[i], rec().auxPan[i + 1]))
+                panLabel[i]->setText(AllData::panText(rec().auxPan[i + 1]));
         }
         break;
     case 58: if (padButton) AllData::setSelectStyle(rec().pad, padButton); break;
@@ -677,20 +678,20 @@ void InputView::setSynchronized(int code, int ch, int index)
             refreshEcho(code, index);
         break;
     case 14:
-        ui->label_Delay->setText(delayText(r.delay));
-        ui->horizontalSlider_Delay->setValue(r.delay);
+        if (setUnlessHeld(ui->horizontalSlider_Delay, r.delay))
+            ui->label_Delay->setText(delayText(r.delay));
         break;
     case 17:
-        AllData::setFaderLabel(ui->label_EFF_VOL_SEND, r.fxSend[0]);
-        ui->horizontalSlider_EFF1_VOL_SEND->setValue(r.fxSend[0]);
-        AllData::setFaderLabel(ui->label_EFF2_VOL_SEND, r.fxSend[1]);
-        ui->horizontalSlider_EFF2_VOL_SEND->setValue(r.fxSend[1]);
+        if (setUnlessHeld(ui->horizontalSlider_EFF1_VOL_SEND, r.fxSend[0]))
+            AllData::setFaderLabel(ui->label_EFF_VOL_SEND, r.fxSend[0]);
+        if (setUnlessHeld(ui->horizontalSlider_EFF2_VOL_SEND, r.fxSend[1]))
+            AllData::setFaderLabel(ui->label_EFF2_VOL_SEND, r.fxSend[1]);
         break;
     case 22: refreshSwitchButton(IdPhantom); break;
     case 23:
         if (own) {
-            ui->label_FB->setText(AllData::feedbackText(r.feedback));
-            ui->horizontalSlider_Feedback->setValue(r.feedback);
+            if (setUnlessHeld(ui->horizontalSlider_Feedback, r.feedback))
+                ui->label_FB->setText(AllData::feedbackText(r.feedback));
         }
         break;
     case 24: if (own) refreshSwitchButton(IdPhase); break;

@@ -2,6 +2,7 @@
 #include "ui_m_feedbackdialog.h"
 
 #include "alldata.h"
+#include "heldslider.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -172,23 +173,24 @@ void M_FeedBackDialog::PEQ_SliderChange_slot(int num)
     FeedbackUnitData& r = record();
     const int v = bandSlider(num)->value();
     switch (r.sliderMode[num]) {
-    case GainMode:
-        bandGainButton(num)->setText(gainText(v));
-        r.gain[num] = v;
-        break;
-    case FreqMode:
-        bandFreqButton(num)->setText(QString::number(v));
-        r.freq[num] = v;
-        break;
-    case QMode:
-        bandQButton(num)->setText(qText(v));
-        r.q[num] = v;
-        break;
-    default:
-        break;
+    case GainMode: r.gain[num] = v; break;
+    case FreqMode: r.freq[num] = v; break;
+    case QMode: r.q[num] = v; break;
+    default: break;
     }
+    showModeText(num, r.sliderMode[num], v);
     if (!loading)
         send(4, num);
+}
+
+void M_FeedBackDialog::showModeText(int band, int mode, int v)
+{
+    switch (mode) {
+    case GainMode: bandGainButton(band)->setText(gainText(v)); break;
+    case FreqMode: bandFreqButton(band)->setText(QString::number(v)); break;
+    case QMode: bandQButton(band)->setText(qText(v)); break;
+    default: break;
+    }
 }
 
 void M_FeedBackDialog::highlight(int band, int mode)
@@ -246,8 +248,9 @@ void M_FeedBackDialog::setSynchronized(int code, int channel, int index)
         if (AllData::indexIn(index, kBands) >= 0) {
             refreshBandTexts(index);
             const int v = modeValue(index, r.sliderMode[index]);
-            if (v >= 0)
-                bandSlider(index)->setValue(v);
+            // A held slider and its value text keep the operator's value.
+            if (v >= 0 && !setUnlessHeld(bandSlider(index), v))
+                showModeText(index, r.sliderMode[index], bandSlider(index)->value());
         }
         break;
     case DeviceCommand::BusAssign:

@@ -63,6 +63,8 @@ private:
     int modeValue(int band, int mode) const;
     void chooseMode(int band, int mode);
     void refreshBandTexts(int band);
+    // The value text of the slider's mode for band, showing v.
+    void showModeText(int band, int mode, int v);
     void highlight(int band, int mode);
     void highlightGainButton(int band);
     void highlightFreqButton(int band);

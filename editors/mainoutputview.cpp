@@ -3,6 +3,7 @@
 
 #include "alldata.h"
 #include "eqsection.h"
+#include "heldslider.h"
 #include "outputpage.h"
 
 #include <QButtonGroup>
@@ -167,7 +168,7 @@ void MainOutputView::all_DoubleSpinBox_Q_slot(int num)
 
 void MainOutputView::on_horizontalSlider_Pan_valueChanged(int value)
 {
-    if (!readyFlag || !common->loaded() || !ui->horizontalSlider_Pan->hasFocus())
+    if (!readyFlag || !common->loaded())
         return;
     common->record().pan = value;
     ui->label_PAN->setText(AllData::panText(value));
@@ -195,8 +196,8 @@ void MainOutputView::setSynchronized(int code, int channel, int index)
                 common->showDelay(index);
             break;
         case DeviceCommand::Pan:
-            ui->horizontalSlider_Pan->setValue(common->record().pan);
-            ui->label_PAN->setText(AllData::panText(common->record().pan));
+            if (setUnlessHeld(ui->horizontalSlider_Pan, common->record().pan))
+                ui->label_PAN->setText(AllData::panText(common->record().pan));
             break;
         default:
             break;

@@ -4,6 +4,7 @@
 #include "chartview.h"
 #include "dlistview.h"
 #include "eqsection.h"
+#include "heldslider.h"
 #include "pagelooks.h"
 
 #include <QComboBox>
@@ -125,8 +126,8 @@ void OutputPage::showDelay(int side)
     if (!loaded())
         return;
     const int v = side == 0 ? record().delayL : record().delayR;
-    delayLabel[side]->setText(delayText(v));
-    delaySlider[side]->setValue(v);
+    if (setUnlessHeld(delaySlider[side], v))
+        delayLabel[side]->setText(delayText(v));
 }
 
 qint32* OutputPage::compressorField(QSlider* slider) const
@@ -157,8 +158,8 @@ void OutputPage::showCompressor()
         return;
     for (QSlider* s : {attack, release, threshold, ratio}) {
         const int v = *compressorField(s);
-        s->setValue(v);
-        setCompressorLabel(s, v);
+        if (setUnlessHeld(s, v))
+            setCompressorLabel(s, v);
     }
 }
 
@@ -248,7 +249,8 @@ bool OutputPage::toggleSwitch(int id)
 
 void OutputPage::compressorMoved(QSlider* slider, int value)
 {
-    if (!loaded() || !slider->hasFocus())
+    // Moved by the page itself (load, echo): nothing to store or send.
+    if (!*ready || !loaded())
         return;
     qint32* field = compressorField(slider);
     if (!field)
@@ -260,7 +262,7 @@ void OutputPage::compressorMoved(QSlider* slider, int value)
 
 void OutputPage::delayMoved(int side, int value)
 {
-    if (!loaded() || !delaySlider[side]->hasFocus())
+    if (!*ready || !loaded())
         return;
     (side == 0 ? record().delayL : record().delayR) = value;
     delayLabel[side]->setText(delayText(value));

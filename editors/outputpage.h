@@ -56,7 +56,7 @@ public:
     static double delayStep();
     static QString delayText(int v);
 
-    // Displays. Nothing while no channel is loaded.
+    // Displays. Nothing while no channel is loaded; a held slider keeps its value.
     void showDelay(int side);  // 0 left, 1 right
     void showCompressor();
     void refreshSwitchButton(int id);
@@ -67,9 +67,10 @@ public:
 
     // Switch click (no ready test); returns false for an id without a field.
     bool toggleSwitch(int id);
-    // A compressor slider moved by the operator: stores, labels and sends type 8.
+    // A compressor slider moved (drag, keys or wheel) while ready: stores, labels
+    // and sends type 8.
     void compressorMoved(QSlider* slider, int value);
-    // A delay slider moved by the operator (side 0 left, 1 right).
+    // A delay slider moved while ready (side 0 left, 1 right).
     void delayMoved(int side, int value);
 
     // Whole-EQ refresh: the chart only while this output is the current channel.

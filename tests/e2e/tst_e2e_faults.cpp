@@ -7,10 +7,13 @@
 #include "e2esupport.h"
 
 #include "alldata.h"
+#include "mainoutputview.h"
 #include "mainwindow.h"
+#include "outputview.h"
 #include "../dispatch/mainwindowprobe.h"
 
 #include <QLabel>
+#include <QSlider>
 #include <algorithm>
 #include <QtTest>
 
@@ -68,6 +71,8 @@ private slots:
     void strayMessagesOnline();
     void updateFailedBeforeAccepted();
     void mp3LateAcknowledgements();
+    void dragWithLateEchoes_data();
+    void dragWithLateEchoes();
     void consoleVariants_data();
     void consoleVariants();
     void disconnectBehindChanges();
@@ -332,6 +337,92 @@ void E2eFaults::mp3LateAcknowledgements()
     QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
     QVERIFY(rig.online());
     QCOMPARE(rig.boxes->boxes.size(), 1);
+}
+
+void E2eFaults::dragWithLateEchoes_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<QByteArray>("prefix"); // the frames of this slider start so
+    QTest::addColumn<int>("offset");        // where their value is
+    QTest::newRow("AUX1 attack") << 17 << "horizontalSlider_Start_time" << hex("0B 11") << 4;
+    QTest::newRow("AUX1 delay") << 17 << "horizontalSlider_Delay" << hex("0E 11 00") << 3;
+    QTest::newRow("MAIN right delay") << 21 << "horizontalSlider_Delay_R" << hex("0E 15 01") << 3;
+}
+
+// The console acknowledges late, so the echo of each applied value comes back
+// while the operator's drag has moved on. The drag ends where it was let go, on
+// the console and in the tables, and the editor never sends a value back.
+void E2eFaults::dragWithLateEchoes()
+{
+    QFETCH(int, channel);
+    QFETCH(QString, slider);
+    QFETCH(QByteArray, prefix);
+    QFETCH(int, offset);
+    e2e::Rig rig;
+    QVERIFY(rig.start({QStringLiteral("--ack-delay"), QStringLiteral("120"), QStringLiteral("--ack-delay-code"),
+                       QString::fromLatin1(prefix.left(1).toHex()), QStringLiteral("--status-ms"), QStringLiteral("0")}));
+    QVERIFY(rig.connectOnline());
+    // The operator works in the window: it is active, the slider takes the focus.
+    rig.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(rig.window));
+    QVERIFY(QMetaObject::invokeMethod(rig.window, "enterInterface", Qt::DirectConnection, Q_ARG(int, channel)));
+    QWidget* page = channel == 21 ? static_cast<QWidget*>(rig.window->findChild<MainOutputView*>())
+                                  : static_cast<QWidget*>(rig.window->findChild<OutputView*>());
+    QVERIFY(page && page->isVisible());
+    QSlider* s = page->findChild<QSlider*>(slider);
+    QVERIFY(s && s->isVisible());
+
+    const int start = s->value();
+    const int step = start + 40 <= s->maximum() ? 1 : -1;
+    const int to = start + 40 * step;
+    auto ownFrames = [&](const QList<e2e::WireEvent>& events, qint64 before) {
+        QList<int> values;
+        for (const e2e::WireEvent& e : events)
+            if (!e.ack && e.payload.startsWith(prefix) && e.payload.size() > offset && (before < 0 || e.at < before))
+                values << quint8(e.payload.at(offset));
+        return values;
+    };
+
+    s->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(s->hasFocus());
+    s->setSliderDown(true);
+    for (int v = start + step; v != to + step; v += step) {
+        s->setSliderPosition(v);
+        QTest::qWait(25); // the operator's hand; echoes come in meanwhile
+    }
+    const qint64 released = e2e::now();
+    s->setSliderDown(false);
+    QVERIFY2(!ownFrames(rig.tap->toPc(), released).isEmpty(), "no echo came back during the drag");
+
+    // Wait until the editor has sent nothing more for a while and the console has taken its last frame.
+    int seen = -1;
+    QVERIFY(QTest::qWaitFor([&] {
+        const int n = ownFrames(rig.tap->fromPc(), -1).size();
+        const bool quiet = n == seen && rig.emulator.stats().value(QStringLiteral("pending"), -1) == 0;
+        seen = n;
+        if (!quiet)
+            QTest::qWait(600);
+        return quiet;
+    }, 30000));
+    QVERIFY(e2e::syncWithConsole(rig, 77));
+
+    // Only the operator's values went out, in the drag's order, the last one the released value.
+    const QList<int> sentValues = ownFrames(rig.tap->fromPc(), -1);
+    QVERIFY(!sentValues.isEmpty());
+    QCOMPARE(sentValues.last(), to);
+    for (int i = 1; i < sentValues.size(); ++i)
+        QVERIFY2((sentValues[i] - sentValues[i - 1]) * step >= 0, qPrintable(QStringLiteral("sent back: %1 after %2")
+                                                                              .arg(sentValues[i]).arg(sentValues[i - 1])));
+    QCOMPARE(s->value(), to);
+    QString why;
+    QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
+    const OutputChannelData& r = AllData::outputData[channel - 17];
+    const int stored = slider.endsWith(QLatin1String("Start_time")) ? r.compAttack
+                     : slider.endsWith(QLatin1String("_R"))         ? r.delayR
+                                                                    : r.delayL;
+    QCOMPARE(stored, to);
+    QVERIFY(rig.online());
 }
 
 void E2eFaults::consoleVariants_data()

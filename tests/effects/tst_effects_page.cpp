@@ -23,6 +23,7 @@
 #include "alldata.h"
 #include "ddoublespinbox.h"
 #include "editorfixture.h"
+#include "heldslider.h"
 #include "eff_view.h"
 #include "eqsection.h"
 #include "loadfxmode.h"
@@ -153,6 +154,8 @@ private slots:
     void echoes_data();
     void echoes();
     void echoForAnotherChannelIsIgnored();
+    void heldSliderKeepsOperatorValue_data();
+    void heldSliderKeepsOperatorValue();
     void chartCoupling();
     void cutSliderKeepsItsStep();
     void focusSelectsChartPoint();
@@ -598,6 +601,32 @@ void TestEffectsPage::echoForAnotherChannelIsIgnored()
     // The guard is set again after the echoes.
     f.widget<QSlider>("horizontalSlider_AUX1_VOL_SEND")->setValue(5);
     QCOMPARE(f.takePayloads(), QList<QByteArray>{ bytes({ 0x14, 16, 0, 5 }) });
+}
+
+void TestEffectsPage::heldSliderKeepsOperatorValue_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("index");
+    QTest::newRow("FX1 MAIN send") << 15 << "horizontalSlider_MAIN_VOL_SEND" << 18 << 0;
+    QTest::newRow("FX1 AUX2 send") << 15 << "horizontalSlider_AUX2_VOL_SEND" << 20 << 1;
+    QTest::newRow("FX2 AUX5/6 send") << 16 << "horizontalSlider_AUX56_VOL_SEND" << 20 << 3;
+    QTest::newRow("FX1 band 5 gain") << 15 << "horizontalSlider_DB5" << 9 << 4;
+    QTest::newRow("FX2 low cut") << 16 << "horizontalSlider_LCut" << 4 << 0;
+    QTest::newRow("FX1 high cut") << 15 << "horizontalSlider_HCut" << 5 << 0;
+    QTest::newRow("FX1 distortion pre-gain") << 15 << "horizontalSlider_Distortion_PreGain" << 32 << 0;
+}
+
+void TestEffectsPage::heldSliderKeepsOperatorValue()
+{
+    QFETCH(int, channel);
+    QFETCH(QString, slider);
+    QFETCH(int, code);
+    QFETCH(int, index);
+    Fixture f;
+    f.show(channel);
+    checkHeldSlider(f, qPrintable(slider), fx(channel), code, channel, index);
 }
 
 void TestEffectsPage::chartCoupling()

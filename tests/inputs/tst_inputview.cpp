@@ -18,6 +18,7 @@
 #include "copyview.h"
 #include "ddoublespinbox.h"
 #include "editorfixture.h"
+#include "heldslider.h"
 #include "eqsection.h"
 #include "promptrecorder.h"
 
@@ -174,6 +175,8 @@ private slots:
     void switchIndexBounded();
     void cutSliderStepsSurviveEchoes_data();
     void cutSliderStepsSurviveEchoes();
+    void heldSliderKeepsOperatorValue_data();
+    void heldSliderKeepsOperatorValue();
     void sectionNavigation();
     void retranslateSetsCaptions();
     void copyButtonRunsTheDialog();
@@ -762,6 +765,39 @@ void TestInputView::cutSliderStepsSurviveEchoes()
     }
     const InputChannelData& r = AllData::inputData[2];
     QCOMPARE(which == 0 ? r.hpfFreq : r.lpfFreq, f.chart->cutFreqAtSliderPos(which, start + 6));
+}
+
+void TestInputView::heldSliderKeepsOperatorValue_data()
+{
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("index");
+    QTest::newRow("gain") << "horizontalSlider_Gain" << 25 << 0;
+    QTest::newRow("pan") << "horizontalSlider_Pan" << 16 << 0;
+    QTest::newRow("AUX3/4 pan") << "horizontalSlider_Pan_AUX1" << 43 << 2;
+    QTest::newRow("AUX1 send") << "horizontalSlider_AUX1_VOL_SEND" << 20 << 0;
+    QTest::newRow("AUX5/6 send") << "horizontalSlider_AUX56_VOL_SEND" << 20 << 3;
+    QTest::newRow("compressor attack") << "horizontalSlider_Start_time" << 11 << 0;
+    QTest::newRow("compressor ratio") << "horizontalSlider_ratio" << 11 << 0;
+    QTest::newRow("gate threshold") << "horizontalSlider_Limiter_Gate" << 13 << 0;
+    QTest::newRow("gate hold") << "horizontalSlider_Hold" << 13 << 0;
+    QTest::newRow("delay") << "horizontalSlider_Delay" << 14 << 0;
+    QTest::newRow("FX1 send") << "horizontalSlider_EFF1_VOL_SEND" << 17 << 0;
+    QTest::newRow("FX2 send") << "horizontalSlider_EFF2_VOL_SEND" << 17 << 1;
+    QTest::newRow("feedback") << "horizontalSlider_Feedback" << 23 << 0;
+    QTest::newRow("band 3 gain") << "horizontalSlider_DB3" << 9 << 2;
+    QTest::newRow("low cut") << "horizontalSlider_LCut" << 4 << 0;
+    QTest::newRow("high cut") << "horizontalSlider_HCut" << 5 << 0;
+}
+
+void TestInputView::heldSliderKeepsOperatorValue()
+{
+    QFETCH(QString, slider);
+    QFETCH(int, code);
+    QFETCH(int, index);
+    Fixture f;
+    prepare(f);
+    checkHeldSlider(f, qPrintable(slider), AllData::inputData[2], code, 2, index);
 }
 
 void TestInputView::sectionNavigation()

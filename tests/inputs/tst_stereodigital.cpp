@@ -15,6 +15,7 @@
 
 #include "alldata.h"
 #include "editorfixture.h"
+#include "heldslider.h"
 #include "eqsection.h"
 #include "promptrecorder.h"
 
@@ -72,6 +73,8 @@ private slots:
     void digitalControls_data();
     void digitalControls();
     void digitalEchoRules();
+    void heldSliderKeepsOperatorValue_data();
+    void heldSliderKeepsOperatorValue();
     void digitalSections();
     void neitherHasMonoOnlyControls();
 };
@@ -267,6 +270,44 @@ void TestStereoDigital::digitalEchoRules()
     f.echo(16, 12);
     QCOMPARE(f.widget<QLabel>("label_PAN")->text(), AllData::panText(0));
     QVERIFY(f.payloads().isEmpty());
+}
+
+void TestStereoDigital::heldSliderKeepsOperatorValue_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("index");
+    QTest::newRow("ST1 gain") << 13 << "horizontalSlider_Gain" << 25 << 0;
+    QTest::newRow("ST1 pan") << 13 << "horizontalSlider_Pan" << 16 << 0;
+    QTest::newRow("ST2 AUX5/6 pan") << 14 << "horizontalSlider_Pan_AUX2" << 43 << 3;
+    QTest::newRow("ST1 AUX3/4 send") << 13 << "horizontalSlider_AUX34_VOL_SEND" << 20 << 2;
+    QTest::newRow("ST1 compressor release") << 13 << "horizontalSlider_release" << 11 << 0;
+    QTest::newRow("ST2 gate attack") << 14 << "horizontalSlider_Start_time_Gate" << 13 << 0;
+    QTest::newRow("ST1 band 1 gain") << 13 << "horizontalSlider_DB1" << 9 << 0;
+    QTest::newRow("ST2 low cut") << 14 << "horizontalSlider_LCut" << 4 << 0;
+    QTest::newRow("digital pan") << 12 << "horizontalSlider_Pan" << 16 << 0;
+    QTest::newRow("digital AUX2 send") << 12 << "horizontalSlider_AUX2_VOL_SEND" << 20 << 1;
+    QTest::newRow("digital threshold") << 12 << "horizontalSlider_Limiter" << 11 << 0;
+    QTest::newRow("digital band 2 gain") << 12 << "horizontalSlider_DB2" << 9 << 1;
+    QTest::newRow("digital high cut") << 12 << "horizontalSlider_HCut" << 5 << 0;
+}
+
+void TestStereoDigital::heldSliderKeepsOperatorValue()
+{
+    QFETCH(int, channel);
+    QFETCH(QString, slider);
+    QFETCH(int, code);
+    QFETCH(int, index);
+    if (channel == 12) {
+        Digital f;
+        prepare(f, channel);
+        checkHeldSlider(f, qPrintable(slider), AllData::inputData[channel], code, channel, index);
+    } else {
+        Stereo f;
+        prepare(f, channel);
+        checkHeldSlider(f, qPrintable(slider), AllData::inputData[channel], code, channel, index);
+    }
 }
 
 void TestStereoDigital::digitalSections()

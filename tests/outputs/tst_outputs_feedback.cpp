@@ -41,6 +41,8 @@ private slots:
     void echoes_data();
     void echoes();
     void echoMovesSliderInItsModeWithoutSending();
+    void heldSliderKeepsOperatorValue_data();
+    void heldSliderKeepsOperatorValue();
     void echoesOutOfRangeIgnored_data();
     void echoesOutOfRangeIgnored();
     void retranslateCaptions();
@@ -259,6 +261,62 @@ void OutputsFeedback::echoMovesSliderInItsModeWithoutSending()
     unit35().q[2] = 10;
     dialog->setSynchronized(9, 34, 2);
     QCOMPARE(slider(2)->value(), 78);
+}
+
+void OutputsFeedback::heldSliderKeepsOperatorValue_data()
+{
+    QTest::addColumn<int>("band");
+    QTest::addColumn<QString>("mode"); // the value button that picks the slider's mode
+    QTest::addColumn<int>("base");     // a value inside the mode's range
+    for (int band = 0; band < 6; ++band)
+        QTest::newRow(qPrintable(QStringLiteral("gain %1").arg(band + 1)))
+            << band << QStringLiteral("lineEdit_EQ_DB_%1").arg(band + 1) << 0;
+    QTest::newRow("frequency 4") << 3 << "lineEdit_EQ_Freq_4" << 1000;
+    QTest::newRow("Q 6") << 5 << "lineEdit_EQ_Q_6" << 0;
+}
+
+void OutputsFeedback::heldSliderKeepsOperatorValue()
+{
+    QFETCH(int, band);
+    QFETCH(QString, mode);
+    QFETCH(int, base);
+    QPushButton* modeButton = find<QPushButton>(qPrintable(mode));
+    modeButton->click();
+    const int m = unit35().sliderMode[band];
+    auto field = [&]() -> qint32& {
+        FeedbackUnitData& r = unit35();
+        return m == 0 ? r.gain[band] : m == 1 ? r.freq[band] : r.q[band];
+    };
+    auto frame = [&] {
+        const FeedbackUnitData& r = unit35();
+        return FrameSpy::bytes({9, 35, band, r.gain[band], r.q[band], r.freq[band] >> 8, r.freq[band] & 0xFF});
+    };
+    QSlider* s = slider(band);
+    s->setSliderDown(true);
+    s->setSliderPosition(base + 5);
+    s->setSliderPosition(base + 9);
+    QCOMPARE(spy->count(), 2);
+    QCOMPARE(field(), base + 9);
+    const QString shown = modeButton->text();
+    spy->clear();
+
+    // A late echo of the older value while held: the slider and its text stay.
+    field() = base + 5;
+    dialog->setSynchronized(9, 35, band);
+    QCOMPARE(s->value(), base + 9);
+    QCOMPARE(modeButton->text(), shown);
+    QCOMPARE(spy->count(), 0);
+
+    s->setSliderPosition(base + 10);
+    s->setSliderDown(false);
+    QCOMPARE(field(), base + 10);
+    QCOMPARE(spy->payloads, QList<QByteArray>{frame()});
+
+    // Let go, it follows the console again.
+    field() = base + 12;
+    dialog->setSynchronized(9, 35, band);
+    QCOMPARE(s->value(), base + 12);
+    QCOMPARE(spy->count(), 1);
 }
 
 void OutputsFeedback::echoesOutOfRangeIgnored_data()

@@ -3,6 +3,7 @@
 // language change and the copy dialog.
 
 #include "editorfixture.h"
+#include "heldslider.h"
 
 #include "alldata.h"
 #include "copyview.h"
@@ -89,7 +90,7 @@ private slots:
     void auxControls();
     void mainControls_data();
     void mainControls();
-    void slidersWithoutFocusSendNothing();
+    void slidersMovedByThePageSendNothing();
 
     void chartDrags();
     void cutSliderKeepsPositionOnResize();
@@ -98,7 +99,12 @@ private slots:
     void auxEchoes();
     void mainEchoes();
     void echoFilter();
-    void auxEchoSendsBackFocusedSlider();
+    void heldSliderKeepsOperatorValue_data();
+    void heldSliderKeepsOperatorValue();
+    void wheelOverInactiveWindow_data();
+    void wheelOverInactiveWindow();
+    void heldEqSliderKeepsOperatorValue_data();
+    void heldEqSliderKeepsOperatorValue();
     void echoBandWithoutWidget_data();
     void echoBandWithoutWidget();
 
@@ -372,16 +378,11 @@ void OutputsPages::mainControls()
     runControlRow<MainOutputView>(21);
 }
 
-void OutputsPages::slidersWithoutFocusSendNothing()
+void OutputsPages::slidersMovedByThePageSendNothing()
 {
     EditorFixture<OutputView> f;
     seedOutputs();
     f.show(17);
-    for (const char* name : {"horizontalSlider_Start_time", "horizontalSlider_release", "horizontalSlider_Limiter",
-                             "horizontalSlider_ratio", "horizontalSlider_Delay"})
-        f.widget<QSlider>(name)->setValue(7);
-    QVERIFY(f.payloads().isEmpty());
-    QCOMPARE(out(17).compAttack, 1);
     // Loading takes the focus from a slider the operator held: nothing goes back.
     QSlider* ratio = f.widget<QSlider>("horizontalSlider_ratio");
     QVERIFY(focus(ratio));
@@ -389,15 +390,53 @@ void OutputsPages::slidersWithoutFocusSendNothing()
     f.show(17);
     QCOMPARE(ratio->value(), 90);
     QVERIFY(!ratio->hasFocus());
+    // Switching to a stereo output moves both delay sliders before the record is the new one's.
+    QVERIFY(focus(f.widget<QSlider>("horizontalSlider_Delay")));
+    f.show(19);
+    QCOMPARE(f.widget<QSlider>("horizontalSlider_Delay_R")->value(), 50);
     QVERIFY(f.payloads().isEmpty());
+    QCOMPARE(out(17).delayR, 50);
 
     EditorFixture<MainOutputView> m;
     seedOutputs();
     m.show(21);
-    for (const char* name : {"horizontalSlider_Pan", "horizontalSlider_Delay_L", "horizontalSlider_Start_time"})
-        m.widget<QSlider>(name)->setValue(7);
+    QVERIFY(focus(m.widget<QSlider>("horizontalSlider_Pan")));
+    out(21).pan = 30;
+    m.echo(16, 21, 0);
+    QCOMPARE(m.widget<QSlider>("horizontalSlider_Pan")->value(), 30);
     QVERIFY(m.payloads().isEmpty());
-    QCOMPARE(out(21).pan, 100);
+}
+
+void OutputsPages::heldEqSliderKeepsOperatorValue_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("index");
+    QTest::newRow("AUX1 band 1 gain") << 17 << "horizontalSlider_DB1" << 9 << 0;
+    QTest::newRow("AUX5/6 band 12 gain") << 20 << "horizontalSlider_DB12" << 9 << 11;
+    QTest::newRow("AUX2 low cut") << 18 << "horizontalSlider_LCut" << 4 << 0;
+    QTest::newRow("MAIN high cut") << 21 << "horizontalSlider_HCut" << 5 << 0;
+    QTest::newRow("MAIN band 7 gain") << 21 << "horizontalSlider_DB7" << 9 << 6;
+}
+
+void OutputsPages::heldEqSliderKeepsOperatorValue()
+{
+    QFETCH(int, channel);
+    QFETCH(QString, slider);
+    QFETCH(int, code);
+    QFETCH(int, index);
+    if (channel == 21) {
+        EditorFixture<MainOutputView> m;
+        seedOutputs();
+        m.show(channel);
+        checkHeldSlider(m, qPrintable(slider), out(channel), code, channel, index);
+    } else {
+        EditorFixture<OutputView> f;
+        seedOutputs();
+        f.show(channel);
+        checkHeldSlider(f, qPrintable(slider), out(channel), code, channel, index);
+    }
 }
 
 // ---- chart ----
@@ -602,24 +641,174 @@ void OutputsPages::echoFilter()
     QCOMPARE(f.payloads(), Bytes{b({9, 17, 0, 120, 10, 3, 232})});
 }
 
-void OutputsPages::auxEchoSendsBackFocusedSlider()
-{
-    EditorFixture<OutputView> f;
-    seedOutputs();
-    f.show(17);
-    QVERIFY(focus(f.widget<QSlider>("horizontalSlider_ratio")));
-    out(17).compRatio = 80;
-    f.echo(11, 17, 0);
-    QCOMPARE(f.payloads(), Bytes{b({11, 17, 40, 80, 1, 127})});
+// ---- compressor, delay and pan sliders: echoes while held, the wheel ----
 
-    EditorFixture<MainOutputView> m;
+using Field = std::function<qint32&(OutputChannelData&)>;
+using FrameOf = std::function<QByteArray(int)>;
+Q_DECLARE_METATYPE(Field)
+Q_DECLARE_METATYPE(FrameOf)
+
+namespace {
+
+// The sliders the operator drags whose echo comes back with the value applied.
+void addLevelSliderRows()
+{
+    QTest::addColumn<bool>("mainPage");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<Field>("field");
+    QTest::addColumn<FrameOf>("frame");
+    for (const bool mainPage : {false, true}) {
+        const int ch = mainPage ? 21 : 17;
+        const QString page = mainPage ? QStringLiteral("MAIN ") : QStringLiteral("AUX1 ");
+        auto row = [&](const char* what, const char* slider, const char* label, int code, int index, Field field,
+                       FrameOf frame) {
+            QTest::newRow(qPrintable(page + QLatin1String(what)))
+                << mainPage << ch << QString::fromLatin1(slider) << QString::fromLatin1(label) << code << index
+                << field << frame;
+        };
+        row("attack", "horizontalSlider_Start_time", "label_Start_time", 11, 0,
+            [](OutputChannelData& r) -> qint32& { return r.compAttack; },
+            [ch](int v) { return b({11, ch, 40, 50, v, 127}); });
+        row("release", "horizontalSlider_release", "label_release", 11, 0,
+            [](OutputChannelData& r) -> qint32& { return r.compRelease; },
+            [ch](int v) { return b({11, ch, 40, 50, 1, v}); });
+        row("threshold", "horizontalSlider_Limiter", "label_Limiter", 11, 0,
+            [](OutputChannelData& r) -> qint32& { return r.compThreshold; },
+            [ch](int v) { return b({11, ch, v, 50, 1, 127}); });
+        row("ratio", "horizontalSlider_ratio", "label_ratio", 11, 0,
+            [](OutputChannelData& r) -> qint32& { return r.compRatio; },
+            [ch](int v) { return b({11, ch, 40, v, 1, 127}); });
+        row("left delay", mainPage ? "horizontalSlider_Delay_L" : "horizontalSlider_Delay",
+            mainPage ? "label_Delay_L" : "label_Delay", 14, 0,
+            [](OutputChannelData& r) -> qint32& { return r.delayL; }, [ch](int v) { return b({14, ch, 0, v}); });
+    }
+    QTest::newRow("MAIN right delay") << true << 21 << "horizontalSlider_Delay_R" << "label_Delay_R" << 14 << 1
+                                      << Field([](OutputChannelData& r) -> qint32& { return r.delayR; })
+                                      << FrameOf([](int v) { return b({14, 21, 1, v}); });
+    QTest::newRow("AUX3/4 right delay") << false << 19 << "horizontalSlider_Delay_R" << "label_Delay_R" << 14 << 1
+                                        << Field([](OutputChannelData& r) -> qint32& { return r.delayR; })
+                                        << FrameOf([](int v) { return b({14, 19, 1, v}); });
+    QTest::newRow("MAIN pan") << true << 21 << "horizontalSlider_Pan" << "label_PAN" << 16 << 0
+                              << Field([](OutputChannelData& r) -> qint32& { return r.pan; })
+                              << FrameOf([](int v) { return b({16, 21, v}); });
+}
+
+template <class Editor> void heldSliderRow()
+{
+    QFETCH(int, channel);
+    QFETCH(QString, slider);
+    QFETCH(QString, label);
+    QFETCH(int, code);
+    QFETCH(int, index);
+    QFETCH(Field, field);
+    QFETCH(FrameOf, frame);
+    EditorFixture<Editor> f;
     seedOutputs();
-    m.show(21);
-    QVERIFY(focus(m.widget<QSlider>("horizontalSlider_ratio")));
-    out(21).compRatio = 80;
-    m.echo(11, 21, 0);
-    QCOMPARE(m.widget<QSlider>("horizontalSlider_ratio")->value(), 80);
-    QVERIFY(m.payloads().isEmpty());
+    f.show(channel);
+    QSlider* s = f.template widget<QSlider>(qPrintable(slider));
+    QLabel* l = f.template widget<QLabel>(qPrintable(label));
+    QVERIFY(s && l);
+
+    // The operator takes the slider and drags it over 5 to 9.
+    QVERIFY(focus(s));
+    s->setSliderDown(true);
+    s->setSliderPosition(5);
+    s->setSliderPosition(9);
+    QCOMPARE(f.takePayloads(), (Bytes{frame(5), frame(9)}));
+    const QString shown = l->text();
+
+    // The console's late echo of 5 arrives while the slider is still held.
+    field(out(channel)) = 5;
+    f.echo(code, channel, index);
+    QCOMPARE(f.payloads(), Bytes{});
+    QCOMPARE(s->value(), 9);
+    QCOMPARE(l->text(), shown);
+
+    // The operator's next value goes out as it is.
+    s->setSliderPosition(10);
+    s->setSliderDown(false);
+    QCOMPARE(f.takePayloads(), Bytes{frame(10)});
+    QCOMPARE(field(out(channel)), 10);
+
+    // Let go, the slider follows the console again and sends nothing.
+    field(out(channel)) = 12;
+    f.echo(code, channel, index);
+    QCOMPARE(s->value(), 12);
+    QCOMPARE(f.payloads(), Bytes{});
+}
+
+template <class Editor> void wheelRow()
+{
+    QFETCH(int, channel);
+    QFETCH(QString, slider);
+    QFETCH(QString, label);
+    QFETCH(Field, field);
+    QFETCH(FrameOf, frame);
+    EditorFixture<Editor> f;
+    seedOutputs();
+    field(out(channel)) = 20;
+    f.show(channel);
+    QSlider* s = f.template widget<QSlider>(qPrintable(slider));
+    QLabel* l = f.template widget<QLabel>(qPrintable(label));
+    QVERIFY(s && l);
+    QCOMPARE(s->value(), 20);
+
+    // Another window is active: the slider under the pointer gets no focus.
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!f.host.isActiveWindow());
+
+    const QPoint at = s->rect().center();
+    QWheelEvent wheel(at, s->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(s, &wheel);
+    QVERIFY(!s->hasFocus());
+    const int v = s->value();
+    QVERIFY(v != 20);
+    // Stored and sent like a drag, and the label tells the same as a reload.
+    QCOMPARE(f.payloads(), Bytes{frame(v)});
+    QCOMPARE(field(out(channel)), v);
+    const QString shown = l->text();
+    f.show(channel);
+    QCOMPARE(s->value(), v);
+    QCOMPARE(l->text(), shown);
+}
+
+} // namespace
+
+void OutputsPages::heldSliderKeepsOperatorValue_data()
+{
+    addLevelSliderRows();
+}
+
+void OutputsPages::heldSliderKeepsOperatorValue()
+{
+    QFETCH(bool, mainPage);
+    if (mainPage)
+        heldSliderRow<MainOutputView>();
+    else
+        heldSliderRow<OutputView>();
+}
+
+void OutputsPages::wheelOverInactiveWindow_data()
+{
+    addLevelSliderRows();
+}
+
+void OutputsPages::wheelOverInactiveWindow()
+{
+    QFETCH(bool, mainPage);
+    if (mainPage)
+        wheelRow<MainOutputView>();
+    else
+        wheelRow<OutputView>();
 }
 
 void OutputsPages::echoBandWithoutWidget_data()
