@@ -1,6 +1,7 @@
 // Failure paths of the connect sequence against the emulator over loopback TCP:
 // wrong console, refused link, refused TCP target, every stalled step ended by
-// the watchdog, the resend give-up, a lost link, late acknowledgements of the MP3 buttons, the console's lost-link and
+// the watchdog, the resend give-up, a lost link, late acknowledgements of the MP3 buttons and of a dragged
+// slider's frames (its echoes come back while the drag goes on), the console's lost-link and
 // update-failed reports, stray or short console messages, and a disconnect
 // with changes still queued.
 

@@ -43,6 +43,7 @@ private slots:
     void echoMovesSliderInItsModeWithoutSending();
     void heldSliderKeepsOperatorValue_data();
     void heldSliderKeepsOperatorValue();
+    void wheelOverInactiveWindowSends();
     void echoesOutOfRangeIgnored_data();
     void echoesOutOfRangeIgnored();
     void retranslateCaptions();
@@ -316,6 +317,29 @@ void OutputsFeedback::heldSliderKeepsOperatorValue()
     field() = base + 12;
     dialog->setSynchronized(9, 35, band);
     QCOMPARE(s->value(), base + 12);
+    QCOMPARE(spy->count(), 1);
+}
+
+// As on the output pages: the wheel moves a band slider and sends like a drag,
+// also while another window is active.
+void OutputsFeedback::wheelOverInactiveWindowSends()
+{
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!dialog->isActiveWindow());
+    unit35().gain[2] = 40;
+    find<QPushButton>("lineEdit_EQ_DB_3")->click();
+    QSlider* s = slider(2);
+    const QPoint at = s->rect().center();
+    QWheelEvent wheel(at, s->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(s, &wheel);
+    QCOMPARE(s->value(), 41);
+    QCOMPARE(unit35().gain[2], 41);
+    QCOMPARE(find<QPushButton>("lineEdit_EQ_DB_3")->text(), QStringLiteral("-20.5"));
     QCOMPARE(spy->count(), 1);
 }
 
