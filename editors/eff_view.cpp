@@ -220,6 +220,7 @@ void EFF_View::onParamInit()
         return;
     ready = false;
     refreshEffects();
+    SetFxIDText();
     refreshEq();
     ready = true;
 }
