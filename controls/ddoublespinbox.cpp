@@ -1,5 +1,7 @@
 #include "ddoublespinbox.h"
 
+#include "alldata.h"
+
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QWheelEvent>
@@ -7,6 +9,7 @@
 DDoubleSpinBox::DDoubleSpinBox(QWidget* parent)
     : QDoubleSpinBox(parent)
 {
+    setLocale(AllData::numberFormat());
     connect(this, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this] { committed = false; });
 }
 

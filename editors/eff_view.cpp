@@ -221,6 +221,7 @@ void EFF_View::onParamInit()
         return;
     ready = false;
     refreshEffects();
+    SetFxIDText();
     refreshEq();
     ready = true;
 }

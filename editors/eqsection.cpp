@@ -154,6 +154,17 @@ int EqSection::qToRaw(float q)
     return int(std::lround(raw));
 }
 
+// The edit's number in the fields' one format; false for text that is not one.
+bool EqSection::readNumber(const QLineEdit* edit, float* value)
+{
+    bool ok = false;
+    const float v = AllData::numberFormat().toFloat(edit->text().trimmed(), &ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    *value = v;
+    return true;
+}
+
 // Losing focus makes the edit report editingFinished once more; keep it quiet.
 void EqSection::dropFocus(QLineEdit* edit)
 {
@@ -274,7 +285,13 @@ void EqSection::gainEdited(int band)
 {
     if (!acting() || !validBand(band))
         return;
-    const float dB = qBound(-12.0f, w.gainEdits[band]->text().toFloat(), 12.0f);
+    float typed = 0.0f;
+    if (!readNumber(w.gainEdits[band], &typed)) {
+        setBandGainWidgets(band, float(AllData::rawToDb(rec.gain[band])));
+        dropFocus(w.gainEdits[band]);
+        return;
+    }
+    const float dB = qBound(-12.0f, typed, 12.0f);
     rec.gain[band] = AllData::dbToRaw(dB);
     sendBandGain(band, true);
     dropFocus(w.gainEdits[band]);
@@ -285,11 +302,16 @@ void EqSection::freqEdited(int band)
 {
     if (!acting() || !validBand(band))
         return;
-    const float v = w.freqEdits[band]->text().toFloat();
+    float v = 0.0f;
+    if (!readNumber(w.freqEdits[band], &v)) {
+        setBandFreqText(band, float(rec.freq[band]));
+        dropFocus(w.freqEdits[band]);
+        return;
+    }
     int hz;
     if (v > 20000.0f)
         hz = 20000;
-    else if (v < 20.0f || !(v == v))
+    else if (v < 20.0f)
         hz = 20;
     else
         hz = int(v);
@@ -425,7 +447,9 @@ void EqSection::prepareWidgets(QWidget* owner)
 {
     auto* gainValidator = new QDoubleValidator(-99999, 99999, 1, owner);
     gainValidator->setNotation(QDoubleValidator::StandardNotation);
+    gainValidator->setLocale(AllData::numberFormat());
     auto* freqValidator = new QIntValidator(0, 99999, owner);
+    freqValidator->setLocale(AllData::numberFormat());
     for (QLineEdit* e : w.gainEdits)
         e->setValidator(gainValidator);
     for (QLineEdit* e : w.freqEdits)
@@ -484,10 +508,13 @@ void EqSection::refreshCutType(int which)
     }
 }
 
-void EqSection::refreshSwitch()
+void EqSection::refreshSwitch(bool toChart)
 {
-    if (rec.isValid())
-        chart->setBypass(AllData::setSwitchButton(*rec.eqSwitch, w.eqSwitch));
+    if (!rec.isValid())
+        return;
+    const bool bypass = AllData::setSwitchButton(*rec.eqSwitch, w.eqSwitch);
+    if (toChart)
+        chart->setBypass(bypass);
 }
 
 void EqSection::refreshBand(int band)

@@ -137,7 +137,8 @@ public:
     // Echo refresh pieces (the caller holds the ready flag).
     void refreshCutFreq(int which);
     void refreshCutType(int which);
-    void refreshSwitch();
+    // The switch's look; the chart's bypass too when toChart (the page owns the chart).
+    void refreshSwitch(bool toChart = true);
     void refreshBand(int band);
     void refreshShelf(int shelf);
     void shelfLooks(int shelf);
@@ -165,6 +166,7 @@ private:
     bool acting() const { return *ready && rec.isValid(); }
     bool validBand(int band) const { return band >= 0 && band < bands; }
     static void dropFocus(QLineEdit* edit);
+    static bool readNumber(const QLineEdit* edit, float* value);
     void emitSend(int type, int index);
     void emitEdited(Field field, int band);
     void selectPoint(int point);

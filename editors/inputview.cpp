@@ -393,7 +393,7 @@ void InputPage::retranslateSwitches()
 {
     if (channel < 0)
         return;
-    eq->refreshSwitch();
+    eq->refreshSwitch(EqSection::editsChannel(channel, page));
     refreshRole(CompOn);
     refreshRole(GateOn);
     showTaps();
@@ -736,6 +736,7 @@ void InputView::changeEvent(QEvent* event)
 void InputView::retranslate()
 {
     retranslateSwitches();
+    refreshSwitchButton(IdPhase);
     const std::pair<QWidget*, const char*> texts[] = {
         {ui->label_CH, "通道设定"}, {ui->pushButton_setting, "通道设定"}, {ui->pushButton_comp, "压限器"},
         {ui->label_T_COMP, "压限器"}, {ui->pushButton_EQ, "均衡器"}, {ui->label_T_EQ, "均衡器"},

@@ -175,7 +175,7 @@ void OutputPage::refreshSwitchButton(int id)
             assignButton[id]->setStyleSheet(AllData::switchStyle(id == AssignL ? r.assignL : r.assignR));
         break;
     case EqSwitchId:
-        section->refreshSwitch();
+        section->refreshSwitch(isCurrent());
         break;
     case CompSwitchId:
         AllData::setSwitchButtonState(r.compSwitch, compButton);

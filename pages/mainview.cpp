@@ -195,15 +195,15 @@ void MainView::setChannelTitle(int channel)
     else if (channel == 15 || channel == 16)
         ui->label_title->setText(QLabel::tr("效果通道%1").arg(channel - 14));
     else if (channel >= 17 && channel <= 20)
-        setAuxTitle();
+        setAuxTitle(channel);
     else if (channel == AllData::MainChannel)
         ui->label_title->setText(QLabel::tr("主通道"));
 }
 
-void MainView::setAuxTitle()
+void MainView::setAuxTitle(int channel)
 {
     static const char* const titles[4] = {"AUX1", "AUX2", "AUX3/4", "AUX5/6"};
-    const int k = AllData::indexIn(DeviceState::currentChannel - AllData::FirstOutput, 4);
+    const int k = AllData::indexIn(channel - AllData::FirstOutput, 4);
     if (k >= 0)
         ui->label_title->setText(QLatin1String(titles[k]));
 }
@@ -475,7 +475,10 @@ void MainView::changeEvent(QEvent* event)
 
 void MainView::retranslate()
 {
-    setChannelTitle(DeviceState::currentChannel);
+    // A DCA group's dialog may hold the current channel; the title is the editor's.
+    const int current = DeviceState::currentChannel;
+    const bool dcaHeld = current >= AllData::FirstDca && current < AllData::FirstDca + AllData::DcaCount;
+    setChannelTitle(dcaHeld ? activeChannel() : current);
     const bool wasReady = ready;
     ready = false;
     fillInputChannelList();

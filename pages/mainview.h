@@ -84,7 +84,7 @@ private:
     // Redraws a strip from channel c's record and, if asked, loads and raises its editor.
     void showStrip(int c, bool raiseEditor, QToolButton* pfl, QToolButton* mute, QSlider* slider, QLabel* label);
     void setChannelTitle(int channel);
-    void setAuxTitle();
+    void setAuxTitle(int channel);
     void updateMeterVisibility();
     void fillInputChannelList();
     void fillOutputChannelList();

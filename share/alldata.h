@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 #include <QtGlobal>
 
@@ -258,6 +259,10 @@ public:
     // EQ gain conversions.
     static double rawToDb(int raw);
     static int dbToRaw(float dB);
+
+    // The one number format of every validated field, for validating, parsing and
+    // showing: point decimals, no digit groups (a group separator is refused).
+    static QLocale numberFormat();
 
     // Channel texts.
     static QString faderText(int v);

@@ -107,12 +107,20 @@ double AllData::rawToDb(int raw)
     return (raw - 120) / 10.0;
 }
 
+// To the nearest step: a float such as 0.7f lies just below its tenth.
 int AllData::dbToRaw(float dB)
 {
     const double raw = double(dB) * 10 + 120;
     if (!(raw > -1e9 && raw < 1e9))
         return raw > 0 ? int(1e9) : int(-1e9);
-    return int(raw);
+    return int(std::lround(raw));
+}
+
+QLocale AllData::numberFormat()
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    return c;
 }
 
 QString AllData::faderText(int v)

@@ -92,6 +92,8 @@ private slots:
     void rendering_data();
     void rendering();
     void refreshGate();
+    void infoLineReadsTheStoredStep_data();
+    void infoLineReadsTheStoredStep();
     void resizeSignals();
 
     void dragBand_data();
@@ -399,6 +401,28 @@ void TestChartview::refreshGate()
     chart->setRefreshEnabled(true);
     QCOMPARE(Chartview::selectedPoint(), -1);
     QVERIFY(chart->grab().toImage() != before);
+}
+
+void TestChartview::infoLineReadsTheStoredStep_data()
+{
+    QTest::addColumn<float>("dB");
+    for (float dB : {0.7f, -0.3f, 5.1f, -0.1f, -1.1f, 0.9f})
+        QTest::addRow("%.1f", double(dB)) << dB;
+}
+
+// A gain held just below its tenth (as a float often is) reads as that tenth,
+// the same as a gain well inside the step; the next step reads otherwise.
+void TestChartview::infoLineReadsTheStoredStep()
+{
+    QFETCH(float, dB);
+    const QRect info(30, 160, 230, 18);
+    chart->setSelectedPoint(2);
+    chart->setSelectedGain(dB);
+    const QImage held = chart->grab().toImage().copy(info);
+    chart->setSelectedGain(dB + 0.02f);
+    QCOMPARE(chart->grab().toImage().copy(info), held);
+    chart->setSelectedGain(dB + 0.1f);
+    QVERIFY(chart->grab().toImage().copy(info) != held);
 }
 
 void TestChartview::resizeSignals()

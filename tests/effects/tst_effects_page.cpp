@@ -157,6 +157,7 @@ private slots:
     void heldSliderKeepsOperatorValue_data();
     void heldSliderKeepsOperatorValue();
     void chartCoupling();
+    void gainTenthsRoundTrip();
     void cutSliderKeepsItsStep();
     void focusSelectsChartPoint();
     void sections();
@@ -796,6 +797,29 @@ void TestEffectsPage::refreshEqLeavesForeignChart()
     f.editor->refreshEq();
     QCOMPARE(f.chart->eqData().freq[0], 1000.0f);
     QCOMPARE(f.widget<QLineEdit>("lineEdit_EQ_Freq1")->text(), QString("1000"));
+}
+
+// Every tenth typed into a gain edit is stored, sent and shown as typed.
+void TestEffectsPage::gainTenthsRoundTrip()
+{
+    Fixture f;
+    f.show(16);
+    QLineEdit* e = f.widget<QLineEdit>("lineEdit_EQ_DB4");
+    for (int t = -120; t <= 120; ++t) {
+        const QString text = QString::number(t / 10.0, 'f', 1);
+        f.clear();
+        e->setFocus(Qt::OtherFocusReason);
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+        QCOMPARE(fx(16).eqGain[3], t + 120);
+        const QList<QByteArray> sent = f.payloads();
+        QVERIFY2(!sent.isEmpty(), qPrintable(text));
+        for (const QByteArray& p : sent)
+            QCOMPARE(p, bandPayload(16, 3));
+        QCOMPARE(e->text(), text);
+        QCOMPARE(f.widget<QSlider>("horizontalSlider_DB4")->value(), t + 120);
+    }
 }
 
 QTEST_MAIN(TestEffectsPage)

@@ -100,6 +100,7 @@ private slots:
     void dialogForm();
     void presetCaptions_data();
     void presetCaptions();
+    void captionFollowsConsoleSection();
     void needsOpenLink();
     void recall_data();
     void recall();
@@ -178,6 +179,22 @@ void TestEffectsPresets::presetCaptions()
     f.show(16);
     QCOMPARE(f.widget<QToolButton>("toolButton_LoadMode")->text(), caption);
     QCOMPARE(EFF_View::fxModeName(number), number >= 1 && number <= 20 ? caption : QString("房间 1"));
+}
+
+// The console reports the engine's effect section (as after a store to slot 25):
+// the caption follows with the blocks.
+void TestEffectsPresets::captionFollowsConsoleSection()
+{
+    Fixture f;
+    fx(15).presetNumber = 1;
+    f.show(15);
+    QCOMPARE(f.widget<QToolButton>("toolButton_LoadMode")->text(), QString("房间 1"));
+    fx(15).presetNumber = 25;
+    fx(15).blockType[3] = 4;
+    QVERIFY(QMetaObject::invokeMethod(f.editor, "onParamInit"));
+    QCOMPARE(f.widget<QComboBox>("comboBox_Reverb")->currentIndex(), 4);
+    QCOMPARE(f.widget<QToolButton>("toolButton_LoadMode")->text(), QString("用户 - 5"));
+    QVERIFY(f.frames.isEmpty());
 }
 
 void TestEffectsPresets::needsOpenLink()

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -162,6 +163,10 @@ private slots:
     void phantomAskedFirst();
     void chartBandDrag();
     void chartCutDrag();
+    void gainTenthsRoundTrip();
+    void numberFormats_data();
+    void numberFormats();
+    void chartQDragKeepsGain();
     void focusCoupling();
     void linkBothModes_data();
     void linkBothModes();
@@ -414,6 +419,118 @@ void TestInputView::chartCutDrag()
     QCOMPARE(f.payloads(), QList<QByteArray>{Fixture::bytes({0x04, 2, hz >> 8, hz})});
     QCOMPARE(f.widget<QSlider>("horizontalSlider_LCut")->value(), f.chart->cutFreqToSliderPos(0));
     QCOMPARE(f.widget<QLabel>("label_LCut")->text(), QString::number(hz) + "Hz");
+}
+
+// Every tenth typed into a gain edit is stored, sent and shown as typed.
+void TestInputView::gainTenthsRoundTrip()
+{
+    Fixture f;
+    prepare(f);
+    QLineEdit* e = f.widget<QLineEdit>("lineEdit_EQ_DB2");
+    for (int t = -120; t <= 120; ++t) {
+        const QString text = QString::number(t / 10.0, 'f', 1);
+        f.clear();
+        e->setFocus(Qt::OtherFocusReason);
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+        QCOMPARE(AllData::inputData[2].eqGain[1], t + 120);
+        const QList<QByteArray> sent = f.payloads();
+        QVERIFY2(!sent.isEmpty(), qPrintable(text));
+        for (const QByteArray& p : sent)
+            QCOMPARE(quint8(p.at(3)), quint8(t + 120));
+        QCOMPARE(e->text(), text);
+        QCOMPARE(f.widget<QSlider>("horizontalSlider_DB2")->value(), t + 120);
+        QCOMPARE(f.chart->eqData().gain[1], float(t / 10.0));
+    }
+}
+
+void TestInputView::numberFormats_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("frame"); // empty: no frame
+    // Band 2 holds 0 dB, Q 1.0 and 300 Hz.
+    const struct { const char* field; const char* text; QByteArray frame; } cases[] = {
+        {"lineEdit_EQ_Freq2", "1,000", {}},
+        {"lineEdit_EQ_Freq2", "12,500", {}},
+        {"lineEdit_EQ_Freq2", "1000", Fixture::bytes({0x09, 2, 1, 120, 10, 0x03, 0xE8})},
+        {"lineEdit_EQ_DB2", "2,5", {}},
+        {"lineEdit_EQ_DB2", "1,000", {}},
+        {"lineEdit_EQ_DB2", "2.5", Fixture::bytes({0x09, 2, 1, 145, 10, 0x01, 0x2C})},
+        {"doubleSpinBox_Q2", "2.5", Fixture::bytes({0x09, 2, 1, 120, 25, 0x01, 0x2C})},
+    };
+    for (const char* locale : {"C", "en_US", "de_DE", "zh_CN"})
+        for (const auto& c : cases)
+            QTest::addRow("%s %s %s", locale, c.field, c.text) << locale << c.field << c.text << c.frame;
+}
+
+// Whatever the system's number format, a field takes the texts the pages write
+// and sends what the text means, or takes nothing.
+void TestInputView::numberFormats()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, frame);
+    struct Restore {
+        QLocale before;
+        ~Restore() { QLocale::setDefault(before); }
+    } restore;
+    QLocale::setDefault(QLocale(locale));
+    Fixture f;
+    prepare(f);
+    QWidget* w = f.editor->findChild<QWidget*>(field);
+    QVERIFY(w);
+    auto* box = qobject_cast<DDoubleSpinBox*>(w);
+    QLineEdit* e = box ? box->findChild<QLineEdit*>() : qobject_cast<QLineEdit*>(w);
+    QVERIFY(e);
+    w->setFocus(Qt::OtherFocusReason);
+    e->setText(text); // the field holds the whole text, as after a paste
+    QTest::keyClick(w, Qt::Key_Return);
+    const QList<QByteArray> sent = f.payloads();
+    if (frame.isEmpty()) {
+        QCOMPARE(sent, QList<QByteArray>());
+        QCOMPARE(AllData::inputData[2].eqGain[1], 120);
+        QCOMPARE(AllData::inputData[2].eqFreq[1], 300);
+    } else {
+        QVERIFY(!sent.isEmpty());
+        for (const QByteArray& p : sent)
+            QCOMPARE(p, frame);
+    }
+    // The pages write their numbers in the same format.
+    QCOMPARE(f.widget<DDoubleSpinBox>("doubleSpinBox_Q3")->text(), QStringLiteral("1.0"));
+    QCOMPARE(f.widget<QLineEdit>("lineEdit_EQ_DB3")->text(), QStringLiteral("0.0"));
+}
+
+// Dragging only a band's Q re-sends its gain as it was.
+void TestInputView::chartQDragKeepsGain()
+{
+    Fixture f;
+    for (InputChannelData& r : AllData::inputData)
+        knownRecord(r);
+    AllData::inputData[2].eqGain[2] = 127; // 0.7 dB
+    f.show(2);
+    f.clear();
+    const EQ_ChartData d = f.chart->eqData();
+    const QPoint marker(qRound(f.chart->freqToX(1000)), qRound(f.chart->levelToY(d.gain[2])));
+    sendMouse(f.chart, QEvent::MouseButtonPress, marker, Qt::LeftButton);
+    sendMouse(f.chart, QEvent::MouseButtonRelease, marker, Qt::NoButton);
+    QCOMPARE(Chartview::selectedPoint(), 2);
+    const double a = 10.0 * (15.0 - d.q[2] / 1.2);
+    const QPoint handle(int(f.chart->freqToX(1000) + a + 18), marker.y());
+    drag(f.chart, handle, handle + QPoint(-30, 0));
+    const InputChannelData& r = AllData::inputData[2];
+    QVERIFY(r.eqQ[2] > 10);
+    QCOMPARE(r.eqGain[2], 127);
+    QCOMPARE(r.eqFreq[2], 1000);
+    const QList<QByteArray> sent = f.payloads();
+    QVERIFY(!sent.isEmpty());
+    for (const QByteArray& p : sent)
+        QCOMPARE(p, Fixture::bytes({0x09, 2, 2, 127, r.eqQ[2], 1000 >> 8, 1000 & 0xFF}));
+    QCOMPARE(f.widget<QLineEdit>("lineEdit_EQ_DB3")->text(), QStringLiteral("0.7"));
+    QCOMPARE(f.widget<QSlider>("horizontalSlider_DB3")->value(), 127);
 }
 
 void TestInputView::focusCoupling()

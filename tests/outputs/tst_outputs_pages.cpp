@@ -91,6 +91,8 @@ private slots:
     void mainControls_data();
     void mainControls();
     void slidersMovedByThePageSendNothing();
+    void gainTenthsRoundTrip_data();
+    void gainTenthsRoundTrip();
 
     void chartDrags();
     void cutSliderKeepsPositionOnResize();
@@ -119,6 +121,34 @@ private slots:
     void languageChange();
     void copyDialogRelay();
 };
+
+namespace {
+
+// Types every tenth from -12.0 to +12.0 into band 2's gain edit of the page.
+template <class Editor> void typeEveryTenth(int ch)
+{
+    EditorFixture<Editor> f;
+    seedOutputs();
+    f.show(ch);
+    QLineEdit* e = f.template widget<QLineEdit>("lineEdit_EQ_DB2");
+    for (int t = -120; t <= 120; ++t) {
+        const QString text = QString::number(t / 10.0, 'f', 1);
+        f.clear();
+        e->setFocus(Qt::OtherFocusReason);
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+        QCOMPARE(out(ch).eqGain[1], t + 120);
+        const Bytes sent = f.payloads();
+        QVERIFY2(!sent.isEmpty(), qPrintable(text));
+        for (const QByteArray& p : sent)
+            QCOMPARE(p, b({9, ch, 1, t + 120, 11, 0, 200}));
+        QCOMPARE(e->text(), text);
+        QCOMPARE(f.template widget<QSlider>("horizontalSlider_DB2")->value(), t + 120);
+    }
+}
+
+} // namespace
 
 // ---- loading ----
 
@@ -306,10 +336,11 @@ void addControlRows(int ch)
     QTest::addColumn<QString>("shown");
     // Band 3 holds gain 122, Q 12, 300 Hz after seedOutputs.
     // A gain edit also moves the band's slider, whose slot sends the band once more.
-    const QByteArray top = b({9, ch, 2, 240, 12, 1, 44}), bottom = b({9, ch, 2, 0, 12, 1, 44}), cut = b({9, ch, 2, 84, 12, 1, 44});
+    const QByteArray top = b({9, ch, 2, 240, 12, 1, 44}), bottom = b({9, ch, 2, 0, 12, 1, 44}), down = b({9, ch, 2, 84, 12, 1, 44}), up = b({9, ch, 2, 85, 12, 1, 44});
     QTest::newRow("gain edit clamps high") << editText("lineEdit_EQ_DB3", "15") << Bytes{top, top} << "lineEdit_EQ_DB3" << "12.0";
     QTest::newRow("gain edit clamps low") << editText("lineEdit_EQ_DB3", "-20") << Bytes{bottom, bottom} << "lineEdit_EQ_DB3" << "-12.0";
-    QTest::newRow("gain edit truncates") << editText("lineEdit_EQ_DB3", "-3.55") << Bytes{cut, cut} << "lineEdit_EQ_DB3" << "-3.6";
+    QTest::newRow("gain edit to the nearest step below") << editText("lineEdit_EQ_DB3", "-3.56") << Bytes{down, down} << "lineEdit_EQ_DB3" << "-3.6";
+    QTest::newRow("gain edit to the nearest step above") << editText("lineEdit_EQ_DB3", "-3.54") << Bytes{up, up} << "lineEdit_EQ_DB3" << "-3.5";
     QTest::newRow("freq edit low") << editText("lineEdit_EQ_Freq3", "5") << Bytes{b({9, ch, 2, 122, 12, 0, 20})} << "lineEdit_EQ_Freq3" << "20";
     QTest::newRow("freq edit high") << editText("lineEdit_EQ_Freq12", "30000") << Bytes{b({9, ch, 11, 131, 21, 0x4E, 0x20})} << "lineEdit_EQ_Freq12" << "20000";
     QTest::newRow("Q box") << stepQ("doubleSpinBox_Q3", 0.7) << Bytes{b({9, ch, 2, 122, 7, 1, 44})} << "" << "";
@@ -1051,6 +1082,23 @@ void OutputsPages::copyDialogRelay()
     QVERIFY(!f.editor->findChild<QToolButton*>(QStringLiteral("toolButton_Copy"))->isHidden());
     EditorFixture<MainOutputView> m;
     QVERIFY(!m.editor->findChild<QToolButton*>(QStringLiteral("toolButton_Copy")));
+}
+
+void OutputsPages::gainTenthsRoundTrip_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::newRow("AUX2") << 18;
+    QTest::newRow("MAIN") << 21;
+}
+
+// Every tenth typed is stored, sent and shown as typed.
+void OutputsPages::gainTenthsRoundTrip()
+{
+    QFETCH(int, channel);
+    if (channel == 21)
+        typeEveryTenth<MainOutputView>(channel);
+    else
+        typeEveryTenth<OutputView>(channel);
 }
 
 QTEST_MAIN(OutputsPages)

@@ -86,6 +86,7 @@ private slots:
     void chartRefreshOnlyForEditedChannel();
     void unboundedPartner();
     void languageChange();
+    void languageChangeFollowsTheScreen();
 
     // Through the window.
     void windowOpensOnOverview();
@@ -93,6 +94,7 @@ private slots:
     void consoleEqResetKeepsChart();
     void reloadWithDcaHeld_data();
     void reloadWithDcaHeld();
+    void consoleEffectSectionRenamesPreset();
 
 private:
     template <typename T> T* child(const char* name) { return view->findChild<T*>(QLatin1String(name)); }
@@ -552,6 +554,50 @@ void PagesWorkspace::languageChange()
     QCOMPARE(writes->count(), 0);
 }
 
+// The pages loaded earlier but not on screen leave the chart alone; the title
+// and the mono page's phase caption follow the language.
+void PagesWorkspace::languageChangeFollowsTheScreen()
+{
+    AllData::inputData[0].eqSwitch = 0;
+    AllData::inputData[0].phase = 0;
+    AllData::outputData[0].eqSwitch = 0;
+    AllData::fxData[0].eqSwitch = 127;
+    view->showChannel(0);
+    view->showChannel(17);
+    view->showChannel(15);
+    QCOMPARE(currentEditor(), static_cast<QWidget*>(view->findChild<EFF_View*>()));
+    // The plot alone: the chart's own buttons are captioned in the language.
+    const auto plot = [this] {
+        QImage image(chart()->size(), QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        chart()->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        return image;
+    };
+    const QImage before = plot();
+    QToolButton* phase = view->findChild<InputView*>()->findChild<QToolButton*>(QStringLiteral("toolButton_Phase"));
+    QLabel* title = child<QLabel>("label_title");
+    QCOMPARE(phase->text(), QStringLiteral("正相"));
+    QCOMPARE(title->text(), QStringLiteral("效果通道1"));
+    DeviceState::currentChannel = 40; // a DCA group's dialog holds it
+
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(":/translations/en.qm")));
+    QCoreApplication::installTranslator(&english);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCOMPARE(plot(), before);
+    QCOMPARE(title->text(), QStringLiteral("Fx1"));
+    QCOMPARE(phase->text(), QLabel::tr("正相"));
+    QVERIFY(phase->text() != QStringLiteral("正相"));
+
+    QCoreApplication::removeTranslator(&english);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QCOMPARE(plot(), before);
+    QCOMPARE(title->text(), QStringLiteral("效果通道1"));
+    QCOMPARE(phase->text(), QStringLiteral("正相"));
+    QCOMPARE(DeviceState::currentChannel, 40);
+    QCOMPARE(writes->count(), 0);
+}
+
 // ----------------------------------------------------------- the window ----
 
 namespace {
@@ -656,6 +702,28 @@ void PagesWorkspace::reloadWithDcaHeld()
     QCOMPARE(DeviceState::currentChannel, 38);
     QVERIFY(w.find<DCA>()->isVisible());
     w.find<DCA>()->hide();
+}
+
+// The console reports FX1's effect section, now user mode 5 (as after a store to
+// slot 25): the effects page on screen renames its preset with the new blocks.
+void PagesWorkspace::consoleEffectSectionRenamesPreset()
+{
+    Window w;
+    MainView* workspace = w.find<MainView>();
+    AllData::fxData[0].presetNumber = 1;
+    QTest::mouseClick(w.find<M_SelectView>()->enterButton(15), Qt::LeftButton);
+    EFF_View* page = workspace->findChild<EFF_View*>();
+    QToolButton* preset = page->findChild<QToolButton*>(QStringLiteral("toolButton_LoadMode"));
+    QCOMPARE(preset->text(), QStringLiteral("房间 1"));
+    QByteArray section = bytes({242, 0xA0, 15, 0});
+    QByteArray body(AllData::FxSectionSize, '\0');
+    body[0] = char(25);
+    body[4] = char(4); // the reverb block's program
+    section.append(body);
+    QVERIFY(e2e::dispatch(w.window, section));
+    QCOMPARE(int(AllData::fxData[0].presetNumber), 25);
+    QCOMPARE(page->findChild<QComboBox*>(QStringLiteral("comboBox_Reverb"))->currentIndex(), 4);
+    QCOMPARE(preset->text(), QStringLiteral("用户 - 5"));
 }
 
 QTEST_MAIN(PagesWorkspace)

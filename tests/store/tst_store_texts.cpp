@@ -18,6 +18,7 @@ private slots:
     void effectTables();
     void eqGain_data();
     void eqGain();
+    void eqGainEveryTenth();
     void faderLabel();
 };
 
@@ -229,9 +230,12 @@ void TestStoreTexts::eqGain_data()
     QTest::newRow("0.5") << 0.5f << 125 << 0.5;
     QTest::newRow("-3.5") << -3.5f << 85 << -3.5;
     QTest::newRow("12") << 12.0f << 240 << 12.0;
-    QTest::newRow("0.7 truncates") << 0.7f << 126 << 0.6;
-    QTest::newRow("-0.3 truncates") << -0.3f << 116 << -0.4;
+    QTest::newRow("0.7 held just below rounds up") << 0.7f << 127 << 0.7;
+    QTest::newRow("-0.3 held just below rounds") << -0.3f << 117 << -0.3;
     QTest::newRow("-0.5") << -0.5f << 115 << -0.5;
+    QTest::newRow("0.74 to the nearest step") << 0.74f << 127 << 0.7;
+    QTest::newRow("0.76 to the nearest step") << 0.76f << 128 << 0.8;
+    QTest::newRow("-0.76 to the nearest step") << -0.76f << 112 << -0.8;
 }
 
 void TestStoreTexts::eqGain()
@@ -241,6 +245,17 @@ void TestStoreTexts::eqGain()
     QFETCH(double, back);
     QCOMPARE(AllData::dbToRaw(dB), raw);
     QCOMPARE(AllData::rawToDb(raw), back);
+}
+
+// Every tenth an edit can hold comes back as itself.
+void TestStoreTexts::eqGainEveryTenth()
+{
+    for (int t = -120; t <= 120; ++t) {
+        const float dB = QString::number(t / 10.0, 'f', 1).toFloat();
+        const int raw = AllData::dbToRaw(dB);
+        QVERIFY2(raw == t + 120, qPrintable(QString("%1 dB gave %2").arg(double(dB)).arg(raw)));
+        QCOMPARE(QString::number(AllData::rawToDb(raw), 'f', 1), QString::number(t / 10.0, 'f', 1));
+    }
 }
 
 void TestStoreTexts::faderLabel()
