@@ -143,6 +143,7 @@ private:
     void sendDisconnect();
     void setConnectedTitle(bool on);
     void dropConnection();
+    void clearMeters();
     void lostLink();
     void tcpFailed();
     void identityAnswer(const QByteArray& payload);

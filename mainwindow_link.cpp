@@ -9,6 +9,7 @@
 #include "m_selectview.h"
 #include "mainview.h"
 #include "portscan.h"
+#include "titelalllevel.h"
 
 #include <QAction>
 #include <algorithm>
@@ -265,6 +266,24 @@ void MainWindow::dropConnection()
     Mp3ShowMode(false);
     setConnectedTitle(false);
     hideBusy();
+    clearMeters();
+}
+
+// No console, no signal: every meter of the strip and the pages back to zero.
+void MainWindow::clearMeters()
+{
+    const auto silence = [](auto& records) {
+        for (auto& r : records)
+            r.levelL = r.levelR = 0;
+    };
+    silence(AllData::inputData);
+    silence(AllData::fxData);
+    silence(AllData::outputData);
+    levelStrip->setLevelValue();
+    selectView->UpdateVumeter();
+    selectView->setMainMeterL(0);
+    selectView->setMainMeterR(0);
+    mainView->clearMeters();
 }
 
 // The console reported the link lost.
@@ -601,9 +620,15 @@ bool MainWindow::parameterEcho(const QByteArray& p)
             return false;
         const int v = e->wide ? be16(p, 2) : s;
         if (!storeValue(*e, ch, v)) {
-            if (c != code(DeviceCommand::Mute) || !isDca(ch))
+            // A DCA group takes its mute and its level.
+            if (!isDca(ch))
                 return false;
-            dca(ch).mute = quint8(v);
+            if (c == code(DeviceCommand::Mute))
+                dca(ch).mute = quint8(v);
+            else if (c == code(DeviceCommand::Fader))
+                dca(ch).level = quint8(v);
+            else
+                return false;
         }
         emit setSynchronized_sign(c, sigChannel, sigIndex);
         return true;

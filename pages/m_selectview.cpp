@@ -531,8 +531,14 @@ void M_SelectView::setSynchronized(int code, int channel, int sub)
         }
         break;
     case 3:
-        if (const qint32* pfl = StripWidgets::pflOf(channel))
+        if (const qint32* pfl = StripWidgets::pflOf(channel)) {
             setPflButtonStyle(pfls[channel], *pfl);
+            const int p = AllData::linkPartnerOf(channel);
+            if (p >= 0) {
+                AllData::inputData[p].pfl = *pfl;
+                setPflButtonStyle(pfls[p], *pfl);
+            }
+        }
         break;
     case 16:
         showPan(channel);

@@ -453,6 +453,14 @@ void MainView::UpdateVumeter()
     }
 }
 
+void MainView::clearMeters()
+{
+    for (Vumeter2* meter : {ui->vumeter_in_L, ui->vumeter_in_R, ui->vumeter_out_L, ui->vumeter_out_R})
+        meter->setLeftValue(0);
+    setMainMeterL(0);
+    setMainMeterR(0);
+}
+
 void MainView::setMainMeterL(int level)
 {
     StripWidgets::setMainMeter(ui->progressBar_L1, ui->progressBar_L2, ui->progressBar_L3, level);

@@ -41,6 +41,8 @@ public:
     // Main meter byte; above 127 shows full.
     void setMainMeterL(int level);
     void setMainMeterR(int level);
+    // Every meter of both strips and the main meter to zero, shown or hidden.
+    void clearMeters();
     // Channel of the active side, -1 before the first channel is shown.
     int activeChannel() const;
 

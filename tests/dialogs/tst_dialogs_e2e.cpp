@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
@@ -57,6 +58,7 @@ private slots:
     void exportAndImport();
     void copyChannels();
     void assignToDca();
+    void consoleSetsDcaLevel();
 };
 
 void E2eDialogs::storeAndRecallScene()
@@ -194,6 +196,48 @@ void E2eDialogs::assignToDca()
     rig.boxes->boxes.clear();
     QVERIFY(rig.connectOnline());
     QCOMPARE(AllData::dcaData[3].member[2], quint8(127));
+}
+
+// A DCA level moved on the console's own panel: the tables take it, the open
+// dialog and the overview's strip follow, nothing goes back, and the editor's
+// dump and whole-state image equal the console's.
+void E2eDialogs::consoleSetsDcaLevel()
+{
+    e2e::Rig rig;
+    QVERIFY(rig.start({QStringLiteral("--status-ms"), QStringLiteral("0"), QStringLiteral("--random-state"),
+                       QStringLiteral("7")}));
+    QVERIFY(rig.connectOnline());
+    QVERIFY(QMetaObject::invokeMethod(rig.window, "enterInterface", Q_ARG(int, 40)));
+    DCA* dca = rig.window->findChild<DCA*>();
+    QVERIFY(dca && dca->isVisible());
+    QCOMPARE(dca->currentGroup(), 3);
+    M_SelectView* overview = rig.window->findChild<M_SelectView*>();
+    QSlider* dialogFader = dca->findChild<QSlider*>(QStringLiteral("horizontalSlider_DCA"));
+    QLabel* dialogLabel = dca->findChild<QLabel*>(QStringLiteral("label_DCA_Vol"));
+    const int untouched = AllData::dcaData[0].level;
+
+    const struct { int group; int level; } moves[] = {{3, 0}, {3, 201}, {5, 17}};
+    for (const auto& m : moves) {
+        const int level = AllData::dcaData[m.group].level == m.level ? m.level + 1 : m.level;
+        const QByteArray echo = hex("01") + char(37 + m.group) + char(level);
+        QVERIFY(rig.emulator.command(QStringLiteral("console ") + QString::fromLatin1(echo.toHex())));
+        QTRY_COMPARE_WITH_TIMEOUT(int(AllData::dcaData[m.group].level), level, 5000);
+        QCOMPARE(overview->dcaFaderSlider(37 + m.group)->value(), level);
+        QCOMPARE(overview->dcaFaderLabel(37 + m.group)->text(),
+                 level == 0 ? QStringLiteral("- ∞") : AllData::faderText(level));
+        if (m.group == 3) {
+            QCOMPARE(dialogFader->value(), level);
+            QCOMPARE(dialogLabel->text(), overview->dcaFaderLabel(40)->text());
+        }
+        QString why;
+        QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
+        QCOMPARE(rig.emulator.state().toHex(), AllData::getStateData().toHex());
+        QCOMPARE(rig.tap->countFromPc(echo), 0);
+    }
+    // The dialog keeps its own group.
+    QCOMPARE(dialogFader->value(), int(AllData::dcaData[3].level));
+    QCOMPARE(int(AllData::dcaData[0].level), untouched);
+    dca->close();
 }
 
 QTEST_MAIN(E2eDialogs)

@@ -5,11 +5,17 @@
 
 #include "../e2e/e2esupport.h"
 #include "alldata.h"
+#include "levelmeter.h"
+#include "vumeter2.h"
+#include "m_selectview.h"
+#include "mainview.h"
 #include "mainwindow.h"
 #include "mainwindowprobe.h"
 #include "portscan.h"
 #include "tablesnapshot.h"
 
+#include <QProgressBar>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -183,6 +189,8 @@ private slots:
     void tcpTarget();
     void status_data();
     void status();
+    void metersClearedWhenLinkGoes_data();
+    void metersClearedWhenLinkGoes();
 
 private:
     e2e::SettingsDir* settings = nullptr;
@@ -450,6 +458,79 @@ void DispatchStates::status()
     QCOMPARE(probe.songLabel()->text(), song);
     QCOMPARE(!probe.songLabel()->isHidden(), songShown);
     QCOMPARE(!probe.separatorLabel()->isHidden(), songShown);
+}
+
+void DispatchStates::metersClearedWhenLinkGoes_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<bool>("serial");
+    QTest::addColumn<QByteArray>("action");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("disconnect") << int(Step::Online) << false << QByteArray("@Actoin_Connect") << QString();
+    QTest::newRow("link lost") << int(Step::Online) << false << QByteArray("F1 05 7E") << QString();
+    QTest::newRow("update failed") << int(Step::Online) << false << QByteArray("F1 F2 7E")
+                                   << QStringLiteral("数据更新异常!");
+    QTest::newRow("give-up") << int(Step::Online) << false << QByteArray("@CommunicationCheckout(-2)")
+                             << QString::fromUtf8(kTimeout);
+    QTest::newRow("serial lost") << int(Step::Online) << true << QByteArray("@CommunicationCheckout(-3)")
+                                 << QStringLiteral("USB断开 !");
+    QTest::newRow("watchdog after dsp ready") << int(Step::Online) << false << QByteArray("@CommunicationDetection")
+                                              << QString::fromUtf8(kTimeout);
+}
+
+// Meters showing levels on the level strip, the overview and the workspace, with
+// both main meters lit; whichever way the link goes, every meter reads zero.
+void DispatchStates::metersClearedWhenLinkGoes()
+{
+    QFETCH(int, from);
+    QFETCH(bool, serial);
+    QFETCH(QByteArray, action);
+    QFETCH(QString, box);
+    MainWindowProbe probe(window);
+    probe.enter(Step(from), serial);
+    QVERIFY(QMetaObject::invokeMethod(window, "enterSelectWindow"));
+    M_SelectView* overview = window->findChild<M_SelectView*>();
+    MainView* workspace = window->findChild<MainView*>();
+    const QList<LevelMeter*> meters = window->findChildren<LevelMeter*>();
+    const QList<QProgressBar*> bars = window->findChildren<QProgressBar*>(QRegularExpression("^progressBar_[LR][123]$"));
+    QCOMPARE(meters.size(), 22 + 30 + 4);
+    QCOMPARE(bars.size(), 12);
+    const auto lit = [&] {
+        int n = 0;
+        for (LevelMeter* m : meters)
+            n += (m->leftLevel() != 0) + (m->rightLevel() != 0);
+        for (QProgressBar* b : bars)
+            n += b->value() != b->minimum();
+        return n;
+    };
+    QByteArray loud = hex("F2 F5") + QByteArray(32, char(100)) + hex("00");
+    loud[2 + 22] = loud[2 + 31] = char(127);
+    // The overview gets the main meter; then the workspace on ST1 with AUX5/6,
+    // the stereo meters first, then CH1 to leave its right meter hidden.
+    QVERIFY(e2e::dispatch(window, loud));
+    QVERIFY(QMetaObject::invokeMethod(window, "enterInterface", Q_ARG(int, 20)));
+    QVERIFY(QMetaObject::invokeMethod(window, "enterInterface", Q_ARG(int, 13)));
+    QVERIFY(e2e::dispatch(window, loud));
+    QVERIFY(QMetaObject::invokeMethod(window, "enterInterface", Q_ARG(int, 0)));
+    QVERIFY(e2e::dispatch(window, loud));
+    for (QProgressBar* b : bars)
+        QVERIFY2(b->value() == b->maximum(), qPrintable(b->parentWidget()->objectName() + b->objectName()));
+    QVERIFY(lit() > 40);
+    QVERIFY(overview->inputMeter(0)->leftLevel() > 0);
+    QVERIFY(workspace->findChild<LevelMeter*>(QStringLiteral("vumeter_in_R"))->leftLevel() > 0);
+    QVERIFY(workspace->findChild<LevelMeter*>(QStringLiteral("vumeter_in_R"))->isHidden());
+    if (action == "@CommunicationDetection")
+        QVERIFY(e2e::dispatch(window, hex("F1 00 7F")));
+
+    QVERIFY(runAction(window, action));
+
+    QCOMPARE(probe.connected(), 0);
+    QCOMPARE(boxes->texts(), box.isEmpty() ? QStringList() : QStringList{box});
+    QCOMPARE(lit(), 0);
+    // A channel shown later has nothing left over either.
+    QVERIFY(QMetaObject::invokeMethod(window, "enterInterface", Q_ARG(int, 13)));
+    QCOMPARE(lit(), 0);
+    QVERIFY(QMetaObject::invokeMethod(window, "enterSelectWindow"));
 }
 
 QTEST_MAIN(DispatchStates)

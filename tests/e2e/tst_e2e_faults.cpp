@@ -9,12 +9,14 @@
 
 #include "alldata.h"
 #include "mainoutputview.h"
+#include "levelmeter.h"
 #include "mainwindow.h"
 #include "outputview.h"
 #include "../dispatch/mainwindowprobe.h"
 
 #include <QLabel>
 #include <QSlider>
+#include <QProgressBar>
 #include <algorithm>
 #include <QtTest>
 
@@ -48,6 +50,17 @@ qint64 nthFromPc(e2e::Rig& rig, const QByteArray& payload, int n)
     return -1;
 }
 
+// Meters of the level strip and the pages that show anything, main meter segments included.
+int litMeters(QWidget* window)
+{
+    int n = 0;
+    for (LevelMeter* m : window->findChildren<LevelMeter*>())
+        n += (m->leftLevel() != 0) + (m->rightLevel() != 0);
+    for (QProgressBar* b : window->findChildren<QProgressBar*>())
+        n += b->objectName().startsWith(QLatin1String("progressBar_")) && b->value() != b->minimum();
+    return n;
+}
+
 bool consoleSends(e2e::Rig& rig, const QByteArray& payload)
 {
     return rig.emulator.command(QStringLiteral("send ") + QString::fromLatin1(payload.toHex()));
@@ -77,6 +90,8 @@ private slots:
     void consoleVariants_data();
     void consoleVariants();
     void disconnectBehindChanges();
+    void metersZeroWhenLinkGoes_data();
+    void metersZeroWhenLinkGoes();
 };
 
 void E2eFaults::rejected_data()
@@ -472,6 +487,42 @@ void E2eFaults::disconnectBehindChanges()
                  frames.end());
     QCOMPARE(frames, changes + QList<QByteArray>{hex("F0 00")});
     QCOMPARE(rig.boxes->boxes.size(), 1);
+    verifyIdle(rig);
+}
+
+void E2eFaults::metersZeroWhenLinkGoes_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("disconnect") << "disconnect" << QString();
+    QTest::newRow("console reports the link lost") << "report" << QString();
+    QTest::newRow("connection broken") << "drop" << kTimeout;
+}
+
+// Status reports light the meters; once the link goes, every meter reads zero
+// and stays there.
+void E2eFaults::metersZeroWhenLinkGoes()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, box);
+    e2e::Rig rig;
+    QVERIFY(rig.start({QStringLiteral("--status-ms"), QStringLiteral("100")}));
+    QVERIFY(rig.connectOnline());
+    rig.boxes->boxes.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(litMeters(rig.window) > 10, 5000);
+
+    if (how == QLatin1String("disconnect"))
+        rig.connectAction();
+    else if (how == QLatin1String("report"))
+        QVERIFY(consoleSends(rig, hex("F1 05 7E")));
+    else
+        rig.tap->dropClient();
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.online(), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.boxes->texts(), box.isEmpty() ? QStringList() : QStringList{box}, 15000);
+    QCOMPARE(litMeters(rig.window), 0);
+    // Reports still on their way are dropped.
+    QTest::qWait(500);
+    QCOMPARE(litMeters(rig.window), 0);
     verifyIdle(rig);
 }
 

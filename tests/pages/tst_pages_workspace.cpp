@@ -95,6 +95,8 @@ private slots:
     void reloadWithDcaHeld_data();
     void reloadWithDcaHeld();
     void consoleEffectSectionRenamesPreset();
+    void linkedPairEchoes_data();
+    void linkedPairEchoes();
 
 private:
     template <typename T> T* child(const char* name) { return view->findChild<T*>(QLatin1String(name)); }
@@ -724,6 +726,82 @@ void PagesWorkspace::consoleEffectSectionRenamesPreset()
     QCOMPARE(int(AllData::fxData[0].presetNumber), 25);
     QCOMPARE(page->findChild<QComboBox*>(QStringLiteral("comboBox_Reverb"))->currentIndex(), 4);
     QCOMPARE(preset->text(), QStringLiteral("用户 - 5"));
+}
+
+void PagesWorkspace::linkedPairEchoes_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("value");
+    for (int ch : {2, 3}) {
+        const QByteArray side = ch == 2 ? "CH3" : "CH4";
+        QTest::addRow("mute on %s", side.constData()) << 2 << ch << 127;
+        QTest::addRow("pfl on %s", side.constData()) << 3 << ch << 127;
+        QTest::addRow("48V on %s", side.constData()) << 22 << ch << 127;
+        QTest::addRow("fader of %s", side.constData()) << 1 << ch << 190;
+    }
+}
+
+// A console echo for one input of a linked pair: the dispatcher stores both
+// records, and the partner's widgets follow on the overview and on the workspace
+// showing the partner.
+void PagesWorkspace::linkedPairEchoes()
+{
+    QFETCH(int, code);
+    QFETCH(int, channel);
+    QFETCH(int, value);
+    Window w;
+    resetTables();
+    for (InputChannelData& r : AllData::inputData)
+        r.phantom = 0;
+    const int partner = channel == 2 ? 3 : 2;
+    M_SelectView* overview = w.find<M_SelectView>();
+    MainView* workspace = w.find<MainView>();
+    overview->refreshAll();
+    QTest::mouseClick(overview->enterButton(partner), Qt::LeftButton);
+    QCOMPARE(workspace->activeChannel(), partner);
+    QSignalSpy writes(w.window, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+    QSignalSpy overviewWrites(overview, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+    QSignalSpy workspaceWrites(workspace, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+
+    QVERIFY(e2e::dispatch(w.window, bytes({code, channel, value})));
+
+    for (int ch : {channel, partner}) {
+        switch (code) {
+        case 2: QCOMPARE(AllData::inputData[ch].mute, value); break;
+        case 3: QCOMPARE(AllData::inputData[ch].pfl, value); break;
+        case 22: QCOMPARE(AllData::inputData[ch].phantom, value); break;
+        default: QCOMPARE(AllData::inputData[ch].fader, value); break;
+        }
+    }
+    InputView* editor = workspace->findChild<InputView*>();
+    const auto strip = [workspace](const char* name) {
+        return workspace->findChild<QToolButton*>(QLatin1String(name));
+    };
+    for (int ch : {channel, partner}) {
+        const QByteArray which = ch == partner ? "partner" : "echoed";
+        switch (code) {
+        case 2: QVERIFY2(pagetest::muteOn(overview->muteButton(ch)), which); break;
+        case 3: QVERIFY2(pagetest::pflOn(overview->pflButton(ch)), which); break;
+        case 22: QVERIFY2(pagetest::phantomOn(overview->phantomButton(ch)), which); break;
+        default:
+            QCOMPARE(overview->faderSlider(ch)->value(), value);
+            QCOMPARE(overview->faderLabel(ch)->text(), AllData::faderText(value));
+            break;
+        }
+    }
+    switch (code) {
+    case 2: QVERIFY(pagetest::muteOn(strip("toolButton_Mute_Input"))); break;
+    case 3: QVERIFY(pagetest::pflOn(strip("toolButton_PFL_Input"))); break;
+    case 22:
+        QVERIFY(pagetest::phantomOn(editor->findChild<QToolButton*>(QStringLiteral("toolButton_48V"))));
+        break;
+    default:
+        QCOMPARE(workspace->findChild<QSlider*>(QStringLiteral("horizontalSlider_Input"))->value(), value);
+        break;
+    }
+    // Following an echo sends nothing back.
+    QCOMPARE(writes.count() + overviewWrites.count() + workspaceWrites.count(), 0);
 }
 
 QTEST_MAIN(PagesWorkspace)
