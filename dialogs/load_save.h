@@ -34,7 +34,6 @@ public:
     // Whether a console is connected; false closes a shown dialog, and a dialog
     // shown without a console refuses every action with the not-connected message.
     void setOnline(bool on);
-    bool isOnline() const { return online; }
     // Sets the captions of the mode buttons again.
     void retranslate();
     // 0..99 the buttons of modes 1..100, 100 the PC button; null otherwise.

@@ -602,7 +602,10 @@ void DispatchStates::busyUntilTheStateIsApplied()
     QVERIFY(e2e::invoke(window, "enterSelectWindow"));
     M_SelectView* overview = window->findChild<M_SelectView*>();
     Load_Save* scenes = window->findChild<Load_Save*>();
-    QVERIFY(overview && scenes);
+    DCA* dca = window->findChild<DCA*>();
+    QVERIFY(overview && scenes && dca);
+    QVERIFY(QMetaObject::invokeMethod(window, "enterInterface", Q_ARG(int, 37)));
+    QVERIFY(dca->isVisible());
     PromptRecorder prompts;
     prompts.fileAnswers << stateFile();
     QVERIFY(e2e::invoke(window, "Actoin_Load"));
@@ -618,8 +621,11 @@ void DispatchStates::busyUntilTheStateIsApplied()
     // An edit meanwhile is refused.
     const TableSnapshot before = TableSnapshot::take();
     QSignalSpy edits(overview, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+    QSignalSpy dcaEdits(dca, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
     QTest::mouseClick(overview->muteButton(4), Qt::LeftButton);
+    QTest::mouseClick(dca->findChild<QToolButton*>(QStringLiteral("toolButton_DCA_Mute")), Qt::LeftButton);
     QCOMPARE(edits.count(), 0);
+    QCOMPARE(dcaEdits.count(), 0);
     QCOMPARE(TableSnapshot::take().diff(before), QString());
     QVERIFY(prompts.boxes.isEmpty());
 
@@ -630,6 +636,7 @@ void DispatchStates::busyUntilTheStateIsApplied()
     QVERIFY(window->isEnabled());
     QCOMPARE(probe.heartbeatActive(), to == int(Step::Online));
     QCOMPARE(prompts.texts(), box.isEmpty() ? QStringList() : QStringList{box});
+    dca->close();
 }
 
 void DispatchStates::dcaDialogOnWholeReload_data()
