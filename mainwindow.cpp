@@ -218,6 +218,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(selectView, SIGNAL(Synchronized_sign(int,int,int)), dcaDialog, SLOT(setSynchronized(int,int,int)));
     connect(sceneDialog, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
             link, SLOT(onWrite(QByteArray,QByteArray)));
+    connect(sceneDialog, SIGNAL(stateRequested(bool)), this, SLOT(awaitState(bool)));
 
     heartbeat = new QTimer(this);
     watchdog = new QTimer(this);
@@ -620,6 +621,7 @@ void MainWindow::Actoin_Save()
 void MainWindow::openSceneDialog(int mode)
 {
     if (connected == 1) {
+        sceneDialog->setOnline(true);
         sceneDialog->setMode(mode);
         sceneDialog->show();
     } else {

@@ -101,6 +101,8 @@ private slots:
     void Actoin_Connect();                           // [link] connect / disconnect
     void Actoin_Save();
     void Actoin_Load();
+    // [link] A recall or an upload was sent: busy until the console's state is applied.
+    void awaitState(bool upload);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -137,6 +139,8 @@ private:
     // that wait for them.
     enum class LinkStep { Idle, Searching, Identifying, Requesting, Loading, Online };
     LinkStep linkStep = LinkStep::Idle;
+    // The state on its way answers an upload: it does not bring back a closed DCA dialog.
+    bool uploadAwaited = false;
     bool stepUnderWay() const;
     void sendCommand(int type, int channel, int index = -1, int value = -1);
     void sendStatusPoll();

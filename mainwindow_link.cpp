@@ -5,7 +5,9 @@
 
 #include "alldata.h"
 #include "communicationexecute.h"
+#include "dca.h"
 #include "iniconfig.h"
+#include "load_save.h"
 #include "m_selectview.h"
 #include "mainview.h"
 #include "portscan.h"
@@ -263,6 +265,9 @@ void MainWindow::dropConnection()
     linkStep = LinkStep::Idle;
     connectAction->setText(QLabel::tr("连接"));
     linkIcon->hide();
+    feedbackAction->setVisible(false);
+    uploadAwaited = false;
+    sceneDialog->setOnline(false);
     Mp3ShowMode(false);
     setConnectedTitle(false);
     hideBusy();
@@ -320,6 +325,19 @@ void MainWindow::Actoin_Connect()
     ports = PortScan::candidatePorts();
     showBusy(QLabel::tr("正在连接，请稍等。"));
     tryNextPort();
+}
+
+// Until the console's state is applied the window is busy as while the connect
+// sequence loads the dump; a state that does not come ends the connection.
+void MainWindow::awaitState(bool upload)
+{
+    if (connected != 1)
+        return;
+    linkStep = LinkStep::Loading;
+    uploadAwaited = upload;
+    setEnabled(false);
+    showBusy(QLabel::tr("正在初始化数据，请稍等。"));
+    watchdog->start(kDumpMs);
 }
 
 void MainWindow::tryNextPort()
@@ -468,6 +486,7 @@ void MainWindow::linkStatus(const QByteArray& p)
         connectAction->setText(QLabel::tr("断开"));
         mp3Status = -1;
         linkIcon->show();
+        feedbackAction->setVisible(true);
         setConnectedTitle(true);
         showBusy(QLabel::tr("正在初始化数据，请稍等。"));
         sendCommand(-1, 242, 255, 0);
@@ -508,6 +527,7 @@ void MainWindow::endOfDump(const QByteArray& p)
     watchdog->stop();
     linkStep = LinkStep::Online;
     refreshAfterLoad();
+    uploadAwaited = false;
     setLinkModeChecks(AllData::linkMode);
     if (pageStack->currentWidget() == mainView)
         mainView->refreshInputLink();
@@ -539,12 +559,14 @@ void MainWindow::refreshAfterLoad()
 {
     if (pageStack->currentWidget() == mainView) {
         reloadWorkspace();
-        // A held DCA group's dialog comes up again if it was closed.
-        if (isDca(DeviceState::currentChannel))
+        // A held DCA group's dialog comes up again if it was closed, but not
+        // after the operator's own upload.
+        if (isDca(DeviceState::currentChannel) && !uploadAwaited)
             enterInterface(DeviceState::currentChannel);
     } else {
         selectView->refreshAll();
     }
+    dcaDialog->reload();
     Mp3PlayMode(AllData::mp3PlayMode);
     Mp3ShowMode(AllData::mp3Enabled != 0);
 }
@@ -576,8 +598,17 @@ void MainWindow::CommunicationData(QByteArray payload)
         break;
     case code(DeviceCommand::UserMode): {
         QByteArray dump = payload.mid(3);
-        if (payload.size() >= 3 && AllData::parseStateData(dump))
+        if (payload.size() >= 3 && AllData::parseStateData(dump)) {
             refreshAfterLoad();
+            // The recalled state ends a wait for it (not the connect sequence's).
+            if (linkStep == LinkStep::Loading && !initialising) {
+                watchdog->stop();
+                linkStep = LinkStep::Online;
+                uploadAwaited = false;
+                hideBusy();
+                setEnabled(true);
+            }
+        }
         break;
     }
     case code(DeviceCommand::CopyResult):

@@ -109,9 +109,20 @@ void DCA::send(int type, int channel, int index)
 
 void DCA::selectGroup()
 {
-    ready = false;
     const int g = DeviceState::currentChannel - AllData::FirstDca;
     group = (DeviceState::currentChannel > AllData::FirstDca - 1 && g < AllData::DcaCount) ? g : 0;
+    loadGroup();
+}
+
+void DCA::reload()
+{
+    if (shown)
+        loadGroup();
+}
+
+void DCA::loadGroup()
+{
+    ready = false;
     for (int i = 0; i < AllData::DcaCount; ++i)
         groupButton(i)->setStyleSheet(QString());
     groupButton(group)->setStyleSheet(QLatin1String(kGroupSelectedSheet));

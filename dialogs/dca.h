@@ -27,6 +27,9 @@ public:
     // Group shown and edited (0-5).
     int currentGroup() const { return group; }
     void retranslate();
+    // Redraws the group shown from the tables, after a whole new state; nothing
+    // while the dialog is closed. Sends nothing.
+    void reload();
     // Member button of channel 0-11, 15-21; null for every other channel.
     QToolButton* channelButton(int channel) const;
     // toolButton_DCA1..6 for 0-5; null otherwise.
@@ -55,6 +58,7 @@ private slots:
 
 private:
     void selectGroup();
+    void loadGroup();
     void refreshMemberButtons();
     void refreshMemberButton(int channel);
     void refreshLevel();

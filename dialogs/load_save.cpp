@@ -28,6 +28,7 @@ Load_Save::Load_Save(QWidget* parent)
     , dragging(false)
     , dialogMode(LoadMode)
     , currentMode(-1)
+    , online(false)
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -49,6 +50,13 @@ void Load_Save::setMode(int mode)
         applyMode();
 }
 
+void Load_Save::setOnline(bool on)
+{
+    online = on;
+    if (!on && isVisible())
+        close();
+}
+
 void Load_Save::retranslate()
 {
     for (int i = 0; i < ModeCount; ++i)
@@ -66,20 +74,31 @@ QPushButton* Load_Save::modeButton(int i) const
 
 void Load_Save::Mode(int i)
 {
-    if (i >= 0 && i <= PcButton) {
+    const bool acts = i >= 0 && i <= PcButton && (dialogMode == LoadMode || dialogMode == SaveMode);
+    if (acts && !refusedOffline()) {
         if (dialogMode == LoadMode && i < ModeCount) {
             AllData::userMode = i + 1;
             send(AllData::buildCommand(44, 243, i + 1));
+            emit stateRequested(false);
         } else if (dialogMode == LoadMode) {
             importState();
-        } else if (dialogMode == SaveMode && i < ModeCount) {
+        } else if (i < ModeCount) {
             send(AllData::buildCommand(43, 243, i + 1));
             Prompts::about(boxParent(), AllData::modelName, QLabel::tr("保存模式完成！"));
-        } else if (dialogMode == SaveMode) {
+        } else {
             exportState();
         }
     }
     close();
+}
+
+// Nothing is done without a console; the operator is told so.
+bool Load_Save::refusedOffline()
+{
+    if (online)
+        return false;
+    Prompts::information(boxParent(), AllData::modelName, QLabel::tr("请在联机状态使用!"), QMessageBox::Ok);
+    return true;
 }
 
 void Load_Save::send(const QByteArray& frame)
@@ -101,7 +120,8 @@ QString Load_Save::chooseFile(bool save)
 void Load_Save::importState()
 {
     const QString path = chooseFile(false);
-    if (path.isEmpty())
+    // The link may have gone while the file was chosen.
+    if (path.isEmpty() || refusedOffline())
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -128,12 +148,13 @@ void Load_Save::importState()
     send(AllData::buildCommand(51, 242));
     // The tables hold the old state until the console's dump of the new one arrives.
     send(AllData::buildCommand(-1, 242, 255, 0));
+    emit stateRequested(true);
 }
 
 void Load_Save::exportState()
 {
     const QString path = chooseFile(true);
-    if (path.isEmpty())
+    if (path.isEmpty() || refusedOffline())
         return;
     const QByteArray image = AllData::getStateData();
     QFile file(path);

@@ -31,6 +31,9 @@ public:
     int mode() const { return dialogMode; }
     // Number 1..100 of the highlighted mode button, -1 for none.
     int highlightedMode() const { return currentMode; }
+    // Whether a console is connected; false closes a shown dialog, and a dialog
+    // shown without a console refuses every action with the not-connected message.
+    void setOnline(bool on);
     // Sets the captions of the mode buttons again.
     void retranslate();
     // 0..99 the buttons of modes 1..100, 100 the PC button; null otherwise.
@@ -38,6 +41,9 @@ public:
 
 signals:
     void CommunicationWrite(QByteArray check, QByteArray data);
+    // A recall (false) or an upload (true) has been sent: the console's state is
+    // on its way.
+    void stateRequested(bool upload);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -56,12 +62,14 @@ private:
     void exportState();
     QWidget* boxParent() const;
     void showError(const QString& text);
+    bool refusedOffline();
 
     Ui::Load_Save* ui;
     bool dragging;
     QPoint dragOffset;
     int dialogMode;
     int currentMode;
+    bool online;
 };
 
 #endif // LOAD_SAVE_H

@@ -93,6 +93,7 @@ QString ConsoleEmulator::usage()
         "  stats                link counters\n"
         "  drop-acks <n>        leave out the next N acknowledgements\n"
         "  stall <step>         from now on never answer STEP (none, identity, connect, dump)\n"
+        "  hold <on|off>        on: keep every answer to the PC's frames; off: send the kept ones in order\n"
         "  drop                 close the client link\n"
         "  quit                 exit\n");
 }
@@ -337,6 +338,7 @@ void ConsoleEmulator::onSerialError(QSerialPort::SerialPortError error)
 
 void ConsoleEmulator::endSession()
 {
+    held.clear();
     wire.detach();
     console.endSession();
     updateStatusTimer();
@@ -345,8 +347,11 @@ void ConsoleEmulator::endSession()
 void ConsoleEmulator::onReceived(const QByteArray& payload)
 {
     const QList<QByteArray> replies = console.handle(payload);
-    for (const QByteArray& r : replies)
-        wire.send(r);
+    if (holding)
+        held += replies;
+    else
+        for (const QByteArray& r : replies)
+            wire.send(r);
     updateStatusTimer();
 }
 
@@ -449,6 +454,18 @@ QString ConsoleEmulator::command(const QString& line, bool* quit)
         o.stall = ConsoleModel::Stall(ConsoleModel::StallNone + step);
         console.setOptions(o);
         return QStringLiteral("ok stall %1").arg(steps.at(step));
+    }
+    if (verb == QLatin1String("hold")) {
+        const int on = words.size() == 2 ? QStringList{QStringLiteral("off"), QStringLiteral("on")}.indexOf(words.at(1)) : -1;
+        if (on < 0)
+            return QStringLiteral("err hold needs on or off");
+        holding = on == 1;
+        if (!holding) {
+            for (const QByteArray& p : held)
+                wire.send(p);
+            held.clear();
+        }
+        return QStringLiteral("ok hold %1").arg(words.at(1));
     }
     if (verb == QLatin1String("drop")) {
         if (client) {

@@ -87,6 +87,9 @@ private:
     QTimer echoTimer;
     QTimer clockTimer;
     QElapsedTimer clock;
+    // While holding, the answers to the PC's frames wait here, in order.
+    bool holding = false;
+    QList<QByteArray> held;
 };
 
 #endif // CONSOLEEMULATOR_H

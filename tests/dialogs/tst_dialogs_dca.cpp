@@ -45,6 +45,7 @@ private slots:
     void level();
     void synchronized();
     void hiddenIgnoresEchoes();
+    void reload();
     void escThenReopen();
     void captions();
 
@@ -345,6 +346,38 @@ void TestDca::hiddenIgnoresEchoes()
     QCOMPARE(slider()->value(), 99);
     QVERIFY(isMemberLook(dialog->channelButton(0)));
     QVERIFY(log.events.isEmpty());
+}
+
+// A whole new state redraws the group on screen; a closed dialog waits for its
+// next showing.
+void TestDca::reload()
+{
+    dialogtest::FrameLog log(dialog);
+    DeviceState::currentChannel = 38;
+    dialog->show();
+    DeviceState::currentChannel = 41; // another group chosen elsewhere meanwhile
+    DcaGroupData& d = AllData::dcaData[1];
+    d.mute = 127;
+    d.level = 200;
+    d.member[0] = 127;
+    d.member[21] = 127;
+    dialog->reload();
+    QCOMPARE(dialog->currentGroup(), 1);
+    QVERIFY(isSelectedGroup(dialog->groupButton(1)));
+    QVERIFY(isMuteLook(tool(QStringLiteral("toolButton_DCA_Mute"))));
+    QCOMPARE(slider()->value(), 200);
+    for (int ch : kButtonChannels)
+        QCOMPARE(isMemberLook(dialog->channelButton(ch)), ch == 0 || ch == 21);
+    QCOMPARE(DeviceState::currentChannel, 41);
+    QVERIFY(log.events.isEmpty());
+    // The operator's controls act on the reloaded values.
+    QTest::mouseClick(tool(QStringLiteral("toolButton_DCA_Mute")), Qt::LeftButton);
+    QCOMPARE(log.payloads, QList<QByteArray>{hex("02 26 00")});
+
+    dialog->close();
+    d.level = 20;
+    dialog->reload();
+    QCOMPARE(slider()->value(), 200);
 }
 
 void TestDca::escThenReopen()

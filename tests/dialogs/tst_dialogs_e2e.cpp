@@ -1,6 +1,7 @@
 // The three dialogs in the real window against the console emulator over
 // loopback TCP: a scene stored and recalled, the state exported and imported,
-// a copy confirmed by the console, a DCA member the console keeps.
+// the window busy while the console's state is on its way, a copy confirmed by
+// the console, a DCA member the console keeps.
 
 #include "dialogtest.h"
 #include "e2esupport.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QSlider>
 #include <QToolButton>
 #include <QtTest>
@@ -56,6 +58,8 @@ class E2eDialogs : public QObject
 private slots:
     void storeAndRecallScene();
     void exportAndImport();
+    void busyWhileTheStateComes_data();
+    void busyWhileTheStateComes();
     void copyChannels();
     void assignToDca();
     void consoleSetsDcaLevel();
@@ -134,6 +138,100 @@ void E2eDialogs::exportAndImport()
     QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
     for (int ch = 0; ch < 12; ++ch)
         QCOMPARE(AllData::inputData[ch].linkPartner, 100);
+}
+
+void E2eDialogs::busyWhileTheStateComes_data()
+{
+    QTest::addColumn<bool>("import"); // else a recall of scene 7
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("recall") << false << true;
+    QTest::newRow("import") << true << true;
+    QTest::newRow("import, the dump never comes") << true << false;
+}
+
+// From the recall or the upload until the console's state is applied the
+// operator's edits are refused; afterwards the console and the editor agree.
+void E2eDialogs::busyWhileTheStateComes()
+{
+    QFETCH(bool, import);
+    QFETCH(bool, answered);
+    e2e::Rig rig;
+    QVERIFY(rig.start({QStringLiteral("--status-ms"), QStringLiteral("0")}));
+    QVERIFY(rig.connectOnline());
+    PromptRecorder prompts;
+    M_SelectView* overview = rig.window->findChild<M_SelectView*>();
+    QVERIFY(overview && overview->isVisible());
+    QLabel* overlay = e2e::busyOverlay(rig.window);
+    QVERIFY(overlay);
+
+    // The state to come back: scene 7 or a file, then changed on the console.
+    const QString path = QDir::current().filePath(QStringLiteral("data/busy.qv"));
+    prompts.fileAnswers << path;
+    Load_Save* scenes = openScenes(rig, "Actoin_Save");
+    QVERIFY(scenes);
+    QTest::mouseClick(scenes->modeButton(import ? 100 : 6), Qt::LeftButton);
+    const QByteArray saved = AllData::getStateData();
+    if (!import)
+        QTRY_VERIFY_WITH_TIMEOUT(rig.tap->acknowledged(hex("F3 00 07")), 5000);
+    QVERIFY(rig.emulator.command(QStringLiteral("echo 1 5 0 12")));
+    QTRY_COMPARE_WITH_TIMEOUT(AllData::inputData[5].fader, 12, 5000);
+    QVERIFY(AllData::getStateData() != saved);
+
+    QVERIFY(rig.emulator.command(QStringLiteral("hold on"), QStringLiteral("ok hold")));
+    const int sentBefore = rig.tap->framesFromPc().size();
+    prompts.fileAnswers << path;
+    scenes = openScenes(rig, "Actoin_Load");
+    QVERIFY(scenes);
+    QTest::mouseClick(scenes->modeButton(import ? 100 : 6), Qt::LeftButton);
+    const QByteArray request = import ? hex("FF F2 00") : hex("F3 01 07");
+    QTRY_VERIFY_WITH_TIMEOUT(rig.tap->acknowledged(request), 5000);
+
+    // The console has the request and has not answered yet.
+    QVERIFY(overlay->isVisible());
+    QCOMPARE(overlay->text(), QStringLiteral("正在初始化数据，请稍等。"));
+    QVERIFY(!rig.window->isEnabled());
+    const QByteArray tables = e2e::editorDump();
+    QTest::mouseClick(overview->muteButton(4), Qt::LeftButton);
+    QTest::mouseClick(overview->dcaMuteButton(40), Qt::LeftButton);
+    QSlider* dcaFader = overview->dcaFaderSlider(40);
+    QTest::mouseClick(dcaFader, Qt::LeftButton, Qt::NoModifier, QPoint(dcaFader->width() / 2, 2));
+    QCOMPARE(e2e::dumpDifference(e2e::editorDump(), tables), QString());
+    // Since the request only the upload, polls and heartbeats went out.
+    QSet<QByteArray> allowed{request, hex("F5 7F"), hex("FA")};
+    if (import)
+        allowed << hex("F2 00") + saved;
+    const auto onlyAllowedSent = [&] {
+        for (const QByteArray& p : rig.tap->framesFromPc().mid(sentBefore))
+            if (!allowed.contains(p))
+                return false;
+        return true;
+    };
+    QVERIFY(onlyAllowedSent());
+
+    if (!answered) {
+        QTRY_VERIFY_WITH_TIMEOUT(prompts.texts().contains(QStringLiteral("通信超时，请检查相应的接口 !")), 20000);
+        QVERIFY(!rig.online());
+        QVERIFY(rig.window->isEnabled());
+        QVERIFY(!overlay->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.tap->clientConnected(), 5000);
+        QVERIFY(onlyAllowedSent());
+        QVERIFY(rig.emulator.command(QStringLiteral("hold off"), QStringLiteral("ok hold")));
+        return;
+    }
+    QVERIFY(rig.emulator.command(QStringLiteral("hold off"), QStringLiteral("ok hold")));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.window->isEnabled() && !overlay->isVisible(), 8000);
+    QVERIFY(rig.online());
+    QVERIFY(onlyAllowedSent());
+    QCOMPARE(AllData::getStateData().toHex(), saved.toHex());
+    QString why;
+    QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
+    // The operator's controls act again.
+    const int mute = AllData::inputData[4].mute;
+    QTest::mouseClick(overview->muteButton(4), Qt::LeftButton);
+    QVERIFY(AllData::inputData[4].mute != mute);
+    QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
+    QCOMPARE(rig.boxes->texts(), QStringList{QStringLiteral("数据更新完成!")});
+    QCOMPARE(prompts.texts(), QStringList{import ? QStringLiteral("数据保存完成!") : QStringLiteral("保存模式完成！")});
 }
 
 void E2eDialogs::copyChannels()

@@ -1,6 +1,6 @@
 // The scene dialog: recall and store frames, the highlight, the captions of both
-// directions, cancel, the whole-state export and import with their checks, the
-// window drag.
+// directions, cancel, the whole-state export and import with their checks, what
+// it does without a console, the window drag.
 
 #include "dialogtest.h"
 #include "promptrecorder.h"
@@ -70,6 +70,8 @@ private slots:
     void badImport();
     void failedExport_data();
     void failedExport();
+    void offline_data();
+    void offline();
     void drag();
 
 private:
@@ -93,6 +95,8 @@ void TestScene::init()
     main = new QWidget;
     main->show();
     dialog = new Load_Save(main);
+    // As the main window opens it: with a console connected.
+    dialog->setOnline(true);
 }
 
 void TestScene::cleanup()
@@ -384,6 +388,54 @@ void TestScene::failedExport()
 
     QVERIFY(oneErrorBox(prompts, main));
     QVERIFY(!prompts.texts().contains(QStringLiteral("数据保存完成!")));
+}
+
+void TestScene::offline_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("index");
+    QTest::newRow("recall 7") << 100 << 6;
+    QTest::newRow("store 7") << 200 << 6;
+    QTest::newRow("import") << 100 << 100;
+    QTest::newRow("export") << 200 << 100;
+}
+
+// Without a console the dialog closes; shown anyway, a click changes and sends
+// nothing and reports nothing done.
+void TestScene::offline()
+{
+    QFETCH(int, mode);
+    QFETCH(int, index);
+    PromptRecorder prompts;
+    dialogtest::FrameLog log(dialog);
+    AllData::userMode = 3;
+    AllData::inputData[0].linkPartner = 1;
+    AllData::inputData[1].linkPartner = 0;
+    const QString path = QDir::current().filePath(QStringLiteral("offline.qv"));
+    if (mode == Load_Save::LoadMode)
+        writeFile(path, AllData::getStateData());
+    const QByteArray tables = dialogtest::image(AllData::inputData);
+    prompts.fileAnswers << path;
+
+    dialog->setMode(mode);
+    dialog->show();
+    dialog->setOnline(false);
+    QVERIFY(!dialog->isVisible());
+    dialog->show();
+    QTest::mouseClick(dialog->modeButton(index), Qt::LeftButton);
+
+    QVERIFY(log.payloads.isEmpty());
+    QCOMPARE(AllData::userMode, 3);
+    QCOMPARE(dialogtest::image(AllData::inputData), tables);
+    QVERIFY(AllData::sceneData.isEmpty());
+    QCOMPARE(prompts.boxes.size(), 1);
+    QCOMPARE(prompts.boxes.first().kind, Prompts::Kind::Information);
+    QCOMPARE(prompts.boxes.first().text, QStringLiteral("请在联机状态使用!"));
+    QCOMPARE(prompts.boxes.first().title, QStringLiteral("Brelt"));
+    QCOMPARE(prompts.boxes.first().parent, main);
+    // No export written.
+    QCOMPARE(QFile::exists(path), mode == Load_Save::LoadMode);
+    QVERIFY(!dialog->isVisible());
 }
 
 void TestScene::drag()

@@ -43,6 +43,7 @@ public:
             w->showBusy(step == Loading ? QLabel::tr("正在初始化数据，请稍等。") : QLabel::tr("正在连接，请稍等。"));
         w->connectAction->setText(w->connected ? QLabel::tr("断开") : QLabel::tr("连接"));
         w->linkIcon->setVisible(w->connected == 1);
+        w->feedbackAction->setVisible(w->connected == 1);
         w->setConnectedTitle(w->connected == 1);
     }
 
@@ -56,6 +57,8 @@ public:
     bool overlayShown() const { return !w->busyOverlay->isHidden(); }
     QString overlayText() const { return w->busyOverlay->text(); }
     bool linkIconShown() const { return !w->linkIcon->isHidden(); }
+    // The menu bar's feedback suppressor entry can be chosen.
+    bool feedbackOffered() const { return w->feedbackAction->isVisible() && w->feedbackAction->isEnabled(); }
     QLabel* fileCountLabel() const { return w->fileCountLabel; }
     QLabel* timeLabel() const { return w->timeLabel; }
     QLabel* songLabel() const { return w->songLabel; }

@@ -1,7 +1,8 @@
 // The connect sequence as the window's handlers drive it: each console message,
 // link result and timer event in each step, and what the operator sees after it;
 // the target check before any TCP connect; the status reports with meters and
-// the MP3 player's texts.
+// the MP3 player's texts; the scene and DCA dialogs when the link goes and when
+// the console's whole state comes.
 
 #include "../e2e/e2esupport.h"
 #include "alldata.h"
@@ -9,15 +10,25 @@
 #include "vumeter2.h"
 #include "m_selectview.h"
 #include "mainview.h"
+#include "dca.h"
+#include "load_save.h"
 #include "mainwindow.h"
 #include "mainwindowprobe.h"
 #include "portscan.h"
+#include "promptrecorder.h"
 #include "tablesnapshot.h"
 
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
+#include <QToolButton>
 #include <QtTest>
+
+#include <functional>
 
 using e2e::hex;
 using Step = MainWindowProbe::Step;
@@ -28,6 +39,7 @@ const char* const kConnecting = "正在连接，请稍等。";
 const char* const kLoading = "正在初始化数据，请稍等。";
 const char* const kDspStarting = "正在初始化DSP，请稍等。";
 const char* const kTimeout = "通信超时，请检查相应的接口 !";
+const char* const kOffline = "请在联机状态使用!";
 
 QByteArray dump()
 {
@@ -46,6 +58,8 @@ QByteArray payloadFor(const QByteArray& action)
         return hex("F2 00") + dump();
     if (action == "short dump")
         return hex("F2 00") + dump().left(100);
+    if (action == "recalled state")
+        return hex("F3 01 07") + dump();
     if (action == "effect section") {
         QByteArray p = hex("F2 A0 0F 00");
         p.append(47, char(1));
@@ -169,6 +183,30 @@ void expectLevels()
         AllData::outputData[o].levelR = 29 + o - 2;
 }
 
+// Runs something while the program's file dialog is open, then answers it.
+class ChoosingRecorder : public PromptRecorder
+{
+public:
+    QString file(const Prompts::FileRequest& r) override
+    {
+        if (whileChoosing)
+            whileChoosing();
+        return PromptRecorder::file(r);
+    }
+    std::function<void()> whileChoosing;
+};
+
+// A whole-state image of the present tables, as an export writes it.
+QString stateFile()
+{
+    QDir().mkpath(QStringLiteral("data"));
+    const QString path = QDir::current().filePath(QStringLiteral("data/state.qv"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(AllData::getStateData()) < 0)
+        return QString();
+    return path;
+}
+
 } // namespace
 
 class DispatchStates : public QObject
@@ -191,6 +229,12 @@ private slots:
     void status();
     void metersClearedWhenLinkGoes_data();
     void metersClearedWhenLinkGoes();
+    void sceneDialogWhenTheLinkGoes_data();
+    void sceneDialogWhenTheLinkGoes();
+    void busyUntilTheStateIsApplied_data();
+    void busyUntilTheStateIsApplied();
+    void dcaDialogOnWholeReload_data();
+    void dcaDialogOnWholeReload();
 
 private:
     e2e::SettingsDir* settings = nullptr;
@@ -254,6 +298,8 @@ void DispatchStates::steps()
     QCOMPARE(tcpInits.count(), r.tcpInits);
     QCOMPARE(probe.connectCaption(), live ? QStringLiteral("断开") : QStringLiteral("连接"));
     QCOMPARE(probe.linkIconShown(), live);
+    // The feedback suppressor is offered while a console is connected.
+    QCOMPARE(probe.feedbackOffered(), live);
     QCOMPARE(window->windowTitle().endsWith(QStringLiteral(" (Connect)")), live);
     // Every step that ends in idle gives the window back to the operator.
     if (r.to == Step::Idle)
@@ -531,6 +577,228 @@ void DispatchStates::metersClearedWhenLinkGoes()
     QVERIFY(QMetaObject::invokeMethod(window, "enterInterface", Q_ARG(int, 13)));
     QCOMPARE(lit(), 0);
     QVERIFY(QMetaObject::invokeMethod(window, "enterSelectWindow"));
+}
+
+void DispatchStates::sceneDialogWhenTheLinkGoes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QByteArray>("loss"); // as the step rows' actions
+    QTest::addColumn<bool>("serial");
+    QTest::addColumn<bool>("whileChoosing"); // the link goes while the file dialog is open
+    QTest::newRow("recall, link lost") << 100 << 6 << QByteArray("F1 05 7E") << false << false;
+    QTest::newRow("store, update failed") << 200 << 6 << QByteArray("F1 F2 7E") << false << false;
+    QTest::newRow("store, resend given up") << 200 << 99 << QByteArray("@CommunicationCheckout(-2)") << false << false;
+    QTest::newRow("import, serial lost") << 100 << 100 << QByteArray("@CommunicationCheckout(-3)") << true << false;
+    QTest::newRow("export, disconnected") << 200 << 100 << QByteArray("@Actoin_Connect") << false << false;
+    QTest::newRow("import, link lost while choosing") << 100 << 100 << QByteArray("F1 05 7E") << false << true;
+    QTest::newRow("export, time-out while choosing") << 200 << 100 << QByteArray("@CommunicationCheckout(-2)") << false
+                                                     << true;
+}
+
+// When the link goes the scene dialog closes; shown without a link it does
+// nothing but say so.
+void DispatchStates::sceneDialogWhenTheLinkGoes()
+{
+    QFETCH(int, mode);
+    QFETCH(int, button);
+    QFETCH(QByteArray, loss);
+    QFETCH(bool, serial);
+    QFETCH(bool, whileChoosing);
+    MainWindowProbe probe(window);
+    probe.enter(Step::Online, serial);
+    Load_Save* scenes = window->findChild<Load_Save*>();
+    QVERIFY(scenes);
+    AllData::userMode = 3;
+    AllData::inputData[0].linkPartner = 1;
+    AllData::inputData[1].linkPartner = 0;
+    const QString image = stateFile();
+    QVERIFY(!image.isEmpty());
+    const QString exported = QDir::current().filePath(QStringLiteral("data/exported.qv"));
+    QFile::remove(exported);
+    AllData::sceneData = QByteArrayLiteral("earlier");
+
+    ChoosingRecorder prompts;
+    prompts.fileAnswers << (mode == Load_Save::LoadMode ? image : exported);
+    QVERIFY(e2e::invoke(window, mode == Load_Save::LoadMode ? "Actoin_Load" : "Actoin_Save"));
+    QVERIFY(scenes->isVisible());
+    if (whileChoosing) {
+        prompts.whileChoosing = [&] { runAction(window, loss); };
+    } else {
+        QVERIFY(runAction(window, loss));
+        QVERIFY(!scenes->isVisible());
+        scenes->show();
+    }
+    QCOMPARE(int(probe.step()), whileChoosing ? int(Step::Online) : int(Step::Idle));
+
+    const TableSnapshot before = TableSnapshot::take();
+    QSignalSpy frames(scenes, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+    QTest::mouseClick(scenes->modeButton(button), Qt::LeftButton);
+
+    QCOMPARE(int(probe.step()), int(Step::Idle));
+    QCOMPARE(frames.count(), 0);
+    QCOMPARE(TableSnapshot::take().diff(before), QString());
+    QCOMPARE(AllData::sceneData, QByteArrayLiteral("earlier"));
+    QVERIFY(!QFile::exists(exported));
+    const QStringList texts = prompts.texts();
+    QVERIFY(!texts.isEmpty());
+    QCOMPARE(texts.last(), QString::fromUtf8(kOffline));
+    QVERIFY(!texts.contains(QStringLiteral("保存模式完成！")));
+    QVERIFY(!texts.contains(QStringLiteral("数据保存完成!")));
+    QCOMPARE(prompts.boxes.last().parent, static_cast<QWidget*>(window));
+    QVERIFY(!scenes->isVisible());
+    QVERIFY(window->isEnabled());
+}
+
+void DispatchStates::busyUntilTheStateIsApplied_data()
+{
+    QTest::addColumn<int>("button"); // 6 recalls mode 7, 100 imports
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("box");
+    const QString none;
+    QTest::newRow("recall") << 6 << QByteArray("recalled state") << int(Step::Online) << none;
+    QTest::newRow("import") << 100 << QByteArray("dump") << int(Step::Online) << none;
+    QTest::newRow("recall, no answer") << 6 << QByteArray("@CommunicationDetection") << int(Step::Idle)
+                                       << QString::fromUtf8(kTimeout);
+    QTest::newRow("import, no answer") << 100 << QByteArray("@CommunicationDetection") << int(Step::Idle)
+                                       << QString::fromUtf8(kTimeout);
+    QTest::newRow("recall, resend given up") << 6 << QByteArray("@CommunicationCheckout(-2)") << int(Step::Idle)
+                                             << QString::fromUtf8(kTimeout);
+    QTest::newRow("import, update failed") << 100 << QByteArray("F1 F2 7E") << int(Step::Idle)
+                                           << QStringLiteral("数据更新异常!");
+}
+
+// From a recall or an upload until the console's state is applied the window is
+// busy as while the connect sequence loads the dump.
+void DispatchStates::busyUntilTheStateIsApplied()
+{
+    QFETCH(int, button);
+    QFETCH(QByteArray, answer);
+    QFETCH(int, to);
+    QFETCH(QString, box);
+    MainWindowProbe probe(window);
+    probe.enter(Step::Online);
+    QVERIFY(e2e::invoke(window, "enterSelectWindow"));
+    M_SelectView* overview = window->findChild<M_SelectView*>();
+    Load_Save* scenes = window->findChild<Load_Save*>();
+    DCA* dca = window->findChild<DCA*>();
+    QVERIFY(overview && scenes && dca);
+    QVERIFY(QMetaObject::invokeMethod(window, "enterInterface", Q_ARG(int, 37)));
+    QVERIFY(dca->isVisible());
+    PromptRecorder prompts;
+    prompts.fileAnswers << stateFile();
+    QVERIFY(e2e::invoke(window, "Actoin_Load"));
+    QTest::mouseClick(scenes->modeButton(button), Qt::LeftButton);
+
+    QCOMPARE(int(probe.step()), int(Step::Loading));
+    QVERIFY(probe.watchdogActive());
+    QCOMPARE(probe.watchdogInterval(), 6000);
+    QVERIFY(probe.overlayShown());
+    QCOMPARE(probe.overlayText(), QString::fromUtf8(kLoading));
+    QVERIFY(!window->isEnabled());
+    QVERIFY(probe.heartbeatActive());
+    // An edit meanwhile is refused.
+    const TableSnapshot before = TableSnapshot::take();
+    QSignalSpy edits(overview, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+    QSignalSpy dcaEdits(dca, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+    QTest::mouseClick(overview->muteButton(4), Qt::LeftButton);
+    QTest::mouseClick(dca->findChild<QToolButton*>(QStringLiteral("toolButton_DCA_Mute")), Qt::LeftButton);
+    QCOMPARE(edits.count(), 0);
+    QCOMPARE(dcaEdits.count(), 0);
+    QCOMPARE(TableSnapshot::take().diff(before), QString());
+    QVERIFY(prompts.boxes.isEmpty());
+
+    QVERIFY(runAction(window, answer));
+    QCOMPARE(int(probe.step()), to);
+    QVERIFY(!probe.watchdogActive());
+    QVERIFY(!probe.overlayShown());
+    QVERIFY(window->isEnabled());
+    QCOMPARE(probe.heartbeatActive(), to == int(Step::Online));
+    QCOMPARE(prompts.texts(), box.isEmpty() ? QStringList() : QStringList{box});
+    dca->close();
+}
+
+void DispatchStates::dcaDialogOnWholeReload_data()
+{
+    QTest::addColumn<QByteArray>("via"); // "dump", "recall" or "import"
+    QTest::addColumn<bool>("workspace"); // the workspace in front, not the overview
+    QTest::addColumn<bool>("open");      // the dialog open when the state comes
+    QTest::addColumn<bool>("shown");     // and afterwards
+    QTest::newRow("dump, open over the overview") << QByteArray("dump") << false << true << true;
+    QTest::newRow("dump, open over the workspace") << QByteArray("dump") << true << true << true;
+    QTest::newRow("recall, open over the workspace") << QByteArray("recall") << true << true << true;
+    QTest::newRow("recall, open over the overview") << QByteArray("recall") << false << true << true;
+    QTest::newRow("import, open over the overview") << QByteArray("import") << false << true << true;
+    QTest::newRow("import, closed over the workspace") << QByteArray("import") << true << false << false;
+    // A group held on the workspace brings its dialog back after a dump or a recall.
+    QTest::newRow("recall, closed over the workspace") << QByteArray("recall") << true << false << true;
+    QTest::newRow("dump, closed over the workspace") << QByteArray("dump") << true << false << true;
+}
+
+// A whole reload redraws an open DCA dialog from the new state.
+void DispatchStates::dcaDialogOnWholeReload()
+{
+    QFETCH(QByteArray, via);
+    QFETCH(bool, workspace);
+    QFETCH(bool, open);
+    QFETCH(bool, shown);
+    MainWindowProbe probe(window);
+    probe.enter(Step::Online);
+    DCA* dca = window->findChild<DCA*>();
+    QVERIFY(dca);
+    dca->close();
+    for (DcaGroupData& g : AllData::dcaData)
+        g = DcaGroupData();
+    AllData::dcaData[1].member[2] = 127;
+    AllData::dcaData[1].level = 10;
+    if (workspace)
+        QVERIFY(QMetaObject::invokeMethod(window, "enterInterface", Q_ARG(int, 2)));
+    else
+        QVERIFY(e2e::invoke(window, "enterSelectWindow"));
+    QVERIFY(QMetaObject::invokeMethod(window, "enterInterface", Q_ARG(int, 38)));
+    QVERIFY(dca->isVisible());
+    QSlider* level = dca->findChild<QSlider*>(QStringLiteral("horizontalSlider_DCA"));
+    QToolButton* mute = dca->findChild<QToolButton*>(QStringLiteral("toolButton_DCA_Mute"));
+    QVERIFY(level && mute);
+    QCOMPARE(level->value(), 10);
+    if (!open)
+        dca->close();
+
+    // The console's state: DCA2 muted at 200 with CH1 and AUX1, without CH3.
+    const TableSnapshot before = TableSnapshot::take();
+    AllData::dcaData[1].mute = 127;
+    AllData::dcaData[1].level = 200;
+    AllData::dcaData[1].member[0] = 127;
+    AllData::dcaData[1].member[2] = 0;
+    AllData::dcaData[1].member[17] = 127;
+    const QByteArray state = e2e::editorDump();
+    before.restore();
+
+    QSignalSpy frames(dca, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+    PromptRecorder prompts;
+    prompts.fileAnswers << stateFile();
+    if (via == "dump") {
+        QVERIFY(e2e::dispatch(window, hex("F2 00") + state));
+    } else {
+        QVERIFY(e2e::invoke(window, "Actoin_Load"));
+        Load_Save* scenes = window->findChild<Load_Save*>();
+        QTest::mouseClick(scenes->modeButton(via == "recall" ? 6 : 100), Qt::LeftButton);
+        QVERIFY(e2e::dispatch(window, (via == "recall" ? hex("F3 01 07") : hex("F2 00")) + state));
+    }
+    QCOMPARE(int(probe.step()), int(Step::Online));
+    QCOMPARE(dca->isVisible(), shown);
+    QCOMPARE(DeviceState::currentChannel, 38);
+    if (shown) {
+        QCOMPARE(dca->currentGroup(), 1);
+        QCOMPARE(level->value(), 200);
+        QVERIFY(mute->styleSheet().contains(QLatin1String("rgb(160, 51, 51)")));
+        QCOMPARE(dca->channelButton(0)->styleSheet(), AllData::switchStyle(127));
+        QCOMPARE(dca->channelButton(2)->styleSheet(), AllData::switchStyle(0));
+        QCOMPARE(dca->channelButton(17)->styleSheet(), AllData::switchStyle(127));
+    }
+    QCOMPARE(frames.count(), 0);
+    dca->close();
 }
 
 QTEST_MAIN(DispatchStates)

@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
@@ -325,8 +326,12 @@ void E2eOperator::session()
     QCOMPARE(AllData::outputData[4].eqFreq[11], 9000);
     QVERIFY(settled("main"));
 
-    // The feedback suppressor from the menu.
-    w->findChild<QAction*>(QStringLiteral("feedbackAction"))->trigger();
+    // The feedback suppressor from the menu bar.
+    QAction* feedback = w->findChild<QAction*>(QStringLiteral("feedbackAction"));
+    QVERIFY(feedback && feedback->isVisible() && feedback->isEnabled());
+    const QRect entry = w->menuBar()->actionGeometry(feedback);
+    QVERIFY(!entry.isEmpty());
+    QTest::mouseClick(w->menuBar(), Qt::LeftButton, Qt::NoModifier, entry.center());
     M_FeedBackDialog* fb = w->findChild<M_FeedBackDialog*>();
     QVERIFY(fb && fb->isVisible());
     fb->findChild<QToolButton*>(QStringLiteral("toolButton_SW_2"))->click();
@@ -383,7 +388,8 @@ void E2eOperator::session()
     e2e::invoke(w, "Actoin_Load");
     QVERIFY(scenes->isVisible());
     QTest::mouseClick(scenes->modeButton(6), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(AllData::getStateData().toHex(), scene7.toHex(), 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(!e2e::busyOverlay(w)->isVisible() && w->isEnabled(), 8000);
+    QCOMPARE(AllData::getStateData().toHex(), scene7.toHex());
     QCOMPARE(overview->faderSlider(0)->value(), AllData::inputData[0].fader);
     QVERIFY(settled("scene recalled"));
 
@@ -400,7 +406,8 @@ void E2eOperator::session()
     prompts.fileAnswers << stateFile;
     e2e::invoke(w, "Actoin_Load");
     QTest::mouseClick(scenes->modeButton(100), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(AllData::inputData[5].fader, ch6Fader, 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(!e2e::busyOverlay(w)->isVisible() && w->isEnabled(), 8000);
+    QCOMPARE(AllData::inputData[5].fader, ch6Fader);
     QVERIFY(settled("import"));
     for (int ch = 0; ch < 12; ++ch)
         QCOMPARE(AllData::inputData[ch].linkPartner, 100);

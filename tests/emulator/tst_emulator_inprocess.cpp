@@ -191,6 +191,34 @@ private slots:
         }, 5000));
         QCOMPARE(got.count(hex("fb 02 03")), 1);
     }
+
+    // Held answers go out in order once released; the frames are acknowledged
+    // and applied meanwhile.
+    void holdAnswers()
+    {
+        Connected c;
+        QVERIFY(c.started);
+        QVERIFY(c.connect());
+        QVERIFY(QTest::qWaitFor([&] { return c.frames().contains(hex("f1 f0 7f")); }, 5000));
+        QCOMPARE(c.emu->command(QStringLiteral("hold maybe")), QStringLiteral("err hold needs on or off"));
+        QCOMPARE(c.emu->command(QStringLiteral("hold on")), QStringLiteral("ok hold on"));
+        const int sent = c.emu->link().stats().framesOut;
+        c.pc.write(ConsoleFraming::frame(2, hex("f3 01 05")));
+        c.pc.write(ConsoleFraming::frame(3, hex("01 11 5a")));
+        QVERIFY(c.took(3));
+        QCOMPARE(c.emu->model().state().output[0].fader, 0x5a);
+        QCOMPARE(c.emu->link().stats().framesOut, sent);
+        QCOMPARE(c.emu->link().pending(), 0);
+        QCOMPARE(c.emu->link().stats().acksSent, 3);
+        QCOMPARE(c.emu->command(QStringLiteral("hold off")), QStringLiteral("ok hold off"));
+        QList<QByteArray> got;
+        QVERIFY(QTest::qWaitFor([&] {
+            got += c.frames();
+            return got.size() >= 2;
+        }, 5000));
+        QVERIFY(got.at(0).startsWith(hex("f3 01 05")));
+        QCOMPARE(got.at(1), hex("01 11 5a"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEmulatorInProcess)
