@@ -286,7 +286,10 @@ MainWindow::MainWindow(QWidget* parent)
     for (QLabel* label : {fileCountLabel, timeLabel, separatorLabel, songLabel}) {
         label->setFixedHeight(20);
         label->setAlignment(Qt::AlignCenter);
+        // The song name comes from the console: never markup.
+        label->setTextFormat(Qt::PlainText);
     }
+    songLabel->setMaximumWidth(SongLabelRoom);
     QLabel* leftSpacer = new QLabel(this);
     QLabel* midSpacer = new QLabel(this);
     for (QLabel* spacer : {leftSpacer, midSpacer}) {

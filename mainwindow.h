@@ -176,6 +176,8 @@ private:
     QLabel* fileCountLabel;
     QLabel* separatorLabel;
     QLabel* songLabel;
+    // Widest the song label grows; a longer name is elided.
+    enum { SongLabelRoom = 360 };
     QLabel* busyOverlay;
     QLabel* linkIcon;
     QButtonGroup* mp3Buttons;

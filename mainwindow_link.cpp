@@ -1055,8 +1055,12 @@ void MainWindow::parseMp3Info(const QByteArray& info)
     }
     timeLabel->setText(text);
     const int length = byteAt(info, nameAt);
-    if (nameAt < info.size() && info.size() - nameAt - 1 >= length)
-        songLabel->setText(QLabel::tr("歌曲:") + QString::fromUtf8(info.mid(nameAt + 1, length)) + QLatin1Char(' '));
+    if (nameAt < info.size() && info.size() - nameAt - 1 >= length) {
+        const QString name = QLabel::tr("歌曲:") + QString::fromUtf8(info.mid(nameAt + 1, length)) + QLatin1Char(' ');
+        // Border and margins take a few pixels of the room.
+        const int room = songLabel->maximumWidth() - 2 * songLabel->margin() - 4;
+        songLabel->setText(songLabel->fontMetrics().elidedText(name, Qt::ElideRight, room));
+    }
 }
 
 void MainWindow::copyResult(const QByteArray& p)

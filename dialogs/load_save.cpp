@@ -6,7 +6,7 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -113,7 +113,8 @@ QString Load_Save::chooseFile(bool save)
     // The start folder exists from the first use on.
     QDir().mkpath(QLatin1String(kDataDir));
     const QString filter = tr("Quorvane Files(*.qv)");
-    return save ? Prompts::getSaveFileName(this, QLabel::tr("保存数据"), QLatin1String(kDataDir), filter)
+    return save ? Prompts::getSaveFileName(this, QLabel::tr("保存数据"), QLatin1String(kDataDir), filter,
+                                           QStringLiteral("qv"))
                 : Prompts::getOpenFileName(this, QLabel::tr("打开数据"), QLatin1String(kDataDir), filter);
 }
 
@@ -123,22 +124,19 @@ void Load_Save::importState()
     // The link may have gone while the file was chosen.
     if (path.isEmpty() || refusedOffline())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showError(QLabel::tr("数据读取失败!"));
-        return;
-    }
-    // One byte more than an image tells an oversized file without reading it all.
+    // Only a regular file of the image's size is read, one byte more at most.
     const int expected = AllData::stateDataSize();
-    const QByteArray bytes = file.read(expected + 1);
-    const bool readOk = file.error() == QFileDevice::NoError;
-    file.close();
+    QByteArray bytes;
+    const bool readOk = AllData::readFormatFile(path, expected, &bytes);
     qDebug().noquote() << "读取字节数大小:" << bytes.size();
     if (!readOk) {
-        showError(QLabel::tr("数据读取失败!"));
+        const QFileInfo info(path);
+        const bool otherSize = info.isFile() && info.size() != expected;
+        showError(otherSize ? QLabel::tr("数据文件无效!") : QLabel::tr("数据读取失败!"));
         return;
     }
-    if (bytes.size() != expected) {
+    // Every value with a known range inside it, or nothing is applied or sent.
+    if (!AllData::checkStateData(bytes)) {
         showError(QLabel::tr("数据文件无效!"));
         return;
     }
@@ -156,13 +154,8 @@ void Load_Save::exportState()
     const QString path = chooseFile(true);
     if (path.isEmpty() || refusedOffline())
         return;
-    const QByteArray image = AllData::getStateData();
-    QFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    ok = ok && file.write(image) == image.size() && file.flush();
-    file.close();
-    ok = ok && file.error() == QFileDevice::NoError;
-    if (!ok) {
+    // Written through a temporary file, so a failed export keeps the earlier one.
+    if (!AllData::saveFormatFile(path, AllData::getStateData())) {
         showError(QLabel::tr("数据保存失败!"));
         return;
     }

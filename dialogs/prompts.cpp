@@ -1,6 +1,7 @@
 #include "prompts.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace Prompts {
 
@@ -27,13 +28,23 @@ QMessageBox::StandardButton ask(const Box& box)
     return QMessageBox::NoButton;
 }
 
+QString runSaveDialog(const FileRequest& request)
+{
+    QFileDialog dialog(request.parent, request.caption, request.dir, request.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
 QString chooseFile(const FileRequest& request)
 {
-    if (current)
-        return current->file(request);
-    return request.save
-        ? QFileDialog::getSaveFileName(request.parent, request.caption, request.dir, request.filter)
-        : QFileDialog::getOpenFileName(request.parent, request.caption, request.dir, request.filter);
+    if (!request.save)
+        return current ? current->file(request)
+                       : QFileDialog::getOpenFileName(request.parent, request.caption, request.dir, request.filter);
+    const QString path = current ? current->file(request) : runSaveDialog(request);
+    return path.isEmpty() ? path : withSuffix(path, request.defaultSuffix);
 }
 } // namespace
 
@@ -82,12 +93,22 @@ void about(QWidget* parent, const QString& title, const QString& text)
 
 QString getOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
 {
-    return chooseFile({false, parent, caption, dir, filter});
+    return chooseFile({false, parent, caption, dir, filter, QString()});
 }
 
-QString getSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
+QString getSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                        const QString& defaultSuffix)
 {
-    return chooseFile({true, parent, caption, dir, filter});
+    return chooseFile({true, parent, caption, dir, filter, defaultSuffix});
+}
+
+QString withSuffix(const QString& path, const QString& suffix)
+{
+    // A name that is already taken (a file or folder chosen as it is) stays.
+    const QFileInfo info(path);
+    if (suffix.isEmpty() || path.isEmpty() || !info.suffix().isEmpty() || info.exists() || info.isSymLink())
+        return path;
+    return path + QLatin1Char('.') + suffix;
 }
 
 } // namespace Prompts

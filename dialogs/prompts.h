@@ -29,6 +29,7 @@ struct FileRequest {
     QString caption;
     QString dir;
     QString filter;
+    QString defaultSuffix; // save: added to a chosen name that has no suffix
 };
 
 class Handler
@@ -62,7 +63,11 @@ QMessageBox::StandardButton question(QWidget* parent, const QString& title, cons
 void about(QWidget* parent, const QString& title, const QString& text);
 
 QString getOpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
-QString getSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+QString getSaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                        const QString& defaultSuffix = QString());
+// path with "." and suffix appended when its file name has no suffix of its own
+// and nothing of that name exists yet.
+QString withSuffix(const QString& path, const QString& suffix);
 
 } // namespace Prompts
 

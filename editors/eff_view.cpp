@@ -574,16 +574,15 @@ void EFF_View::SaveMenu_slot(int num)
     }
     if (num != SaveToPc)
         return;
-    const QString path = Prompts::getSaveFileName(this, labelText("保存数据"), QStringLiteral("Data"), tr("Text Files(*.fx)"));
+    const QString path = Prompts::getSaveFileName(this, labelText("保存数据"), QStringLiteral("Data"),
+                                                  tr("Text Files(*.fx)"), QStringLiteral("fx"));
     if (path.isEmpty())
         return;
     // The image is built from the current channel; make it this page's engine.
     DeviceState::currentChannel = fxIndex + 15;
-    std::unique_ptr<QFile> file(AllData::openFile(path, AllData::WriteFile));
-    bool saved = file->isOpen() && file->write(AllData::getFxFileData()) == AllData::FxFileSize && file->flush();
-    file->close();
-    // The bytes may only fail to land once the buffer goes out (a full disk).
-    saved = saved && file->error() == QFileDevice::NoError;
+    const QByteArray image = AllData::getFxFileData();
+    // A failed write leaves an earlier file of that name as it was.
+    const bool saved = image.size() == AllData::FxFileSize && AllData::saveFormatFile(path, image);
     if (saved)
         Prompts::about(nullptr, AllData::modelName, labelText("数据保存完成!"));
     else

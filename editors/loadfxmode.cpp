@@ -6,10 +6,7 @@
 #include "prompts.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QShowEvent>
-
-#include <memory>
 
 using EffectBlocks::labelText;
 
@@ -106,11 +103,12 @@ void LoadFxMode::DownloadFromPC()
         ? Prompts::getOpenFileName(this, labelText("打开数据"), QStringLiteral("Data"), tr("Text Files(*.fx)"))
         : QString();
     if (!path.isEmpty()) {
-        std::unique_ptr<QFile> file(AllData::openFile(path, AllData::ReadFile));
-        AllData::fxFileData = file->isOpen() ? file->readAll() : QByteArray();
-        file->close();
-        // Only a whole, well-formed file is applied and uploaded.
-        if (AllData::isFxFile(AllData::fxFileData) && AllData::loadFxFileData(AllData::fxFileData)) {
+        // Only a regular file of the preset's size is read, and only a whole file
+        // with every value in range is applied and uploaded.
+        QByteArray bytes;
+        const bool ok = AllData::readFormatFile(path, AllData::FxFileSize, &bytes) && AllData::checkFxFile(bytes);
+        AllData::fxFileData = bytes;
+        if (ok && AllData::loadFxFileData(AllData::fxFileData)) {
             emit updateEffData();
             send(64);
             send(65);

@@ -336,9 +336,17 @@ QByteArray factoryBody(int n)
     for (int t : blockTypes)
         body.append(char(t));
     const int sizes[5] = {5, 9, 6, 12, 9};
-    for (int b = 0; b < 5; ++b)
-        for (int k = 0; k < sizes[b]; ++k)
-            body.append(char(k == 0 ? (b >= 3 ? On : 0) : (n * 7 + b * 13 + k * 5) % 128));
+    for (int b = 0; b < 5; ++b) {
+        for (int k = 0; k < sizes[b]; ++k) {
+            int v = k == 0 ? (b >= 3 ? On : 0) : (n * 7 + b * 13 + k * 5) % 128;
+            // The wah filter and distortion type bytes hold one of their types.
+            if (b == 0 && k == 4)
+                v %= 2;
+            else if (b == 1 && k == 6)
+                v %= 7;
+            body.append(char(v));
+        }
+    }
     return body;
 }
 

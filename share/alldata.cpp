@@ -3,12 +3,19 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QSignalMapper>
 #include <QToolButton>
 #include <QWidget>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#endif
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 QByteArray DeviceState::deviceId;
@@ -322,6 +329,57 @@ QFile* AllData::createTextFile(const QString& path, const QString& text)
         file->seek(0);
     }
     return file;
+}
+
+bool AllData::readFormatFile(const QString& path, int size, QByteArray* bytes)
+{
+    bytes->clear();
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() != size)
+        return false;
+    QFile file;
+#ifdef Q_OS_UNIX
+    // The name may have been replaced since it was looked at: open without
+    // waiting for a writer and look at what was opened.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != size
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+#else
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+#endif
+    // One byte more than the format tells a file that grew meanwhile.
+    const QByteArray read = file.read(qint64(size) + 1);
+    if (file.error() != QFileDevice::NoError || read.size() != size)
+        return false;
+    *bytes = read;
+    return true;
+}
+
+bool AllData::saveFormatFile(const QString& path, const QByteArray& bytes)
+{
+    // Only a regular file is replaced; a folder, device or pipe is left alone.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // commit() does not see a failure of the buffer's last write (a size limit,
+    // a full disk): flush first and look.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
 }
 
 void AllData::bringToFront(QWidget* window)

@@ -252,6 +252,24 @@ public:
     // exactly their sizes, one after the other in either order.
     static bool isFxFile(const QByteArray& data);
 
+    // Value ranges of the table fields, as the editors' forms, the EQ chart and
+    // the effect tables bound them. Any: a reserved or unknown byte, carried as it is.
+    enum class Range {
+        Any, Switch, Fader, InputGain, SendLevel, Pan, Freq, CutType, EqGain, EqQ,
+        GateThreshold, CompThreshold, CompRatio, Time, Delay, Feedback, PresetNumber,
+        ReverbProgram, ModFxType, WahType, DistortionType, EffectParam, Count
+    };
+    struct ValueRange { int min; int max; };
+    static ValueRange valueRange(Range range);
+    static bool inRange(Range range, int value);
+    // Range of blockType element k (0-4) and of byte element of effect block b (0-4).
+    static Range fxTypeRange(int k);
+    static Range fxParamRange(int block, int element);
+    // The import checks: a whole-state image of the connected model's size, or a
+    // whole effect file, with every field of a known range inside it.
+    static bool checkStateData(const QByteArray& image);
+    static bool checkFxFile(const QByteArray& data);
+
     // Address of effect block b (0-4) in an engine's byte area and its size.
     static quint8* fxBlock(FxChannelData& fx, int block, int* size = nullptr);
     static const quint8* fxBlock(const FxChannelData& fx, int block, int* size = nullptr);
@@ -308,6 +326,13 @@ public:
     enum FileMode { ReadFile, WriteFile };
     static QFile* openFile(const QString& path, FileMode mode); // read-only / write-only truncating
     static QFile* createTextFile(const QString& path, const QString& text);
+    // Reads a file of exactly size bytes. Only a regular file of that size is
+    // opened (looked at before opening, so a pipe or device never blocks), and
+    // at most one byte more is read. False, with bytes emptied, for anything else.
+    static bool readFormatFile(const QString& path, int size, QByteArray* bytes);
+    // Replaces a regular file (or makes a new one) through a temporary file committed at the end;
+    // on any failure the earlier file stays as it was and the result is false.
+    static bool saveFormatFile(const QString& path, const QByteArray& bytes);
 
     // Brings a window of this process to the front.
     static void bringToFront(QWidget* window);

@@ -34,14 +34,16 @@ int AllData::stateDataSize()
 
 namespace {
 
+using Range = AllData::Range;
+
 // Reads raw bytes into table fields; never reads past the end of its bytes.
 class Reader
 {
 public:
     explicit Reader(const QByteArray& bytes) : m_bytes(bytes) {}
-    void b(qint32& field) { field = next(); }
-    void b(quint8& field) { field = quint8(next()); }
-    void w(qint32& field) { const int hi = next(); field = hi * 256 + next(); }
+    void b(qint32& field, Range = Range::Any) { field = next(); }
+    void b(quint8& field, Range = Range::Any) { field = quint8(next()); }
+    void w(qint32& field, Range = Range::Any) { const int hi = next(); field = hi * 256 + next(); }
     void skip(int n) { m_pos += n; }
     int pos() const { return m_pos; }
 private:
@@ -54,53 +56,82 @@ private:
 class Writer
 {
 public:
-    void b(qint32 field) { m_bytes.append(char(field & 0xFF)); }
-    void w(qint32 field) { b(field >> 8); b(field); }
+    void b(qint32 field, Range = Range::Any) { m_bytes.append(char(field & 0xFF)); }
+    void w(qint32 field, Range = Range::Any) { b(field >> 8); b(field); }
     QByteArray& bytes() { return m_bytes; }
 private:
     QByteArray m_bytes;
 };
 
-template <class Op, class T> void each(Op& op, T* values, int n)
+// Walks bytes as a layout and checks each value against its field's range; the
+// fields themselves are not touched. ok() only when every value is in range and
+// the layout used the bytes exactly.
+class Checker
+{
+public:
+    explicit Checker(const QByteArray& bytes) : m_bytes(bytes) {}
+    template <class T> void b(const T&, Range r = Range::Any) { check(r, next()); }
+    template <class T> void w(const T&, Range r = Range::Any)
+    {
+        const int hi = next();
+        const int lo = next();
+        check(r, hi < 0 || lo < 0 ? -1 : hi * 256 + lo);
+    }
+    void skip(int n) { m_pos += n; }
+    bool ok() const { return m_bad < 0 && m_pos == m_bytes.size(); }
+    int firstBad() const { return m_bad; }
+private:
+    int next() { return m_pos < m_bytes.size() ? quint8(m_bytes.at(m_pos++)) : (++m_pos, -1); }
+    void check(Range r, int v)
+    {
+        if (m_bad < 0 && (v < 0 || !AllData::inRange(r, v)))
+            m_bad = m_pos - 1;
+    }
+    const QByteArray m_bytes;
+    int m_pos = 0;
+    int m_bad = -1;
+};
+
+template <class Op, class T> void each(Op& op, T* values, int n, Range r = Range::Any)
 {
     for (int k = 0; k < n; ++k)
-        op.b(values[k]);
+        op.b(values[k], r);
 }
 
 // Fader to highShelf: the common head of the input and effect-engine groups.
 template <class Op, class Rec> void eqPart(Op& op, Rec& r)
 {
-    op.b(r.fader);
-    op.w(r.hpfFreq);
-    op.b(r.hpfType);
-    op.w(r.lpfFreq);
-    op.b(r.lpfType);
-    op.b(r.eqSwitch);
-    each(op, r.eqGain, 5);
-    each(op, r.eqQ, 5);
+    op.b(r.fader, Range::Fader);
+    op.w(r.hpfFreq, Range::Freq);
+    op.b(r.hpfType, Range::CutType);
+    op.w(r.lpfFreq, Range::Freq);
+    op.b(r.lpfType, Range::CutType);
+    op.b(r.eqSwitch, Range::Switch);
+    each(op, r.eqGain, 5, Range::EqGain);
+    each(op, r.eqQ, 5, Range::EqQ);
     for (int k = 0; k < 5; ++k)
-        op.w(r.eqFreq[k]);
-    op.b(r.lowShelf);
-    op.b(r.highShelf);
+        op.w(r.eqFreq[k], Range::Freq);
+    op.b(r.lowShelf, Range::Switch);
+    op.b(r.highShelf, Range::Switch);
 }
 
 template <class Op> void inputGroup(Op& op, InputChannelData& r, bool extras)
 {
     eqPart(op, r);
-    op.b(r.gateThreshold);
-    op.b(r.gateAttack);
-    op.b(r.gateHold);
-    op.b(r.gateRelease);
-    op.b(r.gateSwitch);
-    op.b(r.compThreshold);
-    op.b(r.compRatio);
-    op.b(r.compAttack);
-    op.b(r.compRelease);
-    op.b(r.compSwitch);
-    op.b(r.delay);
+    op.b(r.gateThreshold, Range::GateThreshold);
+    op.b(r.gateAttack, Range::Time);
+    op.b(r.gateHold, Range::Time);
+    op.b(r.gateRelease, Range::Time);
+    op.b(r.gateSwitch, Range::Switch);
+    op.b(r.compThreshold, Range::CompThreshold);
+    op.b(r.compRatio, Range::CompRatio);
+    op.b(r.compAttack, Range::Time);
+    op.b(r.compRelease, Range::Time);
+    op.b(r.compSwitch, Range::Switch);
+    op.b(r.delay, Range::Delay);
     if (extras) {
-        op.b(r.phase);
-        op.b(r.feedback);
+        op.b(r.phase, Range::Switch);
+        op.b(r.feedback, Range::Feedback);
     }
 }
 
@@ -115,53 +146,55 @@ template <class Op> void inputGroups(Op& op)
 template <class Op> void outputGroups(Op& op)
 {
     for (OutputChannelData& r : AllData::outputData) {
-        op.b(r.fader);
-        op.w(r.hpfFreq);
-        op.b(r.hpfType);
-        op.w(r.lpfFreq);
-        op.b(r.lpfType);
-        op.b(r.eqSwitch);
-        each(op, r.eqGain, 12);
-        each(op, r.eqQ, 12);
+        op.b(r.fader, Range::Fader);
+        op.w(r.hpfFreq, Range::Freq);
+        op.b(r.hpfType, Range::CutType);
+        op.w(r.lpfFreq, Range::Freq);
+        op.b(r.lpfType, Range::CutType);
+        op.b(r.eqSwitch, Range::Switch);
+        each(op, r.eqGain, 12, Range::EqGain);
+        each(op, r.eqQ, 12, Range::EqQ);
         for (int k = 0; k < 12; ++k)
-            op.w(r.eqFreq[k]);
-        op.b(r.compThreshold);
-        op.b(r.compRatio);
-        op.b(r.compAttack);
-        op.b(r.compRelease);
-        op.b(r.compSwitch);
-        op.b(r.delayL);
-        op.b(r.delayR);
-        op.b(r.phase);
+            op.w(r.eqFreq[k], Range::Freq);
+        op.b(r.compThreshold, Range::CompThreshold);
+        op.b(r.compRatio, Range::CompRatio);
+        op.b(r.compAttack, Range::Time);
+        op.b(r.compRelease, Range::Time);
+        op.b(r.compSwitch, Range::Switch);
+        op.b(r.delayL, Range::Delay);
+        op.b(r.delayR, Range::Delay);
+        op.b(r.phase, Range::Switch);
     }
-    op.b(AllData::outputData[AllData::MainChannel - AllData::FirstOutput].pan);
+    op.b(AllData::outputData[AllData::MainChannel - AllData::FirstOutput].pan, Range::Pan);
 }
 
 // Block types and the five blocks in block order (effect file body).
 template <class Op> void fxBody(Op& op, FxChannelData& r)
 {
-    each(op, r.blockType, 5);
+    for (int k = 0; k < 5; ++k)
+        op.b(r.blockType[k], AllData::fxTypeRange(k));
     for (int block = 0; block < 5; ++block) {
         int size = 0;
         quint8* bytes = AllData::fxBlock(r, block, &size);
-        each(op, bytes, size);
+        for (int e = 0; e < size; ++e)
+            op.b(bytes[e], AllData::fxParamRange(block, e));
     }
 }
 
 // The 29-byte EQ block of an input-type channel or effect engine.
 template <class Op, class Rec> void eqBlock(Op& op, Rec& r)
 {
-    op.b(r.eqSwitch);
-    op.w(r.hpfFreq);
-    op.b(r.hpfType);
-    op.w(r.lpfFreq);
-    op.b(r.lpfType);
-    op.b(r.lowShelf);
-    op.b(r.highShelf);
+    op.b(r.eqSwitch, Range::Switch);
+    op.w(r.hpfFreq, Range::Freq);
+    op.b(r.hpfType, Range::CutType);
+    op.w(r.lpfFreq, Range::Freq);
+    op.b(r.lpfType, Range::CutType);
+    op.b(r.lowShelf, Range::Switch);
+    op.b(r.highShelf, Range::Switch);
     for (int k = 0; k < 5; ++k) {
-        op.b(r.eqGain[k]);
-        op.b(r.eqQ[k]);
-        op.w(r.eqFreq[k]);
+        op.b(r.eqGain[k], Range::EqGain);
+        op.b(r.eqQ[k], Range::EqQ);
+        op.w(r.eqFreq[k], Range::Freq);
     }
 }
 
@@ -169,16 +202,16 @@ template <class Op, class Rec> void eqBlock(Op& op, Rec& r)
 template <class Op> void auxRows(Op& op)
 {
     for (int k = 0; k < 4; ++k) {
-        for (InputChannelData& r : AllData::inputData) op.b(r.auxPan[k]);
-        for (FxChannelData& r : AllData::fxData) op.b(r.auxPan[k]);
+        for (InputChannelData& r : AllData::inputData) op.b(r.auxPan[k], Range::Pan);
+        for (FxChannelData& r : AllData::fxData) op.b(r.auxPan[k], Range::Pan);
     }
     for (int k = 0; k < 4; ++k) {
-        for (InputChannelData& r : AllData::inputData) op.b(r.auxSendLevel[k]);
-        for (FxChannelData& r : AllData::fxData) op.b(r.auxSendLevel[k]);
+        for (InputChannelData& r : AllData::inputData) op.b(r.auxSendLevel[k], Range::SendLevel);
+        for (FxChannelData& r : AllData::fxData) op.b(r.auxSendLevel[k], Range::SendLevel);
     }
     for (int k = 0; k < 4; ++k) {
-        for (InputChannelData& r : AllData::inputData) op.b(r.auxSendTap[k]);
-        for (FxChannelData& r : AllData::fxData) op.b(r.auxSendTap[k]);
+        for (InputChannelData& r : AllData::inputData) op.b(r.auxSendTap[k], Range::Switch);
+        for (FxChannelData& r : AllData::fxData) op.b(r.auxSendTap[k], Range::Switch);
     }
 }
 
@@ -186,18 +219,18 @@ template <class Op> void auxRows(Op& op)
 // effect engines' two bytes of the right row.
 template <class Op, class F> void assignRows(Op& op, F fxRight)
 {
-    for (InputChannelData& r : AllData::inputData) op.b(r.assignL);
-    for (FxChannelData& r : AllData::fxData) op.b(r.assign);
-    for (int k = 0; k < 4; ++k) op.b(AllData::outputData[k].assignL);
-    for (InputChannelData& r : AllData::inputData) op.b(r.assignR);
+    for (InputChannelData& r : AllData::inputData) op.b(r.assignL, Range::Switch);
+    for (FxChannelData& r : AllData::fxData) op.b(r.assign, Range::Switch);
+    for (int k = 0; k < 4; ++k) op.b(AllData::outputData[k].assignL, Range::Switch);
+    for (InputChannelData& r : AllData::inputData) op.b(r.assignR, Range::Switch);
     for (FxChannelData& r : AllData::fxData) fxRight(r);
-    for (int k = 0; k < 4; ++k) op.b(AllData::outputData[k].assignR);
+    for (int k = 0; k < 4; ++k) op.b(AllData::outputData[k].assignR, Range::Switch);
 }
 
-template <class Op, class F> void inputRow(Op& op, int count, F field)
+template <class Op, class F> void inputRow(Op& op, int count, F field, Range range = Range::Any)
 {
     for (int ch = 0; ch < count; ++ch)
-        op.b(field(AllData::inputData[ch]));
+        op.b(field(AllData::inputData[ch]), range);
 }
 
 // Mute or PFL of channels 0-21.
@@ -229,6 +262,27 @@ int exactSection(const QByteArray& data, const QByteArray& marker, int size)
         return -1;
     const int from = start + marker.size();
     return data.indexOf(kSectionEnd, from) == from + size ? start : -1;
+}
+
+// The whole-state image, row by row.
+template <class Op> void stateImage(Op& op)
+{
+    inputRow(op, 15, [](InputChannelData& r) -> qint32& { return r.gain; }, Range::InputGain);
+    inputRow(op, 12, [](InputChannelData& r) -> qint32& { return r.phantom; }, Range::Switch);
+    inputRow(op, 12, [](InputChannelData& r) -> qint32& { return r.pad; }, Range::Switch);
+    inputRow(op, 12, [](InputChannelData& r) -> qint32& { return r.fxSend[0]; }, Range::SendLevel);
+    inputRow(op, 12, [](InputChannelData& r) -> qint32& { return r.fxSend[1]; }, Range::SendLevel);
+    auxRows(op);
+    assignRows(op, [&op](FxChannelData& r) { op.b(r.assign, Range::Switch); });
+    inputRow(op, 15, [](InputChannelData& r) -> qint32& { return r.pan; }, Range::Pan);
+    inputGroups(op);
+    for (FxChannelData& r : AllData::fxData)
+        eqPart(op, r);
+    outputGroups(op);
+    for (FxChannelData& r : AllData::fxData) {
+        op.b(r.presetNumber, Range::PresetNumber);
+        fxBody(op, r);
+    }
 }
 
 FxChannelData* currentEngine()
@@ -293,24 +347,22 @@ bool AllData::parseStateData(QByteArray& data)
 QByteArray AllData::getStateData()
 {
     Writer op;
-    inputRow(op, 15, [](InputChannelData& r) { return r.gain; });
-    inputRow(op, 12, [](InputChannelData& r) { return r.phantom; });
-    inputRow(op, 12, [](InputChannelData& r) { return r.pad; });
-    inputRow(op, 12, [](InputChannelData& r) { return r.fxSend[0]; });
-    inputRow(op, 12, [](InputChannelData& r) { return r.fxSend[1]; });
-    auxRows(op);
-    assignRows(op, [&op](FxChannelData& r) { op.b(r.assign); });
-    inputRow(op, 15, [](InputChannelData& r) { return r.pan; });
-    inputGroups(op);
-    for (FxChannelData& r : fxData)
-        eqPart(op, r);
-    outputGroups(op);
-    for (FxChannelData& r : fxData) {
-        op.b(r.presetNumber);
-        fxBody(op, r);
-    }
+    stateImage(op);
     STORE_LOG << "size" << op.bytes().size() << QString::fromLatin1(op.bytes().toHex());
     return op.bytes();
+}
+
+bool AllData::checkStateData(const QByteArray& image)
+{
+    if (image.size() != stateDataSize()) {
+        STORE_LOG << "state image refused: size" << image.size() << "of" << stateDataSize();
+        return false;
+    }
+    Checker op(image);
+    stateImage(op);
+    if (!op.ok())
+        STORE_LOG << "state image refused: value out of range at offset" << op.firstBad();
+    return op.ok();
 }
 
 QByteArray AllData::getEqBlockData()
@@ -366,6 +418,90 @@ bool AllData::isFxFile(const QByteArray& data)
     const int fxLength = kFxSectionStart.size() + FxBodySize + kSectionEnd.size();
     const int filterLength = kFilterSectionStart.size() + InputEqBlockSize + kSectionEnd.size();
     return fx < filter ? filter >= fx + fxLength : fx >= filter + filterLength;
+}
+
+namespace {
+
+// One row per AllData::Range, in its order.
+const AllData::ValueRange kRanges[int(Range::Count)] = {
+    {0, 0xFFFF},  // Any
+    {0, 127},     // Switch: 0 off, 127 on
+    {0, 250},     // Fader: the faders' slider travel
+    {0, 63},      // InputGain: the gain slider
+    {0, 250},     // SendLevel: effect and AUX send sliders
+    {0, 200},     // Pan: 100 centre, also the AUX pans
+    {20, 20000},  // Freq: cut filters and EQ bands, Hz
+    {0, 9},       // CutType: the chart's cut-filter types
+    {0, 240},     // EqGain: -12 to +12 dB
+    {3, 150},     // EqQ: Q 0.3 to 15.0
+    {0, 32},      // GateThreshold
+    {0, 56},      // CompThreshold
+    {0, 100},     // CompRatio
+    {0, 127},     // Time: attack, hold, release
+    {0, 100},     // Delay
+    {0, 5},       // Feedback: OFF, FB1 to FB5
+    {0, 40},      // PresetNumber: 0 none, 1-20 factory, 21-40 user
+    {0, 11},      // ReverbProgram
+    {0, 7},       // ModFxType
+    {0, 1},       // WahType
+    {0, 6},       // DistortionType
+    {0, 127},     // EffectParam: the effect blocks' sliders and value texts
+};
+
+} // namespace
+
+AllData::ValueRange AllData::valueRange(Range range)
+{
+    const int i = int(range);
+    return (i >= 0 && i < int(Range::Count)) ? kRanges[i] : kRanges[0];
+}
+
+bool AllData::inRange(Range range, int value)
+{
+    const ValueRange r = valueRange(range);
+    return value >= r.min && value <= r.max;
+}
+
+AllData::Range AllData::fxTypeRange(int k)
+{
+    switch (k) {
+    case 3: return Range::ReverbProgram;
+    case 4: return Range::ModFxType;
+    default: return Range::Any;
+    }
+}
+
+AllData::Range AllData::fxParamRange(int block, int element)
+{
+    int size = 0;
+    FxChannelData probe;
+    fxBlock(probe, block, &size);
+    if (element < 0 || element >= size)
+        return Range::Any;
+    if (element == 0)
+        return Range::Switch;
+    switch (block) {
+    case 0: return element == 4 ? Range::WahType : Range::EffectParam;
+    case 1: return element == 6 ? Range::DistortionType : element > 6 ? Range::Any : Range::EffectParam;
+    default: return Range::EffectParam;
+    }
+}
+
+bool AllData::checkFxFile(const QByteArray& data)
+{
+    if (!isFxFile(data)) {
+        STORE_LOG << "effect file refused: not a whole file of" << data.size() << "bytes";
+        return false;
+    }
+    bool found = false;
+    FxChannelData probe;
+    Checker fxOp(sectionBody(data, kFxSectionStart, &found));
+    fxBody(fxOp, probe);
+    Checker filterOp(sectionBody(data, kFilterSectionStart, &found));
+    eqBlock(filterOp, probe);
+    if (!fxOp.ok() || !filterOp.ok())
+        STORE_LOG << "effect file refused: value out of range at body offset" << fxOp.firstBad() << filterOp.firstBad();
+    return fxOp.ok() && filterOp.ok();
 }
 
 bool AllData::loadFxFileData(const QByteArray& data)

@@ -90,6 +90,31 @@ inline void fillTables()
         fill(AllData::outputData[o], o + 20);
 }
 
+// Values that differ per channel, each inside its field's range.
+inline void fillTablesInRange()
+{
+    for (int c = 0; c < AllData::InputCount; ++c) {
+        InputChannelData& r = AllData::inputData[c];
+        r.fader = 10 + c;
+        r.gain = c;
+        r.pan = 50 + c;
+        r.hpfFreq = 40 + c;
+        r.eqFreq[1] = 300 + c;
+        r.eqQ[2] = 20 + c;
+        r.compRatio = 3 * c;
+        r.auxSendLevel[2] = 200 + c;
+        r.auxPan[3] = 150 + c;
+        r.delay = c;
+    }
+    for (int o = 0; o < AllData::OutputCount; ++o) {
+        OutputChannelData& r = AllData::outputData[o];
+        r.fader = 100 + o;
+        r.eqQ[11] = 20 + o;
+        r.eqFreq[11] = 12000 + o;
+        r.delayR = o;
+    }
+}
+
 } // namespace dialogtest
 
 #endif // DIALOGTEST_H

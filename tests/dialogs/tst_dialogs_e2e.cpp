@@ -107,10 +107,14 @@ void E2eDialogs::storeAndRecallScene()
 
 void E2eDialogs::exportAndImport()
 {
+    // A random state holds values outside their ranges, which an import refuses:
+    // start from the factory state with a few settings of the console's own.
     e2e::Rig rig;
-    QVERIFY(rig.start({QStringLiteral("--status-ms"), QStringLiteral("0"), QStringLiteral("--random-state"),
-                       QStringLiteral("3")}));
+    QVERIFY(rig.start({QStringLiteral("--status-ms"), QStringLiteral("0")}));
     QVERIFY(rig.connectOnline());
+    QVERIFY(rig.emulator.command(QStringLiteral("echo 1 3 0 77")));
+    QVERIFY(rig.emulator.command(QStringLiteral("echo 1 18 0 201")));
+    QTRY_VERIFY_WITH_TIMEOUT(AllData::inputData[3].fader == 77 && AllData::outputData[1].fader == 201, 5000);
     PromptRecorder prompts;
     const QString path = QDir::current().filePath(QStringLiteral("data/whole.qv"));
 

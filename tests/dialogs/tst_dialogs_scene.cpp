@@ -4,6 +4,7 @@
 
 #include "dialogtest.h"
 #include "promptrecorder.h"
+#include "sizelimit.h"
 
 #include "load_save.h"
 
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using dialogtest::hex;
 
@@ -46,6 +49,66 @@ bool oneErrorBox(const PromptRecorder& prompts, QWidget* main)
         && prompts.boxes.first().title == QLatin1String("Brelt") && prompts.boxes.first().parent == main;
 }
 
+// Offsets of the image (input extras), one field of each range: field, offset,
+// two bytes, lowest and highest value.
+struct Field { const char* name; int offset; bool word; int low; int high; };
+const Field kStateFields[] = {
+    {"gain", 0, false, 0, 63},
+    {"phantom", 15, false, 0, 127},
+    {"effect send", 39, false, 0, 250},
+    {"AUX pan", 63, false, 0, 200},
+    {"AUX send", 131, false, 0, 250},
+    {"AUX tap", 199, false, 0, 127},
+    {"effect right assignment", 303, false, 0, 127},
+    {"pan", 309, false, 0, 200},
+    {"fader", 324, false, 0, 250},
+    {"low cut", 325, true, 20, 20000},
+    {"low-cut type", 327, false, 0, 9},
+    {"high cut", 328, true, 20, 20000},
+    {"EQ gain", 332, false, 0, 240},
+    {"EQ Q", 337, false, 3, 150},
+    {"band frequency", 342, true, 20, 20000},
+    {"high shelf", 353, false, 0, 127},
+    {"gate threshold", 354, false, 0, 32},
+    {"gate hold", 356, false, 0, 127},
+    {"compressor threshold", 359, false, 0, 56},
+    {"ratio", 360, false, 0, 100},
+    {"delay", 364, false, 0, 100},
+    {"phase", 365, false, 0, 127},
+    {"feedback", 366, false, 0, 5},
+    {"CH13 delay", 324 + 12 * 43 + 40, false, 0, 100},
+    {"FX2 Q", 963 + 30 + 17, false, 3, 150},
+    {"AUX1 fader", 1023, false, 0, 250},
+    {"AUX3/4 band 12", 1023 + 2 * 64 + 54, true, 20, 20000},
+    {"AUX1 delay right", 1023 + 62, false, 0, 100},
+    {"MAIN pan", 1343, false, 0, 200},
+    {"preset number", 1344, false, 0, 40},
+    {"reverb program", 1348, false, 0, 11},
+    {"mode effect type", 1349, false, 0, 7},
+    {"wah switch", 1350, false, 0, 127},
+    {"wah type", 1354, false, 0, 1},
+    {"distortion type", 1361, false, 0, 6},
+    {"pitch tone", 1365, false, 0, 127},
+    {"FX2 mode effect", 1391 + 46, false, 0, 127},
+};
+
+QByteArray withField(QByteArray image, const Field& f, int value)
+{
+    if (f.word) {
+        image[f.offset] = char((value >> 8) & 0xFF);
+        image[f.offset + 1] = char(value & 0xFF);
+    } else {
+        image[f.offset] = char(value & 0xFF);
+    }
+    return image;
+}
+
+QByteArray defaultImage()
+{
+    AllData::loadDefaults();
+    return AllData::getStateData();
+}
+
 } // namespace
 
 class TestScene : public QObject
@@ -72,6 +135,10 @@ private slots:
     void failedExport();
     void offline_data();
     void offline();
+    void failedExportKeepsEarlierFile();
+    void exportAddsSuffix_data();
+    void exportAddsSuffix();
+    void rangeEdgesAccepted();
     void drag();
 
 private:
@@ -284,7 +351,7 @@ void TestScene::exportThenImport()
 {
     PromptRecorder prompts;
     dialogtest::FrameLog log(dialog);
-    dialogtest::fillTables();
+    dialogtest::fillTablesInRange();
     const QByteArray image = AllData::getStateData();
     const QString path = QDir::current().filePath(QStringLiteral("data/scene one.qv"));
 
@@ -328,8 +395,9 @@ void TestScene::exportThenImport()
 
 void TestScene::badImport_data()
 {
-    const int size = AllData::getStateData().size();
-    QTest::addColumn<QByteArray>("content"); // written to the file unless "dir" or "missing"
+    const QByteArray good = defaultImage();
+    const int size = good.size();
+    QTest::addColumn<QByteArray>("content"); // written to the file unless a kind names another one
     QTest::addColumn<QString>("kind");
     QTest::newRow("empty") << QByteArray() << QString();
     QTest::newRow("short by one") << QByteArray(size - 1, 'x') << QString();
@@ -338,6 +406,19 @@ void TestScene::badImport_data()
     QTest::newRow("over the length field") << QByteArray(70000, 'x') << QString();
     QTest::newRow("directory") << QByteArray() << QStringLiteral("dir");
     QTest::newRow("missing") << QByteArray() << QStringLiteral("missing");
+    QTest::newRow("named pipe") << QByteArray() << QStringLiteral("fifo");
+    QTest::newRow("link to /dev/zero") << QByteArray() << QStringLiteral("zero");
+    QTest::newRow("big sparse file") << QByteArray() << QStringLiteral("sparse");
+    QTest::newRow("right size, all 0xFF") << QByteArray(size, '\xFF') << QString();
+    for (const Field& f : kStateFields) {
+        if (f.low > 0)
+            QTest::newRow(qPrintable(QStringLiteral("%1 below %2").arg(QLatin1String(f.name)).arg(f.low)))
+                << withField(good, f, f.low - 1) << QString();
+        QTest::newRow(qPrintable(QStringLiteral("%1 above %2").arg(QLatin1String(f.name)).arg(f.high)))
+            << withField(good, f, f.high + 1) << QString();
+    }
+    QTest::newRow("low cut 0 Hz") << withField(good, kStateFields[9], 0) << QString();
+    QTest::newRow("low cut 65535 Hz") << withField(good, kStateFields[9], 65535) << QString();
 }
 
 // Only an image of exactly the state size is uploaded.
@@ -348,10 +429,19 @@ void TestScene::badImport()
     PromptRecorder prompts;
     dialogtest::FrameLog log(dialog);
     const QString path = QDir::current().filePath(QStringLiteral("bad.qv"));
-    if (kind == QLatin1String("dir"))
+    if (kind == QLatin1String("dir")) {
         QVERIFY(QDir().mkpath(path));
-    else if (kind.isEmpty())
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (kind == QLatin1String("sparse")) {
+        QFile big(path);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(Q_INT64_C(1500) * 1024 * 1024));
+    } else if (kind.isEmpty()) {
         writeFile(path, content);
+    }
     AllData::sceneData = QByteArrayLiteral("earlier");
     AllData::inputData[0].linkPartner = 1;
     AllData::inputData[1].linkPartner = 0;
@@ -436,6 +526,81 @@ void TestScene::offline()
     // No export written.
     QCOMPARE(QFile::exists(path), mode == Load_Save::LoadMode);
     QVERIFY(!dialog->isVisible());
+}
+
+// A write that fails part way leaves the file it was to replace as it was.
+void TestScene::failedExportKeepsEarlierFile()
+{
+    PromptRecorder prompts;
+    const QString path = QDir::current().filePath(QStringLiteral("data/old.qv"));
+    QVERIFY(QDir().mkpath(QStringLiteral("data")));
+    const QByteArray earlier(3000, 'e');
+    writeFile(path, earlier);
+    prompts.fileAnswers << path;
+    dialog->setMode(Load_Save::SaveMode);
+    dialog->show();
+    {
+        SizeLimit limit(1024);
+        QVERIFY(limit.ok);
+        QTest::mouseClick(dialog->modeButton(100), Qt::LeftButton);
+    }
+    QCOMPARE(prompts.texts(), QStringList{QStringLiteral("数据保存失败!")});
+    QVERIFY(oneErrorBox(prompts, main));
+    QVERIFY(!prompts.texts().contains(QStringLiteral("数据保存完成!")));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), earlier);
+    // Nothing else is left behind in the folder.
+    QCOMPARE(QDir(QStringLiteral("data")).entryList(QDir::Files), QStringList{QStringLiteral("old.qv")});
+}
+
+void TestScene::exportAddsSuffix_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no suffix") << "data/mystate" << "data/mystate.qv";
+    QTest::newRow("with the suffix") << "data/show.qv" << "data/show.qv";
+    QTest::newRow("another suffix") << "data/show.bak" << "data/show.bak";
+    QTest::newRow("dot in the folder") << "data.v2/mystate" << "data.v2/mystate.qv";
+}
+
+void TestScene::exportAddsSuffix()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QVERIFY(QDir().mkpath(QFileInfo(typed).path()));
+    PromptRecorder prompts;
+    prompts.fileAnswers << QDir::current().filePath(typed);
+    dialog->setMode(Load_Save::SaveMode);
+    dialog->show();
+    QTest::mouseClick(dialog->modeButton(100), Qt::LeftButton);
+    QCOMPARE(prompts.texts(), QStringList{QStringLiteral("数据保存完成!")});
+    QVERIFY(QFile::exists(written));
+    QCOMPARE(QDir(QFileInfo(typed).path()).entryList(QDir::Files).size(), 1);
+}
+
+// A file whose fields all sit on an edge of their ranges is uploaded whole.
+void TestScene::rangeEdgesAccepted()
+{
+    for (bool high : {false, true}) {
+        PromptRecorder prompts;
+        dialogtest::FrameLog log(dialog);
+        QByteArray image = defaultImage();
+        for (const Field& f : kStateFields)
+            image = withField(image, f, high ? f.high : f.low);
+        // Reserved bytes are carried as they are.
+        image[1345] = char(0xFF);
+        image[1362] = char(0xFF);
+        const QString path = QDir::current().filePath(QStringLiteral("edges.qv"));
+        writeFile(path, image);
+        prompts.fileAnswers << path;
+        dialog->setMode(Load_Save::LoadMode);
+        dialog->show();
+        QTest::mouseClick(dialog->modeButton(100), Qt::LeftButton);
+        QVERIFY2(prompts.boxes.isEmpty(), high ? "high edges" : "low edges");
+        QCOMPARE(AllData::sceneData, image);
+        QCOMPARE(log.payloads.value(0), hex("F2 00") + image);
+    }
 }
 
 void TestScene::drag()

@@ -27,6 +27,7 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QtTest>
+#include <QStatusBar>
 
 #include <functional>
 
@@ -235,6 +236,8 @@ private slots:
     void busyUntilTheStateIsApplied();
     void dcaDialogOnWholeReload_data();
     void dcaDialogOnWholeReload();
+    void songNameAsText_data();
+    void songNameAsText();
 
 private:
     e2e::SettingsDir* settings = nullptr;
@@ -799,6 +802,53 @@ void DispatchStates::dcaDialogOnWholeReload()
     }
     QCOMPARE(frames.count(), 0);
     dca->close();
+}
+
+void DispatchStates::songNameAsText_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("image") << QByteArray("<img src=\"/usr/share/pixmaps/debian-logo.png\">");
+    QTest::newRow("link") << QByteArray("<a href=\"file:///etc/passwd\">here</a>");
+    QTest::newRow("wide image") << QByteArray("<img src=x width=5000 height=10>");
+    QTest::newRow("wide table") << QByteArray("<table width=5000><tr><td>x</td></tr></table>");
+    QTest::newRow("long plain name") << QByteArray(250, 'W');
+}
+
+// The console's song name is shown as its characters, and never widens the bar.
+void DispatchStates::songNameAsText()
+{
+    QFETCH(QByteArray, name);
+    MainWindowProbe probe(window);
+    probe.enter(Step::Online);
+    AllData::mp3Enabled = 1;
+    QMetaObject::invokeMethod(window, "Mp3ShowMode", Qt::DirectConnection, Q_ARG(bool, true));
+    probe.setMp3Status(-1);
+    // As wide as the screen lets the window be; the short name fits easily.
+    window->resize(1050, window->height());
+    QVERIFY(e2e::dispatch(window, statusBlock(mp3(1, 2, 1, 5, 100, "Short"))));
+    QApplication::processEvents();
+    QStatusBar* bar = window->statusBar();
+    QCOMPARE(bar->width(), window->width());
+    const int barWidth = bar->width();
+    const int windowWidth = window->width();
+    QVERIFY(e2e::dispatch(window, statusBlock(mp3(1, 2, 1, 5, 100, name))));
+    QApplication::processEvents();
+    QLabel* song = probe.songLabel();
+    QCOMPARE(song->textFormat(), Qt::PlainText);
+    const QString full = QStringLiteral("歌曲:") + QString::fromUtf8(name) + QLatin1Char(' ');
+    if (song->fontMetrics().horizontalAdvance(full) <= song->maximumWidth() - 4) {
+        QCOMPARE(song->text(), full);
+    } else {
+        // Elided: the start of the name, then the ellipsis.
+        QVERIFY2(song->text().endsWith(QChar(0x2026)), qPrintable(song->text()));
+        QVERIFY(full.startsWith(song->text().chopped(1)));
+    }
+    QVERIFY2(song->sizeHint().width() <= song->maximumWidth(), qPrintable(QString::number(song->sizeHint().width())));
+    QVERIFY(song->width() <= song->maximumWidth());
+    QVERIFY(song->maximumWidth() < windowWidth / 2);
+    QCOMPARE(window->width(), windowWidth);
+    QCOMPARE(bar->width(), barWidth);
+    QVERIFY2(bar->minimumSizeHint().width() <= barWidth, qPrintable(QString::number(bar->minimumSizeHint().width())));
 }
 
 QTEST_MAIN(DispatchStates)

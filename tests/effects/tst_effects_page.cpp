@@ -138,6 +138,7 @@ class TestEffectsPage : public QObject
 private slots:
     void initTestCase() { fxtest::quietStyleWarnings(); }
     void formAsBuilt();
+    void rangesMatchTheForm();
     void loading_data();
     void loading();
     void reloadKeepsThreeFootSwitchItems();
@@ -823,4 +824,44 @@ void TestEffectsPage::gainTenthsRoundTrip()
 }
 
 QTEST_MAIN(TestEffectsPage)
+// The store's ranges, which the imports check, take in every value the page's
+// controls can set.
+void TestEffectsPage::rangesMatchTheForm()
+{
+    Fixture f;
+    f.show(15);
+    const auto covers = [](AllData::Range r, int low, int high) {
+        const AllData::ValueRange v = AllData::valueRange(r);
+        return v.min <= low && high <= v.max;
+    };
+    int count = 0;
+    for (const EffectBlocks::Param* p = EffectBlocks::params(&count), *end = p + count; p != end; ++p) {
+        QSlider* slider = f.widget<QSlider>(p->slider);
+        const AllData::Range r = AllData::fxParamRange(p->block, p->element);
+        QVERIFY2(r == AllData::Range::EffectParam, p->slider);
+        QVERIFY2(covers(r, slider->minimum(), slider->maximum()), p->slider);
+    }
+    const AllData::ValueRange type = AllData::valueRange(AllData::fxTypeRange(EffectBlocks::ReverbDelay));
+    QCOMPARE(type.max + 1, f.widget<QComboBox>("comboBox_Reverb")->count());
+    QCOMPARE(AllData::valueRange(AllData::fxTypeRange(EffectBlocks::ModFx)).max + 1,
+             f.widget<QComboBox>("comboBox_Mode")->count());
+    QCOMPARE(AllData::valueRange(AllData::fxParamRange(EffectBlocks::WahWah, EffectBlocks::WahTypeElement)).max + 1,
+             int(EffectBlocks::WahTypes));
+    QCOMPARE(AllData::valueRange(AllData::fxParamRange(EffectBlocks::Distortion, EffectBlocks::DistortionTypeElement)).max
+                 + 1,
+             int(EffectBlocks::DistortionTypes));
+    for (int band = 1; band <= 5; ++band) {
+        QSlider* gain = f.widget<QSlider>(qPrintable(QStringLiteral("horizontalSlider_DB%1").arg(band)));
+        QCOMPARE(AllData::valueRange(AllData::Range::EqGain).min, gain->minimum());
+        QCOMPARE(AllData::valueRange(AllData::Range::EqGain).max, gain->maximum());
+        auto* q = f.widget<DDoubleSpinBox>(qPrintable(QStringLiteral("doubleSpinBox_Q%1").arg(band)));
+        QCOMPARE(AllData::valueRange(AllData::Range::EqQ).min, EqSection::qToRaw(float(q->minimum())));
+        QCOMPARE(AllData::valueRange(AllData::Range::EqQ).max, EqSection::qToRaw(float(q->maximum())));
+    }
+    QVERIFY(f.widget<QComboBox>("comboBox_L")->count() <= AllData::valueRange(AllData::Range::CutType).max + 1);
+    for (const char* send : { "horizontalSlider_AUX1_VOL_SEND", "horizontalSlider_MAIN_VOL_SEND" })
+        QCOMPARE(f.widget<QSlider>(send)->maximum(), AllData::valueRange(AllData::Range::SendLevel).max);
+    QCOMPARE(f.widget<QSlider>("horizontalSlider_Pan_AUX1")->maximum(), AllData::valueRange(AllData::Range::Pan).max);
+}
+
 #include "tst_effects_page.moc"

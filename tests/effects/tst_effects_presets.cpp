@@ -24,6 +24,9 @@
 #include "fxtestsupport.h"
 #include "loadfxmode.h"
 #include "promptrecorder.h"
+#include "sizelimit.h"
+
+#include <sys/stat.h>
 
 using Fixture = EditorFixture<EFF_View>;
 using fxtest::bytes;
@@ -110,11 +113,18 @@ private slots:
     void exportTruncatesAndReportsFailure();
     void importRejects_data();
     void importRejects();
+    void importSpecialFiles_data();
+    void importSpecialFiles();
+    void importEdgesAccepted();
+    void exportAddsSuffix_data();
+    void exportAddsSuffix();
+    void failedExportKeepsEarlierFile();
     void importReadOnlyFile();
     void actsOnPageEngineOnly();
     void cancelledDialogsDoNothing();
 
 private:
+    void importRefused(Fixture& f, const QString& path);
     QTemporaryDir dir;
     fxtest::OpenLink* link = nullptr;
 };
@@ -387,6 +397,38 @@ void TestEffectsPresets::importRejects_data()
     filterInEffect.replace(54, 5, QByteArray(5, '\0'));
     QTest::newRow("filter marker inside the effect body") << filterInEffect << true;
     QTest::newRow("unreadable") << QByteArray() << false;
+    // Well formed, with a value out of its range.
+    const auto with = [&good](std::initializer_list<std::pair<int, int>> bytes) {
+        QByteArray file = good;
+        for (const auto& b : bytes)
+            file[b.first] = char(b.second);
+        return file;
+    };
+    QTest::newRow("reverb program 77") << with({ { 8, 77 } }) << true;
+    QTest::newRow("reverb program 12") << with({ { 8, 12 } }) << true;
+    QTest::newRow("mode effect type 200") << with({ { 9, 200 } }) << true;
+    QTest::newRow("mode effect type 8") << with({ { 9, 8 } }) << true;
+    QTest::newRow("block switch 128") << with({ { 10, 128 } }) << true;
+    QTest::newRow("wah type 2") << with({ { 14, 2 } }) << true;
+    QTest::newRow("distortion type 99") << with({ { 21, 99 } }) << true;
+    QTest::newRow("distortion type 7") << with({ { 21, 7 } }) << true;
+    QTest::newRow("reverb parameter 255") << with({ { 31, 255 } }) << true;
+    QTest::newRow("mode parameter 128") << with({ { 50, 128 } }) << true;
+    QTest::newRow("pitch parameter 255") << with({ { 25, 255 } }) << true;
+    QTest::newRow("EQ switch 255") << with({ { 59, 255 } }) << true;
+    QTest::newRow("low cut 0 Hz") << with({ { 60, 0 }, { 61, 0 } }) << true;
+    QTest::newRow("low cut 19 Hz") << with({ { 60, 0 }, { 61, 19 } }) << true;
+    QTest::newRow("low-cut type 10") << with({ { 62, 10 } }) << true;
+    QTest::newRow("high cut 65535 Hz") << with({ { 63, 0xFF }, { 64, 0xFF } }) << true;
+    QTest::newRow("high cut 20001 Hz") << with({ { 63, 0x4E }, { 64, 0x21 } }) << true;
+    QTest::newRow("high-cut type 255") << with({ { 65, 255 } }) << true;
+    QTest::newRow("high shelf 200") << with({ { 67, 200 } }) << true;
+    QTest::newRow("gain +13.5 dB") << with({ { 68, 255 } }) << true;
+    QTest::newRow("gain 241") << with({ { 84, 241 } }) << true;
+    QTest::newRow("Q 0") << with({ { 69, 0 } }) << true;
+    QTest::newRow("Q 15.1") << with({ { 85, 151 } }) << true;
+    QTest::newRow("band at 0 Hz") << with({ { 74, 0 }, { 75, 0 } }) << true;
+    QTest::newRow("band at 65535 Hz") << with({ { 86, 0xFF }, { 87, 0xFF } }) << true;
 }
 
 void TestEffectsPresets::importRejects()
@@ -400,6 +442,46 @@ void TestEffectsPresets::importRejects()
         QVERIFY(writeFile(path, content));
     else
         QVERIFY(QDir(dir.path()).mkpath(path)); // a folder reads as nothing
+    importRefused(f, path);
+}
+
+void TestEffectsPresets::importSpecialFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("link to the zero device") << "zero";
+    QTest::newRow("big sparse file") << "sparse";
+    QTest::newRow("link to a 91-byte pipe name") << "fifo link";
+}
+
+// Neither a pipe nor a device is opened, and a big file is not read.
+void TestEffectsPresets::importSpecialFiles()
+{
+    QFETCH(QString, kind);
+    Fixture f;
+    f.show(16);
+    const QString path = dir.filePath(QString("special-%1.fx").arg(QTest::currentDataTag()));
+    QFile::remove(path);
+    if (kind == "fifo") {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == "zero") {
+        QVERIFY(QFile::link("/dev/zero", path));
+    } else if (kind == "sparse") {
+        QFile big(path);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(Q_INT64_C(1500) * 1024 * 1024));
+    } else {
+        const QString pipe = path + ".pipe";
+        QFile::remove(pipe);
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(QFile::link(pipe, path));
+    }
+    importRefused(f, path);
+    QFile::remove(path);
+}
+
+void TestEffectsPresets::importRefused(Fixture& f, const QString& path)
+{
     DeviceState::fxSectionData = QByteArray("stale");
     AllData::fxFileData = QByteArray("old");
     const FxChannelData before = fx(16);
@@ -414,6 +496,93 @@ void TestEffectsPresets::importRejects()
     QVERIFY(f.frames.isEmpty());
     QCOMPARE(std::memcmp(&before, &fx(16), sizeof before), 0);
     QCOMPARE(DeviceState::fxSectionData, QByteArray("stale"));
+}
+
+// A file with every field on an edge of its range is applied and uploaded;
+// reserved bytes are carried as they are.
+void TestEffectsPresets::importEdgesAccepted()
+{
+    for (bool high : { false, true }) {
+        Fixture f;
+        f.show(16);
+        DeviceState::currentChannel = 16;
+        QByteArray file = AllData::getFxFileData();
+        const auto put = [&file](int at, int low, int highValue, bool h) { file[at] = char(h ? highValue : low); };
+        put(8, 0, 11, high);                 // reverb program
+        put(9, 0, 7, high);                  // mode effect type
+        for (int at = 10; at <= 50; ++at)    // switches and parameters
+            put(at, 0, 127, high);
+        put(14, 0, 1, high);                 // wah type
+        put(21, 0, 6, high);                 // distortion type
+        file[5] = file[6] = file[7] = file[22] = file[23] = char(0xFF); // reserved
+        put(59, 0, 127, high);
+        for (int at : { 60, 63, 70, 74, 78, 82, 86 }) {
+            file[at] = char(high ? 0x4E : 0x00);
+            file[at + 1] = char(high ? 0x20 : 0x14);
+        }
+        put(62, 0, 9, high);
+        put(65, 0, 9, high);
+        put(66, 0, 127, high);
+        put(67, 0, 127, high);
+        for (int band = 0; band < 5; ++band) {
+            put(68 + 4 * band, 0, 240, high);
+            put(69 + 4 * band, 3, 150, high);
+        }
+        const QString path = dir.filePath(high ? "high.fx" : "low.fx");
+        QVERIFY(writeFile(path, file));
+        PromptRecorder prompts;
+        prompts.fileAnswers << path;
+        withDialog(f, [](LoadFxMode* d) { d->findChild<QPushButton*>("Mode_PC")->click(); });
+        QCOMPARE(prompts.texts(), QStringList{ "数据调用完成!" });
+        QCOMPARE(f.payloads().size(), 2);
+        DeviceState::currentChannel = 16;
+        QCOMPARE(AllData::getFxFileData().toHex(), file.toHex());
+    }
+}
+
+void TestEffectsPresets::exportAddsSuffix_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no suffix") << "mypreset" << "mypreset.fx";
+    QTest::newRow("with the suffix") << "mine.fx" << "mine.fx";
+    QTest::newRow("another suffix") << "mine.txt" << "mine.txt";
+}
+
+void TestEffectsPresets::exportAddsSuffix()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QTemporaryDir out;
+    Fixture f;
+    f.show(15);
+    PromptRecorder prompts;
+    prompts.fileAnswers << out.filePath(typed);
+    trigger(f, "导出到电脑");
+    QCOMPARE(prompts.texts(), QStringList{ "数据保存完成!" });
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{ written });
+    QCOMPARE(readAll(out.filePath(written)), AllData::getFxFileData());
+}
+
+// A write that fails part way leaves the file it was to replace as it was.
+void TestEffectsPresets::failedExportKeepsEarlierFile()
+{
+    QTemporaryDir out;
+    Fixture f;
+    f.show(15);
+    const QString path = out.filePath("old.fx");
+    const QByteArray earlier(500, 'e');
+    QVERIFY(writeFile(path, earlier));
+    PromptRecorder prompts;
+    prompts.fileAnswers << path;
+    {
+        SizeLimit limit(50);
+        QVERIFY(limit.ok);
+        trigger(f, "导出到电脑");
+    }
+    QCOMPARE(prompts.texts(), QStringList{ "数据保存中，出现未知错误!" });
+    QCOMPARE(readAll(path), earlier);
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{ "old.fx" });
 }
 
 void TestEffectsPresets::importReadOnlyFile()

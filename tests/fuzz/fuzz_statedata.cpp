@@ -1,17 +1,40 @@
 // Console dump parser on arbitrary bytes: never reads past the input, applies
 // only complete dumps, and the state image built afterwards mirrors the dump.
+// The same bytes also go through the whole-state import's checks: read only as
+// a file of the image's size, accepted only with every value in range.
 #include <cstdint>
 #include <cstdlib>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 
 #include "alldata.h"
 
 namespace {
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+bool readAsFile(const QByteArray& bytes, QByteArray* read)
+{
+    static const QString path =
+        QDir::temp().filePath(QStringLiteral("fuzz_statedata.%1.qv").arg(QCoreApplication::applicationPid()));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        abort();
+    file.close();
+    const bool ok = AllData::readFormatFile(path, AllData::stateDataSize(), read);
+    QFile::remove(path);
+    return ok;
+}
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     qInstallMessageHandler(quiet);
+    // The image of the start-up tables is an image the import takes.
+    AllData::loadDefaults();
+    if (!AllData::checkStateData(AllData::getStateData()))
+        abort();
     return 0;
 }
 
@@ -25,6 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DeviceState::deviceId = extras ? QByteArray("\x12\x16", 2) : QByteArray("\x00\x00", 2);
     const QByteArray original(reinterpret_cast<const char*>(data + 1), int(size - 1));
     QByteArray dump = original;
+
+    const int imageSize = AllData::stateDataSize();
+    QByteArray read;
+    const bool readOk = readAsFile(original, &read);
+    if (readOk != (original.size() == imageSize) || read != (readOk ? original : QByteArray()))
+        abort();
+    const bool takesImage = AllData::checkStateData(original);
+    if (takesImage && original.size() != imageSize)
+        abort();
 
     const int layout = extras ? AllData::StateDumpSizeExtra : AllData::StateDumpSize;
     const bool applied = AllData::parseStateData(dump);

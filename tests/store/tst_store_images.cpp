@@ -1,5 +1,7 @@
 // Console dump, whole-state image, EQ block and effect-preset file.
 #include <QtTest>
+#include <QDir>
+#include <QFile>
 
 #include <cstring>
 
@@ -99,6 +101,8 @@ class TestStoreImages : public QObject
 {
     Q_OBJECT
 private slots:
+    void fuzzSeedsAccepted_data();
+    void fuzzSeedsAccepted();
     void dumpPlacement_data();
     void dumpPlacement();
     void dumpLength_data();
@@ -610,4 +614,33 @@ void TestStoreImages::fxFileCheck()
 }
 
 QTEST_GUILESS_MAIN(TestStoreImages)
+// The fuzz targets' seed files that stand for good files pass the import checks.
+void TestStoreImages::fuzzSeedsAccepted_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("image");
+    const QString root = QStringLiteral(ORVEK_SOURCE_DIR "/tests/fuzz/corpus/");
+    for (const QString& name : QDir(root + "fuzz_fxfile").entryList(QDir::Files))
+        QTest::newRow(qPrintable(name)) << root + "fuzz_fxfile/" + name << false;
+    for (const QString& name : QDir(root + "fuzz_statedata").entryList({ "image_*" }, QDir::Files))
+        QTest::newRow(qPrintable(name)) << root + "fuzz_statedata/" + name << true;
+}
+
+void TestStoreImages::fuzzSeedsAccepted()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, image);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray seed = file.readAll();
+    QVERIFY(!seed.isEmpty());
+    if (image) {
+        // First byte bit 0: the identity 18 22.
+        DeviceState::deviceId = (seed.at(0) & 1) ? QByteArray("\x12\x16", 2) : QByteArray(2, '\0');
+        QVERIFY(AllData::checkStateData(seed.mid(1)));
+    } else {
+        QVERIFY(AllData::checkFxFile(seed.mid(1)));
+    }
+}
+
 #include "tst_store_images.moc"
