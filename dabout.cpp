@@ -4,6 +4,10 @@
 #include "alldata.h"
 
 #include <QLabel>
+#include <QLayout>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QtMath>
 
 DAbout::DAbout(QWidget* parent)
     : QDialog(parent)
@@ -12,6 +16,22 @@ DAbout::DAbout(QWidget* parent)
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     ui->setupUi(this);
     ui->textBrowser->setText(aboutText());
+}
+
+void DAbout::showEvent(QShowEvent* event)
+{
+    fitHeightToText();
+    QDialog::showEvent(event);
+}
+
+// The form's height is the least; where this platform's font needs more for the
+// three lines, the box grows to show them all.
+void DAbout::fitHeightToText()
+{
+    QTextBrowser* b = ui->textBrowser;
+    const int need = minimumHeight() - b->viewport()->height() + qCeil(b->document()->size().height());
+    if (need > minimumHeight())
+        setFixedSize(minimumWidth(), need);
 }
 
 DAbout::~DAbout()

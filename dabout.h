@@ -20,7 +20,12 @@ public:
     // The text shown, in the current language.
     static QString aboutText();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void fitHeightToText();
+
     Ui::DAbout* ui;
 };
 

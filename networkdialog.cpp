@@ -14,6 +14,10 @@ NetWorkDialog::NetWorkDialog(QWidget* parent)
     ui->setupUi(this);
     ui->label_T_IP->setText(QLabel::tr("目标IP地址："));
     ui->label_T_PORT->setText(QLabel::tr("目标端口号："));
+    // The two fields line up whatever the captions' widths.
+    const int captionWidth = qMax(ui->label_T_IP->sizeHint().width(), ui->label_T_PORT->sizeHint().width());
+    ui->label_T_IP->setMinimumWidth(captionWidth);
+    ui->label_T_PORT->setMinimumWidth(captionWidth);
     ui->lineEdit_net->setIpText(AllData::netTarget.ip);
     ui->lineEdit_num->setText(AllData::netTarget.port);
 }

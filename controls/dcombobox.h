@@ -1,4 +1,4 @@
-// Combo box that leaves the wheel to the page.
+// Combo box that leaves the wheel to the page and is as wide as its items need.
 #pragma once
 
 #include <QComboBox>

@@ -190,8 +190,9 @@ void Load_Save::applyMode()
     }
 }
 
-void Load_Save::showEvent(QShowEvent*)
+void Load_Save::showEvent(QShowEvent* event)
 {
+    QDialog::showEvent(event); // opens over the main window
     applyMode();
 }
 

@@ -1,4 +1,5 @@
 #include "eff_view.h"
+#include "combowidthfit.h"
 #include "ui_eff_view.h"
 
 #include "alldata.h"
@@ -74,6 +75,7 @@ EFF_View::EFF_View(Chartview* chart, QWidget* parent)
     for (QComboBox* box : { static_cast<QComboBox*>(ui->comboBox_FootSW), static_cast<QComboBox*>(ui->comboBox_Reverb),
                             static_cast<QComboBox*>(ui->comboBox_Mode) })
         attachPopupList(box, this);
+    ComboWidthFit::install(ui->comboBox_FootSW);
 
     footSwitchItems << QStringLiteral("FX1") << QStringLiteral("FX2") << QStringLiteral("FX1 + FX2");
 

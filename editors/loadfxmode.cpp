@@ -52,7 +52,7 @@ QPushButton* LoadFxMode::modeButton(int i) const
 
 void LoadFxMode::showEvent(QShowEvent* event)
 {
-    Q_UNUSED(event);
+    QDialog::showEvent(event); // opens over the main window
     shown = true;
     highlightCurrentMode();
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Captures every page and dialog, in both languages, under Xvfb with the project's
-# fontconfig file: the window at 1280 x 720, then maximised on a larger screen.
+# fontconfig file: the window at 1280 x 720 on a larger screen, then maximised.
 #   bash scripts/capture-screens.sh [OUTDIR [BUILDDIR]]
 # The capture program writes its settings file (127.0.0.1) before the window exists.
 set -euo pipefail
@@ -14,5 +14,5 @@ mkdir -p "$out"
 # ORVEK_FONTCONFIG replaces the project's fontconfig file (e.g. to see the checks fail without CJK fonts).
 export FONTCONFIG_FILE="${ORVEK_FONTCONFIG:-$root/resources/fonts.conf}"
 export QT_QPA_PLATFORM=xcb
-xvfb-run -a -s "-screen 0 1280x720x24" "$capture" "$out"
+xvfb-run -a -s "-screen 0 1600x1000x24" "$capture" "$out"
 xvfb-run -a -s "-screen 0 1920x1080x24" "$capture" "$out" --maximised

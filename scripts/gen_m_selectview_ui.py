@@ -262,9 +262,9 @@ def frame_props(min_size, max_size, sheet, shape="QFrame::StyledPanel"):
     prop("frameShadow", enum("QFrame::Raised"))
 
 
-def title_label(name, text):
+def title_label(name, text, max_size=(60, 30)):
     with widget("QLabel", name):
-        props((60, 30), (60, 30), font=(10, True), sheet=TITLE, text=text, align="Qt::AlignCenter")
+        props((60, 30), max_size, font=(10, True), sheet=TITLE, text=text, align="Qt::AlignCenter")
 
 
 def button(name, text, sheet, size=(60, 30), policy=("Fixed", "Fixed"), font=None):
@@ -404,7 +404,8 @@ def stereo_strip(s, item):
     with widget("QFrame", s["frame"], item):
         frame_props((80, 280), (80, MAX), STRIP_FRAME)
         with layout("QVBoxLayout", spacing=2, margins=(8, 8, 8, 8)):
-            title_label(s["title"], s["text"])
+            # the digital strip's title may take the strip's whole inner width
+            title_label(s["title"], s["text"], (64, 30) if s["title"] == "label_T_Digital" else (60, 30))
             button(s["enter"], "进入", ENTER)
             button(s["mute"], "静音", MUTE)
             button(s["pfl"], "监听", PFL)

@@ -72,7 +72,7 @@ void TestDca::cleanup()
 
 void TestDca::form()
 {
-    QCOMPARE(dialog->size(), QSize(645, 356));
+    QCOMPARE(dialog->size(), QSize(646, 380)); // room for the fixed inner geometry
     QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
     QVERIFY(!(dialog->windowFlags() & Qt::WindowContextHelpButtonHint));
     QVERIFY(!dialog->isShown());

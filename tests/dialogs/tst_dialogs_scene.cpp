@@ -123,6 +123,7 @@ private slots:
     void buttons_data();
     void buttons();
     void highlight();
+    void opensOverMainWindow();
     void captions_data();
     void captions();
     void modeChangeWhileShown();
@@ -256,6 +257,10 @@ void TestScene::highlight()
     QVERIFY(highlighted(*dialog, 7));
     QCOMPARE(highlightCount(*dialog), 1);
     QCOMPARE(dialog->highlightedMode(), 7);
+    // Each button keeps its form's font, highlighted or not.
+    QCOMPARE(dialog->modeButton(2)->font().pointSize(), 12);
+    QCOMPARE(dialog->modeButton(6)->font().pointSize(), 12);
+    QCOMPARE(dialog->modeButton(2)->font().family(), dialog->modeButton(3)->font().family());
 
     // A store does not move it; a mode outside 1..100 leaves it where it was.
     dialog->setMode(Load_Save::SaveMode);
@@ -264,6 +269,17 @@ void TestScene::highlight()
     dialog->show();
     QVERIFY(highlighted(*dialog, 7));
     QCOMPARE(highlightCount(*dialog), 1);
+}
+
+// Shown over its main window, wherever that stands.
+void TestScene::opensOverMainWindow()
+{
+    main->setGeometry(100, 80, 650, 500); // within the offscreen screen
+    QTest::qWait(50);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QVERIFY2(main->frameGeometry().contains(dialog->frameGeometry()),
+             qPrintable(QStringLiteral("dialog at %1,%2").arg(dialog->x()).arg(dialog->y())));
 }
 
 void TestScene::captions_data()

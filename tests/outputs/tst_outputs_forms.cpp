@@ -432,7 +432,7 @@ void OutputsForms::properties_data()
         row(form, "label_LCut", "text", QStringLiteral("100Hz"));
         row(form, "label_HCut", "text", QStringLiteral("100Hz"));
         row(form, "label_T_GAIN", "text", QStringLiteral("增益(dB)："));
-        row(form, "label_T_GAIN", "minimumSize", QSize(55, 20));
+        row(form, "label_T_GAIN", "maximumSize", QSize(kMax, 20)); // as wide as its caption needs
         row(form, "label_T_FREQ", "text", QStringLiteral("频率(Hz)："));
         row(form, "label_T_Q", "text", QStringLiteral("Q值："));
         row(form, "label_T_Q", "maximumSize", QSize(55, 20));

@@ -11,6 +11,14 @@
 #include "outputview.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabWidget>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -22,6 +30,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTextStream>
 #include <QToolButton>
 #include <QTranslator>
@@ -32,6 +41,7 @@ namespace {
 
 QString outDir;
 QString prefix;
+QWidget* mainWindow = nullptr;
 int failures = 0;
 
 void settle(int ms = 300)
@@ -45,6 +55,97 @@ QString oneLine(QString s)
     s.replace(QLatin1Char('\t'), QLatin1Char(' '));
     s.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return s;
+}
+
+// The room a widget gives its text: font metrics against the contents rect.
+int roomOf(QWidget* c)
+{
+    if (auto* l = qobject_cast<QLabel*>(c)) {
+        if (l->wordWrap() || Qt::mightBeRichText(l->text()) || !l->pixmap(Qt::ReturnByValue).isNull())
+            return 0;
+        return l->contentsRect().width() - 2 * l->margin() - qMax(0, l->indent());
+    }
+    if (auto* b = qobject_cast<QPushButton*>(c)) {
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.features = b->isDefault() ? QStyleOptionButton::DefaultButton : QStyleOptionButton::None;
+        opt.icon = b->icon();
+        opt.iconSize = b->iconSize();
+        int room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width();
+        if (!b->icon().isNull())
+            room -= b->iconSize().width() + 4;
+        return room;
+    }
+    if (auto* b = qobject_cast<QToolButton*>(c)) {
+        // What the style adds around empty contents is the button's chrome.
+        QStyleOptionToolButton opt;
+        opt.initFrom(b);
+        opt.toolButtonStyle = Qt::ToolButtonTextOnly;
+        opt.features = QStyleOptionToolButton::None;
+        const int chrome = b->style()->sizeFromContents(QStyle::CT_ToolButton, &opt, QSize(0, 0), b).width();
+        int room = b->width() - chrome;
+        if (!b->icon().isNull() && b->toolButtonStyle() != Qt::ToolButtonTextOnly)
+            room -= b->iconSize().width() + 4;
+        return room;
+    }
+    if (auto* b = qobject_cast<QRadioButton*>(c)) {
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        return b->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, b).width();
+    }
+    if (auto* b = qobject_cast<QCheckBox*>(c)) {
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        return b->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, b).width();
+    }
+    if (auto* box = qobject_cast<QComboBox*>(c)) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(box);
+        opt.editable = box->isEditable();
+        opt.frame = box->hasFrame();
+        return box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box).width();
+    }
+    return 0;
+}
+
+// The texts a widget draws on one line each: a caption, a button's text, every combo item.
+QStringList textsOf(QWidget* c)
+{
+    if (auto* l = qobject_cast<QLabel*>(c))
+        return {l->text()};
+    if (auto* b = qobject_cast<QAbstractButton*>(c))
+        return {b->text()};
+    if (auto* box = qobject_cast<QComboBox*>(c)) {
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        return items;
+    }
+    return {};
+}
+
+// The ancestor whose edge cuts part of the widget off, up to the window; the edge
+// of a scroll area's viewport is meant to cut, so the walk stops there.
+QWidget* cuttingAncestor(QWidget* c, QWidget* top)
+{
+    QRect r(QPoint(0, 0), c->size());
+    QWidget* w = c;
+    while (w != top && w->parentWidget()) {
+        QWidget* p = w->parentWidget();
+        r.translate(w->pos());
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(p->parentWidget()))
+            if (area->viewport() == p)
+                return nullptr;
+        if (!QRect(QPoint(0, 0), p->size()).contains(r))
+            return p;
+        w = p;
+    }
+    return nullptr;
+}
+
+QString nameOf(QWidget* w)
+{
+    return w->objectName().isEmpty() ? QLatin1String(w->metaObject()->className()) : w->objectName();
 }
 
 void save(QWidget* w, const QString& name)
@@ -64,30 +165,45 @@ void save(QWidget* w, const QString& name)
         return;
     QTextStream out(&f);
     out.setCodec("UTF-8");
-    out << "window\t" << w->metaObject()->className() << "\t0\t0\t" << w->width() << '\t' << w->height() << "\t0\t1\t"
-        << oneLine(w->windowTitle()) << '\n';
+    // The window row gives the window's frame on the screen, the next the main window's.
+    const QRect frame = w->frameGeometry();
+    out << "window\t" << w->metaObject()->className() << '\t' << frame.x() << '\t' << frame.y() << '\t' << w->width()
+        << '\t' << w->height() << "\t0\t1\t-\t" << oneLine(w->windowTitle()) << '\n';
+    const QRect mainFrame = mainWindow ? mainWindow->frameGeometry() : QRect();
+    out << "mainwindow\tMainWindow\t" << mainFrame.x() << '\t' << mainFrame.y() << '\t' << mainFrame.width() << '\t'
+        << mainFrame.height() << "\t0\t1\t-\t\n";
     const auto children = w->findChildren<QWidget*>();
     for (QWidget* c : children) {
         if (c->objectName().isEmpty() || !c->isVisibleTo(w) || c->width() <= 0 || c->height() <= 0)
             continue;
-        QString text;
-        int room = 0;
-        if (auto* l = qobject_cast<QLabel*>(c)) {
-            text = l->text();
-            if (!l->wordWrap() && !Qt::mightBeRichText(text))
-                room = l->contentsRect().width() - 2 * l->margin() - l->indent();
-        } else if (auto* b = qobject_cast<QAbstractButton*>(c)) {
-            text = b->text();
-            room = b->width() - (b->icon().isNull() ? 4 : b->iconSize().width() + 4);
+        const QStringList texts = textsOf(c);
+        const int room = roomOf(c);
+        // 1 where a one-line text is wider than the room it has; the widest such text is shown
+        QString text = texts.value(0);
+        int clipped = 0;
+        for (const QString& t : texts) {
+            if (t.isEmpty() || room <= 0)
+                continue;
+            const QStringList lines = t.split(QLatin1Char('\n'));
+            for (const QString& line : lines)
+                if (c->fontMetrics().horizontalAdvance(line) > room) {
+                    clipped = 1;
+                    text = t;
+                }
         }
-        // 1 where a one-line caption is wider than the room it has
-        const int advance = text.isEmpty() ? 0 : c->fontMetrics().horizontalAdvance(text.split(QLatin1Char('\n')).first());
-        const int clipped = room > 0 && !text.contains(QLatin1Char('\n')) && advance > room ? 1 : 0;
+        // a text box's lines all within its viewport
+        if (auto* te = qobject_cast<QTextEdit*>(c)) {
+            text = te->toPlainText();
+            if (te->document()->size().height() > te->viewport()->height())
+                clipped = 1;
+        }
         // 1 where nothing hides part of the widget (a scroll area's edge, a sibling)
         const int whole = c->visibleRegion() == QRegion(c->rect()) ? 1 : 0;
+        QWidget* cutBy = cuttingAncestor(c, w);
         const QPoint p = c->mapTo(w, QPoint(0, 0));
         out << c->objectName() << '\t' << c->metaObject()->className() << '\t' << p.x() << '\t' << p.y() << '\t'
-            << c->width() << '\t' << c->height() << '\t' << clipped << '\t' << whole << '\t' << oneLine(text) << '\n';
+            << c->width() << '\t' << c->height() << '\t' << clipped << '\t' << whole << '\t'
+            << (cutBy ? nameOf(cutBy) : QStringLiteral("-")) << '\t' << oneLine(text) << '\n';
     }
 }
 
@@ -149,6 +265,28 @@ void modeless(const QString& name, const std::function<void()>& trigger)
     settle(100);
 }
 
+// The effect section in view, once per tab: only the current tab's page is laid out.
+void captureEffectTabs(MainWindow* w)
+{
+    QTabWidget* tabs = nullptr;
+    for (QTabWidget* t : w->findChildren<QTabWidget*>(QStringLiteral("tabWidget")))
+        if (t->isVisibleTo(w))
+            tabs = t;
+    if (!tabs) {
+        qWarning("capture: no effect tabs");
+        ++failures;
+        return;
+    }
+    if (auto* fx = tabs->window()->findChild<QPushButton*>(QStringLiteral("pushButton_Fx")))
+        fx->click();
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        settle(300);
+        save(w, QStringLiteral("workspace-effect-tab%1").arg(i));
+    }
+    tabs->setCurrentIndex(0);
+}
+
 void captureWorkspace(MainWindow* w, bool all)
 {
     struct Page { int channel; const char* name; };
@@ -160,6 +298,8 @@ void captureWorkspace(MainWindow* w, bool all)
         save(w, QLatin1String(p.name));
         if (!all)
             return;
+        if (p.channel == 15)
+            captureEffectTabs(w);
     }
 }
 
@@ -228,6 +368,7 @@ int main(int argc, char** argv)
         return 1;
     }
     MainWindow* w = rig.window;
+    mainWindow = w;
     QTranslator translator;
     translator.load(QStringLiteral(":/translations/ch.qm"));
     app.installTranslator(&translator);
@@ -239,7 +380,8 @@ int main(int argc, char** argv)
         if (w->size() != avail.size())
             w->setGeometry(avail); // no window manager under Xvfb
     } else {
-        w->resize(1280, 720);
+        // Off the screen's corner, so that a dialog left at the corner is outside the window.
+        w->setGeometry(120, 100, 1280, 720);
     }
     settle();
     if (!rig.connectOnline()) {

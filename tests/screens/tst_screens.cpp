@@ -1,6 +1,7 @@
 // Runs the capture script under Xvfb and checks every picture as a user would see it:
-// drawn, coloured where the forms colour it, Chinese captions drawn as glyphs,
-// captions not clipped, controls not overlapping and every screen within 1280 x 720.
+// drawn, coloured where the forms colour it, Chinese captions drawn as glyphs, no text
+// wider than its room, nothing cut by an ancestor's edge, controls not overlapping,
+// every screen within 1280 x 720 and every dialog over the main window.
 
 #include <QColor>
 #include <QFile>
@@ -22,29 +23,17 @@ struct Drawn
     QRect rect;
     bool clipped = false;
     bool whole = false;
+    QString cutBy; // the ancestor whose edge cuts the widget, or empty
     QString text;
 };
 
-const char* const kScreens[] = {"overview",         "workspace-input",  "workspace-digital", "workspace-stereo",
-                                "workspace-effect", "workspace-aux",    "workspace-main",    "copy-input",
-                                "copy-output",      "preset",           "feedback",          "dca",
-                                "scene-recall",     "scene-store",      "network",           "about"};
+const char* const kScreens[] = {"overview",         "workspace-input",       "workspace-digital",     "workspace-stereo",
+                                "workspace-effect", "workspace-effect-tab0", "workspace-effect-tab1", "workspace-effect-tab2",
+                                "workspace-effect-tab3", "workspace-effect-tab4", "workspace-aux", "workspace-main",
+                                "copy-input",       "copy-output",           "preset",                "feedback",
+                                "dca",              "scene-recall",          "scene-store",           "network",
+                                "about"};
 const char* const kMaximised[] = {"overview", "workspace-input"};
-
-// Captions wider than the fixed width their form gives them.
-const char* const kFixedNarrow[] = {
-    "label_T_GAIN",   "label_T_FREQ",    "label_T_GAIN_2",   "label_T_Delay",     "label_T_FB",
-    "label_T_PAN",    "label_T_ATTACK",  "label_T_RELEASE",  "label_T_ATTACK_2",  "label_T_RELEASE_2",
-    "label_Attack_T", "label_Release_T", "label_7",          "label_T_Digital",   "toolButton_Reset",
-    "label_Distortion_Resonance_T"};
-
-bool fixedNarrow(const QString& name)
-{
-    for (const char* n : kFixedNarrow)
-        if (name == QLatin1String(n))
-            return true;
-    return false;
-}
 
 int distance(QRgb a, QRgb b)
 {
@@ -156,6 +145,8 @@ private slots:
     void colours();
     void chineseGlyphs_data();
     void chineseGlyphs();
+    void lineUp_data();
+    void lineUp();
 
 private:
     QImage image(const QString& screen);
@@ -202,10 +193,11 @@ QList<Drawn> TestScreens::drawn(const QString& screen)
     in.setCodec("UTF-8");
     while (!in.atEnd()) {
         const QStringList c = in.readLine().split(QLatin1Char('\t'));
-        if (c.size() < 9)
+        if (c.size() < 10)
             continue;
         list.append({c[0], c[1], QRect(c[2].toInt(), c[3].toInt(), c[4].toInt(), c[5].toInt()), c[6] == QLatin1String("1"),
-                     c[7] == QLatin1String("1"), c.mid(8).join(QLatin1Char(' '))});
+                     c[7] == QLatin1String("1"), c[8] == QLatin1String("-") ? QString() : c[8],
+                     c.mid(9).join(QLatin1Char(' '))});
     }
     return list;
 }
@@ -262,9 +254,26 @@ void TestScreens::everyScreen()
     }
     QStringList clipped;
     for (const Drawn& d : list)
-        if (d.clipped && !fixedNarrow(d.name))
+        if (d.clipped)
             clipped << d.name + QStringLiteral(" \"") + d.text + QLatin1Char('"');
     QVERIFY2(clipped.isEmpty(), qPrintable(QStringLiteral("clipped: ") + clipped.join(QStringLiteral(", "))));
+
+    // No widget reaches over an ancestor's edge (a scroll area's viewport aside).
+    QStringList cut;
+    for (const Drawn& d : list)
+        if (!d.cutBy.isEmpty() && !d.name.startsWith(QLatin1String("qt_")))
+            cut << d.name + QStringLiteral(" by ") + d.cutBy;
+    QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("cut: ") + cut.join(QStringLiteral(", "))));
+
+    // A dialog opens within the main window's frame.
+    if (list.first().cls != QLatin1String("MainWindow")) {
+        QVERIFY(list.size() > 1 && list.at(1).name == QLatin1String("mainwindow"));
+        const QRect main = list.at(1).rect;
+        QVERIFY2(main.contains(window),
+                 qPrintable(QStringLiteral("dialog at %1,%2 %3x%4 outside the main window at %5,%6 %7x%8")
+                                .arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height())
+                                .arg(main.x()).arg(main.y()).arg(main.width()).arg(main.height())));
+    }
 
     // No two wholly visible controls overlap (Qt's own inner parts, named qt_..., aside).
     static const QSet<QString> controls = {
@@ -274,7 +283,7 @@ void TestScreens::everyScreen()
         QStringLiteral("DDoubleSpinBox"), QStringLiteral("QCheckBox")};
     QList<Drawn> shown;
     for (const Drawn& d : list)
-        if (d.whole && controls.contains(d.cls) && !d.name.startsWith(QLatin1String("qt_")))
+        if (d.whole && d.name != QLatin1String("mainwindow") && controls.contains(d.cls) && !d.name.startsWith(QLatin1String("qt_")))
             shown.append(d);
     QStringList overlaps;
     for (int i = 0; i < shown.size(); ++i)
@@ -368,6 +377,28 @@ void TestScreens::chineseGlyphs()
     // The copy dialog's captions are Latin in both languages; the about box's text is a browser's.
     if (!screen.startsWith(QLatin1String("ch-copy")) && screen != QLatin1String("ch-about"))
         QVERIFY2(checked > 0, "no Chinese caption found");
+}
+
+void TestScreens::lineUp_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    for (const char* lang : {"ch-", "en-"})
+        QTest::newRow(qPrintable(QLatin1String(lang) + QStringLiteral("network")))
+            << QLatin1String(lang) + QStringLiteral("network") << QStringLiteral("lineEdit_net") << QStringLiteral("lineEdit_num");
+}
+
+// Fields one above the other start at the same left edge.
+void TestScreens::lineUp()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const QRect a = rectOf(screen, first);
+    const QRect b = rectOf(screen, second);
+    QVERIFY(a.isValid() && b.isValid());
+    QCOMPARE(a.left(), b.left());
 }
 
 QTEST_GUILESS_MAIN(TestScreens)

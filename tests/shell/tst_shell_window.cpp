@@ -649,8 +649,10 @@ void TestWindow::aboutText()
     QVERIFY(browser);
     QCOMPARE(browser->toPlainText(), text);
     QVERIFY(browser->isReadOnly());
-    QCOMPARE(about.minimumSize(), QSize(255, 120));
-    QCOMPARE(about.maximumSize(), QSize(255, 120));
+    // 255 x 120, taller where the font needs it for the three lines
+    QCOMPARE(about.minimumSize(), about.maximumSize());
+    QCOMPARE(about.minimumWidth(), 255);
+    QVERIFY(about.minimumHeight() >= 120);
     QVERIFY(!(about.windowFlags() & Qt::WindowContextHelpButtonHint));
 }
 
