@@ -96,7 +96,6 @@ MainWindow::MainWindow(QWidget* parent)
 
     feedbackDialog = new M_FeedBackDialog(AllData::FirstFeedback, this);
     dcaDialog = new DCA(this);
-    sceneDialog = new Load_Save(this);
 
     // Menu bar, left to right; retranslate() sets the captions.
     QMenuBar* bar = menuBar();
@@ -216,8 +215,6 @@ MainWindow::MainWindow(QWidget* parent)
     connect(this, SIGNAL(setSynchronized_sign(int,int,int)), dcaDialog, SLOT(setSynchronized(int,int,int)));
     connect(dcaDialog, SIGNAL(Synchronized_sign(int,int,int)), selectView, SLOT(setSynchronized(int,int,int)));
     connect(selectView, SIGNAL(Synchronized_sign(int,int,int)), dcaDialog, SLOT(setSynchronized(int,int,int)));
-    connect(sceneDialog, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
-            link, SLOT(onWrite(QByteArray,QByteArray)));
 
     heartbeat = new QTimer(this);
     watchdog = new QTimer(this);
@@ -357,7 +354,8 @@ void MainWindow::retranslate()
 {
     feedbackAction->setText(QLabel::tr("反馈抑制"));
     dcaAction->setText(QLabel::tr("DCA编组"));
-    sceneDialog->retranslate();
+    if (sceneDialog)
+        sceneDialog->retranslate();
     dcaDialog->retranslate();
     feedbackDialog->retranslate();
     linkModeMenu->setTitle(QLabel::tr("联调模式"));
@@ -617,10 +615,21 @@ void MainWindow::Actoin_Save()
     openSceneDialog(Load_Save::SaveMode);
 }
 
+Load_Save* MainWindow::scenes()
+{
+    if (!sceneDialog) {
+        sceneDialog = new Load_Save(this);
+        connect(sceneDialog, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
+                CommunicationExecute::getInstance(), SLOT(onWrite(QByteArray,QByteArray)));
+        sceneDialog->retranslate();
+    }
+    return sceneDialog;
+}
+
 void MainWindow::openSceneDialog(int mode)
 {
     if (connected == 1) {
-        sceneDialog->setMode(mode);
+        scenes()->setMode(mode);
         sceneDialog->show();
     } else {
         Prompts::information(this, AllData::modelName, QLabel::tr("请在联机状态使用!"), QMessageBox::Ok);
