@@ -96,7 +96,6 @@ MainWindow::MainWindow(QWidget* parent)
 
     feedbackDialog = new M_FeedBackDialog(AllData::FirstFeedback, this);
     dcaDialog = new DCA(this);
-    sceneDialog = new Load_Save(this);
 
     // Menu bar, left to right; retranslate() sets the captions.
     QMenuBar* bar = menuBar();
@@ -216,9 +215,6 @@ MainWindow::MainWindow(QWidget* parent)
     connect(this, SIGNAL(setSynchronized_sign(int,int,int)), dcaDialog, SLOT(setSynchronized(int,int,int)));
     connect(dcaDialog, SIGNAL(Synchronized_sign(int,int,int)), selectView, SLOT(setSynchronized(int,int,int)));
     connect(selectView, SIGNAL(Synchronized_sign(int,int,int)), dcaDialog, SLOT(setSynchronized(int,int,int)));
-    connect(sceneDialog, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
-            link, SLOT(onWrite(QByteArray,QByteArray)));
-    connect(sceneDialog, SIGNAL(stateRequested(bool)), this, SLOT(awaitState(bool)));
 
     heartbeat = new QTimer(this);
     watchdog = new QTimer(this);
@@ -361,7 +357,8 @@ void MainWindow::retranslate()
 {
     feedbackAction->setText(QLabel::tr("反馈抑制"));
     dcaAction->setText(QLabel::tr("DCA编组"));
-    sceneDialog->retranslate();
+    if (sceneDialog)
+        sceneDialog->retranslate();
     dcaDialog->retranslate();
     feedbackDialog->retranslate();
     linkModeMenu->setTitle(QLabel::tr("联调模式"));
@@ -621,10 +618,22 @@ void MainWindow::Actoin_Save()
     openSceneDialog(Load_Save::SaveMode);
 }
 
+Load_Save* MainWindow::scenes()
+{
+    if (!sceneDialog) {
+        sceneDialog = new Load_Save(this);
+        connect(sceneDialog, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
+                CommunicationExecute::getInstance(), SLOT(onWrite(QByteArray,QByteArray)));
+        connect(sceneDialog, SIGNAL(stateRequested(bool)), this, SLOT(awaitState(bool)));
+        sceneDialog->retranslate();
+    }
+    return sceneDialog;
+}
+
 void MainWindow::openSceneDialog(int mode)
 {
     if (connected == 1) {
-        sceneDialog->setOnline(true);
+        scenes()->setOnline(true);
         sceneDialog->setMode(mode);
         sceneDialog->show();
     } else {

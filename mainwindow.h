@@ -118,6 +118,8 @@ private:
     void setMp3ButtonStyle(QToolButton* button, const QString& image, int width = 20);
     // Scene dialog in mode 100 (recall) or 200 (store), only while connected.
     void openSceneDialog(int mode);
+    // The scene dialog, built on first use.
+    Load_Save* scenes();
 
     // Connection, supervision and console messages (mainwindow_link.cpp)
     // Also [link]: CommInitStatus, CommunicationCheckout, CommunicationData,

@@ -267,7 +267,8 @@ void MainWindow::dropConnection()
     linkIcon->hide();
     feedbackAction->setVisible(false);
     uploadAwaited = false;
-    sceneDialog->setOnline(false);
+    if (sceneDialog)
+        sceneDialog->setOnline(false);
     Mp3ShowMode(false);
     setConnectedTitle(false);
     hideBusy();

@@ -74,6 +74,59 @@ void switching()
                   QStringLiteral("overview repaint"), ref, QStringLiteral("ms"));
 }
 
+// The first entry into each editor against a later one: in the window as it
+// runs (editors built in the background once it is on screen), and in a page
+// of its own that builds each editor on the spot when its channel is shown.
+void firstEntries()
+{
+    bench::heading(QStringLiteral("first entry into each editor"));
+    const int channels[6] = {0, 13, 12, 15, 21, 17};
+    const char* const names[6] = {"input", "stereo", "digital", "effects", "main output", "output"};
+    {
+        e2e::Rig rig;
+        if (!rig.startWithoutConsole(e2e::closedPort())) {
+            bench::note(QStringLiteral("the window did not open"));
+            return;
+        }
+        QTest::qWaitForWindowExposed(rig.window);
+        QTest::qWait(2000);
+        M_SelectView* overview = rig.window->findChild<M_SelectView*>();
+        QPushButton* home = rig.window->findChild<MainView*>()->findChild<QPushButton*>(QStringLiteral("pushButton_home"));
+        for (int k = 0; k < 6; ++k) {
+            double t[2];
+            for (double& v : t) {
+                settle();
+                const double t0 = bench::nowMs();
+                overview->enterButton(channels[k])->click();
+                rig.window->repaint();
+                v = bench::nowMs() - t0;
+                home->click();
+                rig.window->repaint();
+            }
+            bench::figure(QStringLiteral("window: first entry, %1 editor").arg(QLatin1String(names[k])), t[0],
+                          QStringLiteral("ms"), QStringLiteral("later entry"), t[1], QStringLiteral("ms"));
+        }
+    }
+    MainView page;
+    page.resize(958, 656);
+    page.show();
+    QTest::qWaitForWindowExposed(&page);
+    for (int k = 0; k < 6; ++k) {
+        double t[2];
+        for (double& v : t) {
+            settle();
+            const double t0 = bench::nowMs();
+            page.showChannel(channels[k]);
+            page.repaint();
+            v = bench::nowMs() - t0;
+            page.showChannel(k == 0 ? 1 : 0); // away, to an editor built already
+            page.repaint();
+        }
+        bench::figure(QStringLiteral("built on the spot: first entry, %1 editor").arg(QLatin1String(names[k])), t[0],
+                      QStringLiteral("ms"), QStringLiteral("later entry"), t[1], QStringLiteral("ms"));
+    }
+}
+
 // CPU of this process over a window of seconds, connected to the emulator.
 double cpuShare(const QStringList& args, int seconds, bool workspace)
 {
@@ -115,7 +168,13 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     bench::QuietDebug quiet;
-    switching();
-    meters();
+    // Optional argument: "switch", "first" or "meters" runs that part alone.
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (only.isEmpty() || only == QLatin1String("switch"))
+        switching();
+    if (only.isEmpty() || only == QLatin1String("first"))
+        firstEntries();
+    if (only.isEmpty() || only == QLatin1String("meters"))
+        meters();
     return 0;
 }

@@ -1,6 +1,8 @@
 // Start-up time (process start to the window painted) and peak RSS of the
 // editor against a minimal widgets program, on the platform named by the
-// first argument (offscreen, or xcb under xvfb-run).
+// first argument (offscreen, or xcb under xvfb-run). A second argument names
+// another folder to take the editor's program from (an earlier build, to
+// compare in the same session).
 
 #include "benchcommon.h"
 
@@ -93,7 +95,8 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const QString platform = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("offscreen");
     const QString binDir = QStringLiteral(ORVEK_BENCH_DIR);
-    const Summary editor = measure(binDir + QStringLiteral("/orvek-startup-editor"), platform);
+    const QString editorDir = argc > 2 ? QString::fromLocal8Bit(argv[2]) : binDir;
+    const Summary editor = measure(editorDir + QStringLiteral("/orvek-startup-editor"), platform);
     const Summary minimal = measure(binDir + QStringLiteral("/orvek-startup-minimal"), platform);
 
     bench::heading(QStringLiteral("start-up, platform ") + platform);

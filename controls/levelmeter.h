@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QPixmap>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -57,6 +59,11 @@ public slots:
 protected:
     LevelMeter(const Layout& layout, const QColor& background, const QString& label, QWidget* parent);
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // The frame and bar gradient (under the covers) and the segment lines
+    // (over them) are drawn once per size and colours.
+    void invalidateLayers();
     double litHeight(double value, double fullHeight) const;
 
     double leftValue = 0;
@@ -75,5 +82,14 @@ protected:
     QString text;
 
 private:
+    void buildLayers();
+    // Stores a clamped level; repaints only when the picture changes.
+    void storeLevel(double& level, double value);
+
     Layout layout;
+    QPixmap under;
+    QPixmap over;
+    QFont labelFont;
+    bool layersValid = false;
+    bool labelPending = false; // a new label waits for the next level update
 };

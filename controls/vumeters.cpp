@@ -49,5 +49,6 @@ NewVumeter2::NewVumeter2(QWidget* parent)
 void NewVumeter2::setFont(int size)
 {
     labelSize = size;
+    invalidateLayers();
     update();
 }

@@ -3,8 +3,11 @@
 #include "newvumeter2.h"
 #include "vumeter2.h"
 
+#include <QLinearGradient>
+#include <QPainter>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -42,6 +45,135 @@ bool lit(const QColor& c)
 {
     return c.green() > 150 || c.red() > 150;
 }
+
+// The meters' pictures as they were drawn before the static layers were
+// cached: every step with a painter of its own, straight onto the widget.
+class ReferenceMeter : public QWidget
+{
+public:
+    ReferenceMeter(int kind, const LevelMeter& source, int labelSize, const QColor& bg, const QColor& high,
+                   const QColor& low)
+        : kind(kind), left(source.leftLevel()), right(source.rightLevel()), min(source.minLevel()),
+          max(source.maxLevel()), text(source.labelText()), labelSize(labelSize), colorBg(bg), colorHigh(high),
+          colorLow(low)
+    {
+        resize(source.size());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const bool segmented = kind != Plain;
+        const bool rounded = kind == Plain;
+        const int roundness = kind == Plain ? 5 : 3;
+        const QRectF labelRect = kind == OneBar ? QRectF(20, 475, 60, 50) : QRectF(20, 465, 60, 70);
+        const double gradientEnd = kind == Plain ? 520 : 500;
+        QVector<QRectF> bars;
+        QVector<double> coverWidths;
+        QVector<double> levels{left, right};
+        if (kind == Plain) {
+            bars << QRectF(20, 10, 60, 520);
+            coverWidths << 60;
+        } else if (kind == OneBar) {
+            bars << QRectF(17, 15, 65, 445);
+            coverWidths << 65;
+        } else {
+            bars << QRectF(17, 15, 31, 445) << QRectF(50, 15, 31, 445);
+            coverWidths << 30 << 30;
+        }
+        const QColor cover = kind == Plain ? QColor(30, 30, 30) : QColor(40, 40, 40, 225);
+        QVector<QPair<double, double>> spans;
+        if (kind == OneBar)
+            spans << qMakePair(21.0, 79.0);
+        else if (kind == TwoBar)
+            spans << qMakePair(21.0, 44.0) << qMakePair(52.0, 79.0);
+
+        auto open = [this](QPainter& p) {
+            p.begin(this);
+            p.setWindow(0, 0, 100, 540);
+            p.setRenderHint(QPainter::Antialiasing);
+        };
+        auto shape = [](QPainter& p, const QRectF& r, bool round, int roundness) {
+            if (round)
+                p.drawRoundedRect(r, roundness, roundness, Qt::RelativeSize);
+            else
+                p.drawRect(r);
+        };
+        QPainter p;
+        open(p);
+        QLinearGradient frame(85, 250, 95, 250);
+        frame.setColorAt(0, colorBg.darker(60));
+        frame.setColorAt(1, colorBg);
+        p.setPen(QPen(colorBg, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(frame);
+        shape(p, QRectF(10, 5, 80, 530), true, roundness);
+        p.end();
+        if (segmented) {
+            open(p);
+            p.setPen(QPen(QColor(210, 210, 210), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+            p.setFont(QFont(QStringLiteral("Microsoft Yahei"), labelSize, 57, false));
+            p.drawText(labelRect, Qt::AlignCenter, text);
+            p.end();
+        }
+        open(p);
+        QLinearGradient bar(50, 0, 50, gradientEnd);
+        bar.setColorAt(0, colorHigh);
+        bar.setColorAt(0.3, QColor(255, 180, 0));
+        bar.setColorAt(0.5, colorLow);
+        bar.setColorAt(1, colorLow);
+        p.setBrush(bar);
+        for (const QRectF& r : bars)
+            shape(p, r, rounded, 5);
+        p.end();
+        open(p);
+        p.setBrush(cover);
+        for (int i = 0; i < bars.size(); ++i) {
+            const double h = bars[i].height();
+            const double span = max - min;
+            const double litH = span == 0 ? 0 : qBound(0.0, std::fabs((levels[i] - min) * h / span), h);
+            shape(p, QRectF(bars[i].x(), bars[i].y(), coverWidths[i], h - litH), rounded, 5);
+        }
+        p.end();
+        if (segmented) {
+            open(p);
+            p.setPen(QPen(QColor(20, 20, 20), 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+            for (int m = 2; m <= 15; ++m) {
+                const int y = 500 - 445 * m / 15;
+                for (const auto& s : spans)
+                    p.drawLine(QPointF(s.first, y), QPointF(s.second, y));
+            }
+            p.end();
+        }
+    }
+
+private:
+    int kind;
+    double left, right, min, max;
+    QString text;
+    int labelSize;
+    QColor colorBg, colorHigh, colorLow;
+};
+
+// Largest difference of any channel of any pixel, in levels of 255.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    if (x.size() != y.size())
+        return 255;
+    int worst = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            worst = qMax(worst, qAbs(qRed(p[col]) - qRed(q[col])));
+            worst = qMax(worst, qAbs(qGreen(p[col]) - qGreen(q[col])));
+            worst = qMax(worst, qAbs(qBlue(p[col]) - qBlue(q[col])));
+            worst = qMax(worst, qAbs(qAlpha(p[col]) - qAlpha(q[col])));
+        }
+    }
+    return worst;
+}
 } // namespace
 
 class TestMeters : public QObject
@@ -60,6 +192,9 @@ private slots:
     void emptyOrChangedRange_data();
     void emptyOrChangedRange();
     void slotsForStringConnections();
+    void picturesAsBefore_data();
+    void picturesAsBefore();
+    void unchangedLevelsDoNotRepaint();
 };
 
 void TestMeters::defaults_data()
@@ -266,6 +401,124 @@ void TestMeters::slotsForStringConnections()
     const QImage big = render(two);
     two.setFont(12);
     QVERIFY(render(two) != big);
+}
+
+// Every kind at the sizes the pages give it and at odd ones, with levels,
+// labels, colours and sizes changed after the first picture.
+void TestMeters::picturesAsBefore_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QSize>("first");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<Steps>("steps");
+    QTest::addColumn<int>("labelSize");
+    QTest::addColumn<bool>("recoloured");
+
+    const Steps levels = [](LevelMeter& m) {
+        m.setLeftValue(37.5);
+        m.setRightValue(101);
+    };
+    const Steps full = [](LevelMeter& m) {
+        m.setLeftValue(127);
+        m.setRightValue(127);
+    };
+    const Steps relabelled = [](LevelMeter& m) {
+        m.setText(QStringLiteral("ST2"));
+        if (auto* two = qobject_cast<NewVumeter2*>(&m))
+            two->setFont(28);
+        m.setLeftValue(64);
+        m.setRightValue(3);
+    };
+    const Steps recoloured = [](LevelMeter& m) {
+        m.setColorBg(QColor(90, 40, 40));
+        m.setColorHigh(QColor(0, 0, 255));
+        m.setColorLow(QColor(200, 200, 0));
+        m.setLeftValue(120);
+        m.setRightValue(20);
+    };
+    const Steps ranged = [](LevelMeter& m) {
+        m.setMaxValue(60);
+        m.setLeftValue(45);
+        m.setRightValue(15);
+    };
+    const QVector<QSize> sizes{{100, 540}, {5, 150}, {7, 296}, {13, 77}, {26, 120}, {42, 98}, {180, 60}, {300, 900}};
+    const char* const names[3] = {"Vumeter2", "NewVumeter1", "NewVumeter2"};
+    for (int kind : {Plain, OneBar, TwoBar}) {
+        for (const QSize& size : sizes) {
+            const QString at = QStringLiteral("%1 %2x%3").arg(QLatin1String(names[kind])).arg(size.width()).arg(size.height());
+            const int relabelSize = kind == TwoBar ? 28 : 38;
+            QTest::newRow(qPrintable(at + " empty")) << kind << size << size << Steps([](LevelMeter&) {}) << 38 << false;
+            QTest::newRow(qPrintable(at + " levels")) << kind << size << size << levels << 38 << false;
+            QTest::newRow(qPrintable(at + " full")) << kind << size << size << full << 38 << false;
+            QTest::newRow(qPrintable(at + " relabelled")) << kind << size << size << relabelled << relabelSize << false;
+            QTest::newRow(qPrintable(at + " recoloured")) << kind << size << size << recoloured << 38 << true;
+            QTest::newRow(qPrintable(at + " range")) << kind << size << size << ranged << 38 << false;
+        }
+        QTest::newRow(qPrintable(QStringLiteral("%1 resized").arg(QLatin1String(names[kind]))))
+            << kind << QSize(26, 120) << QSize(40, 300) << levels << 38 << false;
+    }
+}
+
+void TestMeters::picturesAsBefore()
+{
+    QFETCH(int, kind);
+    QFETCH(QSize, first);
+    QFETCH(QSize, size);
+    QFETCH(Steps, steps);
+    QFETCH(int, labelSize);
+    QFETCH(bool, recoloured);
+    auto meter = makeMeter(kind);
+    meter->resize(first);
+    meter->grab(); // the cached layers of the first size
+    steps(*meter);
+    meter->resize(size);
+    const QImage picture = meter->grab().toImage();
+
+    ReferenceMeter reference(kind, *meter, labelSize,
+                             recoloured ? QColor(90, 40, 40) : (kind == Plain ? QColor(60, 60, 60) : QColor(55, 55, 55)),
+                             recoloured ? QColor(0, 0, 255) : QColor(Qt::red),
+                             recoloured ? QColor(200, 200, 0) : QColor(80, 255, 0));
+    const QImage expected = reference.grab().toImage();
+    QCOMPARE(picture.size(), expected.size());
+    // Within 1 % of full scale on every channel of every pixel.
+    const int worst = largestDifference(picture, expected);
+    QVERIFY2(worst <= 2, qPrintable(QStringLiteral("largest difference %1 of 255").arg(worst)));
+}
+
+// A level that does not change the picture asks for no paint; one that does
+// (also back to nothing, as when the link goes) does, and so does the next
+// level update after a new label.
+void TestMeters::unchangedLevelsDoNotRepaint()
+{
+    struct Counting : NewVumeter2 {
+        int paints = 0;
+        void paintEvent(QPaintEvent* e) override
+        {
+            ++paints;
+            NewVumeter2::paintEvent(e);
+        }
+    } meter;
+    meter.resize(30, 120);
+    meter.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&meter));
+    QTRY_VERIFY(meter.paints > 0);
+    auto paintsAfter = [&meter](const std::function<void()>& change) {
+        QCoreApplication::processEvents();
+        const int before = meter.paints;
+        change();
+        QCoreApplication::processEvents();
+        return meter.paints - before;
+    };
+    QCOMPARE(paintsAfter([&] { meter.setLeftValue(0); meter.setRightValue(0); }), 0);
+    QCOMPARE(paintsAfter([&] { meter.setLeftValue(-3); meter.setRightValue(-1); }), 0); // clamped to 0
+    QCOMPARE(paintsAfter([&] { meter.setLeftValue(90); }), 1);
+    QCOMPARE(paintsAfter([&] { meter.setLeftValue(90); meter.setRightValue(0); }), 0);
+    QCOMPARE(paintsAfter([&] { meter.setLeftValue(0); }), 1);
+    QCOMPARE(paintsAfter([&] { meter.setText(QStringLiteral("M")); }), 0);
+    QCOMPARE(paintsAfter([&] { meter.setLeftValue(0); }), 1);
+    QCOMPARE(paintsAfter([&] { meter.setLeftValue(0); }), 0);
+    QCOMPARE(paintsAfter([&] { meter.setMaxValue(50); meter.setRightValue(100); }), 1);
+    QCOMPARE(paintsAfter([&] { meter.setRightValue(70); }), 0); // still the maximum
 }
 
 QTEST_MAIN(TestMeters)

@@ -538,7 +538,7 @@ void TestWindow::sceneDialog()
     if (mode == 0)
         shelltest::answerNextBox(QMessageBox::Ok, &box);
     probe.action(action.toLatin1().constData())->trigger();
-    QCOMPARE(probe.sceneDialog()->isVisible(), mode != 0);
+    QCOMPARE(probe.sceneDialog() && probe.sceneDialog()->isVisible(), mode != 0);
     if (mode == 0) {
         QVERIFY(box.seen);
         QCOMPARE(box.title, QStringLiteral("Brelt"));
