@@ -163,7 +163,7 @@ def props(min_size=None, max_size=None, policy=None, sheet=None, font=None, text
             inner += "<weight>75</weight><bold>true</bold>"
         prop("font", inner + "</font>")
     if sheet is not None:
-        prop("styleSheet", "<string>%s</string>" % escape(sheet) if sheet else "<string/>")
+        prop("styleSheet", "<string notr=\"true\">%s</string>" % escape(sheet) if sheet else "<string/>")
     if text is not None:
         prop("text", "<string>%s</string>" % escape(text) if text else "<string/>")
     if align:
