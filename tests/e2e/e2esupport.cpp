@@ -1,4 +1,5 @@
 #include "e2esupport.h"
+#include "testtime.h"
 #include "serialline.h"
 
 #include "alldata.h"
@@ -215,7 +216,7 @@ struct TcpTap::Wire : QObject
                 connect(c, &QTcpSocket::disconnected, s, [s] { s->disconnectFromHost(); });
                 connect(s, &QTcpSocket::disconnected, c, [c] { c->disconnectFromHost(); });
                 console->connectToHost(QHostAddress(QHostAddress::LocalHost), upstream);
-                console->waitForConnected(3000);
+                console->waitForConnected(testtime::ceiling(3000));
             }
         }
     }
@@ -377,7 +378,7 @@ bool Emulator::start(const QStringList& extraArgs, const QString& serialPath)
     proc.setArguments(args);
     proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     proc.start();
-    if (!proc.waitForStarted(5000))
+    if (!proc.waitForStarted(testtime::ceiling(5000)))
         return false;
     QString line;
     if (!serialPath.isEmpty())
@@ -408,7 +409,7 @@ bool Emulator::waitFor(const QString& prefix, int timeoutMs, QString* line)
             if (l.startsWith(QLatin1String("err")))
                 return false;
         }
-        if (t.elapsed() > timeoutMs || proc.state() == QProcess::NotRunning)
+        if (t.elapsed() > testtime::ceiling(timeoutMs) || proc.state() == QProcess::NotRunning)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         proc.waitForReadyRead(20);
@@ -499,7 +500,7 @@ bool dumpsAgree(Emulator& emulator, QString* why, int timeoutMs)
         *why = dumpDifference(editorDump(), emulator.dump());
         if (why->isEmpty())
             return true;
-        if (t.elapsed() > timeoutMs)
+        if (t.elapsed() > testtime::ceiling(timeoutMs))
             return false;
         QTest::qWait(100);
     }
@@ -542,7 +543,7 @@ bool syncWithConsole(Rig& rig, int value)
     bool settled = QTest::qWaitFor([&] {
         return handled > 0 && AllData::outputData[4].fader == value
             && (!rig.tap || rig.emulator.stats().value(QStringLiteral("pending"), -1) == 0);
-    }, 8000);
+    }, testtime::ceiling(8000));
     if (settled && rig.tap) {
         // The console has the acknowledgement; a resend may still be on the wire. An
         // acknowledgement of no frame, written behind it, shows when all of it has passed.
@@ -550,7 +551,7 @@ bool syncWithConsole(Rig& rig, int value)
         settled = rig.emulator.command(QStringLiteral("raw ") + QString::fromLatin1(kAck.toHex()) + QStringLiteral("00"))
             && QTest::qWaitFor([&] {
                    return acksForNoFrame(*rig.tap) > marks && rig.tap->countToPc(payload) - sentBefore == handled;
-               }, 8000);
+               }, testtime::ceiling(8000));
     }
     AllData::outputData[4].fader = before;
     return settled;
@@ -647,7 +648,7 @@ bool PtyPair::start()
     proc.setArguments({QStringLiteral("pty,raw,echo=0,link=") + a(), QStringLiteral("pty,raw,echo=0,link=") + b()});
     proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     proc.start();
-    if (!proc.waitForStarted(5000))
+    if (!proc.waitForStarted(testtime::ceiling(5000)))
         return false;
     for (int i = 0; i < 200; ++i) {
         if (QFileInfo::exists(a()) && QFileInfo::exists(b()))
@@ -716,7 +717,7 @@ bool Rig::connectOnline(int timeoutMs)
     connectAction();
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < timeoutMs) {
+    while (t.elapsed() < testtime::ceiling(timeoutMs)) {
         if (boxes->count(QStringLiteral("数据更新完成!")) > 0)
             return true;
         if (!boxes->boxes.isEmpty())

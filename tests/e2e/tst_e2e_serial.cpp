@@ -4,6 +4,7 @@
 // rule that picks the bridge ports from the system's list.
 
 #include "e2esupport.h"
+#include "testtime.h"
 
 #include "alldata.h"
 #include "mainwindow.h"
@@ -68,19 +69,19 @@ void E2eSerial::onlineOverSerial()
     QVERIFY(rig.online());
 
     // The status poll goes out when the dump has ended; the relay may not have passed it on yet.
-    QTRY_VERIFY_WITH_TIMEOUT(relay.framesFromPc().size() >= 4, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(relay.framesFromPc().size() >= 4, testtime::ceiling(5000));
     QCOMPARE(relay.framesFromPc().mid(0, 4), (QList<QByteArray>{hex("FF F7"), hex("F0 7F"), hex("FF F2 00"), hex("F5 7F")}));
     QString why;
     QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
 
     // The ping is answered with the serial link type; the heartbeat runs.
     QVERIFY(rig.emulator.command(QStringLiteral("send FFF7")));
-    QTRY_COMPARE_WITH_TIMEOUT(relay.countFromPc(hex("F7 0C 01")), 1, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(relay.countFromPc(hex("FA")) >= 1, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(relay.countFromPc(hex("F7 0C 01")), 1, testtime::ceiling(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(relay.countFromPc(hex("FA")) >= 1, testtime::ceiling(8000));
 
     // The bridge goes away.
     editorPair.kill();
-    QTRY_COMPARE_WITH_TIMEOUT(rig.boxes->texts(), (QStringList{QStringLiteral("数据更新完成!"), QStringLiteral("USB断开 !")}), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.boxes->texts(), (QStringList{QStringLiteral("数据更新完成!"), QStringLiteral("USB断开 !")}), testtime::ceiling(10000));
     QVERIFY(rig.boxes->boxes.last().hasParent);
     QVERIFY(!rig.online());
     QVERIFY(rig.window->isEnabled());
@@ -115,7 +116,7 @@ void E2eSerial::serialThenTcp()
     QCOMPARE(rig.boxes->texts(), QStringList{QStringLiteral("数据更新完成!")});
     QCOMPARE(rig.tap->connections(), 1);
     QVERIFY(rig.emulator.command(QStringLiteral("send FFF7")));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("F7 0C 02")), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("F7 0C 02")), 1, testtime::ceiling(5000));
 }
 
 QTEST_MAIN(E2eSerial)
