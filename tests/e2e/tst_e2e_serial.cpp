@@ -67,6 +67,7 @@ void E2eSerial::onlineOverSerial()
     PortScan::setLister([port] { return QStringList{port}; });
     QVERIFY(rig.connectOnline());
     QVERIFY(rig.online());
+    QCOMPARE(e2e::lineSettings(port), QStringLiteral("115200 8N1"));
 
     // The status poll goes out when the dump has ended; the relay may not have passed it on yet.
     QTRY_VERIFY_WITH_TIMEOUT(relay.framesFromPc().size() >= 4, testtime::ceiling(5000));
@@ -88,16 +89,16 @@ void E2eSerial::onlineOverSerial()
     QVERIFY(e2e::findAction(rig.window, {QStringLiteral("连接")}));
 }
 
-// The first candidate never answers: the next one is tried without a message.
+// The first candidate never answers: the next one, the console's own line (which
+// takes nothing on other settings than its own), is tried without a message.
 void E2eSerial::silentCandidateSkipped()
 {
-    e2e::PtyPair silent, consolePair;
+    e2e::PtyPair silent;
     QVERIFY(silent.start());
-    QVERIFY(consolePair.start());
     e2e::Rig rig;
-    QVERIFY(rig.emulator.start({}, consolePair.b()));
+    QVERIFY(rig.emulator.startOnPty());
     QVERIFY(rig.startWithoutConsole(e2e::closedPort()));
-    const QStringList ports{silent.a(), consolePair.a()};
+    const QStringList ports{silent.a(), rig.emulator.ptyPath()};
     PortScan::setLister([ports] { return ports; });
     QVERIFY(rig.connectOnline(30000));
     QCOMPARE(rig.boxes->texts(), QStringList{QStringLiteral("数据更新完成!")});
