@@ -538,7 +538,9 @@ private:
 
 #define ORVEK_FIELD(x) c(#x, a.x, b.x)
 
-// Every field of a record but the meters, which the status reports keep moving.
+// Every field of a record but the meters, which the status reports keep moving,
+// and param19, which the console sends in its echo only (the PC cannot know the
+// console's values before one).
 void compare(FieldCompare& c, const InputChannelData& a, const InputChannelData& b)
 {
     ORVEK_FIELD(mute); ORVEK_FIELD(pfl); ORVEK_FIELD(phantom); ORVEK_FIELD(gain); ORVEK_FIELD(pad);
@@ -548,7 +550,7 @@ void compare(FieldCompare& c, const InputChannelData& a, const InputChannelData&
     ORVEK_FIELD(gateRelease); ORVEK_FIELD(gateSwitch); ORVEK_FIELD(compThreshold); ORVEK_FIELD(compRatio);
     ORVEK_FIELD(compAttack); ORVEK_FIELD(compRelease); ORVEK_FIELD(compSwitch); ORVEK_FIELD(delay);
     ORVEK_FIELD(phase); ORVEK_FIELD(pan); ORVEK_FIELD(auxPan); ORVEK_FIELD(fxSend); ORVEK_FIELD(auxSendTap);
-    ORVEK_FIELD(auxSendLevel); ORVEK_FIELD(assignL); ORVEK_FIELD(assignR); ORVEK_FIELD(param19);
+    ORVEK_FIELD(auxSendLevel); ORVEK_FIELD(assignL); ORVEK_FIELD(assignR);
     ORVEK_FIELD(fbSend); ORVEK_FIELD(feedback); ORVEK_FIELD(linkPartner);
 }
 
@@ -869,15 +871,21 @@ bool Rig::online() const
     return window->windowTitle().endsWith(QStringLiteral(" (Connect)"));
 }
 
-QString lineSettings(const QString& ttyPath)
+TtyLine::TtyLine(const QString& ttyPath)
+    : fd(::open(QFile::encodeName(ttyPath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK))
 {
-    const int fd = ::open(QFile::encodeName(ttyPath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return QString();
+}
+
+TtyLine::~TtyLine()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+QString TtyLine::settings() const
+{
     termios tio;
-    const bool ok = ::tcgetattr(fd, &tio) == 0;
-    ::close(fd);
-    if (!ok)
+    if (fd < 0 || ::tcgetattr(fd, &tio) != 0)
         return QString();
     const speed_t speed = ::cfgetospeed(&tio);
     const QString baud = speed == B115200 ? QStringLiteral("115200")

@@ -245,8 +245,18 @@ bool dumpsAgree(Emulator& emulator, QString* why, int timeoutMs = 5000);
 // fader is then put back, so the tables still mirror the console's records.
 bool syncWithConsole(Rig& rig, int value);
 
-// The line settings of a tty as whoever holds it has set them, e.g. "115200 8N1".
-QString lineSettings(const QString& ttyPath);
+// A tty held open (before the editor opens it, which locks it) to read the line
+// settings whoever uses it has set, e.g. "115200 8N1". Nothing is read from it.
+class TtyLine
+{
+public:
+    explicit TtyLine(const QString& ttyPath);
+    ~TtyLine();
+    QString settings() const;
+
+private:
+    int fd = -1;
+};
 
 // A loopback port on which nothing listens.
 quint16 closedPort();

@@ -64,10 +64,11 @@ void E2eSerial::onlineOverSerial()
     QVERIFY(rig.emulator.start({QStringLiteral("--random-state"), QStringLiteral("3")}, consolePair.b()));
     QVERIFY(rig.startWithoutConsole(e2e::closedPort()));
     const QString port = editorPair.a();
+    const e2e::TtyLine line(port);
     PortScan::setLister([port] { return QStringList{port}; });
     QVERIFY(rig.connectOnline());
     QVERIFY(rig.online());
-    QCOMPARE(e2e::lineSettings(port), QStringLiteral("115200 8N1"));
+    QCOMPARE(line.settings(), QStringLiteral("115200 8N1"));
 
     // The status poll goes out when the dump has ended; the relay may not have passed it on yet.
     QTRY_VERIFY_WITH_TIMEOUT(relay.framesFromPc().size() >= 4, testtime::ceiling(5000));
