@@ -68,6 +68,7 @@ void InputsE2e::editAndLinkAgainstTheConsole()
     page.widget<QSlider>("horizontalSlider_Gain")->setValue(40);
     page.widget<QSlider>("horizontalSlider_DB2")->setValue(170);
     page.widget<QSlider>("horizontalSlider_Start_time_Gate")->setValue(77);
+    page.widget<QSlider>("horizontalSlider_Pan_AUX1")->setValue(AllData::inputData[2].auxPan[2] == 60 ? 61 : 60);
     prompts.buttonAnswers.enqueue(QMessageBox::Yes);
     page.widget<QToolButton>("toolButton_Link")->click();
     QVERIFY(linked(2, 3));
