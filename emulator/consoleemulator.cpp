@@ -1,5 +1,4 @@
 #include "consoleemulator.h"
-#include "serialline.h"
 
 #include "consoleframing.h"
 #include "consolelayout.h"
@@ -83,6 +82,7 @@ QString ConsoleEmulator::usage()
         "  raw <hex>            write these bytes unchanged\n"
         "  state <path>         write the records as a whole-state image; answers \"state ok\"\n"
         "  dump <path>          write the records as the console's dump; answers \"dump ok\"\n"
+        "  records <path>       write the records as they are held, in no layout; answers \"records ok\"\n"
         "  ping                 send the console's identity query FF F7\n"
         "  eq-gains <channel>   send the gains-only EQ block of a channel\n"
         "  fx-part <channel> <part>  send effect block part 0-5 of an engine\n"
@@ -261,7 +261,12 @@ bool ConsoleEmulator::start(QString* error)
                 *error = QStringLiteral("%1: %2").arg(opts.serialPath, serial->errorString());
             return false;
         }
-        communication::setConsoleLine(serial);
+        // The console's line: 115200 baud, 8 data bits, no parity, 1 stop bit.
+        serial->setBaudRate(QSerialPort::Baud115200);
+        serial->setDataBits(QSerialPort::Data8);
+        serial->setParity(QSerialPort::NoParity);
+        serial->setStopBits(QSerialPort::OneStop);
+        serial->setFlowControl(QSerialPort::NoFlowControl);
         connect(serial, SIGNAL(errorOccurred(QSerialPort::SerialPortError)), this,
                 SLOT(onSerialError(QSerialPort::SerialPortError)));
         wire.attach(serial);
@@ -393,11 +398,13 @@ QString ConsoleEmulator::command(const QString& line, bool* quit)
     const QString rest = trimmed.mid(verb.size()).trimmed();
     if (verb == QLatin1String("send") || verb == QLatin1String("raw"))
         return sendCommand(rest, verb == QLatin1String("send"));
-    if (verb == QLatin1String("state") || verb == QLatin1String("dump")) {
+    if (verb == QLatin1String("state") || verb == QLatin1String("dump") || verb == QLatin1String("records")) {
         if (rest.isEmpty())
             return QStringLiteral("err %1 needs a path").arg(verb);
         QFile f(rest);
-        const QByteArray image = verb == QLatin1String("state") ? console.stateImage() : console.stateDump();
+        const QByteArray image = verb == QLatin1String("state") ? console.stateImage()
+            : verb == QLatin1String("dump")                     ? console.stateDump()
+                                                                : console.records();
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(image) != image.size())
             return QStringLiteral("err cannot write %1").arg(rest);
         return QStringLiteral("%1 ok").arg(verb);

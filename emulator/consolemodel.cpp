@@ -1,6 +1,7 @@
 #include "consolemodel.h"
 
 #include "consoleframing.h"
+#include "consolecodes.h"
 #include "consolelayout.h"
 
 #include <algorithm>
@@ -56,22 +57,22 @@ Field field(quint8& v) { Field f; f.b = &v; return f; }
 int indexBytes(int code)
 {
     switch (code) {
-    case wire(DeviceCommand::EqBand):
-    case wire(DeviceCommand::Delay):
-    case wire(DeviceCommand::EqShelf):
-    case wire(DeviceCommand::FxSend):
-    case wire(DeviceCommand::BusAssign):
-    case wire(DeviceCommand::Param19):
-    case wire(DeviceCommand::AuxSendLevel):
-    case wire(DeviceCommand::AuxSendTap):
-    case wire(DeviceCommand::FxBlockSwitch):
-    case wire(DeviceCommand::FbSend):
-    case wire(DeviceCommand::FbBandSwitch):
-    case wire(DeviceCommand::DcaMember):
-    case wire(DeviceCommand::FxBlockType):
-    case wire(DeviceCommand::AuxPan):
+    case wire(ConsoleCode::EqBand):
+    case wire(ConsoleCode::Delay):
+    case wire(ConsoleCode::EqShelf):
+    case wire(ConsoleCode::FxSend):
+    case wire(ConsoleCode::BusAssign):
+    case wire(ConsoleCode::Param19):
+    case wire(ConsoleCode::AuxSendLevel):
+    case wire(ConsoleCode::AuxSendTap):
+    case wire(ConsoleCode::FxBlockSwitch):
+    case wire(ConsoleCode::FbSend):
+    case wire(ConsoleCode::FbBandSwitch):
+    case wire(ConsoleCode::DcaMember):
+    case wire(ConsoleCode::FxBlockType):
+    case wire(ConsoleCode::AuxPan):
         return 1;
-    case wire(DeviceCommand::FxBlockParam):
+    case wire(ConsoleCode::FxBlockParam):
         return 2;
     default:
         return 0;
@@ -82,12 +83,12 @@ int indexBytes(int code)
 int valueBytes(int code)
 {
     switch (code) {
-    case wire(DeviceCommand::HpfFreq):
-    case wire(DeviceCommand::LpfFreq):
+    case wire(ConsoleCode::HpfFreq):
+    case wire(ConsoleCode::LpfFreq):
         return 2;
-    case wire(DeviceCommand::EqBand):
-    case wire(DeviceCommand::Compressor):
-    case wire(DeviceCommand::Gate):
+    case wire(ConsoleCode::EqBand):
+    case wire(ConsoleCode::Compressor):
+    case wire(ConsoleCode::Gate):
         return 4;
     default:
         return 1;
@@ -97,23 +98,23 @@ int valueBytes(int code)
 // Codes the console echoes (both directions).
 bool isEchoed(int code)
 {
-    return (code >= wire(DeviceCommand::Fader) && code <= wire(DeviceCommand::Gain))
-        || code == wire(DeviceCommand::FxBlockSwitch) || code == wire(DeviceCommand::FxBlockParam)
-        || code == wire(DeviceCommand::FootSwitch) || code == wire(DeviceCommand::FbSend)
-        || code == wire(DeviceCommand::FbBandSwitch) || code == wire(DeviceCommand::DcaMember)
-        || code == wire(DeviceCommand::Pad);
+    return (code >= wire(ConsoleCode::Fader) && code <= wire(ConsoleCode::Gain))
+        || code == wire(ConsoleCode::FxBlockSwitch) || code == wire(ConsoleCode::FxBlockParam)
+        || code == wire(ConsoleCode::FootSwitch) || code == wire(ConsoleCode::FbSend)
+        || code == wire(ConsoleCode::FbBandSwitch) || code == wire(ConsoleCode::DcaMember)
+        || code == wire(ConsoleCode::Pad);
 }
 
 // Parameters a stereo-linked input shares with its partner.
 bool isShared(int code)
 {
     switch (code) {
-    case wire(DeviceCommand::Delay):
-    case wire(DeviceCommand::Pan):
-    case wire(DeviceCommand::BusAssign):
-    case wire(DeviceCommand::Feedback):
-    case wire(DeviceCommand::Phase):
-    case wire(DeviceCommand::FbSend):
+    case wire(ConsoleCode::Delay):
+    case wire(ConsoleCode::Pan):
+    case wire(ConsoleCode::BusAssign):
+    case wire(ConsoleCode::Feedback):
+    case wire(ConsoleCode::Phase):
+    case wire(ConsoleCode::FbSend):
         return false;
     default:
         return isEchoed(code);
@@ -124,15 +125,15 @@ bool isShared(int code)
 template <class R> bool headFields(R& r, int code, int band, int bands, QVector<Field>* f)
 {
     switch (code) {
-    case wire(DeviceCommand::Fader): *f << field(r.fader); return true;
-    case wire(DeviceCommand::Mute): *f << field(r.mute); return true;
-    case wire(DeviceCommand::Pfl): *f << field(r.pfl); return true;
-    case wire(DeviceCommand::HpfFreq): *f << field(r.hpfFreq, true); return true;
-    case wire(DeviceCommand::LpfFreq): *f << field(r.lpfFreq, true); return true;
-    case wire(DeviceCommand::HpfType): *f << field(r.hpfType); return true;
-    case wire(DeviceCommand::LpfType): *f << field(r.lpfType); return true;
-    case wire(DeviceCommand::EqSwitch): *f << field(r.eqSwitch); return true;
-    case wire(DeviceCommand::EqBand):
+    case wire(ConsoleCode::Fader): *f << field(r.fader); return true;
+    case wire(ConsoleCode::Mute): *f << field(r.mute); return true;
+    case wire(ConsoleCode::Pfl): *f << field(r.pfl); return true;
+    case wire(ConsoleCode::HpfFreq): *f << field(r.hpfFreq, true); return true;
+    case wire(ConsoleCode::LpfFreq): *f << field(r.lpfFreq, true); return true;
+    case wire(ConsoleCode::HpfType): *f << field(r.hpfType); return true;
+    case wire(ConsoleCode::LpfType): *f << field(r.lpfType); return true;
+    case wire(ConsoleCode::EqSwitch): *f << field(r.eqSwitch); return true;
+    case wire(ConsoleCode::EqBand):
         if (band >= bands)
             return false;
         *f << field(r.eqGain[band]) << field(r.eqQ[band]) << field(r.eqFreq[band], true);
@@ -151,7 +152,7 @@ template <class R> void compressorFields(R& r, QVector<Field>* f)
 // in wire order; false when the channel has no such parameter.
 bool fieldsOf(State& s, int code, int ch, int i0, int i1, QVector<Field>* f)
 {
-    using C = DeviceCommand;
+    namespace C = ConsoleCode;
     if (code == wire(C::FootSwitch)) {
         if (ch > State::FirstFx + 1)
             return false;
@@ -440,11 +441,11 @@ QList<QByteArray> ConsoleModel::handle(const QByteArray& p, bool fromPc)
     if (p.isEmpty())
         return {};
     const int code = quint8(p.at(0));
-    if (code >= wire(DeviceCommand::LinkRequest) && code != wire(DeviceCommand::RtaState))
+    if (code >= wire(ConsoleCode::LinkRequest) && code != wire(ConsoleCode::RtaState))
         return handleSystem(p);
-    const bool parameter = isEchoed(code) || code == wire(DeviceCommand::RtaState);
-    const bool pcOnly = code == wire(DeviceCommand::FxBlockType) || code == wire(DeviceCommand::FxPreset)
-        || code == wire(DeviceCommand::FxPresetStore) || code == wire(DeviceCommand::AuxPan);
+    const bool parameter = isEchoed(code) || code == wire(ConsoleCode::RtaState);
+    const bool pcOnly = code == wire(ConsoleCode::FxBlockType) || code == wire(ConsoleCode::FxPreset)
+        || code == wire(ConsoleCode::FxPresetStore) || code == wire(ConsoleCode::AuxPan);
     if (!parameter && !pcOnly)
         return {}; // not a code of the console
     if (!linked)
@@ -457,7 +458,7 @@ QList<QByteArray> ConsoleModel::handle(const QByteArray& p, bool fromPc)
     }
     if (!applyPcOnly(p))
         return {};
-    if (code == wire(DeviceCommand::FxPreset))
+    if (code == wire(ConsoleCode::FxPreset))
         return {fxReport(quint8(p.at(1)), 0)};
     return {};
 }
@@ -465,7 +466,7 @@ QList<QByteArray> ConsoleModel::handle(const QByteArray& p, bool fromPc)
 QByteArray ConsoleModel::applyParameter(const QByteArray& p, bool fromPc)
 {
     const int code = quint8(p.at(0));
-    if (code == wire(DeviceCommand::RtaState)) {
+    if (code == wire(ConsoleCode::RtaState)) {
         if (p.size() != 2) {
             ++count.wrongLength;
             return {};
@@ -473,7 +474,7 @@ QByteArray ConsoleModel::applyParameter(const QByteArray& p, bool fromPc)
         st.rtaState = quint8(p.at(1));
         return bytes({code, st.rtaState});
     }
-    const bool clearGroup = code == wire(DeviceCommand::DcaMember) && p.size() >= 3 && quint8(p.at(2)) == AllMembers;
+    const bool clearGroup = code == wire(ConsoleCode::DcaMember) && p.size() >= 3 && quint8(p.at(2)) == AllMembers;
     const int index = indexBytes(code);
     const int size = clearGroup ? 3 : 2 + index + valueBytes(code);
     if (p.size() != size) {
@@ -515,7 +516,7 @@ QByteArray ConsoleModel::applyParameter(const QByteArray& p, bool fromPc)
             mirrored.at(k).set(values.at(k));
     // The PC names one member of a linked pair: the partner joins or leaves the
     // group with it. A change made on the console is exactly what its echo says.
-    const int memberPartner = fromPc && code == wire(DeviceCommand::DcaMember) ? st.partnerOf(i0) : -1;
+    const int memberPartner = fromPc && code == wire(ConsoleCode::DcaMember) ? st.partnerOf(i0) : -1;
     if (memberPartner >= 0)
         st.dca[ch - State::FirstGroup].member[memberPartner] = quint8(values.first());
     // The echo as stored.
@@ -534,12 +535,12 @@ bool ConsoleModel::applyPcOnly(const QByteArray& p)
     const int code = quint8(p.at(0));
     int size = 0;
     switch (code) {
-    case wire(DeviceCommand::FxBlockType):
-    case wire(DeviceCommand::AuxPan):
+    case wire(ConsoleCode::FxBlockType):
+    case wire(ConsoleCode::AuxPan):
         size = 4;
         break;
-    case wire(DeviceCommand::FxPreset):
-    case wire(DeviceCommand::FxPresetStore):
+    case wire(ConsoleCode::FxPreset):
+    case wire(ConsoleCode::FxPresetStore):
         size = 3;
         break;
     default:
@@ -551,8 +552,8 @@ bool ConsoleModel::applyPcOnly(const QByteArray& p)
     }
     const int ch = quint8(p.at(1));
     const int v = quint8(p.at(2));
-    if (code == wire(DeviceCommand::FxPreset) || code == wire(DeviceCommand::FxPresetStore)) {
-        const bool store = code == wire(DeviceCommand::FxPresetStore);
+    if (code == wire(ConsoleCode::FxPreset) || code == wire(ConsoleCode::FxPresetStore)) {
+        const bool store = code == wire(ConsoleCode::FxPresetStore);
         if (!isFx(ch) || v < (store ? FactoryPresets + 1 : 1) || v > PresetCount) {
             ++count.invalid;
             return false;
@@ -586,9 +587,9 @@ QList<QByteArray> ConsoleModel::handleSystem(const QByteArray& p)
     const int code = quint8(p.at(0));
     const int b1 = p.size() >= 2 ? quint8(p.at(1)) : -1;
     const int b2 = p.size() >= 3 ? quint8(p.at(2)) : -1;
-    const int link = wire(DeviceCommand::LinkStatus);
+    const int link = wire(ConsoleCode::LinkStatus);
     switch (code) {
-    case wire(DeviceCommand::LinkRequest):
+    case wire(ConsoleCode::LinkRequest):
         if (p.size() != 2)
             return refuse(&count.wrongLength);
         if (b1 == 0x7f) {
@@ -603,28 +604,28 @@ QList<QByteArray> ConsoleModel::handleSystem(const QByteArray& p)
             linked = false;
         }
         return {};
-    case wire(DeviceCommand::StatusPoll):
+    case wire(ConsoleCode::StatusPoll):
         if (b1 == 0x7f)
             statusOn = true;
         return {};
-    case wire(DeviceCommand::Ping):
-        if (b1 == wire(DeviceCommand::Identify) && p.size() == 2) {
+    case wire(ConsoleCode::Ping):
+        if (b1 == wire(ConsoleCode::Identify) && p.size() == 2) {
             if (opts.stall == StallIdentity)
                 return {};
-            return {QByteArray(1, char(wire(DeviceCommand::Identify))) + opts.identity};
+            return {QByteArray(1, char(wire(ConsoleCode::Identify))) + opts.identity};
         }
-        if (b1 == wire(DeviceCommand::DataBlock) && b2 == wire(DataBlockId::End) && p.size() == 3)
+        if (b1 == wire(ConsoleCode::DataBlock) && b2 == wire(ConsoleBlock::End) && p.size() == 3)
             return dumpRequest();
-        if (b1 == wire(DeviceCommand::DataBlock) && b2 == wire(DataBlockId::Fx) && p.size() == 5 && quint8(p.at(4)) == 0
+        if (b1 == wire(ConsoleCode::DataBlock) && b2 == wire(ConsoleBlock::Fx) && p.size() == 5 && quint8(p.at(4)) == 0
             && isFx(quint8(p.at(3))))
             return {fxReport(quint8(p.at(3)), 0)};
         return {};
-    case wire(DeviceCommand::Identify):
+    case wire(ConsoleCode::Identify):
         // The PC's answer to the console's ping: F7 0C k.
         if (p.size() == 3 && b1 == 0x0c)
             pcIdentity = b2;
         return {};
-    case wire(DeviceCommand::Heartbeat):
+    case wire(ConsoleCode::Heartbeat):
         return {};
     default:
         break;
@@ -633,9 +634,9 @@ QList<QByteArray> ConsoleModel::handleSystem(const QByteArray& p)
     if (!linked)
         return refuse(&count.offline);
     switch (code) {
-    case wire(DeviceCommand::DataBlock):
+    case wire(ConsoleCode::DataBlock):
         return handleDataBlock(p);
-    case wire(DeviceCommand::UserMode): {
+    case wire(ConsoleCode::UserMode): {
         if (p.size() != 3)
             return refuse(&count.wrongLength);
         if (b2 < 1 || b2 > SceneCount || b1 > 1)
@@ -657,11 +658,11 @@ QList<QByteArray> ConsoleModel::handleSystem(const QByteArray& p)
         st.userMode = b2;
         return {bytes({code, 1, b2}) + stateDump()};
     }
-    case wire(DeviceCommand::CopyResult):
+    case wire(ConsoleCode::CopyResult):
         return handleCopy(p);
-    case wire(DeviceCommand::StereoLink):
+    case wire(ConsoleCode::StereoLink):
         return handleStereoLink(p);
-    case wire(DeviceCommand::LinkMode):
+    case wire(ConsoleCode::LinkMode):
         if (p.size() != 2)
             return refuse(&count.wrongLength);
         if (b1 != 0 && b1 != 1)
@@ -669,13 +670,13 @@ QList<QByteArray> ConsoleModel::handleSystem(const QByteArray& p)
         st.linkMode = b1;
         clearLinks();
         return opts.echo ? QList<QByteArray>{bytes({code, st.linkMode})} : QList<QByteArray>{};
-    case wire(DeviceCommand::EqReset):
+    case wire(ConsoleCode::EqReset):
         if (p.size() != 2)
             return refuse(&count.wrongLength);
         if (!eqReset(b1))
             return refuse(&count.invalid);
         return opts.echo ? QList<QByteArray>{p} : QList<QByteArray>{};
-    case wire(DeviceCommand::Mp3):
+    case wire(ConsoleCode::Mp3):
         if (b1 >= 0 && b1 <= 3 && p.size() == 2) {
             mp3Command(b1);
             return {};
@@ -696,10 +697,10 @@ QList<QByteArray> ConsoleModel::dumpRequest()
 {
     if (opts.stall == StallDump)
         return {};
-    const int link = wire(DeviceCommand::LinkStatus);
+    const int link = wire(ConsoleCode::LinkStatus);
     ++dumpRequests;
     if (opts.updateFails)
-        return {bytes({link, wire(DeviceCommand::DataBlock), 0x7e})};
+        return {bytes({link, wire(ConsoleCode::DataBlock), 0x7e})};
     // The DSP is still starting on the first request: the PC asks again once it is ready.
     if (opts.dspStart && dumpRequests == 1)
         return {bytes({link, 0, 0}), bytes({link, 0, 0x7f})};
@@ -714,13 +715,13 @@ QList<QByteArray> ConsoleModel::handleDataBlock(const QByteArray& p)
     if (p.size() < 2)
         return refuse(&count.wrongLength);
     const int id = quint8(p.at(1));
-    if (id == wire(DataBlockId::End))
+    if (id == wire(ConsoleBlock::End))
         return handleUpload(p);
     if (p.size() < 4 || quint8(p.at(3)) != 0)
         return refuse(&count.invalid);
     const int ch = quint8(p.at(2));
     const QByteArray reply = p.left(4);
-    if (id == wire(DataBlockId::Eq)) {
+    if (id == wire(ConsoleBlock::Eq)) {
         bool ok = false;
         QByteArray block;
         if (isInput(ch) || isFx(ch)) {
@@ -743,7 +744,7 @@ QList<QByteArray> ConsoleModel::handleDataBlock(const QByteArray& p)
             return refuse(&count.wrongLength);
         return {reply + block};
     }
-    if (id == wire(DataBlockId::Fx)) {
+    if (id == wire(ConsoleBlock::Fx)) {
         if (!isFx(ch) || p.size() < 5 || quint8(p.at(4)) != 0xff)
             return refuse(&count.invalid);
         FxChannelData& r = st.fx[ch - State::FirstFx];
@@ -866,7 +867,7 @@ QList<QByteArray> ConsoleModel::handleStereoLink(const QByteArray& p)
     }
     if (!opts.echo)
         return {};
-    return {bytes({wire(DeviceCommand::StereoLink), ch, st.input[ch].linkPartner})};
+    return {bytes({wire(ConsoleCode::StereoLink), ch, st.input[ch].linkPartner})};
 }
 
 bool ConsoleModel::eqReset(int ch)
@@ -900,12 +901,17 @@ QByteArray ConsoleModel::stateImage() const
     return ConsoleLayout::imageOf(st);
 }
 
+QByteArray ConsoleModel::records() const
+{
+    return st.records();
+}
+
 QList<QByteArray> ConsoleModel::dumpSequence() const
 {
     ConsoleState s = st;
-    const int block = wire(DeviceCommand::DataBlock);
+    const int block = wire(ConsoleCode::DataBlock);
     QList<QByteArray> out;
-    QByteArray levels = bytes({block, wire(DataBlockId::Levels), 0});
+    QByteArray levels = bytes({block, wire(ConsoleBlock::Levels), 0});
     levels += ConsoleLayout::write([&s](auto& v) {
         ConsoleLayout::channelRow(v, s, 22, [](auto& w, InputChannelData& r) { w.u8(r.fader); },
                                   [](auto& w, FxChannelData& r) { w.u8(r.fader); },
@@ -915,13 +921,13 @@ QList<QByteArray> ConsoleModel::dumpSequence() const
         levels.append(char(d.level));
     out << levels;
     for (int k = 0; k < 2; ++k) {
-        QByteArray row = bytes({block, wire(DataBlockId::FxSend), k});
+        QByteArray row = bytes({block, wire(ConsoleBlock::FxSend), k});
         for (int ch = 0; ch < 12; ++ch)
             row.append(char(s.input[ch].fxSend[k] & 0xff));
         out << row;
     }
     for (int k = 0; k < 4; ++k) {
-        QByteArray row = bytes({block, wire(DataBlockId::AuxSendLevel), k});
+        QByteArray row = bytes({block, wire(ConsoleBlock::AuxSendLevel), k});
         row += ConsoleLayout::write([&s, k](auto& v) {
             ConsoleLayout::channelRow(v, s, 17, [k](auto& w, InputChannelData& r) { w.u8(r.auxSendLevel[k]); },
                                       [k](auto& w, FxChannelData& r) { w.u8(r.auxSendLevel[k]); },
@@ -929,7 +935,7 @@ QList<QByteArray> ConsoleModel::dumpSequence() const
         });
         out << row;
     }
-    QByteArray end = bytes({block, wire(DataBlockId::End)}) + stateDump();
+    QByteArray end = bytes({block, wire(ConsoleBlock::End)}) + stateDump();
     if (opts.shortDump)
         end.truncate(2 + (end.size() - 2) / 2);
     out << end;
@@ -941,7 +947,7 @@ QByteArray ConsoleModel::fxReport(int ch, int part) const
     if (!isFx(ch) || part < 0 || part > 5)
         return {};
     FxChannelData r = st.fx[ch - State::FirstFx];
-    const QByteArray head = bytes({wire(DeviceCommand::DataBlock), wire(DataBlockId::Fx), ch, part});
+    const QByteArray head = bytes({wire(ConsoleCode::DataBlock), wire(ConsoleBlock::Fx), ch, part});
     if (part == 0)
         return head + ConsoleLayout::write([&r](auto& v) { ConsoleLayout::fxSection(v, r, true); });
     return head + ConsoleLayout::write([&r, part](auto& v) { ConsoleLayout::fxBlockPart(v, r, part - 1); });
@@ -950,7 +956,7 @@ QByteArray ConsoleModel::fxReport(int ch, int part) const
 QByteArray ConsoleModel::eqGainsReport(int ch) const
 {
     ConsoleState s = st;
-    const QByteArray head = bytes({wire(DeviceCommand::DataBlock), wire(DataBlockId::Eq), ch, 1});
+    const QByteArray head = bytes({wire(ConsoleCode::DataBlock), wire(ConsoleBlock::Eq), ch, 1});
     if (isInput(ch))
         return head + ConsoleLayout::write([&s, ch](auto& v) { ConsoleLayout::eqGains(v, s.input[ch], 5); });
     if (isFx(ch))
@@ -969,7 +975,7 @@ const ConsoleState& ConsoleModel::scene(int n) const
 
 QByteArray ConsoleModel::statusBlock() const
 {
-    QByteArray b = bytes({wire(DeviceCommand::DataBlock), wire(DataBlockId::Status)});
+    QByteArray b = bytes({wire(ConsoleCode::DataBlock), wire(ConsoleBlock::Status)});
     const auto level = [&b](int v) { b.append(char(qBound(0, v, 255))); };
     for (const InputChannelData& r : st.input)
         level(r.levelL);
@@ -1123,17 +1129,17 @@ QByteArray ConsoleModel::makeEcho(int code, int channel, int index, const QList<
     };
     int need = 1;
     switch (code) {
-    case wire(DeviceCommand::EqBand): need = 3; break;
-    case wire(DeviceCommand::Compressor):
-    case wire(DeviceCommand::Gate): need = 4; break;
-    case wire(DeviceCommand::FxBlockParam): need = 2; break;
+    case wire(ConsoleCode::EqBand): need = 3; break;
+    case wire(ConsoleCode::Compressor):
+    case wire(ConsoleCode::Gate): need = 4; break;
+    case wire(ConsoleCode::FxBlockParam): need = 2; break;
     default: break;
     }
     if (values.size() < need)
         return fail(QStringLiteral("needs %1 value(s)").arg(need));
     for (int i = 0; i < values.size(); ++i) {
-        const bool freq = (code == wire(DeviceCommand::EqBand) && i == 2) || code == wire(DeviceCommand::HpfFreq)
-            || code == wire(DeviceCommand::LpfFreq);
+        const bool freq = (code == wire(ConsoleCode::EqBand) && i == 2) || code == wire(ConsoleCode::HpfFreq)
+            || code == wire(ConsoleCode::LpfFreq);
         if (values.at(i) < 0 || values.at(i) > (freq ? 0xffff : 0xff))
             return fail(QStringLiteral("value out of range"));
     }
@@ -1143,39 +1149,39 @@ QByteArray ConsoleModel::makeEcho(int code, int channel, int index, const QList<
     QByteArray p = bytes({code, channel});
     const int v = values.first();
     switch (code) {
-    case wire(DeviceCommand::RtaState):
+    case wire(ConsoleCode::RtaState):
         st.rtaState = v;
         return bytes({code, v});
-    case wire(DeviceCommand::DcaMember):
+    case wire(ConsoleCode::DcaMember):
         if (index == AllMembers)
             p += char(index);
         else
             p += bytes({index, v});
         break;
-    case wire(DeviceCommand::HpfFreq):
-    case wire(DeviceCommand::LpfFreq):
+    case wire(ConsoleCode::HpfFreq):
+    case wire(ConsoleCode::LpfFreq):
         p += bytes({v >> 8, v});
         break;
-    case wire(DeviceCommand::EqBand):
+    case wire(ConsoleCode::EqBand):
         p += bytes({index, v, values.at(1), values.at(2) >> 8, values.at(2)});
         break;
-    case wire(DeviceCommand::Compressor):
-    case wire(DeviceCommand::Gate):
+    case wire(ConsoleCode::Compressor):
+    case wire(ConsoleCode::Gate):
         p += bytes({v, values.at(1), values.at(2), values.at(3)});
         break;
-    case wire(DeviceCommand::FxBlockParam):
+    case wire(ConsoleCode::FxBlockParam):
         p += bytes({index, v, values.at(1)});
         break;
-    case wire(DeviceCommand::Delay):
-    case wire(DeviceCommand::EqShelf):
-    case wire(DeviceCommand::FxSend):
-    case wire(DeviceCommand::BusAssign):
-    case wire(DeviceCommand::Param19):
-    case wire(DeviceCommand::AuxSendLevel):
-    case wire(DeviceCommand::AuxSendTap):
-    case wire(DeviceCommand::FxBlockSwitch):
-    case wire(DeviceCommand::FbSend):
-    case wire(DeviceCommand::FbBandSwitch):
+    case wire(ConsoleCode::Delay):
+    case wire(ConsoleCode::EqShelf):
+    case wire(ConsoleCode::FxSend):
+    case wire(ConsoleCode::BusAssign):
+    case wire(ConsoleCode::Param19):
+    case wire(ConsoleCode::AuxSendLevel):
+    case wire(ConsoleCode::AuxSendTap):
+    case wire(ConsoleCode::FxBlockSwitch):
+    case wire(ConsoleCode::FbSend):
+    case wire(ConsoleCode::FbBandSwitch):
         p += bytes({index, v});
         break;
     default:
@@ -1195,42 +1201,42 @@ QByteArray ConsoleModel::randomEcho()
     enum Kind { In = 1, In12 = 2, Fx = 4, Out = 8, Aux = 16, Main = 32, Fb = 64, Dca = 128 };
     struct Pick
     {
-        DeviceCommand code;
+        int code;
         int kinds;
         int subs;  // sub-index range, 0 none
         int range; // values 0..range-1; 2 means off / on
     };
     static const Pick picks[] = {
-        {DeviceCommand::Fader, In | Fx | Out, 0, 256},
-        {DeviceCommand::Mute, In | Fx | Out | Dca, 0, 2},
-        {DeviceCommand::Pfl, In | Fx | Out, 0, 2},
-        {DeviceCommand::HpfFreq, In | Fx | Out, 0, 0},
-        {DeviceCommand::LpfFreq, In | Fx | Out, 0, 0},
-        {DeviceCommand::HpfType, In | Fx | Out, 0, 10},
-        {DeviceCommand::LpfType, In | Fx | Out, 0, 10},
-        {DeviceCommand::EqSwitch, In | Fx | Out, 0, 2},
-        {DeviceCommand::EqBand, In | Fx | Out | Fb, 5, 0},
-        {DeviceCommand::CompSwitch, In | Out, 0, 2},
-        {DeviceCommand::Compressor, In | Out, 0, 128},
-        {DeviceCommand::GateSwitch, In, 0, 2},
-        {DeviceCommand::Gate, In, 0, 128},
-        {DeviceCommand::Delay, In | Out, 2, 128},
-        {DeviceCommand::EqShelf, In | Fx, 2, 2},
-        {DeviceCommand::Pan, In | Main, 0, 201},
-        {DeviceCommand::FxSend, In, 2, 128},
-        {DeviceCommand::BusAssign, In | Aux | Fb, 2, 2},
-        {DeviceCommand::AuxSendLevel, In | Fx, 4, 128},
-        {DeviceCommand::AuxSendTap, In, 4, 2},
-        {DeviceCommand::Phantom, In, 0, 2},
-        {DeviceCommand::Feedback, In12, 0, 3},
-        {DeviceCommand::Phase, In12 | Out, 0, 2},
-        {DeviceCommand::Gain, In, 0, 128},
-        {DeviceCommand::FxBlockSwitch, Fx, 5, 2},
-        {DeviceCommand::FxBlockParam, Fx, 5, 128},
-        {DeviceCommand::FbSend, In12, 2, 2},
-        {DeviceCommand::FbBandSwitch, Fb, 7, 2},
-        {DeviceCommand::DcaMember, Dca, 22, 2},
-        {DeviceCommand::Pad, In, 0, 2},
+        {ConsoleCode::Fader, In | Fx | Out, 0, 256},
+        {ConsoleCode::Mute, In | Fx | Out | Dca, 0, 2},
+        {ConsoleCode::Pfl, In | Fx | Out, 0, 2},
+        {ConsoleCode::HpfFreq, In | Fx | Out, 0, 0},
+        {ConsoleCode::LpfFreq, In | Fx | Out, 0, 0},
+        {ConsoleCode::HpfType, In | Fx | Out, 0, 10},
+        {ConsoleCode::LpfType, In | Fx | Out, 0, 10},
+        {ConsoleCode::EqSwitch, In | Fx | Out, 0, 2},
+        {ConsoleCode::EqBand, In | Fx | Out | Fb, 5, 0},
+        {ConsoleCode::CompSwitch, In | Out, 0, 2},
+        {ConsoleCode::Compressor, In | Out, 0, 128},
+        {ConsoleCode::GateSwitch, In, 0, 2},
+        {ConsoleCode::Gate, In, 0, 128},
+        {ConsoleCode::Delay, In | Out, 2, 128},
+        {ConsoleCode::EqShelf, In | Fx, 2, 2},
+        {ConsoleCode::Pan, In | Main, 0, 201},
+        {ConsoleCode::FxSend, In, 2, 128},
+        {ConsoleCode::BusAssign, In | Aux | Fb, 2, 2},
+        {ConsoleCode::AuxSendLevel, In | Fx, 4, 128},
+        {ConsoleCode::AuxSendTap, In, 4, 2},
+        {ConsoleCode::Phantom, In, 0, 2},
+        {ConsoleCode::Feedback, In12, 0, 3},
+        {ConsoleCode::Phase, In12 | Out, 0, 2},
+        {ConsoleCode::Gain, In, 0, 128},
+        {ConsoleCode::FxBlockSwitch, Fx, 5, 2},
+        {ConsoleCode::FxBlockParam, Fx, 5, 128},
+        {ConsoleCode::FbSend, In12, 2, 2},
+        {ConsoleCode::FbBandSwitch, Fb, 7, 2},
+        {ConsoleCode::DcaMember, Dca, 22, 2},
+        {ConsoleCode::Pad, In, 0, 2},
     };
     const Pick& pick = picks[rng.bounded(int(sizeof picks / sizeof picks[0]))];
     QVector<int> channels;
@@ -1257,9 +1263,9 @@ QByteArray ConsoleModel::randomEcho()
     const int ch = channels.at(rng.bounded(channels.size()));
     const int code = wire(pick.code);
     int sub = pick.subs ? int(rng.bounded(pick.subs)) : 0;
-    if (code == wire(DeviceCommand::EqBand))
+    if (code == wire(ConsoleCode::EqBand))
         sub = int(rng.bounded(isOutput(ch) ? 15 : isUnit(ch) ? 6 : 5));
-    if ((code == wire(DeviceCommand::Delay) && isInput(ch)) || (code == wire(DeviceCommand::BusAssign) && !isInput(ch) && !isOutput(ch)))
+    if ((code == wire(ConsoleCode::Delay) && isInput(ch)) || (code == wire(ConsoleCode::BusAssign) && !isInput(ch) && !isOutput(ch)))
         sub = 0;
     const auto value = [this, &pick]() {
         return pick.range == 2 ? (rng.bounded(2) ? On : 0) : int(rng.bounded(pick.range));
@@ -1267,18 +1273,18 @@ QByteArray ConsoleModel::randomEcho()
     const auto freq = [this]() { return 20 + int(rng.bounded(19981)); };
     QList<int> values;
     switch (code) {
-    case wire(DeviceCommand::HpfFreq):
-    case wire(DeviceCommand::LpfFreq):
+    case wire(ConsoleCode::HpfFreq):
+    case wire(ConsoleCode::LpfFreq):
         values << freq();
         break;
-    case wire(DeviceCommand::EqBand):
+    case wire(ConsoleCode::EqBand):
         values << int(rng.bounded(241)) << 1 + int(rng.bounded(100)) << freq();
         break;
-    case wire(DeviceCommand::Compressor):
-    case wire(DeviceCommand::Gate):
+    case wire(ConsoleCode::Compressor):
+    case wire(ConsoleCode::Gate):
         values << value() << value() << value() << value();
         break;
-    case wire(DeviceCommand::FxBlockParam): {
+    case wire(ConsoleCode::FxBlockParam): {
         int size = 0;
         ConsoleState::fxBlock(st.fx[ch - State::FirstFx], sub, &size);
         values << 1 + int(rng.bounded(size - 1)) << value();

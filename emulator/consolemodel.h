@@ -76,6 +76,7 @@ public:
 
     QByteArray stateDump() const;            // the dump layout
     QByteArray stateImage() const;           // whole-state image of the records
+    QByteArray records() const;              // the records as held in memory (ConsoleState::records)
     QByteArray statusBlock() const;          // F2 F5 ...: meters and player
     void updateMeters();                     // next meter readings into the level fields
     void advance(int ms);                    // player clock

@@ -1,5 +1,7 @@
 #include "consolestate.h"
 
+#include <cstring>
+
 namespace {
 
 template <class R> void zero(R& r) { r = R{}; }
@@ -107,4 +109,44 @@ quint8* ConsoleState::fxBlock(FxChannelData& r, int b, int* size)
     case 4: *size = int(sizeof r.modeFxParams); return r.modeFxParams;
     default: *size = 0; return nullptr;
     }
+}
+
+namespace {
+template <class F>
+void recordParts(F f, ConsoleState& s)
+{
+    f(s.input, sizeof s.input);
+    f(s.fx, sizeof s.fx);
+    f(s.output, sizeof s.output);
+    f(s.unit, sizeof s.unit);
+    f(s.dca, sizeof s.dca);
+    f(&s.userMode, sizeof s.userMode);
+    f(&s.footSwitch, sizeof s.footSwitch);
+    f(&s.mp3PlayMode, sizeof s.mp3PlayMode);
+    f(&s.linkMode, sizeof s.linkMode);
+    f(&s.mp3Enabled, sizeof s.mp3Enabled);
+    f(&s.rtaState, sizeof s.rtaState);
+}
+} // namespace
+
+QByteArray ConsoleState::records() const
+{
+    QByteArray out;
+    recordParts([&out](const void* p, size_t n) { out.append(static_cast<const char*>(p), int(n)); },
+                const_cast<ConsoleState&>(*this));
+    out.append(char(extras ? 1 : 0));
+    return out;
+}
+
+bool ConsoleState::fromRecords(const QByteArray& bytes)
+{
+    if (bytes.size() != records().size())
+        return false;
+    int at = 0;
+    recordParts([&](void* p, size_t n) {
+        std::memcpy(p, bytes.constData() + at, n);
+        at += int(n);
+    }, *this);
+    extras = bytes.at(at) != 0;
+    return true;
 }

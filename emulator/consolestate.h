@@ -42,6 +42,12 @@ struct ConsoleState
     // The linked partner of input ch, or -1.
     int partnerOf(int ch) const;
 
+    // The records and values as held, in no layout: every field, for a comparison
+    // by another program built from the same record types. fromRecords() is false
+    // for bytes of another size.
+    QByteArray records() const;
+    bool fromRecords(const QByteArray& bytes);
+
     // Effect block b (0-4) of an engine, with its size; nullptr for another b.
     static quint8* fxBlock(FxChannelData& r, int b, int* size);
 };

@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -85,11 +86,50 @@ qint64 PtyDevice::bytesAvailable() const
     return QIODevice::bytesAvailable();
 }
 
+QString PtyDevice::lineSettings() const
+{
+    termios tio;
+    if (slave < 0 || ::tcgetattr(slave, &tio) != 0)
+        return QString();
+    int baud = 0;
+    switch (::cfgetispeed(&tio) == ::cfgetospeed(&tio) ? ::cfgetospeed(&tio) : B0) {
+    case B9600: baud = 9600; break;
+    case B19200: baud = 19200; break;
+    case B38400: baud = 38400; break;
+    case B57600: baud = 57600; break;
+    case B115200: baud = 115200; break;
+    case B230400: baud = 230400; break;
+    default: break;
+    }
+    int bits = 8;
+    switch (tio.c_cflag & CSIZE) {
+    case CS5: bits = 5; break;
+    case CS6: bits = 6; break;
+    case CS7: bits = 7; break;
+    default: break;
+    }
+    const char parity = !(tio.c_cflag & PARENB) ? 'N' : (tio.c_cflag & PARODD) ? 'O' : 'E';
+    const int stops = (tio.c_cflag & CSTOPB) ? 2 : 1;
+    return QStringLiteral("%1 %2%3%4").arg(baud).arg(bits).arg(QLatin1Char(parity)).arg(stops);
+}
+
 qint64 PtyDevice::readData(char* data, qint64 maxSize)
 {
     if (master < 0)
         return -1;
     const ssize_t n = ::read(master, data, size_t(maxSize));
+    if (n > 0) {
+        // On another line the console sees no frames, only noise: nothing is taken.
+        const QString line = lineSettings();
+        if (line != consoleLine()) {
+            if (line != refusedLine)
+                std::fprintf(stderr, "orvek-emulator: line %s refused, the console runs %s\n",
+                             line.toLocal8Bit().constData(), consoleLine().toLocal8Bit().constData());
+            refusedLine = line;
+            return 0;
+        }
+        refusedLine.clear();
+    }
     if (n >= 0)
         return n;
     // Nothing there yet, or no slave open at the moment: no data, no error.

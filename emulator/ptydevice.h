@@ -20,6 +20,10 @@ public:
     // Creates the pseudo-terminal in raw mode and opens the device.
     bool create(QString* error);
     QString slavePath() const { return path; }
+    // The line as the PC has set the slave, e.g. "115200 8N1"; empty when unreadable.
+    QString lineSettings() const;
+    // The console's own line; bytes that come on another are refused.
+    static QString consoleLine() { return QStringLiteral("115200 8N1"); }
 
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override;
@@ -43,6 +47,7 @@ private:
     QSocketNotifier* readNotifier = nullptr;
     QSocketNotifier* writeNotifier = nullptr;
     QByteArray outBuf;
+    QString refusedLine; // the last wrong line reported
 };
 
 #endif // PTYDEVICE_H

@@ -11,6 +11,9 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
+#include <iterator>
+
 using dialogtest::hex;
 
 namespace {
@@ -38,6 +41,8 @@ private slots:
     void pickGroup();
     void member_data();
     void member();
+    void everyMemberButton_data();
+    void everyMemberButton();
     void linkedMember();
     void clear();
     void mute();
@@ -198,6 +203,44 @@ void TestDca::member()
     QCOMPARE(log.events.size(), 1); // no announcement for members
     AllData::dcaData[group].member[channel] = quint8(before);
     QCOMPARE(dialogtest::image(AllData::dcaData), others);
+}
+
+// Each member button, found by its name and caption, adds the channel it names.
+void TestDca::everyMemberButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("channel");
+    for (int ch = 0; ch < 12; ++ch)
+        QTest::newRow(qPrintable(QStringLiteral("CH%1").arg(ch + 1)))
+            << QStringLiteral("toolButton_CH%1").arg(ch + 1) << QStringLiteral("CH%1").arg(ch + 1) << ch;
+    QTest::newRow("FX1") << "toolButton_FX1" << "FX1" << 15;
+    QTest::newRow("FX2") << "toolButton_FX2" << "FX2" << 16;
+    QTest::newRow("AUX1") << "toolButton_AUX1" << "AUX1" << 17;
+    QTest::newRow("AUX2") << "toolButton_AUX2" << "AUX2" << 18;
+    QTest::newRow("AUX3/4") << "toolButton_AUX34" << "AUX3/4" << 19;
+    QTest::newRow("AUX5/6") << "toolButton_AUX56" << "AUX5/6" << 20;
+    QTest::newRow("MAIN") << "toolButton_MAIN" << "MAIN" << 21;
+}
+
+void TestDca::everyMemberButton()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, caption);
+    QFETCH(int, channel);
+    dialogtest::FrameLog log(dialog);
+    for (DcaGroupData& d : AllData::dcaData)
+        std::fill(std::begin(d.member), std::end(d.member), quint8(0));
+    DeviceState::currentChannel = 37 + 4;
+    dialog->show();
+    QToolButton* b = tool(button);
+    QVERIFY(b);
+    QCOMPARE(b->text(), caption);
+    QTest::mouseClick(b, Qt::LeftButton);
+    QCOMPARE(log.payloads, QList<QByteArray>{QByteArray::fromHex("2A29") + char(channel) + char(0x7F)});
+    for (int ch = 0; ch < 22; ++ch)
+        QCOMPARE(int(AllData::dcaData[4].member[ch]), ch == channel ? 127 : 0);
+    QVERIFY(isMemberLook(b));
 }
 
 void TestDca::linkedMember()

@@ -4,6 +4,7 @@
 // the console, a DCA member the console keeps.
 
 #include "dialogtest.h"
+#include "testtime.h"
 #include "e2esupport.h"
 #include "promptrecorder.h"
 
@@ -76,9 +77,9 @@ void E2eDialogs::storeAndRecallScene()
     QVERIFY(scenes);
     QCOMPARE(scenes->windowTitle(), QStringLiteral("保存"));
     QTest::mouseClick(scenes->modeButton(6), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("F3 00 07")), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("F3 00 07")), 1, testtime::ceiling(5000));
     // The console has taken the store before anything changes on its side.
-    QTRY_VERIFY_WITH_TIMEOUT(rig.tap->acknowledged(hex("F3 00 07")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.tap->acknowledged(hex("F3 00 07")), testtime::ceiling(5000));
     QCOMPARE(prompts.texts(), QStringList{QStringLiteral("保存模式完成！")});
     QCOMPARE(prompts.boxes.first().parent, static_cast<QWidget*>(rig.window));
     const QByteArray stored = AllData::getStateData();
@@ -86,15 +87,15 @@ void E2eDialogs::storeAndRecallScene()
     // Faders moved on the console after the store.
     QVERIFY(rig.emulator.command(QStringLiteral("echo 1 2 0 33")));
     QVERIFY(rig.emulator.command(QStringLiteral("echo 1 17 0 44")));
-    QTRY_VERIFY_WITH_TIMEOUT(AllData::inputData[2].fader == 33 && AllData::outputData[0].fader == 44, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(AllData::inputData[2].fader == 33 && AllData::outputData[0].fader == 44, testtime::ceiling(5000));
     QVERIFY(AllData::getStateData() != stored);
 
     scenes = openScenes(rig, "Actoin_Load");
     QVERIFY(scenes);
     QCOMPARE(scenes->windowTitle(), QStringLiteral("调用"));
     QTest::mouseClick(scenes->modeButton(6), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("F3 01 07")), 1, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(AllData::getStateData().toHex(), stored.toHex(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("F3 01 07")), 1, testtime::ceiling(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(AllData::getStateData().toHex(), stored.toHex(), testtime::ceiling(5000));
     QCOMPARE(AllData::userMode, 7);
     QCOMPARE(rig.emulator.state().toHex(), stored.toHex());
     QString why;
@@ -114,7 +115,7 @@ void E2eDialogs::exportAndImport()
     QVERIFY(rig.connectOnline());
     QVERIFY(rig.emulator.command(QStringLiteral("echo 1 3 0 77")));
     QVERIFY(rig.emulator.command(QStringLiteral("echo 1 18 0 201")));
-    QTRY_VERIFY_WITH_TIMEOUT(AllData::inputData[3].fader == 77 && AllData::outputData[1].fader == 201, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(AllData::inputData[3].fader == 77 && AllData::outputData[1].fader == 201, testtime::ceiling(5000));
     PromptRecorder prompts;
     const QString path = QDir::current().filePath(QStringLiteral("data/whole.qv"));
 
@@ -127,16 +128,16 @@ void E2eDialogs::exportAndImport()
     QCOMPARE(exported, AllData::getStateData());
 
     QVERIFY(rig.emulator.command(QStringLiteral("echo 1 5 0 12")));
-    QTRY_COMPARE_WITH_TIMEOUT(AllData::inputData[5].fader, 12, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(AllData::inputData[5].fader, 12, testtime::ceiling(5000));
     QVERIFY(rig.emulator.state() != exported);
 
     prompts.fileAnswers << path;
     scenes = openScenes(rig, "Actoin_Load");
     QVERIFY(scenes);
     QTest::mouseClick(scenes->modeButton(100), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("F2 00") + exported), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("F2 00") + exported), 1, testtime::ceiling(5000));
     // The console takes the image; the dump the window asks for next loads it.
-    QTRY_COMPARE_WITH_TIMEOUT(AllData::getStateData().toHex(), exported.toHex(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(AllData::getStateData().toHex(), exported.toHex(), testtime::ceiling(5000));
     QCOMPARE(rig.emulator.state().toHex(), exported.toHex());
     QString why;
     QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
@@ -176,9 +177,9 @@ void E2eDialogs::busyWhileTheStateComes()
     QTest::mouseClick(scenes->modeButton(import ? 100 : 6), Qt::LeftButton);
     const QByteArray saved = AllData::getStateData();
     if (!import)
-        QTRY_VERIFY_WITH_TIMEOUT(rig.tap->acknowledged(hex("F3 00 07")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.tap->acknowledged(hex("F3 00 07")), testtime::ceiling(5000));
     QVERIFY(rig.emulator.command(QStringLiteral("echo 1 5 0 12")));
-    QTRY_COMPARE_WITH_TIMEOUT(AllData::inputData[5].fader, 12, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(AllData::inputData[5].fader, 12, testtime::ceiling(5000));
     QVERIFY(AllData::getStateData() != saved);
 
     QVERIFY(rig.emulator.command(QStringLiteral("hold on"), QStringLiteral("ok hold")));
@@ -188,7 +189,7 @@ void E2eDialogs::busyWhileTheStateComes()
     QVERIFY(scenes);
     QTest::mouseClick(scenes->modeButton(import ? 100 : 6), Qt::LeftButton);
     const QByteArray request = import ? hex("FF F2 00") : hex("F3 01 07");
-    QTRY_VERIFY_WITH_TIMEOUT(rig.tap->acknowledged(request), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.tap->acknowledged(request), testtime::ceiling(5000));
 
     // The console has the request and has not answered yet.
     QVERIFY(overlay->isVisible());
@@ -213,17 +214,17 @@ void E2eDialogs::busyWhileTheStateComes()
     QVERIFY(onlyAllowedSent());
 
     if (!answered) {
-        QTRY_VERIFY_WITH_TIMEOUT(prompts.texts().contains(QStringLiteral("通信超时，请检查相应的接口 !")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(prompts.texts().contains(QStringLiteral("通信超时，请检查相应的接口 !")), testtime::ceiling(20000));
         QVERIFY(!rig.online());
         QVERIFY(rig.window->isEnabled());
         QVERIFY(!overlay->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.tap->clientConnected(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.tap->clientConnected(), testtime::ceiling(5000));
         QVERIFY(onlyAllowedSent());
         QVERIFY(rig.emulator.command(QStringLiteral("hold off"), QStringLiteral("ok hold")));
         return;
     }
     QVERIFY(rig.emulator.command(QStringLiteral("hold off"), QStringLiteral("ok hold")));
-    QTRY_VERIFY_WITH_TIMEOUT(rig.window->isEnabled() && !overlay->isVisible(), 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.window->isEnabled() && !overlay->isVisible(), testtime::ceiling(8000));
     QVERIFY(rig.online());
     QVERIFY(onlyAllowedSent());
     QCOMPARE(AllData::getStateData().toHex(), saved.toHex());
@@ -257,8 +258,8 @@ void E2eDialogs::copyChannels()
     QTest::mouseClick(copy.findChild<QPushButton*>(QStringLiteral("Ch7_Btn")), Qt::LeftButton);
     QTest::mouseClick(copy.findChild<QPushButton*>(QStringLiteral("PushButton_OK")), Qt::LeftButton);
 
-    QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("F6 00 02 06")), 1, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(prompts.texts(), QStringList{QStringLiteral("复制完成! ")}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("F6 00 02 06")), 1, testtime::ceiling(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(prompts.texts(), QStringList{QStringLiteral("复制完成! ")}, testtime::ceiling(5000));
     QCOMPARE(AllData::inputData[2].gain, ch1.gain);
     QCOMPARE(AllData::inputData[6].eqFreq[2], ch1.eqFreq[2]);
     QString why;
@@ -278,8 +279,8 @@ void E2eDialogs::assignToDca()
     QCOMPARE(AllData::dcaData[3].member[2], quint8(0));
 
     QTest::mouseClick(dca->channelButton(2), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("2A 28 02 7F")), 1, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(consoleSent(rig, hex("2A 28 02 7F")), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("2A 28 02 7F")), 1, testtime::ceiling(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(consoleSent(rig, hex("2A 28 02 7F")), testtime::ceiling(5000));
     QCOMPARE(AllData::dcaData[3].member[2], quint8(127));
     QVERIFY(dca->channelButton(2)->styleSheet().contains(QLatin1String("rgb(41, 83, 41)")));
 
@@ -294,7 +295,7 @@ void E2eDialogs::assignToDca()
     // The console keeps the member: a fresh connection's dump brings it back.
     AllData::dcaData[3].member[2] = 0;
     rig.connectAction();
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.tap->clientConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.tap->clientConnected(), testtime::ceiling(5000));
     rig.boxes->boxes.clear();
     QVERIFY(rig.connectOnline());
     QCOMPARE(AllData::dcaData[3].member[2], quint8(127));
@@ -323,7 +324,7 @@ void E2eDialogs::consoleSetsDcaLevel()
         const int level = AllData::dcaData[m.group].level == m.level ? m.level + 1 : m.level;
         const QByteArray echo = hex("01") + char(37 + m.group) + char(level);
         QVERIFY(rig.emulator.command(QStringLiteral("console ") + QString::fromLatin1(echo.toHex())));
-        QTRY_COMPARE_WITH_TIMEOUT(int(AllData::dcaData[m.group].level), level, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(AllData::dcaData[m.group].level), level, testtime::ceiling(5000));
         QCOMPARE(overview->dcaFaderSlider(37 + m.group)->value(), level);
         QCOMPARE(overview->dcaFaderLabel(37 + m.group)->text(),
                  level == 0 ? QStringLiteral("- ∞") : AllData::faderText(level));

@@ -5,6 +5,7 @@
 // the console's whole state comes.
 
 #include "../e2e/e2esupport.h"
+#include "testtime.h"
 #include "alldata.h"
 #include "levelmeter.h"
 #include "vumeter2.h"
@@ -309,7 +310,7 @@ void DispatchStates::steps()
         QVERIFY(window->isEnabled());
     // A row that went on to TCP reached the link: the refused loopback port ends it.
     if (r.tcpInits > 0) {
-        QTRY_COMPARE_WITH_TIMEOUT(boxes->count(QStringLiteral("conn err!")), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes->count(QStringLiteral("conn err!")), 1, testtime::ceiling(10000));
         QCOMPARE(int(probe.step()), int(Step::Idle));
         QVERIFY(window->isEnabled());
     }
@@ -338,7 +339,7 @@ void DispatchStates::dspStartingOnlineTimesOut()
     QVERIFY(probe.overlayShown());
     QCOMPARE(probe.watchdogInterval(), 8000);
     probe.startWatchdog(200); // the same timer, sooner
-    QTRY_COMPARE_WITH_TIMEOUT(boxes->texts(), QStringList{QString::fromUtf8(kTimeout)}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes->texts(), QStringList{QString::fromUtf8(kTimeout)}, testtime::ceiling(5000));
     QCOMPARE(int(probe.step()), int(Step::Idle));
     QVERIFY(!probe.overlayShown());
     QVERIFY(!probe.heartbeatActive());
@@ -426,7 +427,7 @@ void DispatchStates::tcpTarget()
         QVERIFY(!window->isEnabled());
         QCOMPARE(probe.overlayText(), QString::fromUtf8(kConnecting));
         // The refused loopback port answers; the search ends in "conn err!".
-        QTRY_COMPARE_WITH_TIMEOUT(boxes->texts(), QStringList{QStringLiteral("conn err!")}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes->texts(), QStringList{QStringLiteral("conn err!")}, testtime::ceiling(10000));
     } else {
         QCOMPARE(tcpInits.count(), 0);
         QCOMPARE(boxes->texts(), QStringList{QStringLiteral("conn err!")});

@@ -1,5 +1,5 @@
 #include "e2esupport.h"
-#include "serialline.h"
+#include "testtime.h"
 
 #include "alldata.h"
 #include "communicationexecute.h"
@@ -27,6 +27,10 @@
 #include <algorithm>
 #include <atomic>
 #include <iterator>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace e2e {
 
@@ -215,7 +219,7 @@ struct TcpTap::Wire : QObject
                 connect(c, &QTcpSocket::disconnected, s, [s] { s->disconnectFromHost(); });
                 connect(s, &QTcpSocket::disconnected, c, [c] { c->disconnectFromHost(); });
                 console->connectToHost(QHostAddress(QHostAddress::LocalHost), upstream);
-                console->waitForConnected(3000);
+                console->waitForConnected(testtime::ceiling(3000));
             }
         }
     }
@@ -377,7 +381,7 @@ bool Emulator::start(const QStringList& extraArgs, const QString& serialPath)
     proc.setArguments(args);
     proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     proc.start();
-    if (!proc.waitForStarted(5000))
+    if (!proc.waitForStarted(testtime::ceiling(5000)))
         return false;
     QString line;
     if (!serialPath.isEmpty())
@@ -386,6 +390,19 @@ bool Emulator::start(const QStringList& extraArgs, const QString& serialPath)
         return false;
     tcpPort = quint16(line.section(QLatin1Char(' '), 2, 2).toUInt());
     return tcpPort != 0;
+}
+
+bool Emulator::startOnPty(const QStringList& extraArgs)
+{
+    proc.setProgram(QStringLiteral(ORVEK_EMULATOR_PATH));
+    proc.setArguments(QStringList{QStringLiteral("--pty")} + extraArgs);
+    proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    proc.start();
+    QString line;
+    if (!proc.waitForStarted(testtime::ceiling(5000)) || !waitFor(QStringLiteral("pty "), 10000, &line))
+        return false;
+    pty = line.section(QLatin1Char(' '), 1);
+    return !pty.isEmpty();
 }
 
 bool Emulator::waitFor(const QString& prefix, int timeoutMs, QString* line)
@@ -408,7 +425,7 @@ bool Emulator::waitFor(const QString& prefix, int timeoutMs, QString* line)
             if (l.startsWith(QLatin1String("err")))
                 return false;
         }
-        if (t.elapsed() > timeoutMs || proc.state() == QProcess::NotRunning)
+        if (t.elapsed() > testtime::ceiling(timeoutMs) || proc.state() == QProcess::NotRunning)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         proc.waitForReadyRead(20);
@@ -491,15 +508,132 @@ QString dumpDifference(const QByteArray& editor, const QByteArray& console)
         .arg(QString::fromLatin1(editor.mid(i, 8).toHex(' ')), QString::fromLatin1(console.mid(i, 8).toHex(' ')));
 }
 
+namespace {
+
+class FieldCompare
+{
+public:
+    QStringList diffs;
+    QString where;
+    void operator()(const char* name, qint32 a, qint32 b) { add(name, -1, a, b); }
+    void operator()(const char* name, quint8 a, quint8 b) { add(name, -1, a, b); }
+    template <class T, size_t N>
+    void operator()(const char* name, const T (&a)[N], const T (&b)[N])
+    {
+        for (size_t i = 0; i < N; ++i)
+            add(name, int(i), qint64(a[i]), qint64(b[i]));
+    }
+
+private:
+    void add(const char* name, int i, qint64 a, qint64 b)
+    {
+        if (a == b)
+            return;
+        diffs << QStringLiteral("%1.%2%3 editor %4, console %5")
+                     .arg(where, QLatin1String(name), i < 0 ? QString() : QStringLiteral("[%1]").arg(i))
+                     .arg(a)
+                     .arg(b);
+    }
+};
+
+#define ORVEK_FIELD(x) c(#x, a.x, b.x)
+
+// Every field of a record but the meters, which the status reports keep moving,
+// and param19, which the console sends in its echo only (the PC cannot know the
+// console's values before one).
+void compare(FieldCompare& c, const InputChannelData& a, const InputChannelData& b)
+{
+    ORVEK_FIELD(mute); ORVEK_FIELD(pfl); ORVEK_FIELD(phantom); ORVEK_FIELD(gain); ORVEK_FIELD(pad);
+    ORVEK_FIELD(fader); ORVEK_FIELD(hpfFreq); ORVEK_FIELD(lpfFreq); ORVEK_FIELD(hpfType); ORVEK_FIELD(lpfType);
+    ORVEK_FIELD(eqSwitch); ORVEK_FIELD(eqGain); ORVEK_FIELD(eqQ); ORVEK_FIELD(eqFreq); ORVEK_FIELD(lowShelf);
+    ORVEK_FIELD(highShelf); ORVEK_FIELD(gateThreshold); ORVEK_FIELD(gateAttack); ORVEK_FIELD(gateHold);
+    ORVEK_FIELD(gateRelease); ORVEK_FIELD(gateSwitch); ORVEK_FIELD(compThreshold); ORVEK_FIELD(compRatio);
+    ORVEK_FIELD(compAttack); ORVEK_FIELD(compRelease); ORVEK_FIELD(compSwitch); ORVEK_FIELD(delay);
+    ORVEK_FIELD(phase); ORVEK_FIELD(pan); ORVEK_FIELD(auxPan); ORVEK_FIELD(fxSend); ORVEK_FIELD(auxSendTap);
+    ORVEK_FIELD(auxSendLevel); ORVEK_FIELD(assignL); ORVEK_FIELD(assignR);
+    ORVEK_FIELD(fbSend); ORVEK_FIELD(feedback); ORVEK_FIELD(linkPartner);
+}
+
+void compare(FieldCompare& c, const FxChannelData& a, const FxChannelData& b)
+{
+    ORVEK_FIELD(mute); ORVEK_FIELD(pfl); ORVEK_FIELD(fader); ORVEK_FIELD(hpfFreq); ORVEK_FIELD(lpfFreq);
+    ORVEK_FIELD(hpfType); ORVEK_FIELD(lpfType); ORVEK_FIELD(eqSwitch); ORVEK_FIELD(eqGain); ORVEK_FIELD(eqQ);
+    ORVEK_FIELD(eqFreq); ORVEK_FIELD(lowShelf); ORVEK_FIELD(highShelf); ORVEK_FIELD(auxSendLevel);
+    ORVEK_FIELD(auxSendTap); ORVEK_FIELD(assign); ORVEK_FIELD(auxPan); ORVEK_FIELD(blockType);
+    ORVEK_FIELD(presetNumber); ORVEK_FIELD(wahParams); ORVEK_FIELD(pitchParams); ORVEK_FIELD(modeFxParams);
+    ORVEK_FIELD(distortionParams); ORVEK_FIELD(reverbDelayParams);
+}
+
+void compare(FieldCompare& c, const OutputChannelData& a, const OutputChannelData& b)
+{
+    ORVEK_FIELD(mute); ORVEK_FIELD(pfl); ORVEK_FIELD(pan); ORVEK_FIELD(fader); ORVEK_FIELD(hpfFreq);
+    ORVEK_FIELD(lpfFreq); ORVEK_FIELD(hpfType); ORVEK_FIELD(lpfType); ORVEK_FIELD(eqSwitch); ORVEK_FIELD(eqGain);
+    ORVEK_FIELD(eqQ); ORVEK_FIELD(eqFreq); ORVEK_FIELD(phase); ORVEK_FIELD(delayL); ORVEK_FIELD(delayR);
+    ORVEK_FIELD(compThreshold); ORVEK_FIELD(compRatio); ORVEK_FIELD(compAttack); ORVEK_FIELD(compRelease);
+    ORVEK_FIELD(compSwitch); ORVEK_FIELD(feedback); ORVEK_FIELD(assignL); ORVEK_FIELD(assignR);
+}
+
+// sliderMode is the dialog's own state, not the console's.
+void compare(FieldCompare& c, const FeedbackUnitData& a, const FeedbackUnitData& b)
+{
+    ORVEK_FIELD(bandSwitch); ORVEK_FIELD(gain); ORVEK_FIELD(q); ORVEK_FIELD(freq); ORVEK_FIELD(outAssign);
+    ORVEK_FIELD(reserved); ORVEK_FIELD(mainAssign);
+}
+
+void compare(FieldCompare& c, const DcaGroupData& a, const DcaGroupData& b)
+{
+    ORVEK_FIELD(mute); ORVEK_FIELD(level); ORVEK_FIELD(member);
+}
+
+#undef ORVEK_FIELD
+
+template <class R, size_t N>
+void compareAll(FieldCompare& c, const char* kind, int first, const R (&a)[N], const R (&b)[N])
+{
+    for (size_t i = 0; i < N; ++i) {
+        c.where = QStringLiteral("%1 %2").arg(QLatin1String(kind)).arg(first + int(i));
+        compare(c, a[i], b[i]);
+    }
+}
+
+} // namespace
+
+QStringList recordDifferences(const QByteArray& consoleRecords)
+{
+    ConsoleState console;
+    if (!console.fromRecords(consoleRecords))
+        return {QStringLiteral("the console's records: %1 bytes").arg(consoleRecords.size())};
+    FieldCompare c;
+    compareAll(c, "input", 0, AllData::inputData, console.input);
+    compareAll(c, "effect", ConsoleState::FirstFx, AllData::fxData, console.fx);
+    compareAll(c, "output", ConsoleState::FirstOutput, AllData::outputData, console.output);
+    compareAll(c, "unit", ConsoleState::FirstUnit, AllData::feedbackData, console.unit);
+    compareAll(c, "dca", ConsoleState::FirstGroup, AllData::dcaData, console.dca);
+    c.where = QStringLiteral("console");
+    c("userMode", qint32(AllData::userMode), qint32(console.userMode));
+    c("footSwitch", qint32(AllData::footSwitch), qint32(console.footSwitch));
+    c("mp3PlayMode", qint32(AllData::mp3PlayMode), qint32(console.mp3PlayMode));
+    c("linkMode", qint32(AllData::linkMode), qint32(console.linkMode));
+    c("mp3Enabled", qint32(AllData::mp3Enabled), qint32(console.mp3Enabled));
+    return c.diffs;
+}
+
+QByteArray Emulator::records()
+{
+    return written(QStringLiteral("records"));
+}
+
 bool dumpsAgree(Emulator& emulator, QString* why, int timeoutMs)
 {
     QElapsedTimer t;
     t.start();
     for (;;) {
-        *why = dumpDifference(editorDump(), emulator.dump());
+        const QStringList diffs = recordDifferences(emulator.records());
+        *why = diffs.isEmpty() ? QString()
+                               : QStringLiteral("%1 fields differ: %2").arg(diffs.size()).arg(diffs.mid(0, 12).join(QStringLiteral("; ")));
         if (why->isEmpty())
             return true;
-        if (t.elapsed() > timeoutMs)
+        if (t.elapsed() > testtime::ceiling(timeoutMs))
             return false;
         QTest::qWait(100);
     }
@@ -542,7 +676,7 @@ bool syncWithConsole(Rig& rig, int value)
     bool settled = QTest::qWaitFor([&] {
         return handled > 0 && AllData::outputData[4].fader == value
             && (!rig.tap || rig.emulator.stats().value(QStringLiteral("pending"), -1) == 0);
-    }, 8000);
+    }, testtime::ceiling(8000));
     if (settled && rig.tap) {
         // The console has the acknowledgement; a resend may still be on the wire. An
         // acknowledgement of no frame, written behind it, shows when all of it has passed.
@@ -550,7 +684,7 @@ bool syncWithConsole(Rig& rig, int value)
         settled = rig.emulator.command(QStringLiteral("raw ") + QString::fromLatin1(kAck.toHex()) + QStringLiteral("00"))
             && QTest::qWaitFor([&] {
                    return acksForNoFrame(*rig.tap) > marks && rig.tap->countToPc(payload) - sentBefore == handled;
-               }, 8000);
+               }, testtime::ceiling(8000));
     }
     AllData::outputData[4].fader = before;
     return settled;
@@ -565,11 +699,17 @@ void Emulator::stop()
 }
 
 namespace {
+// The relay's own line settings: the console's 115200 8N1.
 QSerialPort* openRaw(const QString& path, QObject* parent)
 {
     auto* port = new QSerialPort(path, parent);
-    if (port->open(QIODevice::ReadWrite))
-        communication::setConsoleLine(port);
+    if (port->open(QIODevice::ReadWrite)) {
+        port->setBaudRate(QSerialPort::Baud115200);
+        port->setDataBits(QSerialPort::Data8);
+        port->setParity(QSerialPort::NoParity);
+        port->setStopBits(QSerialPort::OneStop);
+        port->setFlowControl(QSerialPort::NoFlowControl);
+    }
     return port;
 }
 } // namespace
@@ -647,7 +787,7 @@ bool PtyPair::start()
     proc.setArguments({QStringLiteral("pty,raw,echo=0,link=") + a(), QStringLiteral("pty,raw,echo=0,link=") + b()});
     proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     proc.start();
-    if (!proc.waitForStarted(5000))
+    if (!proc.waitForStarted(testtime::ceiling(5000)))
         return false;
     for (int i = 0; i < 200; ++i) {
         if (QFileInfo::exists(a()) && QFileInfo::exists(b()))
@@ -716,7 +856,7 @@ bool Rig::connectOnline(int timeoutMs)
     connectAction();
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < timeoutMs) {
+    while (t.elapsed() < testtime::ceiling(timeoutMs)) {
         if (boxes->count(QStringLiteral("数据更新完成!")) > 0)
             return true;
         if (!boxes->boxes.isEmpty())
@@ -729,6 +869,33 @@ bool Rig::connectOnline(int timeoutMs)
 bool Rig::online() const
 {
     return window->windowTitle().endsWith(QStringLiteral(" (Connect)"));
+}
+
+TtyLine::TtyLine(const QString& ttyPath)
+    : fd(::open(QFile::encodeName(ttyPath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK))
+{
+}
+
+TtyLine::~TtyLine()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+QString TtyLine::settings() const
+{
+    termios tio;
+    if (fd < 0 || ::tcgetattr(fd, &tio) != 0)
+        return QString();
+    const speed_t speed = ::cfgetospeed(&tio);
+    const QString baud = speed == B115200 ? QStringLiteral("115200")
+        : speed == B57600                 ? QStringLiteral("57600")
+        : speed == B38400                 ? QStringLiteral("38400")
+        : speed == B9600                  ? QStringLiteral("9600")
+                                          : QStringLiteral("speed%1").arg(int(speed));
+    const int bits = (tio.c_cflag & CSIZE) == CS8 ? 8 : (tio.c_cflag & CSIZE) == CS7 ? 7 : (tio.c_cflag & CSIZE) == CS6 ? 6 : 5;
+    const QChar parity = !(tio.c_cflag & PARENB) ? QLatin1Char('N') : (tio.c_cflag & PARODD) ? QLatin1Char('O') : QLatin1Char('E');
+    return QStringLiteral("%1 %2%3%4").arg(baud).arg(bits).arg(parity).arg((tio.c_cflag & CSTOPB) ? 2 : 1);
 }
 
 quint16 closedPort()

@@ -139,11 +139,16 @@ class Emulator
 public:
     ~Emulator();
     bool start(const QStringList& extraArgs = {}, const QString& serialPath = QString());
+    // On a pseudo-terminal of its own (--pty): the PC opens ptyPath().
+    bool startOnPty(const QStringList& extraArgs = {});
+    QString ptyPath() const { return pty; }
     quint16 port() const { return tcpPort; }
     bool command(const QString& line, const QString& expect = QStringLiteral("ok"), int timeoutMs = 5000);
     QString output() const { return out; }
     // The console's own records in its dump layout, read through the dump command.
     QByteArray dump();
+    // The console's records as it holds them, read through the records command.
+    QByteArray records();
     // The console's own whole-state image, read through the state command.
     QByteArray state();
     // The console's link counters (frames, acks-dropped, pending, ...).
@@ -158,6 +163,7 @@ private:
     QString out;
     int consumed = 0;
     quint16 tcpPort = 0;
+    QString pty;
 };
 
 // Forwards bytes between two serial devices and records what the editor sends;
@@ -224,8 +230,12 @@ private:
 QByteArray editorDump();
 // Empty when the two dumps are equal, else the first differing offset and bytes.
 QString dumpDifference(const QByteArray& editor, const QByteArray& console);
-// Waits until the editor's tables and the console's records give the same dump;
-// on failure *why names the first difference.
+// The fields that differ between the editor's tables and the console's records
+// (the emulator's records command), by name, e.g. "input[3].gain 12/40"; no
+// layout is involved on either side.
+QStringList recordDifferences(const QByteArray& consoleRecords);
+// Waits until every field of the editor's tables equals the console's record;
+// on failure *why names the differences.
 bool dumpsAgree(Emulator& emulator, QString* why, int timeoutMs = 5000);
 
 // Waits until the window has handled everything the console sent before: the
@@ -234,6 +244,19 @@ bool dumpsAgree(Emulator& emulator, QString* why, int timeoutMs = 5000);
 // transmission of it (a late acknowledgement makes the console resend). The MAIN
 // fader is then put back, so the tables still mirror the console's records.
 bool syncWithConsole(Rig& rig, int value);
+
+// A tty held open (before the editor opens it, which locks it) to read the line
+// settings whoever uses it has set, e.g. "115200 8N1". Nothing is read from it.
+class TtyLine
+{
+public:
+    explicit TtyLine(const QString& ttyPath);
+    ~TtyLine();
+    QString settings() const;
+
+private:
+    int fd = -1;
+};
 
 // A loopback port on which nothing listens.
 quint16 closedPort();

@@ -6,6 +6,7 @@
 // with changes still queued.
 
 #include "e2esupport.h"
+#include "testtime.h"
 
 #include "alldata.h"
 #include "mainoutputview.h"
@@ -34,7 +35,7 @@ void verifyIdle(e2e::Rig& rig)
     QVERIFY(rig.window->isEnabled());
     QVERIFY(!e2e::busyOverlay(rig.window)->isVisible());
     if (rig.tap)
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.tap->clientConnected(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.tap->clientConnected(), testtime::ceiling(5000));
 }
 
 bool sent(e2e::Rig& rig, const QByteArray& payload, int times = 1, int timeoutMs = 10000)
@@ -118,7 +119,7 @@ void E2eFaults::rejected()
     e2e::Rig rig;
     QVERIFY(rig.start(args));
     rig.connectAction();
-    QTRY_COMPARE_WITH_TIMEOUT(rig.boxes->texts(), QStringList{text}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.boxes->texts(), QStringList{text}, testtime::ceiling(10000));
     const e2e::BoxRecord box = rig.boxes->boxes.first();
     QCOMPARE(box.title, QStringLiteral("Brelt"));
     QCOMPARE(int(box.icon), icon);
@@ -140,7 +141,7 @@ void E2eFaults::tcpRefused()
     for (int attempt = 1; attempt <= 2; ++attempt) {
         rig.connectAction();
         QVERIFY(!rig.window->isEnabled());
-        QTRY_COMPARE_WITH_TIMEOUT(rig.boxes->boxes.size(), attempt, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.boxes->boxes.size(), attempt, testtime::ceiling(10000));
         QCOMPARE(rig.boxes->boxes.last().text, QStringLiteral("conn err!"));
         QCOMPARE(rig.boxes->boxes.last().icon, QMessageBox::Information);
         QVERIFY(rig.boxes->boxes.last().hasParent);
@@ -187,7 +188,7 @@ void E2eFaults::stalledStep()
         QVERIFY(sent(rig, waitFor));
         QVERIFY(consoleSends(rig, inject));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.boxes->boxes.isEmpty(), interval + 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.boxes->boxes.isEmpty(), testtime::ceiling(interval + 15000));
     QCOMPARE(rig.boxes->texts(), QStringList{kTimeout});
     QVERIFY(rig.boxes->boxes.first().hasParent);
     const qint64 from = nthFromPc(rig, measureFrom, occurrence);
@@ -208,7 +209,7 @@ void E2eFaults::resendGiveUp()
     e2e::Rig rig;
     QVERIFY(rig.start({QStringLiteral("--no-ack")}));
     rig.connectAction();
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.boxes->boxes.isEmpty(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.boxes->boxes.isEmpty(), testtime::ceiling(15000));
     QCOMPARE(rig.boxes->texts(), QStringList{kTimeout});
     QCOMPARE(rig.tap->countFromPc(hex("FF F7")), 3);
     const qint64 waited = rig.boxes->boxes.first().at - rig.tap->firstFromPc(hex("FF F7"));
@@ -224,7 +225,7 @@ void E2eFaults::lostLink()
     QVERIFY(rig.connectOnline());
     rig.boxes->boxes.clear();
     rig.tap->dropClient();
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.boxes->boxes.isEmpty(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.boxes->boxes.isEmpty(), testtime::ceiling(15000));
     QCOMPARE(rig.boxes->texts(), QStringList{kTimeout});
     verifyIdle(rig);
     QVERIFY(!MainWindowProbe(rig.window).mp3BarShown());
@@ -261,9 +262,9 @@ void E2eFaults::consoleReportsLoss()
         QVERIFY(sent(rig, hex("FF F2 00")));
     }
     QVERIFY(consoleSends(rig, report));
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.online(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.online(), testtime::ceiling(5000));
     if (!box.isEmpty()) {
-        QTRY_COMPARE_WITH_TIMEOUT(rig.boxes->texts(), QStringList{box}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.boxes->texts(), QStringList{box}, testtime::ceiling(5000));
         QCOMPARE(rig.boxes->boxes.first().icon, QMessageBox::Warning);
         QVERIFY(!rig.boxes->boxes.first().hasParent);
     }
@@ -289,7 +290,7 @@ void E2eFaults::strayMessagesOnline()
     for (const QByteArray& p : {hex("F7 12 16"), hex("F7 12 15"), hex("F1 F0 7F"), hex("F1 F0 7E")})
         QVERIFY(consoleSends(rig, p));
     QVERIFY(consoleSends(rig, hex("01 15 63")));
-    QTRY_COMPARE_WITH_TIMEOUT(AllData::outputData[4].fader, 0x63, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(AllData::outputData[4].fader, 0x63, testtime::ceiling(5000));
     for (const QByteArray& p : rig.tap->framesFromPc().mid(frames))
         QCOMPARE(p, hex("FA"));
     QVERIFY(rig.online());
@@ -309,7 +310,7 @@ void E2eFaults::updateFailedBeforeAccepted()
     QVERIFY(sent(rig, hex("F0 7F")));
     QVERIFY(consoleSends(rig, hex("F1 F2 7E")));
     QVERIFY(consoleSends(rig, hex("F1 05 7E")));
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.boxes->boxes.isEmpty(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.boxes->boxes.isEmpty(), testtime::ceiling(15000));
     QCOMPARE(rig.boxes->texts(), QStringList{kTimeout});
     QVERIFY(!rig.online());
     verifyIdle(rig);
@@ -334,11 +335,11 @@ void E2eFaults::mp3LateAcknowledgements()
     QVERIFY(rig.start({QStringLiteral("--ack-delay"), QStringLiteral("700"), QStringLiteral("--ack-delay-code"),
                        QStringLiteral("FE"), QStringLiteral("--status-ms"), QStringLiteral("100")}));
     QVERIFY(rig.connectOnline());
-    QTRY_VERIFY_WITH_TIMEOUT(e2e::labelStartingWith(rig.window, QStringLiteral("文件数:1/9")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(e2e::labelStartingWith(rig.window, QStringLiteral("文件数:1/9")), testtime::ceiling(5000));
     QVERIFY(QMetaObject::invokeMethod(rig.window, "MP3_ButtonSlot", Qt::DirectConnection, Q_ARG(int, 2)));
-    QTRY_VERIFY_WITH_TIMEOUT(e2e::labelStartingWith(rig.window, QStringLiteral("文件数:2/9")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(e2e::labelStartingWith(rig.window, QStringLiteral("文件数:2/9")), testtime::ceiling(5000));
     QVERIFY(QMetaObject::invokeMethod(rig.window, "MP3_ButtonSlot", Qt::DirectConnection, Q_ARG(int, 1)));
-    QTRY_COMPARE_WITH_TIMEOUT(playerStatus(rig), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(playerStatus(rig), 1, testtime::ceiling(5000));
     QTest::qWait(2000);
     QVERIFY(e2e::labelStartingWith(rig.window, QStringLiteral("文件数:2/9")));
     QCOMPARE(playerStatus(rig), 1);
@@ -346,7 +347,7 @@ void E2eFaults::mp3LateAcknowledgements()
     QCOMPARE(rig.tap->countFromPc(hex("FE 02")), 1);
 
     QVERIFY(QMetaObject::invokeMethod(rig.window, "MP3_ButtonSlot", Qt::DirectConnection, Q_ARG(int, 3)));
-    QTRY_VERIFY_WITH_TIMEOUT(rig.tap->countFromPc(hex("FE 04 02")) >= 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.tap->countFromPc(hex("FE 04 02")) >= 2, testtime::ceiling(5000));
     QTest::qWait(1000);
     QCOMPARE(AllData::mp3PlayMode, 2);
     QString why;
@@ -420,7 +421,7 @@ void E2eFaults::dragWithLateEchoes()
         if (!quiet)
             QTest::qWait(600);
         return quiet;
-    }, 30000));
+    }, testtime::ceiling(30000)));
     QVERIFY(e2e::syncWithConsole(rig, 77));
 
     // Only the operator's values went out, in the drag's order, the last one the released value.
@@ -480,7 +481,7 @@ void E2eFaults::disconnectBehindChanges()
     }
     rig.connectAction();
     QVERIFY(!rig.online());
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.tap->clientConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.tap->clientConnected(), testtime::ceiling(5000));
     QList<QByteArray> frames = rig.tap->framesFromPc();
     frames.erase(std::remove_if(frames.begin(), frames.end(),
                                 [&](const QByteArray& p) { return !changes.contains(p) && p != hex("F0 00"); }),
@@ -509,7 +510,7 @@ void E2eFaults::metersZeroWhenLinkGoes()
     QVERIFY(rig.start({QStringLiteral("--status-ms"), QStringLiteral("100")}));
     QVERIFY(rig.connectOnline());
     rig.boxes->boxes.clear();
-    QTRY_VERIFY_WITH_TIMEOUT(litMeters(rig.window) > 10, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(litMeters(rig.window) > 10, testtime::ceiling(5000));
 
     if (how == QLatin1String("disconnect"))
         rig.connectAction();
@@ -517,8 +518,8 @@ void E2eFaults::metersZeroWhenLinkGoes()
         QVERIFY(consoleSends(rig, hex("F1 05 7E")));
     else
         rig.tap->dropClient();
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.online(), 15000);
-    QTRY_COMPARE_WITH_TIMEOUT(rig.boxes->texts(), box.isEmpty() ? QStringList() : QStringList{box}, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.online(), testtime::ceiling(15000));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.boxes->texts(), box.isEmpty() ? QStringList() : QStringList{box}, testtime::ceiling(15000));
     QCOMPARE(litMeters(rig.window), 0);
     // Reports still on their way are dropped.
     QTest::qWait(500);

@@ -7,6 +7,7 @@
 // state.
 
 #include "e2esupport.h"
+#include "testtime.h"
 #include "promptrecorder.h"
 #include "../effects/fxtestsupport.h"
 
@@ -148,7 +149,7 @@ bool E2eOperator::settled(const char* step)
         sent = sentFrames().size();
         return s.value(QStringLiteral("frames")) == sent
             && (!rig->tap || lateAcks || resendsOnWire() == s.value(QStringLiteral("acks-dropped")));
-    }, 5000);
+    }, testtime::ceiling(5000));
     if (!same || s.value(QStringLiteral("bad")) != 0 || s.value(QStringLiteral("wrong-length")) != 0
         || s.value(QStringLiteral("invalid")) != 0) {
         qWarning("%s: %d frames sent, console: frames=%d bad=%d wrong-length=%d invalid=%d", step, sent,
@@ -171,7 +172,7 @@ bool E2eOperator::settled(const char* step)
 // A change made on the console's side shows on the open page.
 bool E2eOperator::consoleSide(const QString& echo, const std::function<bool()>& shown)
 {
-    return rig->emulator.command(QStringLiteral("echo ") + echo) && QTest::qWaitFor(shown, 5000);
+    return rig->emulator.command(QStringLiteral("echo ") + echo) && QTest::qWaitFor(shown, testtime::ceiling(5000));
 }
 
 void E2eOperator::session_data()
@@ -223,8 +224,8 @@ void E2eOperator::session()
     // again the operator connects a second time.
     if (args.contains(QStringLiteral("--stall"))) {
         r.connectAction();
-        QTRY_VERIFY_WITH_TIMEOUT(r.boxes->count(QStringLiteral("通信超时，请检查相应的接口 !")) == 1, 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(!r.tap->clientConnected(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(r.boxes->count(QStringLiteral("通信超时，请检查相应的接口 !")) == 1, testtime::ceiling(15000));
+        QTRY_VERIFY_WITH_TIMEOUT(!r.tap->clientConnected(), testtime::ceiling(5000));
         QVERIFY(!r.online());
         QVERIFY(r.emulator.command(QStringLiteral("stall none"), QStringLiteral("ok stall")));
         r.boxes->boxes.clear();
@@ -347,7 +348,7 @@ void E2eOperator::session()
     LoadFxMode* presets = fx->presetDialog();
     whenModal([presets] { presets->modeButton(8)->click(); });
     loadMode->click();
-    QTRY_COMPARE_WITH_TIMEOUT(int(AllData::fxData[0].presetNumber), 9, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(AllData::fxData[0].presetNumber), 9, testtime::ceiling(5000));
     QVERIFY(settled("fx preset"));
     auto* level = fx->findChild<QSlider*>(QStringLiteral("horizontalSlider_Reverb_LevelDel"));
     level->setEnabled(true);
@@ -367,16 +368,16 @@ void E2eOperator::session()
     prompts.fileAnswers << fxFile;
     whenModal([presets] { presets->findChild<QPushButton*>(QStringLiteral("Mode_PC"))->click(); });
     loadMode->click();
-    QTRY_COMPARE_WITH_TIMEOUT(AllData::getFxFileData(), fxExported, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(AllData::getFxFileData(), fxExported, testtime::ceiling(5000));
     QVERIFY(settled("fx file"));
-    QTRY_COMPARE_WITH_TIMEOUT(level->value(), wanted, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(level->value(), wanted, testtime::ceiling(5000));
 
     // Scene 7 stored, things changed, scene 7 recalled.
     e2e::invoke(w, "Actoin_Save");
     Load_Save* scenes = w->findChild<Load_Save*>();
     QVERIFY(scenes && scenes->isVisible());
     QTest::mouseClick(scenes->modeButton(6), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(prompts.texts().contains(QStringLiteral("保存模式完成！")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(prompts.texts().contains(QStringLiteral("保存模式完成！")), testtime::ceiling(5000));
     const QByteArray scene7 = AllData::getStateData();
     QVERIFY(settled("scene stored"));
     QTest::mouseClick(home, Qt::LeftButton);
@@ -388,7 +389,7 @@ void E2eOperator::session()
     e2e::invoke(w, "Actoin_Load");
     QVERIFY(scenes->isVisible());
     QTest::mouseClick(scenes->modeButton(6), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!e2e::busyOverlay(w)->isVisible() && w->isEnabled(), 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(!e2e::busyOverlay(w)->isVisible() && w->isEnabled(), testtime::ceiling(8000));
     QCOMPARE(AllData::getStateData().toHex(), scene7.toHex());
     QCOMPARE(overview->faderSlider(0)->value(), AllData::inputData[0].fader);
     QVERIFY(settled("scene recalled"));
@@ -398,7 +399,7 @@ void E2eOperator::session()
     prompts.fileAnswers << stateFile;
     e2e::invoke(w, "Actoin_Save");
     QTest::mouseClick(scenes->modeButton(100), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(stateFile), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(stateFile), testtime::ceiling(5000));
     const int ch6Fader = AllData::inputData[5].fader;
     QVERIFY(ch6Fader != 12);
     QVERIFY(consoleSide(QStringLiteral("1 5 0 12"), [&] { return overview->faderSlider(5)->value() == 12; }));
@@ -406,7 +407,7 @@ void E2eOperator::session()
     prompts.fileAnswers << stateFile;
     e2e::invoke(w, "Actoin_Load");
     QTest::mouseClick(scenes->modeButton(100), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!e2e::busyOverlay(w)->isVisible() && w->isEnabled(), 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(!e2e::busyOverlay(w)->isVisible() && w->isEnabled(), testtime::ceiling(8000));
     QCOMPARE(AllData::inputData[5].fader, ch6Fader);
     QVERIFY(settled("import"));
     for (int ch = 0; ch < 12; ++ch)
@@ -422,7 +423,7 @@ void E2eOperator::session()
         QTest::mouseClick(copy->findChild<QPushButton*>(QStringLiteral("PushButton_OK")), Qt::LeftButton);
     });
     input->findChild<QToolButton*>(QStringLiteral("toolButton_Copy"))->click();
-    QTRY_VERIFY_WITH_TIMEOUT(prompts.texts().contains(QStringLiteral("复制完成! ")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(prompts.texts().contains(QStringLiteral("复制完成! ")), testtime::ceiling(5000));
     QCOMPARE(AllData::inputData[2].eqFreq[2], AllData::inputData[0].eqFreq[2]);
     QVERIFY(settled("copy"));
 
@@ -495,10 +496,10 @@ void E2eOperator::session()
 
     // Disconnect.
     r.connectAction();
-    QTRY_VERIFY_WITH_TIMEOUT(!r.online(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(sentFrames().last().payload == hex("F0 00"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!r.online(), testtime::ceiling(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(sentFrames().last().payload == hex("F0 00"), testtime::ceiling(5000));
     if (r.tap)
-        QTRY_VERIFY_WITH_TIMEOUT(!r.tap->clientConnected(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!r.tap->clientConnected(), testtime::ceiling(5000));
     QVERIFY(w->isEnabled());
     relay = nullptr;
     rig = nullptr;

@@ -4,6 +4,7 @@
 // rule that picks the bridge ports from the system's list.
 
 #include "e2esupport.h"
+#include "testtime.h"
 
 #include "alldata.h"
 #include "mainwindow.h"
@@ -63,40 +64,42 @@ void E2eSerial::onlineOverSerial()
     QVERIFY(rig.emulator.start({QStringLiteral("--random-state"), QStringLiteral("3")}, consolePair.b()));
     QVERIFY(rig.startWithoutConsole(e2e::closedPort()));
     const QString port = editorPair.a();
+    const e2e::TtyLine line(port);
     PortScan::setLister([port] { return QStringList{port}; });
     QVERIFY(rig.connectOnline());
     QVERIFY(rig.online());
+    QCOMPARE(line.settings(), QStringLiteral("115200 8N1"));
 
     // The status poll goes out when the dump has ended; the relay may not have passed it on yet.
-    QTRY_VERIFY_WITH_TIMEOUT(relay.framesFromPc().size() >= 4, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(relay.framesFromPc().size() >= 4, testtime::ceiling(5000));
     QCOMPARE(relay.framesFromPc().mid(0, 4), (QList<QByteArray>{hex("FF F7"), hex("F0 7F"), hex("FF F2 00"), hex("F5 7F")}));
     QString why;
     QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
 
     // The ping is answered with the serial link type; the heartbeat runs.
     QVERIFY(rig.emulator.command(QStringLiteral("send FFF7")));
-    QTRY_COMPARE_WITH_TIMEOUT(relay.countFromPc(hex("F7 0C 01")), 1, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(relay.countFromPc(hex("FA")) >= 1, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(relay.countFromPc(hex("F7 0C 01")), 1, testtime::ceiling(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(relay.countFromPc(hex("FA")) >= 1, testtime::ceiling(8000));
 
     // The bridge goes away.
     editorPair.kill();
-    QTRY_COMPARE_WITH_TIMEOUT(rig.boxes->texts(), (QStringList{QStringLiteral("数据更新完成!"), QStringLiteral("USB断开 !")}), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.boxes->texts(), (QStringList{QStringLiteral("数据更新完成!"), QStringLiteral("USB断开 !")}), testtime::ceiling(10000));
     QVERIFY(rig.boxes->boxes.last().hasParent);
     QVERIFY(!rig.online());
     QVERIFY(rig.window->isEnabled());
     QVERIFY(e2e::findAction(rig.window, {QStringLiteral("连接")}));
 }
 
-// The first candidate never answers: the next one is tried without a message.
+// The first candidate never answers: the next one, the console's own line (which
+// takes nothing on other settings than its own), is tried without a message.
 void E2eSerial::silentCandidateSkipped()
 {
-    e2e::PtyPair silent, consolePair;
+    e2e::PtyPair silent;
     QVERIFY(silent.start());
-    QVERIFY(consolePair.start());
     e2e::Rig rig;
-    QVERIFY(rig.emulator.start({}, consolePair.b()));
+    QVERIFY(rig.emulator.startOnPty());
     QVERIFY(rig.startWithoutConsole(e2e::closedPort()));
-    const QStringList ports{silent.a(), consolePair.a()};
+    const QStringList ports{silent.a(), rig.emulator.ptyPath()};
     PortScan::setLister([ports] { return ports; });
     QVERIFY(rig.connectOnline(30000));
     QCOMPARE(rig.boxes->texts(), QStringList{QStringLiteral("数据更新完成!")});
@@ -115,7 +118,7 @@ void E2eSerial::serialThenTcp()
     QCOMPARE(rig.boxes->texts(), QStringList{QStringLiteral("数据更新完成!")});
     QCOMPARE(rig.tap->connections(), 1);
     QVERIFY(rig.emulator.command(QStringLiteral("send FFF7")));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("F7 0C 02")), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("F7 0C 02")), 1, testtime::ceiling(5000));
 }
 
 QTEST_MAIN(E2eSerial)

@@ -4,6 +4,7 @@
 // the ping, disconnect and close.
 
 #include "e2esupport.h"
+#include "testtime.h"
 
 #include "alldata.h"
 #include "mainwindow.h"
@@ -65,10 +66,10 @@ void E2eTcp::connectSequence()
     QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
 
     // Status reports reach the MP3 bar.
-    QTRY_VERIFY_WITH_TIMEOUT(e2e::labelStartingWith(rig.window, QStringLiteral("文件数:")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(e2e::labelStartingWith(rig.window, QStringLiteral("文件数:")), testtime::ceiling(5000));
 
     // Two heartbeats about 3000 ms apart.
-    QTRY_VERIFY_WITH_TIMEOUT(rig.tap->countFromPc(hex("FA")) >= 3, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.tap->countFromPc(hex("FA")) >= 3, testtime::ceiling(15000));
 
     const QList<e2e::WireEvent> sent = framesOf(rig.tap->fromPc());
     QVERIFY(sent.size() >= 7);
@@ -135,7 +136,7 @@ void E2eTcp::consoleMessages()
         [] { return AllData::fxData[1].presetNumber == 5 && AllData::fxData[1].modeFxParams[8] == 5; },
         [] { return AllData::linkMode == 1 && AllData::inputData[2].linkPartner == 100; },
     };
-    QVERIFY(QTest::qWaitFor(checks[field], 5000));
+    QVERIFY(QTest::qWaitFor(checks[field], testtime::ceiling(5000)));
 }
 
 // Out-of-range indices and short blocks from the console change nothing.
@@ -171,11 +172,11 @@ void E2eTcp::disconnectAction()
 
     // The console's ping is answered with the TCP link type.
     QVERIFY(rig.emulator.command(QStringLiteral("send FFF7")));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("F7 0C 02")), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("F7 0C 02")), 1, testtime::ceiling(5000));
 
     rig.connectAction();
-    QTRY_VERIFY_WITH_TIMEOUT(rig.tap->firstFromPc(hex("F0 00")) >= 0, 3000);
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.tap->clientConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.tap->firstFromPc(hex("F0 00")) >= 0, testtime::ceiling(3000));
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.tap->clientConnected(), testtime::ceiling(5000));
     QCOMPARE(rig.window->windowTitle(), QStringLiteral("Brelt Control V3.0.2"));
     QVERIFY(e2e::findAction(rig.window, {QStringLiteral("连接")}));
     QVERIFY(rig.window->isEnabled());
@@ -203,9 +204,9 @@ void E2eTcp::disconnectWhileFrameInFlight()
     rig.tap->setForwardToPc(false);
     // The play-mode button's frame waits for its acknowledgement.
     QVERIFY(QMetaObject::invokeMethod(rig.window, "MP3_ButtonSlot", Qt::DirectConnection, Q_ARG(int, 3)));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("FE 04 02")), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("FE 04 02")), 1, testtime::ceiling(3000));
     rig.connectAction();
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.tap->clientConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.tap->clientConnected(), testtime::ceiling(5000));
     QCOMPARE(rig.tap->countFromPc(hex("F0 00")), 1);
 }
 
@@ -227,8 +228,8 @@ void E2eTcp::closeWindow()
     rig.boxes->setAnswer(QMessageBox::Yes);
     QVERIFY(rig.window->close());
     QVERIFY(!rig.window->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("F0 00")), 1, 3000);
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.tap->clientConnected(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("F0 00")), 1, testtime::ceiling(3000));
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.tap->clientConnected(), testtime::ceiling(5000));
 }
 
 QTEST_MAIN(E2eTcp)

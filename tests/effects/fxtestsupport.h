@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "alldata.h"
+#include "testtime.h"
 #include "communicationexecute.h"
 
 namespace fxtest {
@@ -67,7 +68,7 @@ public:
             return;
         QMetaObject::invokeMethod(link(), "init", Qt::QueuedConnection, Q_ARG(QString, QStringLiteral("127.0.0.1")),
                                   Q_ARG(int, int(server.serverPort())));
-        if (!QTest::qWaitFor([] { return link()->isConnect(); }, 5000))
+        if (!QTest::qWaitFor([] { return link()->isConnect(); }, testtime::ceiling(5000)))
             qWarning("link to the loopback server did not open");
     }
     ~OpenLink() { QMetaObject::invokeMethod(link(), "Close", Qt::BlockingQueuedConnection); }

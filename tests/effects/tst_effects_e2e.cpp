@@ -2,6 +2,7 @@
 // preset, change a block parameter, export the engine to a file and load it
 // back; after each step the emulator's records equal the editor's tables.
 #include "e2esupport.h"
+#include "testtime.h"
 
 #include "alldata.h"
 #include "chartview.h"
@@ -32,7 +33,7 @@ bool consoleAnswered(e2e::Rig& rig, const QByteArray& prefix, int count)
         for (const e2e::WireEvent& e : rig.tap->toPc())
             n += !e.ack && e.payload.startsWith(prefix);
         return n >= count;
-    }, 8000);
+    }, testtime::ceiling(8000));
 }
 
 void inDialog(EFF_View& page, const std::function<void(LoadFxMode*)>& action)

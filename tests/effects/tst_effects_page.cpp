@@ -149,6 +149,8 @@ private slots:
     void everyBlockParameterSends();
     void captionLaws_data();
     void captionLaws();
+    void everyParameterCaption_data();
+    void everyParameterCaption();
     void typeEnabling_data();
     void typeEnabling();
     void blockSwitchAndRadios();
@@ -431,6 +433,96 @@ void TestEffectsPage::captionLaws()
     s->setValue(value == s->minimum() ? s->minimum() + 1 : s->minimum());
     s->setValue(value);
     QCOMPARE(f.widget<QLabel>(label.toLatin1().constData())->text(), text);
+}
+
+// Every block parameter's value caption at a few values, the texts written out
+// by hand for each law (values outside the slider's range are skipped).
+void TestEffectsPage::everyParameterCaption_data()
+{
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QList<int>>("values");
+    QTest::addColumn<QStringList>("texts");
+    const QList<int> common{0, 64, 100, 127};
+    const QMap<QString, QStringList> laws{
+        {"percent", {"0.00 %", "50.00 %", "78.00 %", "100.00 %"}},
+        {"percent200", {"0 %", "100 %", "157 %", "200 %"}},
+        {"hz8000", {"0 Hz", "4031 Hz", "6299 Hz", "8000 Hz"}},
+        {"hz1200", {"0.00 Hz", "604.00 Hz", "944.00 Hz", "1200.00 Hz"}},
+        {"hz1500", {"1500 Hz", "4775 Hz", "6618 Hz", "8000 Hz"}},
+        {"ms", {"0 ms", "64 ms", "100 ms", "127 ms"}},
+        {"decay", {"18 ms", "613 ms", "948 ms", "1200 ms"}},
+        {"delay", {"0.66 ms", "10.41 ms", "15.89 ms", "20.00 ms"}},
+        {"rate", {"0.02 Hz", "0.89 Hz", "3.69 Hz", "5.80 Hz"}},
+        {"level", {"-12.00 dB", "0.00 dB", "3.40 dB", "6.00 dB"}},
+        {"plain", {"0", "64", "100", "127"}},
+    };
+    const struct { const char* slider; const char* label; const char* law; } rows[] = {
+        {"WahWah_Filter", "WahWah_Filter", "hz8000"},
+        {"WahWah_AutoWah", "WahWah_AutoWah", "percent"},
+        {"WahWah_Resonance", "WahWah_Resonance", "percent"},
+        {"Distortion_PreGain", "Distortion_PreGain", "percent"},
+        {"Distortion_Filter", "Distortion_Filter", "hz8000"},
+        {"Distortion_Resonance", "Distortion_Resonance", "percent"},
+        {"Distortion_RC_LPF", "Distortion_RC_LPF", "hz1500"},
+        {"Distortion_PostGain", "Distortion_PostGain", "percent"},
+        {"Pitch_Tone", "Pitch_Tone", "pitch"},
+        {"Pitch_FineOne", "Pitch_FineOne", "plain"},
+        {"Pitch_Filter", "Pitch_Filter", "hz8000"},
+        {"Pitch_Resonance", "Pitch_Resonance", "percent"},
+        {"Pitch_Dry_Wat_Mix", "Pitch_Dry", "percent"},
+        {"Reverb_LevelRev", "Reverb_LevelRev", "percent"},
+        {"Reverb_PreHP", "Reverb_PreHP", "hz1200"},
+        {"Reverb_PreDelay", "Reverb_PreDelay", "ms"},
+        {"Reverb_TimeRev", "Reverb_TimeRev", "percent200"},
+        {"Reverb_HDamp", "Reverb_HDamp", "percent"},
+        {"Reverb_Tone", "Reverb_Tone", "level"},
+        {"Reverb_ToneFreq", "Reverb_ToneFreq", "plain"},
+        {"Reverb_LevelDel", "Reverb_LevelDel", "percent"},
+        {"Reverb_PreLP", "Reverb_PreLP", "hz1500"},
+        {"Reverb_TimeDel", "Reverb_TimeDel", "decay"},
+        {"Reverb_Feedback", "Reverb_Feedback", "percent"},
+        {"Mod_Level", "Mode_Level", "percent"},
+        {"Mod_DelTime", "Mode_DelTime", "delay"},
+        {"Mod_Feedback", "Mode_Feedback", "percent"},
+        {"Mod_PreHP", "Mode_PreHP", "hz1200"},
+        {"Mod_HDamp", "Mode_HDamp", "percent"},
+        {"Mod_Rate", "Mode_Rate", "rate"},
+        {"Mod_Depth", "Mode_Depth", "percent"},
+        {"Mod_TremShape", "Mode_TremShape", "plain"},
+    };
+    for (const auto& r : rows) {
+        const QString law = QLatin1String(r.law);
+        const bool pitch = law == QLatin1String("pitch");
+        QTest::newRow(r.slider) << QString("horizontalSlider_%1").arg(r.slider) << QString("label_%1_V").arg(r.label)
+                                << (pitch ? QList<int>{52, 64, 70, 76} : common)
+                                << (pitch ? QStringList{"-12", "0", "6", "12"} : laws.value(law));
+    }
+}
+
+void TestEffectsPage::everyParameterCaption()
+{
+    QFETCH(QString, slider);
+    QFETCH(QString, label);
+    QFETCH(QList<int>, values);
+    QFETCH(QStringList, texts);
+    QCOMPARE(values.size(), texts.size());
+    Fixture f;
+    f.show(15);
+    QSlider* s = f.widget<QSlider>(slider.toLatin1().constData());
+    QLabel* l = f.widget<QLabel>(label.toLatin1().constData());
+    QVERIFY(s && l);
+    s->setEnabled(true);
+    int checked = 0;
+    for (int i = 0; i < values.size(); ++i) {
+        if (values[i] < s->minimum() || values[i] > s->maximum())
+            continue;
+        s->setValue(values[i] == s->minimum() ? s->maximum() : s->minimum());
+        s->setValue(values[i]);
+        QCOMPARE(l->text(), texts[i]);
+        ++checked;
+    }
+    QVERIFY(checked >= 2);
 }
 
 void TestEffectsPage::typeEnabling_data()

@@ -3,6 +3,7 @@
 // reached directly.
 
 #include "consoleemulator.h"
+#include "testtime.h"
 #include "consoleframing.h"
 
 #include <QScopedPointer>
@@ -47,10 +48,10 @@ struct Connected
     bool connect()
     {
         pc.connectToHost(QHostAddress::LocalHost, emu->tcpPort());
-        if (!pc.waitForConnected(5000) || !QTest::qWaitFor([this] { return emu->link().isAttached(); }, 5000))
+        if (!pc.waitForConnected(5000) || !QTest::qWaitFor([this] { return emu->link().isAttached(); }, testtime::ceiling(5000)))
             return false;
         pc.write(ConsoleFraming::frame(1, hex("f0 7f")));
-        return QTest::qWaitFor([this] { return emu->model().linkUp(); }, 5000);
+        return QTest::qWaitFor([this] { return emu->model().linkUp(); }, testtime::ceiling(5000));
     }
     // Waits until the console took this many frames from the PC.
     bool took(int frames, int timeoutMs = 5000)
@@ -95,7 +96,7 @@ private slots:
                     if (p.startsWith(prefix))
                         return true;
                 return false;
-            }, 5000);
+            }, testtime::ceiling(5000));
         };
         pc.write(ConsoleFraming::frame(2, hex("f0 7f")));
         QVERIFY(await(hex("f1 f0 7f")));
@@ -188,7 +189,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] {
             got += c.frames();
             return got.contains(hex("fb 02 64"));
-        }, 5000));
+        }, testtime::ceiling(5000)));
         QCOMPARE(got.count(hex("fb 02 03")), 1);
     }
 
@@ -199,7 +200,7 @@ private slots:
         Connected c;
         QVERIFY(c.started);
         QVERIFY(c.connect());
-        QVERIFY(QTest::qWaitFor([&] { return c.frames().contains(hex("f1 f0 7f")); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return c.frames().contains(hex("f1 f0 7f")); }, testtime::ceiling(5000)));
         QCOMPARE(c.emu->command(QStringLiteral("hold maybe")), QStringLiteral("err hold needs on or off"));
         QCOMPARE(c.emu->command(QStringLiteral("hold on")), QStringLiteral("ok hold on"));
         const int sent = c.emu->link().stats().framesOut;
@@ -215,7 +216,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] {
             got += c.frames();
             return got.size() >= 2;
-        }, 5000));
+        }, testtime::ceiling(5000)));
         QVERIFY(got.at(0).startsWith(hex("f3 01 05")));
         QCOMPARE(got.at(1), hex("01 11 5a"));
     }

@@ -2,6 +2,7 @@
 // the dump and the bulk uploads travel both ways with acknowledgements.
 
 #include "alldata.h"
+#include "testtime.h"
 #include "communicationexecute.h"
 
 #include <QElapsedTimer>
@@ -77,7 +78,7 @@ private slots:
         QSignalSpy opened(link, SIGNAL(InitStatus(int)));
         QMetaObject::invokeMethod(link, "init", Qt::QueuedConnection, Q_ARG(QString, QStringLiteral("127.0.0.1")),
                                   Q_ARG(int, port));
-        QVERIFY(opened.wait(5000));
+        QVERIFY(opened.wait(testtime::ceiling(5000)));
         QCOMPARE(opened.first().first().toInt(), 2);
     }
 

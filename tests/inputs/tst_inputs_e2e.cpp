@@ -3,6 +3,7 @@
 // page, and the stereo-link message is a state whichever side sends it first.
 
 #include "../e2e/e2esupport.h"
+#include "testtime.h"
 
 #include "alldata.h"
 #include "communicationexecute.h"
@@ -29,7 +30,7 @@ bool sync(e2e::Rig& rig, int value)
 {
     if (!rig.emulator.command(QStringLiteral("echo 1 21 0 %1").arg(value)))
         return false;
-    return QTest::qWaitFor([value] { return AllData::outputData[4].fader == value; }, 5000);
+    return QTest::qWaitFor([value] { return AllData::outputData[4].fader == value; }, testtime::ceiling(5000));
 }
 
 bool linked(int a, int b)
@@ -67,10 +68,11 @@ void InputsE2e::editAndLinkAgainstTheConsole()
     page.widget<QSlider>("horizontalSlider_Gain")->setValue(40);
     page.widget<QSlider>("horizontalSlider_DB2")->setValue(170);
     page.widget<QSlider>("horizontalSlider_Start_time_Gate")->setValue(77);
+    page.widget<QSlider>("horizontalSlider_Pan_AUX1")->setValue(AllData::inputData[2].auxPan[2] == 60 ? 61 : 60);
     prompts.buttonAnswers.enqueue(QMessageBox::Yes);
     page.widget<QToolButton>("toolButton_Link")->click();
     QVERIFY(linked(2, 3));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("FB 02 03")), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("FB 02 03")), 1, testtime::ceiling(5000));
     QVERIFY(sync(rig, 11));
     QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
     QCOMPARE(AllData::inputData[3].gain, 40);
@@ -85,7 +87,7 @@ void InputsE2e::editAndLinkAgainstTheConsole()
 
     // A console-side echo shows on the page.
     QVERIFY(rig.emulator.command(QStringLiteral("echo 25 2 0 20")));
-    QTRY_COMPARE_WITH_TIMEOUT(page.widget<QLabel>("label_Gain")->text(), AllData::inputGainText(20), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(page.widget<QLabel>("label_Gain")->text(), AllData::inputGainText(20), testtime::ceiling(5000));
     QCOMPARE(page.widget<QSlider>("horizontalSlider_Gain")->value(), 20);
     QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
 

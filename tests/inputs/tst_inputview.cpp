@@ -22,6 +22,7 @@
 #include "heldslider.h"
 #include "eqsection.h"
 #include "promptrecorder.h"
+#include "widgetsnapshot.h"
 
 using Fixture = EditorFixture<InputView>;
 using Action = std::function<void(Fixture&)>;
@@ -176,6 +177,8 @@ private slots:
     void linkAfterMessagesDuringTheBox();
     void echoes_data();
     void echoes();
+    void echoUpdatesExactlyItsWidgets_data();
+    void echoUpdatesExactlyItsWidgets();
     void wholeEqBlockReloadsSection();
     void switchIndexBounded();
     void cutSliderStepsSurviveEchoes_data();
@@ -796,6 +799,55 @@ void TestInputView::echoes()
         QCOMPARE(w->property("text").toString(), expected);
     QVERIFY(f.payloads().isEmpty());
     QCOMPARE(AllData::inputData[3].gain, 30); // no partner write from an echo
+}
+
+// Every echo code of the page, on the current channel, after the console changed
+// the record: the widgets showing that parameter change, and no other.
+void TestInputView::echoUpdatesExactlyItsWidgets_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<Action>("change");
+    QTest::addColumn<QStringList>("widgets");
+    using L = QStringList;
+    auto rec = [](std::function<void(InputChannelData&)> f) {
+        return Action([f](Fixture&) { f(AllData::inputData[2]); });
+    };
+    QTest::newRow("4 low cut") << 4 << 0 << rec([](InputChannelData& r) { r.hpfFreq = 100; }) << L{"horizontalSlider_LCut", "label_LCut"};
+    QTest::newRow("5 high cut") << 5 << 0 << rec([](InputChannelData& r) { r.lpfFreq = 8000; }) << L{"horizontalSlider_HCut", "label_HCut"};
+    QTest::newRow("6 low cut type") << 6 << 0 << rec([](InputChannelData& r) { r.hpfType = 3; }) << L{"comboBox_L"};
+    QTest::newRow("7 high cut type") << 7 << 0 << rec([](InputChannelData& r) { r.lpfType = 3; }) << L{"comboBox_H"};
+    QTest::newRow("8 eq switch") << 8 << 0 << rec([](InputChannelData& r) { r.eqSwitch = 0; }) << L{"toolButton_eq_sw"};
+    QTest::newRow("9 band") << 9 << 1 << rec([](InputChannelData& r) { r.eqGain[1] = 150; }) << L{"horizontalSlider_DB2", "lineEdit_EQ_DB2"};
+    QTest::newRow("10 comp switch") << 10 << 0 << rec([](InputChannelData& r) { r.compSwitch = 127; }) << L{"toolButton_comp_sw"};
+    QTest::newRow("11 comp") << 11 << 0 << rec([](InputChannelData& r) { r.compRatio = 20; }) << L{"horizontalSlider_ratio", "label_ratio_Comp"};
+    QTest::newRow("12 gate switch") << 12 << 0 << rec([](InputChannelData& r) { r.gateSwitch = 127; }) << L{"toolButton_gate_sw"};
+    QTest::newRow("13 gate") << 13 << 0 << rec([](InputChannelData& r) { r.gateHold = 60; }) << L{"horizontalSlider_Hold", "label_Hold"};
+    QTest::newRow("15 low shelf") << 15 << 0 << rec([](InputChannelData& r) { r.lowShelf = 127; }) << L{"toolButton_ls1", "toolButton_pass1"};
+    QTest::newRow("15 high shelf") << 15 << 1 << rec([](InputChannelData& r) { r.highShelf = 127; }) << L{"toolButton_ls5", "toolButton_pass5"};
+    QTest::newRow("16 pan") << 16 << 0 << rec([](InputChannelData& r) { r.pan = 150; }) << L{"horizontalSlider_Pan", "label_PAN"};
+    QTest::newRow("18 assign L") << 18 << 0 << rec([](InputChannelData& r) { r.assignL = 0; }) << L{"toolButton_to_L"};
+    QTest::newRow("18 assign R") << 18 << 1 << rec([](InputChannelData& r) { r.assignR = 0; }) << L{"toolButton_to_R"};
+    QTest::newRow("20 aux send") << 20 << 1 << rec([](InputChannelData& r) { r.auxSendLevel[1] = 90; }) << L{"horizontalSlider_AUX2_VOL_SEND", "label_AUX2_VOL"};
+    QTest::newRow("21 aux tap") << 21 << 1 << rec([](InputChannelData& r) { r.auxSendTap[1] = 127; }) << L{"toolButton_auxiliary_Fader2"};
+    QTest::newRow("25 gain") << 25 << 0 << rec([](InputChannelData& r) { r.gain = 48; }) << L{"horizontalSlider_Gain", "label_Gain"};
+    QTest::newRow("43 aux pan") << 43 << 2 << rec([](InputChannelData& r) { r.auxPan[2] = 150; }) << L{"horizontalSlider_Pan_AUX1", "label_PAN_AUX1"};
+    QTest::newRow("58 pad") << 58 << 0 << rec([](InputChannelData& r) { r.pad = 127; }) << L{"toolButton_GainSW"};
+}
+
+void TestInputView::echoUpdatesExactlyItsWidgets()
+{
+    QFETCH(int, code);
+    QFETCH(int, index);
+    QFETCH(Action, change);
+    QFETCH(QStringList, widgets);
+    Fixture f;
+    prepare(f);
+    const auto before = widgetsnapshot::take(f.editor);
+    change(f);
+    f.echo(code, 2, index);
+    QCOMPARE(widgetsnapshot::changed(before, widgetsnapshot::take(f.editor)).join(QLatin1Char(' ')), widgets.join(QLatin1Char(' ')));
+    QVERIFY(f.payloads().isEmpty());
 }
 
 // An EQ block echo reloads switch, cut filters, combos and shelves as loading does.

@@ -4,6 +4,8 @@
 // Test side of the link: the console's end of a socket or pty, and a relay that
 // brings the link's signals into the test thread.
 
+#include "testtime.h"
+
 #include <QtTest>
 #include <QElapsedTimer>
 #include <QAbstractSocket>
@@ -177,7 +179,7 @@ public:
     {
         QElapsedTimer t;
         t.start();
-        while (seen.size() < count && t.elapsed() < ms)
+        while (seen.size() < count && t.elapsed() < testtime::ceiling(ms))
             QTest::qWait(10);
         return seen.size() >= count;
     }

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "linkpeer.h"
+#include "testtime.h"
 
 class TestLinkSerial : public QObject
 {
@@ -67,7 +68,7 @@ void TestLinkSerial::openPair()
     socat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     socat.start("socat", {"-d", "-d", "pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
     QVERIFY(socat.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(a) && QFile::exists(b), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(a) && QFile::exists(b), testtime::ceiling(10000));
 
     linkOpenSerial(a);
     QCOMPARE(sig->waitInit(), 1);
@@ -97,7 +98,7 @@ void TestLinkSerial::exchange()
     peer->send(frame(9, "f71216") + Wire::ack(2));
     QVERIFY(peer->waitItems(3));
     QCOMPARE(peer->joined(), QString("F02:fff7 A09 F03:f07f"));
-    QTRY_COMPARE_WITH_TIMEOUT(sig->responseHex(), QStringList{"f71216"}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(sig->responseHex(), QStringList{"f71216"}, testtime::ceiling(5000));
     peer->send(Wire::ack(3));
     QTest::qWait(800);
     QCOMPARE(peer->seen.size(), 3);
@@ -111,7 +112,7 @@ void TestLinkSerial::lineLost()
     dropConsole();
     socat.kill();
     QVERIFY(socat.waitForFinished(5000));
-    QVERIFY(sig->exceptions.wait(10000));
+    QVERIFY(sig->exceptions.wait(testtime::ceiling(10000)));
     QCOMPARE(sig->exceptions.first().at(0).toInt(), -3);
     QVERIFY(!link()->isConnect());
     QCOMPARE(link()->getConnectionStatus(), -1);
@@ -131,7 +132,7 @@ void TestLinkSerial::lineLostWithOutputPending()
     QTest::qWait(500);
     socat.kill();
     QVERIFY(socat.waitForFinished(5000));
-    QVERIFY(sig->exceptions.wait(10000));
+    QVERIFY(sig->exceptions.wait(testtime::ceiling(10000)));
     QTest::qWait(1000);
     QCOMPARE(sig->exceptions.size(), 1);
     QCOMPARE(sig->exceptions.first().at(0).toInt(), -3);

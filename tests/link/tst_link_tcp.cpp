@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 
 #include "linkpeer.h"
+#include "testtime.h"
 
 class TestLinkTcp : public QObject
 {
@@ -118,7 +119,7 @@ void TestLinkTcp::reopenAndClose()
     QTcpSocket* first = socket;
     linkOpenTcp(QStringLiteral("127.0.0.1"), server->serverPort());
     QCOMPARE(sig->waitInit(), 2);
-    QTRY_COMPARE_WITH_TIMEOUT(first->state(), QAbstractSocket::UnconnectedState, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(first->state(), QAbstractSocket::UnconnectedState, testtime::ceiling(5000));
     QCOMPARE(link()->getConnectionStatus(), 0);
 
     linkClose();
@@ -171,8 +172,8 @@ void TestLinkTcp::receive()
     }
     // A last good frame: once it is answered, everything before it has been judged.
     peer->send(frame(0x77, "ff"));
-    QTRY_VERIFY_WITH_TIMEOUT(peer->joined().endsWith("A77"), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(sig->responses.size(), responses.size() + 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(peer->joined().endsWith("A77"), testtime::ceiling(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(sig->responses.size(), responses.size() + 1, testtime::ceiling(10000));
     QCOMPARE(sig->responseHex(), responses + QStringList{"ff"});
     QCOMPARE(peer->joined(), (acks + " A77").trimmed());
 }
@@ -288,7 +289,7 @@ void TestLinkTcp::resendAndGiveUp()
     linkSend(data);
     linkSend(frame(3, "020100")); // lost with the link
 
-    QVERIFY(sig->exceptions.wait(30000));
+    QVERIFY(sig->exceptions.wait(testtime::ceiling(30000)));
     const qint64 gaveUp = peer->clock.elapsed();
     QCOMPARE(sig->exceptions.first().at(0).toInt(), -2);
     const QString once = describeFrame(data);
@@ -300,7 +301,7 @@ void TestLinkTcp::resendAndGiveUp()
     }
     QVERIFY(!link()->isConnect());
     QCOMPARE(link()->getConnectionStatus(), -1);
-    QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QAbstractSocket::UnconnectedState, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QAbstractSocket::UnconnectedState, testtime::ceiling(5000));
 
     // The queue went with the link.
     delete peer;
@@ -320,7 +321,7 @@ void TestLinkTcp::rawWrite()
     QVERIFY(peer->waitItems(1));
     linkRawWrite(frame(0, "f57f"));
     linkRawWrite(hex("0102"));
-    QTRY_VERIFY_WITH_TIMEOUT(peer->raw.endsWith(hex("0102")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(peer->raw.endsWith(hex("0102")), testtime::ceiling(5000));
     peer->send(Wire::ack(2));
     QTest::qWait(1200);
     QCOMPARE(peer->joined(), QString("F02:010110 F00:f57f"));
@@ -344,8 +345,8 @@ void TestLinkTcp::cutFrameHoldsNothingBack()
     QVERIFY(link()->isConnect());
 
     peer->send(frame(8, "f1f07f"));
-    QTRY_COMPARE_WITH_TIMEOUT(sig->responseHex(), QStringList{"f1f07f"}, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(peer->joined().endsWith("A08"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(sig->responseHex(), QStringList{"f1f07f"}, testtime::ceiling(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(peer->joined().endsWith("A08"), testtime::ceiling(5000));
 }
 
 void TestLinkTcp::closeAfterQueue_data()
@@ -374,10 +375,10 @@ void TestLinkTcp::closeAfterQueue()
     t.start();
     linkCloseAfter(frame(4, "f000"), 750);
     linkSend(frame(5, "010120")); // after the request: dropped
-    QTRY_VERIFY_WITH_TIMEOUT(!link()->isConnect(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!link()->isConnect(), testtime::ceiling(5000));
     const qint64 closedAfter = t.elapsed();
     QVERIFY2(closedAfter >= minMs && closedAfter <= maxMs, qPrintable(QString::number(closedAfter)));
-    QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QAbstractSocket::UnconnectedState, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QAbstractSocket::UnconnectedState, testtime::ceiling(5000));
     QCOMPARE(peer->joined(), sent);
     QCOMPARE(sig->exceptions.size(), 0);
 }

@@ -3,6 +3,7 @@
 // landing in the console's records, and status reports moving the meters.
 
 #include "../e2e/e2esupport.h"
+#include "testtime.h"
 #include "alldata.h"
 #include "chartview.h"
 #include "m_selectview.h"
@@ -25,7 +26,7 @@ namespace {
 // The console's records as a state image equal the editor's tables.
 bool consoleMatches(e2e::Rig& rig)
 {
-    return QTest::qWaitFor([&] { return rig.emulator.state() == AllData::getStateData(); }, 5000);
+    return QTest::qWaitFor([&] { return rig.emulator.state() == AllData::getStateData(); }, testtime::ceiling(5000));
 }
 
 } // namespace
@@ -65,7 +66,7 @@ void PagesE2e::operatorChangesReachConsole()
     const int target = AllData::inputData[6].fader == 150 ? 151 : 150;
     e2e::dragSlider(overview->faderSlider(6), target);
     QCOMPARE(AllData::inputData[6].fader, target);
-    QTRY_VERIFY_WITH_TIMEOUT(rig.tap->countFromPc(bytes({1, 6, target})) == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.tap->countFromPc(bytes({1, 6, target})) == 1, testtime::ceiling(5000));
     QVERIFY(consoleMatches(rig));
 
     // A mute from the workspace.
@@ -73,7 +74,7 @@ void PagesE2e::operatorChangesReachConsole()
     QVERIFY(workspace->isVisible());
     const int mute = AllData::inputData[4].mute == 0 ? 127 : 0;
     QTest::mouseClick(workspace->findChild<QToolButton*>(QStringLiteral("toolButton_Mute_Input")), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(rig.tap->countFromPc(bytes({2, 4, mute})) == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.tap->countFromPc(bytes({2, 4, mute})) == 1, testtime::ceiling(5000));
     QVERIFY(consoleMatches(rig));
 
     // An EQ band drag on the chart.
@@ -86,7 +87,7 @@ void PagesE2e::operatorChangesReachConsole()
     QMetaObject::invokeMethod(chart, "valueChange", Q_ARG(GEQ_Param, p));
     QCOMPARE(AllData::inputData[4].eqFreq[2], 800);
     QTRY_VERIFY_WITH_TIMEOUT(rig.tap->countFromPc(bytes({9, 4, 2, AllData::inputData[4].eqGain[2],
-                                                          AllData::inputData[4].eqQ[2], 0x03, 0x20})) >= 1, 5000);
+                                                          AllData::inputData[4].eqQ[2], 0x03, 0x20})) >= 1, testtime::ceiling(5000));
     QVERIFY(consoleMatches(rig));
 }
 
@@ -99,23 +100,23 @@ void PagesE2e::statusReportsMoveMeters()
     Vondal_TitelAllLevel* strip = rig.window->findChild<Vondal_TitelAllLevel*>();
     QProgressBar* mainLow = overview->findChild<QProgressBar*>(QStringLiteral("progressBar_L1"));
 
-    QTRY_VERIFY_WITH_TIMEOUT(overview->inputMeter(0)->leftLevel() > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(overview->inputMeter(0)->leftLevel() > 0, testtime::ceiling(5000));
     const double first = overview->inputMeter(0)->leftLevel();
-    QTRY_VERIFY_WITH_TIMEOUT(overview->inputMeter(0)->leftLevel() != first, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(strip->inputMeter(0)->leftLevel() > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(overview->inputMeter(0)->leftLevel() != first, testtime::ceiling(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(strip->inputMeter(0)->leftLevel() > 0, testtime::ceiling(5000));
     // The main bus is muted at start; unmuted on the overview it shows a level.
     if (AllData::outputData[4].mute != 0)
         QTest::mouseClick(overview->muteButton(21), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(mainLow->value() > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(mainLow->value() > 0, testtime::ceiling(5000));
     QCOMPARE(strip->inputMeter(3)->leftLevel(), double(qMin(AllData::inputData[3].levelL, 127)));
 
     // On the workspace its own strip meters follow.
     QTest::mouseClick(overview->enterButton(13), Qt::LeftButton);
     MainView* workspace = rig.window->findChild<MainView*>();
     Vumeter2* right = workspace->findChild<Vumeter2*>(QStringLiteral("vumeter_in_R"));
-    QTRY_VERIFY_WITH_TIMEOUT(right->leftLevel() > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(right->leftLevel() > 0, testtime::ceiling(5000));
     QProgressBar* wsLow = workspace->findChild<QProgressBar*>(QStringLiteral("progressBar_R1"));
-    QTRY_VERIFY_WITH_TIMEOUT(wsLow->value() > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(wsLow->value() > 0, testtime::ceiling(5000));
 }
 
 QTEST_MAIN(PagesE2e)

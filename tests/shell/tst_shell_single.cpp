@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shelltest.h"
+#include "testtime.h"
 
 namespace {
 
@@ -242,7 +243,7 @@ void TestSingle::editorSecondStartEnds()
     QVERIFY(QFile::exists(QStringLiteral(ORVEK_EDITOR_PATH)));
     shelltest::WorkDir dir;
     Instance first(QStringLiteral(ORVEK_EDITOR_PATH), env, {}, QDir::currentPath());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socketPath()), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socketPath()), testtime::ceiling(30000));
 
     Instance second(QStringLiteral(ORVEK_EDITOR_PATH), env, {}, QDir::currentPath());
     QVERIFY(second.finishedWith(0, 30000));

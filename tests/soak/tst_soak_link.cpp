@@ -5,6 +5,7 @@
 // what the editor holds: nothing lost, nothing reordered.
 
 #include "alldata.h"
+#include "testtime.h"
 #include "communicationexecute.h"
 #include "e2esupport.h"
 #include "mainwindow.h"
@@ -17,6 +18,8 @@
 #include <functional>
 
 namespace {
+
+const quint32 kDefaultSeed = 26021;
 
 int soakSeconds()
 {
@@ -291,10 +294,15 @@ bool SoakTest::drained()
 
 void SoakTest::soak()
 {
-    // A new seed each run; ORVEK_SOAK_SEED repeats one.
-    bool fixed = false;
-    const quint32 given = quint32(qEnvironmentVariableIntValue("ORVEK_SOAK_SEED", &fixed));
-    const quint32 seed = fixed ? given : quint32(QDateTime::currentMSecsSinceEpoch() % 1000000007);
+    // A fixed seed unless ORVEK_SOAK_SEED names one ("random": a new one this run);
+    // the seed is printed, so a failure can be repeated.
+    const QByteArray given = qgetenv("ORVEK_SOAK_SEED").trimmed();
+    bool ok = false;
+    quint32 seed = given.toUInt(&ok);
+    if (given == "random")
+        seed = quint32(QDateTime::currentMSecsSinceEpoch() % 1000000007);
+    else if (!ok)
+        seed = kDefaultSeed;
     rng.seed(seed);
     qInfo("seed %u (ORVEK_SOAK_SEED), %d s (ORVEK_SOAK_SECONDS)", seed, soakSeconds());
 
@@ -323,7 +331,7 @@ void SoakTest::soak()
         QVERIFY2(r.online(), "the editor dropped the link");
         QVERIFY2(r.boxes->boxes.size() == boxesAtStart, qPrintable(r.boxes->texts().join(QLatin1String(", "))));
     }
-    QVERIFY2(QTest::qWaitFor([this] { return drained(); }, 60000), "the link did not drain");
+    QVERIFY2(QTest::qWaitFor([this] { return drained(); }, testtime::ceiling(60000)), "the link did not drain");
 
     // The console's records as a state image: the editor's tables must have
     // passed through exactly that state.
@@ -332,7 +340,7 @@ void SoakTest::soak()
     const QByteArray console = r.emulator.dump();
     QCOMPARE(console.size(), int(AllData::StateDumpSizeExtra));
     // The console's changes made before the dump may still be on their way.
-    if (!QTest::qWaitFor([&] { return history.contains(console); }, 10000)) {
+    if (!QTest::qWaitFor([&] { return history.contains(console); }, testtime::ceiling(10000))) {
         // Report against the editor state closest to the console's.
         const auto differing = [&console](const QByteArray& editor) {
             QList<int> at;
@@ -360,7 +368,7 @@ void SoakTest::soak()
     // Every table, through a fresh dump: loading it must change nothing.
     latest = tables();
     send(-1, 242, 255, 0);
-    QVERIFY2(QTest::qWaitFor([this] { return dumpEnded; }, 20000), "no dump came");
+    QVERIFY2(QTest::qWaitFor([this] { return dumpEnded; }, testtime::ceiling(20000)), "no dump came");
     QCOMPARE(beforeDump.diff(afterDump), QString());
 
     const QString stats = emulatorStats();

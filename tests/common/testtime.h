@@ -1,0 +1,32 @@
+#ifndef TESTTIME_H
+#define TESTTIME_H
+
+// Wait ceilings of the tests. A ceiling only bounds how long a wait for an event
+// may take before the test gives up; it is multiplied by the suite's time factor
+// (the CMake cache variable ORVEK_TIME_FACTOR, higher in sanitizer builds), which
+// CTest also passes in the environment, where a run by hand can raise it.
+
+#include <QtGlobal>
+
+#ifndef ORVEK_TIME_FACTOR
+#define ORVEK_TIME_FACTOR 1
+#endif
+
+namespace testtime {
+
+inline int factor()
+{
+    bool ok = false;
+    const int f = qEnvironmentVariableIntValue("ORVEK_TIME_FACTOR", &ok);
+    return ok && f > 0 ? f : ORVEK_TIME_FACTOR;
+}
+
+// A ceiling of ms milliseconds on a quiet machine, scaled.
+inline int ceiling(int ms)
+{
+    return ms * factor();
+}
+
+} // namespace testtime
+
+#endif // TESTTIME_H
