@@ -55,6 +55,8 @@ public:
     // Stores the installed translator (not owned) and the language index;
     // checks the matching language action.
     void setTranslator(QTranslator* translator, int index);
+    // The scene dialog, built on first use.
+    Load_Save* scenes();
 
 signals:
     // (expected acknowledgement, frame) towards the link's onWrite.
@@ -118,8 +120,6 @@ private:
     void setMp3ButtonStyle(QToolButton* button, const QString& image, int width = 20);
     // Scene dialog in mode 100 (recall) or 200 (store), only while connected.
     void openSceneDialog(int mode);
-    // The scene dialog, built on first use.
-    Load_Save* scenes();
 
     // Connection, supervision and console messages (mainwindow_link.cpp)
     // Also [link]: CommInitStatus, CommunicationCheckout, CommunicationData,

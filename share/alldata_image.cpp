@@ -220,7 +220,7 @@ template <class Op> void auxRows(Op& op)
 template <class Op, class F> void assignRows(Op& op, F fxRight)
 {
     for (InputChannelData& r : AllData::inputData) op.b(r.assignL, Range::Switch);
-    for (FxChannelData& r : AllData::fxData) op.b(r.assign, Range::Switch);
+    for (FxChannelData& r : AllData::fxData) op.b(r.assign, Range::SendLevel);
     for (int k = 0; k < 4; ++k) op.b(AllData::outputData[k].assignL, Range::Switch);
     for (InputChannelData& r : AllData::inputData) op.b(r.assignR, Range::Switch);
     for (FxChannelData& r : AllData::fxData) fxRight(r);
@@ -273,7 +273,7 @@ template <class Op> void stateImage(Op& op)
     inputRow(op, 12, [](InputChannelData& r) -> qint32& { return r.fxSend[0]; }, Range::SendLevel);
     inputRow(op, 12, [](InputChannelData& r) -> qint32& { return r.fxSend[1]; }, Range::SendLevel);
     auxRows(op);
-    assignRows(op, [&op](FxChannelData& r) { op.b(r.assign, Range::Switch); });
+    assignRows(op, [&op](FxChannelData& r) { op.b(r.assign, Range::SendLevel); });
     inputRow(op, 15, [](InputChannelData& r) -> qint32& { return r.pan; }, Range::Pan);
     inputGroups(op);
     for (FxChannelData& r : AllData::fxData)

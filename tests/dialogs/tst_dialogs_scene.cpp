@@ -59,7 +59,8 @@ const Field kStateFields[] = {
     {"AUX pan", 63, false, 0, 200},
     {"AUX send", 131, false, 0, 250},
     {"AUX tap", 199, false, 0, 127},
-    {"effect right assignment", 303, false, 0, 127},
+    {"effect MAIN send, left row", 282, false, 0, 250},
+    {"effect MAIN send, right row", 303, false, 0, 250},
     {"pan", 309, false, 0, 200},
     {"fader", 324, false, 0, 250},
     {"low cut", 325, true, 20, 20000},
@@ -433,8 +434,8 @@ void TestScene::badImport_data()
         QTest::newRow(qPrintable(QStringLiteral("%1 above %2").arg(QLatin1String(f.name)).arg(f.high)))
             << withField(good, f, f.high + 1) << QString();
     }
-    QTest::newRow("low cut 0 Hz") << withField(good, kStateFields[9], 0) << QString();
-    QTest::newRow("low cut 65535 Hz") << withField(good, kStateFields[9], 65535) << QString();
+    QTest::newRow("low cut 0 Hz") << withField(good, kStateFields[10], 0) << QString();
+    QTest::newRow("low cut 65535 Hz") << withField(good, kStateFields[10], 65535) << QString();
 }
 
 // Only an image of exactly the state size is uploaded.

@@ -611,7 +611,7 @@ void DispatchStates::sceneDialogWhenTheLinkGoes()
     QFETCH(bool, whileChoosing);
     MainWindowProbe probe(window);
     probe.enter(Step::Online, serial);
-    Load_Save* scenes = window->findChild<Load_Save*>();
+    Load_Save* scenes = window->scenes();
     QVERIFY(scenes);
     AllData::userMode = 3;
     AllData::inputData[0].linkPartner = 1;
@@ -685,7 +685,7 @@ void DispatchStates::busyUntilTheStateIsApplied()
     probe.enter(Step::Online);
     QVERIFY(e2e::invoke(window, "enterSelectWindow"));
     M_SelectView* overview = window->findChild<M_SelectView*>();
-    Load_Save* scenes = window->findChild<Load_Save*>();
+    Load_Save* scenes = window->scenes();
     DCA* dca = window->findChild<DCA*>();
     QVERIFY(overview && scenes && dca);
     QVERIFY(QMetaObject::invokeMethod(window, "enterInterface", Q_ARG(int, 37)));
