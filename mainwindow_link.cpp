@@ -8,6 +8,7 @@
 #include "dca.h"
 #include "iniconfig.h"
 #include "load_save.h"
+#include "m_feedbackdialog.h"
 #include "m_selectview.h"
 #include "mainview.h"
 #include "portscan.h"
@@ -568,6 +569,7 @@ void MainWindow::refreshAfterLoad()
         selectView->refreshAll();
     }
     dcaDialog->reload();
+    feedbackDialog->reload();
     Mp3PlayMode(AllData::mp3PlayMode);
     Mp3ShowMode(AllData::mp3Enabled != 0);
 }

@@ -236,6 +236,12 @@ void M_FeedBackDialog::refreshAll()
     loading = false;
 }
 
+void M_FeedBackDialog::reload()
+{
+    if (isVisible())
+        refreshAll();
+}
+
 void M_FeedBackDialog::setSynchronized(int code, int channel, int index)
 {
     if (channel != AllData::FirstFeedback && channel != AllData::FirstFeedback + 1)

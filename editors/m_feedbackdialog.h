@@ -29,6 +29,8 @@ public:
     // Sets the captions the dialog owns again after a language change.
     void retranslate();
     bool isShown() const { return shown; }
+    // Redraws an open dialog from the tables after a whole reload; sends nothing.
+    void reload();
 
 signals:
     void CommunicationWrite(QByteArray, QByteArray);

@@ -13,6 +13,7 @@
 #include "mainview.h"
 #include "dca.h"
 #include "load_save.h"
+#include "m_feedbackdialog.h"
 #include "mainwindow.h"
 #include "mainwindowprobe.h"
 #include "portscan.h"
@@ -237,6 +238,8 @@ private slots:
     void busyUntilTheStateIsApplied();
     void dcaDialogOnWholeReload_data();
     void dcaDialogOnWholeReload();
+    void feedbackDialogOnWholeReload_data();
+    void feedbackDialogOnWholeReload();
     void songNameAsText_data();
     void songNameAsText();
 
@@ -850,6 +853,54 @@ void DispatchStates::songNameAsText()
     QCOMPARE(window->width(), windowWidth);
     QCOMPARE(bar->width(), barWidth);
     QVERIFY2(bar->minimumSizeHint().width() <= barWidth, qPrintable(QString::number(bar->minimumSizeHint().width())));
+}
+
+void DispatchStates::feedbackDialogOnWholeReload_data()
+{
+    QTest::addColumn<QByteArray>("via");
+    QTest::newRow("dump") << QByteArray("dump");
+    QTest::newRow("recall") << QByteArray("recall");
+}
+
+// An open feedback dialog shows the console's new state after a whole reload,
+// so its next click sends what the operator sees.
+void DispatchStates::feedbackDialogOnWholeReload()
+{
+    QFETCH(QByteArray, via);
+    MainWindowProbe probe(window);
+    probe.enter(Step::Online);
+    M_FeedBackDialog* feedback = window->findChild<M_FeedBackDialog*>();
+    QVERIFY(feedback);
+    AllData::inputData[0].fbSend[0] = 127;
+    AllData::inputData[1].fbSend[0] = 0;
+    feedback->show();
+    QToolButton* ch1 = feedback->findChild<QToolButton*>(QStringLiteral("toolButton_CH_1"));
+    QToolButton* ch2 = feedback->findChild<QToolButton*>(QStringLiteral("toolButton_CH_2"));
+    QVERIFY(ch1 && ch2);
+    const QString on = ch1->styleSheet();
+    const QString off = ch2->styleSheet();
+    QVERIFY(on != off);
+
+    // The console's state: CH1 no longer sends to the suppressor, CH2 does.
+    const TableSnapshot before = TableSnapshot::take();
+    AllData::inputData[0].fbSend[0] = 0;
+    AllData::inputData[1].fbSend[0] = 127;
+    const QByteArray state = e2e::editorDump();
+    before.restore();
+
+    QSignalSpy frames(feedback, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+    if (via == "dump") {
+        QVERIFY(e2e::dispatch(window, hex("F2 00") + state));
+    } else {
+        QVERIFY(e2e::invoke(window, "Actoin_Load"));
+        QTest::mouseClick(window->scenes()->modeButton(6), Qt::LeftButton);
+        QVERIFY(e2e::dispatch(window, hex("F3 01 07") + state));
+    }
+    QCOMPARE(AllData::inputData[0].fbSend[0], 0);
+    QCOMPARE(ch1->styleSheet(), off);
+    QCOMPARE(ch2->styleSheet(), on);
+    QCOMPARE(frames.count(), 0);
+    feedback->close();
 }
 
 QTEST_MAIN(DispatchStates)
