@@ -615,6 +615,7 @@ QStringList recordDifferences(const QByteArray& consoleRecords)
     c("mp3PlayMode", qint32(AllData::mp3PlayMode), qint32(console.mp3PlayMode));
     c("linkMode", qint32(AllData::linkMode), qint32(console.linkMode));
     c("mp3Enabled", qint32(AllData::mp3Enabled), qint32(console.mp3Enabled));
+    c("rtaState", qint32(AllData::rtaState), qint32(console.rtaState));
     return c.diffs;
 }
 

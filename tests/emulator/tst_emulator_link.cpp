@@ -31,7 +31,7 @@ class TestEmulatorLink : public QObject
     {
         QElapsedTimer t;
         t.start();
-        while (!emu.canReadLine() && t.elapsed() < 10000)
+        while (!emu.canReadLine() && t.elapsed() < testtime::ceiling(10000))
             emu.waitForReadyRead(100);
         return QString::fromUtf8(emu.readLine()).trimmed();
     }
@@ -49,7 +49,7 @@ class TestEmulatorLink : public QObject
     {
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < timeoutMs) {
+        while (t.elapsed() < testtime::ceiling(timeoutMs)) {
             for (int i = 0; i < received.size(); ++i)
                 if (received.at(i).startsWith(prefix))
                     return received.takeAt(i);

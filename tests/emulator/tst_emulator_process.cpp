@@ -2,6 +2,7 @@
 // pseudo-terminal and a socat pty pair, with its options and line commands.
 
 #include "protocol.h"
+#include "testtime.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,7 +29,7 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs)
     QElapsedTimer t;
     t.start();
     while (!done()) {
-        if (t.elapsed() > timeoutMs)
+        if (t.elapsed() > testtime::ceiling(timeoutMs))
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(5);

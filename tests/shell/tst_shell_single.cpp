@@ -45,7 +45,7 @@ public:
     {
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < ms) {
+        while (t.elapsed() < testtime::ceiling(ms)) {
             output += process.readAllStandardOutput();
             const QStringList seen = QString::fromLatin1(output).split(QLatin1Char('\n'));
             for (const QString& line : lines) {
@@ -60,7 +60,7 @@ public:
     }
     bool finishedWith(int code, int ms = 20000)
     {
-        return process.waitForFinished(ms) && process.exitStatus() == QProcess::NormalExit
+        return process.waitForFinished(testtime::ceiling(ms)) && process.exitStatus() == QProcess::NormalExit
             && process.exitCode() == code;
     }
 
@@ -161,13 +161,13 @@ void TestSingle::lastArgumentIsSent()
 
     shelltest::WorkDir dir; // the editor would read its settings here
     Instance second(program, env, args, QDir::currentPath());
-    QVERIFY(server.waitForNewConnection(20000));
+    QVERIFY(server.waitForNewConnection(testtime::ceiling(20000)));
     QLocalSocket* peer = server.nextPendingConnection();
     QVERIFY(peer);
     QByteArray received;
     QElapsedTimer t;
     t.start();
-    while (peer->state() == QLocalSocket::ConnectedState && t.elapsed() < 20000) {
+    while (peer->state() == QLocalSocket::ConnectedState && t.elapsed() < testtime::ceiling(20000)) {
         peer->waitForReadyRead(100);
         received += peer->readAll();
     }
@@ -215,7 +215,7 @@ void TestSingle::simultaneousStartsListenOnce()
         // All the others were seen by the one that listens.
         QElapsedTimer t;
         t.start();
-        while (first->output.count("activated") < 3 && t.elapsed() < 10000) {
+        while (first->output.count("activated") < 3 && t.elapsed() < testtime::ceiling(10000)) {
             first->process.waitForReadyRead(100);
             first->output += first->process.readAllStandardOutput();
         }
