@@ -307,9 +307,13 @@ def empty_frame(name):
             pass
 
 
+# The widest fader caption ("-118.0dB", 59 px at 9 pt in the installed font) and the 1 px border.
+VALUE_WIDTH = 61
+
+
 def value_label(name):
     with widget("QLabel", name):
-        props((60, 20), (60, 20), sheet=VALUE_LABEL, text="", align="Qt::AlignCenter")
+        props((VALUE_WIDTH, 20), (VALUE_WIDTH, 20), sheet=VALUE_LABEL, text="", align="Qt::AlignCenter")
 
 
 def placeholder_label(name):

@@ -5,6 +5,7 @@
 //   orvek-capture OUTDIR            the window at 1280 x 720, every screen
 //   orvek-capture OUTDIR --maximised the maximised window: overview and workspace
 
+#include "alldata.h"
 #include "e2esupport.h"
 #include "inputview.h"
 #include "mainwindow.h"
@@ -28,6 +29,7 @@
 #include <QMessageBox>
 #include <QRegion>
 #include <QScreen>
+#include <QSlider>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -312,6 +314,40 @@ std::function<void()> action(MainWindow* w, const char* name)
     };
 }
 
+// The fader value whose caption is the widest, drawn as a value label draws it.
+int widestFaderValue(QWidget* parent)
+{
+    QLabel probe(parent);
+    int best = 1, widest = 0;
+    for (int v = 1; v <= 250; ++v) {
+        AllData::setFaderLabel(&probe, v);
+        const int width = probe.fontMetrics().horizontalAdvance(probe.text());
+        if (width > widest) {
+            widest = width;
+            best = v;
+        }
+    }
+    return best;
+}
+
+// CH1's, DCA1's and MAIN's faders moved on the overview to the widest caption, so
+// the overview, the workspace's level labels and the DCA dialog show it.
+void moveFadersToWidestText(MainWindow* w)
+{
+    QMetaObject::invokeMethod(w, "enterSelectWindow");
+    settle();
+    for (const char* name : {"horizontalSlider_CH1", "horizontalSlider_DCA1", "horizontalSlider_Main"}) {
+        auto* slider = w->findChild<QSlider*>(QLatin1String(name));
+        if (!slider) {
+            qWarning("capture: no %s", name);
+            ++failures;
+            continue;
+        }
+        slider->setValue(widestFaderValue(slider->parentWidget()));
+    }
+    settle();
+}
+
 void captureAll(MainWindow* w, bool maximised)
 {
     QMetaObject::invokeMethod(w, "enterSelectWindow");
@@ -389,6 +425,7 @@ int main(int argc, char** argv)
         return 1;
     }
     settle();
+    moveFadersToWidestText(w);
 
     const char* const tag = maximised ? "max-" : "";
     prefix = QLatin1String(tag) + QStringLiteral("ch-");
