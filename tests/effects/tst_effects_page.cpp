@@ -29,9 +29,12 @@
 #include "loadfxmode.h"
 #include "effectblocks.h"
 #include "fxtestsupport.h"
+#include "widgetsnapshot.h"
 
 using Fixture = EditorFixture<EFF_View>;
 using fxtest::bytes;
+using FxChange = std::function<void(FxChannelData&)>;
+Q_DECLARE_METATYPE(FxChange)
 
 namespace {
 
@@ -157,6 +160,8 @@ private slots:
     void echoes_data();
     void echoes();
     void echoForAnotherChannelIsIgnored();
+    void echoUpdatesExactlyItsWidgets_data();
+    void echoUpdatesExactlyItsWidgets();
     void heldSliderKeepsOperatorValue_data();
     void heldSliderKeepsOperatorValue();
     void chartCoupling();
@@ -913,6 +918,62 @@ void TestEffectsPage::gainTenthsRoundTrip()
         QCOMPARE(e->text(), text);
         QCOMPARE(f.widget<QSlider>("horizontalSlider_DB4")->value(), t + 120);
     }
+}
+
+// Every echo code on the page's own engine, after the console changed the record:
+// the widgets showing that parameter change, and no other.
+void TestEffectsPage::echoUpdatesExactlyItsWidgets_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<FxChange>("change");
+    QTest::addColumn<QStringList>("widgets");
+    using L = QStringList;
+    const auto flip = [](qint32& v) { v = v ? 0 : 127; };
+    QTest::newRow("4 low cut") << 4 << 0 << FxChange([](FxChannelData& r) { r.hpfFreq = r.hpfFreq == 300 ? 400 : 300; })
+                               << L{ "horizontalSlider_LCut", "label_LCut" };
+    QTest::newRow("5 high cut") << 5 << 0 << FxChange([](FxChannelData& r) { r.lpfFreq = r.lpfFreq == 8000 ? 6000 : 8000; })
+                                << L{ "horizontalSlider_HCut", "label_HCut" };
+    QTest::newRow("6 low cut type") << 6 << 0 << FxChange([](FxChannelData& r) { r.hpfType = r.hpfType == 3 ? 2 : 3; })
+                                    << L{ "comboBox_L" };
+    QTest::newRow("7 high cut type") << 7 << 0 << FxChange([](FxChannelData& r) { r.lpfType = r.lpfType == 5 ? 4 : 5; })
+                                     << L{ "comboBox_H" };
+    QTest::newRow("8 eq switch") << 8 << 0 << FxChange([flip](FxChannelData& r) { flip(r.eqSwitch); }) << L{ "toolButton_eq_sw" };
+    QTest::newRow("9 band") << 9 << 3 << FxChange([](FxChannelData& r) { r.eqGain[3] = r.eqGain[3] == 200 ? 60 : 200; })
+                            << L{ "horizontalSlider_DB4", "lineEdit_EQ_DB4" };
+    QTest::newRow("15 low shelf") << 15 << 0 << FxChange([flip](FxChannelData& r) { flip(r.lowShelf); })
+                                  << L{ "toolButton_ls1", "toolButton_pass1" };
+    QTest::newRow("15 high shelf") << 15 << 1 << FxChange([flip](FxChannelData& r) { flip(r.highShelf); })
+                                   << L{ "toolButton_ls5", "toolButton_pass5" };
+    QTest::newRow("18 main send") << 18 << 0 << FxChange([](FxChannelData& r) { r.assign = r.assign == 33 ? 44 : 33; })
+                                  << L{ "horizontalSlider_MAIN_VOL_SEND", "label_MAIN_VOL_SEND" };
+    QTest::newRow("20 aux send") << 20 << 1 << FxChange([](FxChannelData& r) { r.auxSendLevel[1] = r.auxSendLevel[1] == 200 ? 100 : 200; })
+                                 << L{ "horizontalSlider_AUX2_VOL_SEND", "label_AUX2_VOL" };
+    QTest::newRow("29 block switch") << 29 << 0 << FxChange([](FxChannelData& r) { r.wahParams[0] = r.wahParams[0] ? 0 : 127; })
+                                     << L{ "toolButton_WahWah_SW" };
+    QTest::newRow("32 block parameter") << 32 << 4
+        << FxChange([](FxChannelData& r) { r.modeFxParams[6] = r.modeFxParams[6] == 100 ? 50 : 100; })
+        << L{ "horizontalSlider_Mod_Rate", "label_Mode_Rate_V" };
+    QTest::newRow("34 foot switch") << 34 << 0 << FxChange([](FxChannelData&) { AllData::footSwitch = AllData::footSwitch == 2 ? 3 : 2; })
+                                    << L{ "comboBox_FootSW" };
+}
+
+void TestEffectsPage::echoUpdatesExactlyItsWidgets()
+{
+    QFETCH(int, code);
+    QFETCH(int, index);
+    QFETCH(FxChange, change);
+    QFETCH(QStringList, widgets);
+    Fixture f;
+    f.show(15);
+    f.clear();
+    const auto before = widgetsnapshot::take(f.editor);
+    change(fx(15));
+    f.echo(code, 15, index);
+    const QStringList touched = widgetsnapshot::changed(before, widgetsnapshot::take(f.editor));
+    AllData::footSwitch = 1;
+    QCOMPARE(touched.join(QLatin1Char(' ')), widgets.join(QLatin1Char(' ')));
+    QVERIFY(f.payloads().isEmpty());
 }
 
 QTEST_MAIN(TestEffectsPage)

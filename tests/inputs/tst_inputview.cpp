@@ -823,16 +823,26 @@ void TestInputView::echoUpdatesExactlyItsWidgets_data()
     QTest::newRow("11 comp") << 11 << 0 << rec([](InputChannelData& r) { r.compRatio = 20; }) << L{"horizontalSlider_ratio", "label_ratio_Comp"};
     QTest::newRow("12 gate switch") << 12 << 0 << rec([](InputChannelData& r) { r.gateSwitch = 127; }) << L{"toolButton_gate_sw"};
     QTest::newRow("13 gate") << 13 << 0 << rec([](InputChannelData& r) { r.gateHold = 60; }) << L{"horizontalSlider_Hold", "label_Hold"};
+    QTest::newRow("14 delay") << 14 << 0 << rec([](InputChannelData& r) { r.delay = 90; }) << L{"horizontalSlider_Delay", "label_Delay"};
     QTest::newRow("15 low shelf") << 15 << 0 << rec([](InputChannelData& r) { r.lowShelf = 127; }) << L{"toolButton_ls1", "toolButton_pass1"};
     QTest::newRow("15 high shelf") << 15 << 1 << rec([](InputChannelData& r) { r.highShelf = 127; }) << L{"toolButton_ls5", "toolButton_pass5"};
     QTest::newRow("16 pan") << 16 << 0 << rec([](InputChannelData& r) { r.pan = 150; }) << L{"horizontalSlider_Pan", "label_PAN"};
+    QTest::newRow("17 effect send") << 17 << 1 << rec([](InputChannelData& r) { r.fxSend[1] = 77; }) << L{"horizontalSlider_EFF2_VOL_SEND", "label_EFF2_VOL_SEND"};
     QTest::newRow("18 assign L") << 18 << 0 << rec([](InputChannelData& r) { r.assignL = 0; }) << L{"toolButton_to_L"};
     QTest::newRow("18 assign R") << 18 << 1 << rec([](InputChannelData& r) { r.assignR = 0; }) << L{"toolButton_to_R"};
     QTest::newRow("20 aux send") << 20 << 1 << rec([](InputChannelData& r) { r.auxSendLevel[1] = 90; }) << L{"horizontalSlider_AUX2_VOL_SEND", "label_AUX2_VOL"};
     QTest::newRow("21 aux tap") << 21 << 1 << rec([](InputChannelData& r) { r.auxSendTap[1] = 127; }) << L{"toolButton_auxiliary_Fader2"};
+    QTest::newRow("22 phantom") << 22 << 0 << rec([](InputChannelData& r) { r.phantom = 127; }) << L{"toolButton_48V"};
+    QTest::newRow("23 feedback") << 23 << 0 << rec([](InputChannelData& r) { r.feedback = 2; }) << L{"horizontalSlider_Feedback", "label_FB"};
+    QTest::newRow("24 phase") << 24 << 0 << rec([](InputChannelData& r) { r.phase = 127; }) << L{"toolButton_Phase"};
     QTest::newRow("25 gain") << 25 << 0 << rec([](InputChannelData& r) { r.gain = 48; }) << L{"horizontalSlider_Gain", "label_Gain"};
     QTest::newRow("43 aux pan") << 43 << 2 << rec([](InputChannelData& r) { r.auxPan[2] = 150; }) << L{"horizontalSlider_Pan_AUX1", "label_PAN_AUX1"};
     QTest::newRow("58 pad") << 58 << 0 << rec([](InputChannelData& r) { r.pad = 127; }) << L{"toolButton_GainSW"};
+    QTest::newRow("251 link") << 251 << 0
+        << Action([](Fixture&) {
+               AllData::inputData[2].linkPartner = 3;
+               AllData::inputData[3].linkPartner = 2;
+           }) << L{"toolButton_Link"};
 }
 
 void TestInputView::echoUpdatesExactlyItsWidgets()

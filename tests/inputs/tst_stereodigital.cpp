@@ -18,9 +18,14 @@
 #include "heldslider.h"
 #include "eqsection.h"
 #include "promptrecorder.h"
+#include "widgetsnapshot.h"
+
+#include <functional>
 
 using Stereo = EditorFixture<StereoView>;
 using Digital = EditorFixture<DigitalView>;
+using Change = std::function<void(InputChannelData&)>;
+Q_DECLARE_METATYPE(Change)
 
 namespace {
 QByteArray hex(const char* h)
@@ -77,6 +82,8 @@ private slots:
     void heldSliderKeepsOperatorValue();
     void digitalSections();
     void neitherHasMonoOnlyControls();
+    void echoUpdatesExactlyItsWidgets_data();
+    void echoUpdatesExactlyItsWidgets();
 };
 
 void TestStereoDigital::stereoChannelChoice()
@@ -343,6 +350,84 @@ void TestStereoDigital::neitherHasMonoOnlyControls()
     QCOMPARE(s.widget<QPushButton>("pushButton_send")->text(), QStringLiteral("信号发送"));
     QCOMPARE(s.widget<QComboBox>("comboBox_L")->count(), 7);
     QCOMPARE(d.widget<QComboBox>("comboBox_H")->itemText(4), QStringLiteral("Bwoth-24dB"));
+}
+
+// Every echo code on the page's own channel, after the console changed the record:
+// the widgets showing that parameter change, and no other.
+void TestStereoDigital::echoUpdatesExactlyItsWidgets_data()
+{
+    QTest::addColumn<bool>("digital");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QStringList>("widgets");
+    using L = QStringList;
+    const auto flip = [](qint32& v) { v = v ? 0 : 127; };
+    struct Row {
+        const char* name;
+        int code;
+        int index;
+        Change change;
+        L widgets;
+        bool stereo;
+        bool digital;
+    };
+    const Row rows[] = {
+        {"4 low cut", 4, 0, [](InputChannelData& r) { r.hpfFreq = r.hpfFreq == 100 ? 200 : 100; }, L{"horizontalSlider_LCut", "label_LCut"}, true, true},
+        {"5 high cut", 5, 0, [](InputChannelData& r) { r.lpfFreq = r.lpfFreq == 8000 ? 6000 : 8000; }, L{"horizontalSlider_HCut", "label_HCut"}, true, true},
+        {"6 low cut type", 6, 0, [](InputChannelData& r) { r.hpfType = r.hpfType == 3 ? 2 : 3; }, L{"comboBox_L"}, true, true},
+        {"7 high cut type", 7, 0, [](InputChannelData& r) { r.lpfType = r.lpfType == 3 ? 2 : 3; }, L{"comboBox_H"}, true, true},
+        {"8 eq switch", 8, 0, [flip](InputChannelData& r) { flip(r.eqSwitch); }, L{"toolButton_eq_sw"}, true, true},
+        {"9 band", 9, 1, [](InputChannelData& r) { r.eqGain[1] = r.eqGain[1] == 150 ? 90 : 150; }, L{"horizontalSlider_DB2", "lineEdit_EQ_DB2"}, true, true},
+        {"10 comp switch", 10, 0, [flip](InputChannelData& r) { flip(r.compSwitch); }, L{"toolButton_comp_sw"}, true, true},
+        {"11 comp", 11, 0, [](InputChannelData& r) { r.compRatio = 20; }, L{"horizontalSlider_ratio", "label_ratio"}, true, true},
+        {"12 gate switch", 12, 0, [flip](InputChannelData& r) { flip(r.gateSwitch); }, L{"toolButton_gate_sw"}, true, false},
+        {"13 gate", 13, 0, [](InputChannelData& r) { r.gateHold = 60; }, L{"horizontalSlider_Hold", "label_Hold"}, true, false},
+        {"15 low shelf", 15, 0, [flip](InputChannelData& r) { flip(r.lowShelf); }, L{"toolButton_ls1", "toolButton_pass1"}, true, true},
+        {"15 high shelf", 15, 1, [flip](InputChannelData& r) { flip(r.highShelf); }, L{"toolButton_ls5", "toolButton_pass5"}, true, true},
+        {"16 pan", 16, 0, [](InputChannelData& r) { r.pan = 150; }, L{"horizontalSlider_Pan", "label_PAN"}, true, true},
+        {"18 assign L", 18, 0, [flip](InputChannelData& r) { flip(r.assignL); }, L{"toolButton_to_L"}, true, true},
+        {"18 assign R", 18, 1, [flip](InputChannelData& r) { flip(r.assignR); }, L{"toolButton_to_R"}, true, true},
+        {"20 aux send", 20, 1, [](InputChannelData& r) { r.auxSendLevel[1] = r.auxSendLevel[1] == 90 ? 60 : 90; }, L{"horizontalSlider_AUX2_VOL_SEND", "label_AUX2_VOL"}, true, true},
+        {"21 aux tap", 21, 1, [flip](InputChannelData& r) { flip(r.auxSendTap[1]); }, L{"toolButton_auxiliary_Fader2"}, true, true},
+        {"25 gain", 25, 0, [](InputChannelData& r) { r.gain = 48; }, L{"horizontalSlider_Gain", "label_Gain"}, true, false},
+        {"43 aux pan", 43, 3, [](InputChannelData& r) { r.auxPan[3] = r.auxPan[3] == 150 ? 60 : 150; }, L{"horizontalSlider_Pan_AUX2", "label_PAN_AUX2"}, true, true},
+        {"58 pad", 58, 0, [flip](InputChannelData& r) { flip(r.pad); }, L{"toolButton_PAD"}, true, false},
+        // Fields these pages do not show, or show only at the next load.
+        {"22 phantom", 22, 0, [flip](InputChannelData& r) { flip(r.phantom); }, L{}, true, false},
+        {"14 delay", 14, 0, [](InputChannelData& r) { r.delay = 90; }, L{}, true, true},
+        {"17 effect send", 17, 1, [](InputChannelData& r) { r.fxSend[1] = 77; }, L{}, true, true},
+        {"24 phase", 24, 0, [flip](InputChannelData& r) { flip(r.phase); }, L{}, true, true},
+    };
+    for (const Row& row : rows) {
+        if (row.stereo)
+            QTest::addRow("stereo %s", row.name) << false << row.code << row.index << row.change << row.widgets;
+        if (row.digital)
+            QTest::addRow("digital %s", row.name) << true << row.code << row.index << row.change << row.widgets;
+    }
+}
+
+template <class F> QString echoChanges(int channel, int code, int index, const Change& change)
+{
+    F f;
+    prepare(f, channel);
+    const auto before = widgetsnapshot::take(f.editor);
+    change(AllData::inputData[channel]);
+    f.echo(code, channel, index);
+    const QStringList touched = widgetsnapshot::changed(before, widgetsnapshot::take(f.editor));
+    return f.payloads().isEmpty() ? touched.join(QLatin1Char(' ')) : QStringLiteral("(sent a frame)");
+}
+
+void TestStereoDigital::echoUpdatesExactlyItsWidgets()
+{
+    QFETCH(bool, digital);
+    QFETCH(int, code);
+    QFETCH(int, index);
+    QFETCH(Change, change);
+    QFETCH(QStringList, widgets);
+    const QString touched = digital ? echoChanges<Digital>(12, code, index, change)
+                                    : echoChanges<Stereo>(13, code, index, change);
+    QCOMPARE(touched, widgets.join(QLatin1Char(' ')));
 }
 
 QTEST_MAIN(TestStereoDigital)

@@ -4,6 +4,7 @@
 
 #include "editorfixture.h"
 #include "heldslider.h"
+#include "widgetsnapshot.h"
 
 #include "alldata.h"
 #include "copyview.h"
@@ -100,6 +101,8 @@ private slots:
     void auxEchoes_data();
     void auxEchoes();
     void mainEchoes();
+    void echoUpdatesExactlyItsWidgets_data();
+    void echoUpdatesExactlyItsWidgets();
     void echoFilter();
     void heldSliderKeepsOperatorValue_data();
     void heldSliderKeepsOperatorValue();
@@ -1099,6 +1102,74 @@ void OutputsPages::gainTenthsRoundTrip()
         typeEveryTenth<MainOutputView>(channel);
     else
         typeEveryTenth<OutputView>(channel);
+}
+
+// Every echo code on the page's own channel, after the console changed the record:
+// the widgets showing that parameter change, and no other.
+void OutputsPages::echoUpdatesExactlyItsWidgets_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QStringList>("widgets");
+    using L = QStringList;
+    struct Row {
+        const char* name;
+        int code;
+        int index;
+        Change change;
+        L aux; // on the AUX page
+        L main;
+        int auxChannel = 17; // the stereo AUX pairs show the right delay
+    };
+    const Row rows[] = {
+        {"4 low cut", 4, 0, [](OutputChannelData& r) { r.hpfFreq = 500; }, L{"horizontalSlider_LCut", "label_LCut"}, L{"horizontalSlider_LCut", "label_LCut"}},
+        {"5 high cut", 5, 0, [](OutputChannelData& r) { r.lpfFreq = 5000; }, L{"horizontalSlider_HCut", "label_HCut"}, L{"horizontalSlider_HCut", "label_HCut"}},
+        {"6 low cut type", 6, 0, [](OutputChannelData& r) { r.hpfType = 5; }, L{"comboBox_L"}, L{"comboBox_L"}},
+        {"7 high cut type", 7, 0, [](OutputChannelData& r) { r.lpfType = 1; }, L{"comboBox_H"}, L{"comboBox_H"}},
+        {"8 eq switch", 8, 0, [](OutputChannelData& r) { r.eqSwitch = 0; }, L{"toolButton_eq_sw"}, L{"toolButton_eq_sw"}},
+        {"9 band", 9, 4, [](OutputChannelData& r) { r.eqGain[4] = 60; }, L{"horizontalSlider_DB5", "lineEdit_EQ_DB5"}, L{"horizontalSlider_DB5", "lineEdit_EQ_DB5"}},
+        {"10 comp switch", 10, 0, [](OutputChannelData& r) { r.compSwitch = 127; }, L{"toolButton_comp_sw"}, L{"toolButton_comp_sw"}},
+        {"11 comp", 11, 0, [](OutputChannelData& r) { r.compRatio = 20; }, L{"horizontalSlider_ratio", "label_ratio"}, L{"horizontalSlider_ratio", "label_ratio"}},
+        {"14 delay left", 14, 0, [](OutputChannelData& r) { r.delayL = 10; }, L{"horizontalSlider_Delay", "label_Delay"}, L{"horizontalSlider_Delay_L", "label_Delay_L"}, 19},
+        {"14 delay right", 14, 1, [](OutputChannelData& r) { r.delayR = 20; }, L{"horizontalSlider_Delay_R", "label_Delay_R"}, L{"horizontalSlider_Delay_R", "label_Delay_R"}, 19},
+        {"16 pan", 16, 0, [](OutputChannelData& r) { r.pan = 150; }, L{}, L{"horizontalSlider_Pan", "label_PAN"}},
+        {"18 assign L", 18, 0, [](OutputChannelData& r) { r.assignL = 0; }, L{"toolButton_to_L"}, L{}},
+        {"18 assign R", 18, 1, [](OutputChannelData& r) { r.assignR = 127; }, L{"toolButton_to_R"}, L{}},
+        {"24 phase", 24, 0, [](OutputChannelData& r) { r.phase = 127; }, L{"toolButton_Phase"}, L{"toolButton_Phase"}},
+    };
+    for (const Row& row : rows) {
+        QTest::addRow("aux %s", row.name) << row.auxChannel << row.code << row.index << row.change << row.aux;
+        QTest::addRow("main %s", row.name) << 21 << row.code << row.index << row.change << row.main;
+    }
+}
+
+namespace {
+template <class Editor> QString echoChanges(int channel, int code, int index, const Change& change)
+{
+    EditorFixture<Editor> f;
+    seedOutputs();
+    f.show(channel);
+    f.clear();
+    const auto before = widgetsnapshot::take(f.editor);
+    change(out(channel));
+    f.echo(code, channel, index);
+    const QStringList touched = widgetsnapshot::changed(before, widgetsnapshot::take(f.editor));
+    return f.payloads().isEmpty() ? touched.join(QLatin1Char(' ')) : QStringLiteral("(sent a frame)");
+}
+} // namespace
+
+void OutputsPages::echoUpdatesExactlyItsWidgets()
+{
+    QFETCH(int, channel);
+    QFETCH(int, code);
+    QFETCH(int, index);
+    QFETCH(Change, change);
+    QFETCH(QStringList, widgets);
+    const QString touched = channel == 21 ? echoChanges<MainOutputView>(channel, code, index, change)
+                                          : echoChanges<OutputView>(channel, code, index, change);
+    QCOMPARE(touched, widgets.join(QLatin1Char(' ')));
 }
 
 QTEST_MAIN(OutputsPages)
