@@ -1,5 +1,7 @@
 #include "dslider.h"
 
+#include "sliderhold.h"
+
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyleOptionSlider>
@@ -10,6 +12,7 @@
 DSlider::DSlider(QWidget* parent)
     : QSlider(parent)
 {
+    SliderHold::watchSteps(this);
 }
 
 void DSlider::setLimit(int limit)

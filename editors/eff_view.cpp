@@ -195,6 +195,7 @@ void EFF_View::loadChannel(int channel)
     if (!EffectBlocks::engine(channel))
         return;
     ready = false;
+    releaseSliders(this);
     setFocus(Qt::OtherFocusReason);
     fxIndex = channel - 15;
     eq->setRecord(EqRecord::of(record()));
@@ -342,7 +343,7 @@ QSignalMapper* EFF_View::blockMapper(int block) const
 void EFF_View::showBlockParam(int block, int element)
 {
     const EffectBlocks::Param* p = EffectBlocks::param(block, element);
-    const quint8* bytes = AllData::fxBlock(record(), block);
+    quint8* bytes = AllData::fxBlock(record(), block);
     if (!p || !bytes)
         return;
     if (setUnlessHeld(widgetsOf(p).slider, bytes[element]))

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSlider>
+
+#include "sliderhold.h"
 #include <QToolButton>
 #include <QWidget>
 
@@ -208,6 +210,24 @@ void EqSection::placeCutSlider(int which)
     slider->setValue(pos);
 }
 
+bool EqSection::keepHeldGain(int band)
+{
+    QSlider* slider = w.gainSliders[band];
+    if (!SliderHold::held(slider))
+        return false;
+    rec.gain[band] = slider->value();
+    return true;
+}
+
+bool EqSection::keepHeldCut(int which)
+{
+    QSlider* slider = which == 0 ? w.lowCutSlider : w.highCutSlider;
+    if (!SliderHold::held(slider))
+        return false;
+    (which == 0 ? *rec.hpfFreq : *rec.lpfFreq) = chart->cutFreqAtSliderPos(which, slider->value());
+    return true;
+}
+
 void EqSection::showCutHandles()
 {
     chart->setCutHandlesMovable(true);
@@ -220,6 +240,12 @@ void EqSection::load()
     if (!rec.isValid())
         return;
     HoldReady hold(ready);
+    // Loading a new record releases the sliders first (the page does), so
+    // only a reload of the same record finds one held.
+    bool heldGain[EQ_ChartData::MaxBands] = {};
+    for (int b = 0; b < bands; ++b)
+        heldGain[b] = keepHeldGain(b);
+    const bool heldCut[2] = {keepHeldCut(0), keepHeldCut(1)};
     showCutHandles();
     EQ_ChartData data;
     for (int b = 0; b < bands; ++b) {
@@ -241,7 +267,8 @@ void EqSection::load()
 
     refreshSwitch();
     for (int b = 0; b < bands; ++b) {
-        setBandGainWidgets(b, float(AllData::rawToDb(rec.gain[b])));
+        if (!heldGain[b])
+            setBandGainWidgets(b, float(AllData::rawToDb(rec.gain[b])));
         setBandFreqText(b, float(rec.freq[b]));
         setBandQText(b, float(rec.q[b]) / 10.0f);
     }
@@ -251,10 +278,12 @@ void EqSection::load()
         shelfLooks(shelf);
         chart->setBandType(shelfBand(shelf), *shelfField(shelf));
     }
-    setCutLabel(0);
-    setCutLabel(1);
-    placeCutSlider(0);
-    placeCutSlider(1);
+    for (int which : {0, 1}) {
+        if (heldCut[which])
+            continue;
+        setCutLabel(which);
+        placeCutSlider(which);
+    }
     refreshCutType(0);
     refreshCutType(1);
 }
@@ -427,6 +456,9 @@ void EqSection::refreshBands()
     if (!rec.isValid())
         return;
     HoldReady hold(ready);
+    bool heldGain[EQ_ChartData::MaxBands] = {};
+    for (int b = 0; b < bands; ++b)
+        heldGain[b] = keepHeldGain(b);
     EQ_ChartData data = chart->eqData();
     for (int b = 0; b < bands; ++b) {
         data.freq[b] = float(rec.freq[b]);
@@ -436,7 +468,8 @@ void EqSection::refreshBands()
     chart->setRefreshEnabled(false);
     chart->setEqData(data);
     for (int b = 0; b < bands; ++b) {
-        setBandGainWidgets(b, float(AllData::rawToDb(rec.gain[b])));
+        if (!heldGain[b])
+            setBandGainWidgets(b, float(AllData::rawToDb(rec.gain[b])));
         setBandFreqText(b, float(rec.freq[b]));
         setBandQText(b, float(rec.q[b]) / 10.0f);
     }
@@ -487,7 +520,7 @@ void EqSection::refreshCutFreq(int which)
     if (!rec.isValid() || (which != 0 && which != 1))
         return;
     // The operator holds the slider: it, its label and the handle stay theirs.
-    if ((which == 0 ? w.lowCutSlider : w.highCutSlider)->isSliderDown())
+    if (keepHeldCut(which))
         return;
     selectPoint(which == 0 ? Chartview::LowCutPoint : Chartview::HighCutPoint);
     setCutLabel(which);
@@ -523,7 +556,7 @@ void EqSection::refreshBand(int band)
         return;
     selectPoint(band);
     // A held gain slider keeps the operator's gain, in the edit and the chart too.
-    if (!w.gainSliders[band]->isSliderDown()) {
+    if (!keepHeldGain(band)) {
         const float g = float(AllData::rawToDb(rec.gain[band]));
         setBandGainWidgets(band, g);
         chart->setSelectedGain(g);

@@ -171,6 +171,9 @@ private:
     void emitEdited(Field field, int band);
     void selectPoint(int point);
     void placeCutSlider(int which);
+    // A held slider keeps its value in the record; true when held.
+    bool keepHeldGain(int band);
+    bool keepHeldCut(int which);
     void setCutLabel(int which);
     int shelfBand(int shelf) const { return shelf == LowShelfBand ? 0 : 4; }
     qint32* shelfField(int shelf) const { return shelf == LowShelfBand ? rec.lowShelf : rec.highShelf; }

@@ -204,10 +204,11 @@ void InputPage::showGain()
 
 void InputPage::showPans()
 {
-    const int v[3] = {rec().pan, rec().auxPan[2], rec().auxPan[3]};
-    for (int i = 0; i < 3; ++i) {
-        if (setUnlessHeld(panSlider[i], v[i]))
-            panLabel[i]->setText(AllData::panText(v[i]));
+    if (setUnlessHeld(panSlider[0], rec().pan))
+        panLabel[0]->setText(AllData::panText(rec().pan));
+    for (int i = 1; i < 3; ++i) {
+        if (setUnlessHeld(panSlider[i], rec().auxPan[i + 1]))
+            panLabel[i]->setText(AllData::panText(rec().auxPan[i + 1]));
     }
 }
 
@@ -227,20 +228,21 @@ void InputPage::showTaps()
 
 void InputPage::showDynamics(bool gate)
 {
-    const InputChannelData& r = rec();
-    const int comp[4] = {r.compAttack, r.compRelease, r.compThreshold, r.compRatio};
-    const int gat[4] = {r.gateAttack, r.gateRelease, r.gateThreshold, r.gateHold};
+    InputChannelData& r = rec();
+    qint32* const comp[4] = {&r.compAttack, &r.compRelease, &r.compThreshold, &r.compRatio};
+    qint32* const gat[4] = {&r.gateAttack, &r.gateRelease, &r.gateThreshold, &r.gateHold};
     for (int i = 0; i < 4; ++i) {
         QSlider* s = gate ? gateSlider[i] : compSlider[i];
         if (!s)
             continue;
-        if (setUnlessHeld(s, gate ? gat[i] : comp[i]))
-            (gate ? gateLabel[i] : compLabel[i])->setText(gate ? gateText(i, gat[i]) : AllData::compressorText(i, comp[i]));
+        if (setUnlessHeld(s, gate ? *gat[i] : *comp[i]))
+            (gate ? gateLabel[i] : compLabel[i])->setText(gate ? gateText(i, *gat[i]) : AllData::compressorText(i, *comp[i]));
     }
 }
 
 void InputPage::loadShared()
 {
+    releaseSliders(page);
     eq->setRecord(EqRecord::of(rec()));
     eq->load();
     if (phantomButton)
@@ -670,7 +672,7 @@ void InputView::setSynchronized(int code, int ch, int index)
     const bool own = ch == channel;
     const bool ownOrPartner = own || (ch >= 0 && ch < AllData::InputCount
                                       && AllData::inputData[ch].linkPartner == channel);
-    const InputChannelData& r = rec();
+    InputChannelData& r = rec();
     readyFlag = false;
     switch (code) {
     case 4: case 5: case 6: case 7: case 8: case 9:

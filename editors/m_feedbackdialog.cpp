@@ -172,15 +172,21 @@ void M_FeedBackDialog::PEQ_SliderChange_slot(int num)
         return;
     FeedbackUnitData& r = record();
     const int v = bandSlider(num)->value();
-    switch (r.sliderMode[num]) {
-    case GainMode: r.gain[num] = v; break;
-    case FreqMode: r.freq[num] = v; break;
-    case QMode: r.q[num] = v; break;
-    default: break;
-    }
+    storeModeValue(num, r.sliderMode[num], v);
     showModeText(num, r.sliderMode[num], v);
     if (!loading)
         send(4, num);
+}
+
+void M_FeedBackDialog::storeModeValue(int band, int mode, int v)
+{
+    FeedbackUnitData& r = record();
+    switch (mode) {
+    case GainMode: r.gain[band] = v; break;
+    case FreqMode: r.freq[band] = v; break;
+    case QMode: r.q[band] = v; break;
+    default: break;
+    }
 }
 
 void M_FeedBackDialog::showModeText(int band, int mode, int v)
@@ -252,11 +258,16 @@ void M_FeedBackDialog::setSynchronized(int code, int channel, int index)
     switch (DeviceCommand(code)) {
     case DeviceCommand::EqBand:
         if (AllData::indexIn(index, kBands) >= 0) {
+            // A held slider keeps the operator's value, in the record and its
+            // value text too, so the band's next frame carries it.
+            QSlider* slider = bandSlider(index);
+            const bool held = SliderHold::held(slider);
+            if (held)
+                storeModeValue(index, r.sliderMode[index], slider->value());
             refreshBandTexts(index);
             const int v = modeValue(index, r.sliderMode[index]);
-            // A held slider and its value text keep the operator's value.
-            if (v >= 0 && !setUnlessHeld(bandSlider(index), v))
-                showModeText(index, r.sliderMode[index], bandSlider(index)->value());
+            if (!held && v >= 0)
+                slider->setValue(v);
         }
         break;
     case DeviceCommand::BusAssign:

@@ -65,6 +65,8 @@ private:
     int modeValue(int band, int mode) const;
     void chooseMode(int band, int mode);
     void refreshBandTexts(int band);
+    // Stores v in the record field the band's slider edits in mode.
+    void storeModeValue(int band, int mode, int v);
     // The value text of the slider's mode for band, showing v.
     void showModeText(int band, int mode, int v);
     void highlight(int band, int mode);

@@ -43,6 +43,9 @@ OutputPage::OutputPage(QWidget* page, Chartview* chart, bool* ready, int* output
     delayLabel[0] = findLabel(QStringLiteral("label_") + leftDelay);
     delaySlider[1] = findSlider(QStringLiteral("horizontalSlider_Delay_R"));
     delayLabel[1] = findLabel(QStringLiteral("label_Delay_R"));
+    // Plain sliders: their wheel and key steps hold them like the others.
+    for (QSlider* s : delaySlider)
+        SliderHold::watchSteps(s);
     attack = findSlider(QStringLiteral("horizontalSlider_Start_time"));
     release = findSlider(QStringLiteral("horizontalSlider_release"));
     threshold = findSlider(QStringLiteral("horizontalSlider_Limiter"));
@@ -125,7 +128,7 @@ void OutputPage::showDelay(int side)
 {
     if (!loaded())
         return;
-    const int v = side == 0 ? record().delayL : record().delayR;
+    qint32& v = side == 0 ? record().delayL : record().delayR;
     if (setUnlessHeld(delaySlider[side], v))
         delayLabel[side]->setText(delayText(v));
 }
@@ -157,7 +160,7 @@ void OutputPage::showCompressor()
     if (!loaded())
         return;
     for (QSlider* s : {attack, release, threshold, ratio}) {
-        const int v = *compressorField(s);
+        qint32& v = *compressorField(s);
         if (setUnlessHeld(s, v))
             setCompressorLabel(s, v);
     }
@@ -192,6 +195,7 @@ void OutputPage::refreshSwitchButton(int id)
 void OutputPage::beginLoad(int index)
 {
     *ready = false;
+    releaseSliders(page);
     page->setFocus(Qt::OtherFocusReason);
     *outputIndex = index;
     section->setRecord(EqRecord::of(record()));

@@ -714,6 +714,8 @@ void TestEffectsPage::heldSliderKeepsOperatorValue_data()
     QTest::newRow("FX1 band 5 gain") << 15 << "horizontalSlider_DB5" << 9 << 4;
     QTest::newRow("FX2 low cut") << 16 << "horizontalSlider_LCut" << 4 << 0;
     QTest::newRow("FX1 high cut") << 15 << "horizontalSlider_HCut" << 5 << 0;
+    QTest::newRow("FX2 band 2 gain, whole EQ") << 16 << "horizontalSlider_DB2" << 9 << 242;
+    QTest::newRow("FX1 low cut, whole EQ") << 15 << "horizontalSlider_LCut" << 9 << 242;
     QTest::newRow("FX1 distortion pre-gain") << 15 << "horizontalSlider_Distortion_PreGain" << 32 << 0;
 }
 

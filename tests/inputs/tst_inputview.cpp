@@ -967,6 +967,9 @@ void TestInputView::heldSliderKeepsOperatorValue_data()
     QTest::newRow("band 3 gain") << "horizontalSlider_DB3" << 9 << 2;
     QTest::newRow("low cut") << "horizontalSlider_LCut" << 4 << 0;
     QTest::newRow("high cut") << "horizontalSlider_HCut" << 5 << 0;
+    QTest::newRow("band 3 gain, whole EQ") << "horizontalSlider_DB3" << 9 << 242;
+    QTest::newRow("low cut, whole EQ") << "horizontalSlider_LCut" << 9 << 242;
+    QTest::newRow("high cut, whole EQ") << "horizontalSlider_HCut" << 9 << 242;
 }
 
 void TestInputView::heldSliderKeepsOperatorValue()

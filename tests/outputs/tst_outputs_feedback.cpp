@@ -2,6 +2,7 @@
 // the slider modes, the value texts and looks, the console's echoes.
 
 #include "framespy.h"
+#include "heldslider.h"
 
 #include "alldata.h"
 #include "m_feedbackdialog.h"
@@ -307,6 +308,7 @@ void OutputsFeedback::heldSliderKeepsOperatorValue()
     QCOMPARE(s->value(), base + 9);
     QCOMPARE(modeButton->text(), shown);
     QCOMPARE(spy->count(), 0);
+    QCOMPARE(field(), base + 9);
 
     s->setSliderPosition(base + 10);
     s->setSliderDown(false);
@@ -318,6 +320,24 @@ void OutputsFeedback::heldSliderKeepsOperatorValue()
     dialog->setSynchronized(9, 35, band);
     QCOMPARE(s->value(), base + 12);
     QCOMPARE(spy->count(), 1);
+
+    // A wheel notch and a key step hold it a moment: the late echo of the
+    // first step moves neither the slider nor the record.
+    spy->clear();
+    wheelNotch(s);
+    QTest::keyClick(s, Qt::Key_Up);
+    QCOMPARE(field(), base + 14);
+    field() = base + 13;
+    dialog->setSynchronized(9, 35, band);
+    QCOMPARE(s->value(), base + 14);
+    QCOMPARE(field(), base + 14);
+    wheelNotch(s);
+    QCOMPARE(spy->payloads.last(), frame());
+    QCOMPARE(field(), base + 15);
+    QCOMPARE(spy->count(), 3);
+    QTRY_VERIFY_WITH_TIMEOUT((field() = base + 14, dialog->setSynchronized(9, 35, band), s->value() == base + 14),
+                             10000);
+    QCOMPARE(spy->count(), 3);
 }
 
 // As on the output pages: the wheel moves a band slider and sends like a drag,

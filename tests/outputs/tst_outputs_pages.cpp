@@ -452,6 +452,8 @@ void OutputsPages::heldEqSliderKeepsOperatorValue_data()
     QTest::newRow("AUX2 low cut") << 18 << "horizontalSlider_LCut" << 4 << 0;
     QTest::newRow("MAIN high cut") << 21 << "horizontalSlider_HCut" << 5 << 0;
     QTest::newRow("MAIN band 7 gain") << 21 << "horizontalSlider_DB7" << 9 << 6;
+    QTest::newRow("AUX1 band 3 gain, whole EQ") << 17 << "horizontalSlider_DB3" << 9 << 242;
+    QTest::newRow("MAIN band 12 gain, whole EQ") << 21 << "horizontalSlider_DB12" << 9 << 242;
 }
 
 void OutputsPages::heldEqSliderKeepsOperatorValue()
@@ -761,6 +763,8 @@ template <class Editor> void heldSliderRow()
     QCOMPARE(f.payloads(), Bytes{});
     QCOMPARE(s->value(), 9);
     QCOMPARE(l->text(), shown);
+    // The record keeps what the slider shows, for frames carrying the whole block.
+    QCOMPARE(field(out(channel)), 9);
 
     // The operator's next value goes out as it is.
     s->setSliderPosition(10);
@@ -773,6 +777,8 @@ template <class Editor> void heldSliderRow()
     f.echo(code, channel, index);
     QCOMPARE(s->value(), 12);
     QCOMPARE(f.payloads(), Bytes{});
+
+    checkSteppedSlider(f, s, out(channel), code, channel, index);
 }
 
 template <class Editor> void wheelRow()
