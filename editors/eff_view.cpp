@@ -644,6 +644,14 @@ void EFF_View::setSynchronized(int code, int channel, int index)
     case 34:
         ui->comboBox_FootSW->setCurrentIndex(AllData::footSwitch - 1);
         break;
+    case 43:
+        if (own) {
+            if (setUnlessHeld(ui->horizontalSlider_Pan_AUX1, record().auxPan[2]))
+                ui->label_PAN_AUX1->setText(AllData::panText(record().auxPan[2]));
+            if (setUnlessHeld(ui->horizontalSlider_Pan_AUX2, record().auxPan[3]))
+                ui->label_PAN_AUX2->setText(AllData::panText(record().auxPan[3]));
+        }
+        break;
     default:
         break;
     }

@@ -956,6 +956,9 @@ void TestEffectsPage::echoUpdatesExactlyItsWidgets_data()
     QTest::newRow("32 block parameter") << 32 << 4
         << FxChange([](FxChannelData& r) { r.modeFxParams[6] = r.modeFxParams[6] == 100 ? 50 : 100; })
         << L{ "horizontalSlider_Mod_Rate", "label_Mode_Rate_V" };
+    QTest::newRow("43 aux pans") << 43 << 2
+        << FxChange([](FxChannelData& r) { r.auxPan[2] = r.auxPan[2] == 40 ? 160 : 40; r.auxPan[3] = r.auxPan[3] == 30 ? 170 : 30; })
+        << L{ "horizontalSlider_Pan_AUX1", "horizontalSlider_Pan_AUX2", "label_PAN_AUX1", "label_PAN_AUX2" };
     QTest::newRow("34 foot switch") << 34 << 0 << FxChange([](FxChannelData&) { AllData::footSwitch = AllData::footSwitch == 2 ? 3 : 2; })
                                     << L{ "comboBox_FootSW" };
 }
@@ -978,7 +981,6 @@ void TestEffectsPage::echoUpdatesExactlyItsWidgets()
     QVERIFY(f.payloads().isEmpty());
 }
 
-QTEST_MAIN(TestEffectsPage)
 // The store's ranges, which the imports check, take in every value the page's
 // controls can set.
 void TestEffectsPage::rangesMatchTheForm()
@@ -1019,4 +1021,5 @@ void TestEffectsPage::rangesMatchTheForm()
     QCOMPARE(f.widget<QSlider>("horizontalSlider_Pan_AUX1")->maximum(), AllData::valueRange(AllData::Range::Pan).max);
 }
 
+QTEST_MAIN(TestEffectsPage)
 #include "tst_effects_page.moc"
