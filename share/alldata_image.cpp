@@ -98,8 +98,8 @@ template <class Op, class T> void each(Op& op, T* values, int n, Range r = Range
         op.b(values[k], r);
 }
 
-// Fader to highShelf: the common head of the input and effect-engine groups.
-template <class Op, class Rec> void eqPart(Op& op, Rec& r)
+// Fader, cut filters, EQ switch and the first bands' gains, Qs and frequencies.
+template <class Op, class Rec> void faderAndEq(Op& op, Rec& r, int bands)
 {
     op.b(r.fader, Range::Fader);
     op.w(r.hpfFreq, Range::Freq);
@@ -107,10 +107,16 @@ template <class Op, class Rec> void eqPart(Op& op, Rec& r)
     op.w(r.lpfFreq, Range::Freq);
     op.b(r.lpfType, Range::CutType);
     op.b(r.eqSwitch, Range::Switch);
-    each(op, r.eqGain, 5, Range::EqGain);
-    each(op, r.eqQ, 5, Range::EqQ);
-    for (int k = 0; k < 5; ++k)
+    each(op, r.eqGain, bands, Range::EqGain);
+    each(op, r.eqQ, bands, Range::EqQ);
+    for (int k = 0; k < bands; ++k)
         op.w(r.eqFreq[k], Range::Freq);
+}
+
+// Fader to highShelf: the common head of the input and effect-engine groups.
+template <class Op, class Rec> void eqPart(Op& op, Rec& r)
+{
+    faderAndEq(op, r, 5);
     op.b(r.lowShelf, Range::Switch);
     op.b(r.highShelf, Range::Switch);
 }
@@ -146,16 +152,7 @@ template <class Op> void inputGroups(Op& op)
 template <class Op> void outputGroups(Op& op)
 {
     for (OutputChannelData& r : AllData::outputData) {
-        op.b(r.fader, Range::Fader);
-        op.w(r.hpfFreq, Range::Freq);
-        op.b(r.hpfType, Range::CutType);
-        op.w(r.lpfFreq, Range::Freq);
-        op.b(r.lpfType, Range::CutType);
-        op.b(r.eqSwitch, Range::Switch);
-        each(op, r.eqGain, 12, Range::EqGain);
-        each(op, r.eqQ, 12, Range::EqQ);
-        for (int k = 0; k < 12; ++k)
-            op.w(r.eqFreq[k], Range::Freq);
+        faderAndEq(op, r, 12);
         op.b(r.compThreshold, Range::CompThreshold);
         op.b(r.compRatio, Range::CompRatio);
         op.b(r.compAttack, Range::Time);
