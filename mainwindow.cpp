@@ -418,6 +418,9 @@ void MainWindow::enterInterface(int num)
 
 void MainWindow::enterSelectWindow()
 {
+    // Shown before the stack hides the editor, the overview is marked for one
+    // paint; shown by the stack, it is painted twice in the next update.
+    selectView->show();
     pageStack->setCurrentWidget(selectView);
     selectView->refreshAll();
 }

@@ -149,6 +149,7 @@ public:
     explicit MainWindowProbe(MainWindow* w) : w(w) {}
     MainWindow* window() const { return w; }
     QWidget* currentPage() const { return w->pageStack->currentWidget(); }
+    QStackedLayout* pageStack() const { return w->pageStack; }
     MainView* mainView() const { return w->mainView; }
     M_SelectView* selectView() const { return w->selectView; }
     Vondal_TitelAllLevel* levelStrip() const { return w->levelStrip; }

@@ -6,10 +6,15 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QAbstractSlider>
+#include <QImage>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QTranslator>
+
+#include <algorithm>
+#include <iterator>
 
 #include "alldata.h"
 #include "dabout.h"
@@ -53,6 +58,58 @@ private:
     QTranslator translator;
 };
 
+// Paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// What the overview shows: its picture, the state of every widget in it and
+// the window's focus.
+struct OverviewState
+{
+    QImage picture;
+    QStringList widgets;
+};
+
+OverviewState overviewState(MainWindow* window, QWidget* overview)
+{
+    OverviewState s;
+    s.picture = overview->grab().toImage();
+    for (QWidget* w : overview->findChildren<QWidget*>()) {
+        QString line = w->objectName() + QLatin1Char(' ') + QLatin1String(w->metaObject()->className())
+            + QStringLiteral(" visible=%1 enabled=%2 focus=%3 geometry=%4,%5,%6,%7 sheet=")
+                  .arg(w->isVisible())
+                  .arg(w->isEnabled())
+                  .arg(w->hasFocus())
+                  .arg(w->x())
+                  .arg(w->y())
+                  .arg(w->width())
+                  .arg(w->height())
+            + w->styleSheet();
+        if (auto* label = qobject_cast<QLabel*>(w))
+            line += QStringLiteral(" text=") + label->text() + QStringLiteral(" font=") + label->font().toString();
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            line += QStringLiteral(" text=%1 checked=%2").arg(button->text()).arg(button->isChecked());
+        if (auto* slider = qobject_cast<QAbstractSlider*>(w))
+            line += QStringLiteral(" value=%1").arg(slider->value());
+        s.widgets << line;
+    }
+    QWidget* focus = window->focusWidget();
+    s.widgets << QStringLiteral("window focus ") + (focus ? focus->objectName() : QString());
+    return s;
+}
+
 } // namespace
 
 class TestWindow : public QObject
@@ -70,6 +127,8 @@ private slots:
     void enterInterface_data();
     void enterInterface();
     void navigationSignals();
+    void switchBackToOverview_data();
+    void switchBackToOverview();
     void interfaceEnabledOnlyWhileConnected();
     void overlayCoversWindow();
     void mp3Commands_data();
@@ -323,6 +382,86 @@ void TestWindow::navigationSignals()
     emit probe.selectView()->enterInterface(40);
     QVERIFY(probe.dcaDialog()->isShown());
     QCOMPARE(probe.dcaDialog()->currentGroup(), 3);
+}
+
+void TestWindow::switchBackToOverview_data()
+{
+    QTest::addColumn<bool>("fromStrip");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<bool>("tablesChanged");
+
+    QTest::newRow("home button, input") << false << 3 << false;
+    QTest::newRow("home button, output, tables changed") << false << 19 << true;
+    QTest::newRow("level strip, input, tables changed") << true << 0 << true;
+    QTest::newRow("level strip, main") << true << 21 << false;
+}
+
+// Back from an editor the overview is painted once and shows what the stack
+// switch and a full refresh from the tables show, without sending anything.
+void TestWindow::switchBackToOverview()
+{
+    QFETCH(bool, fromStrip);
+    QFETCH(int, channel);
+    QFETCH(bool, tablesChanged);
+
+    InputChannelData inputs[AllData::InputCount];
+    OutputChannelData outputs[AllData::OutputCount];
+    std::copy(std::begin(AllData::inputData), std::end(AllData::inputData), inputs);
+    std::copy(std::begin(AllData::outputData), std::end(AllData::outputData), outputs);
+
+    MainWindow window;
+    MainWindowProbe probe(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    M_SelectView* overview = probe.selectView();
+    QSignalSpy overviewWrites(overview, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+    QSignalSpy workspaceWrites(probe.mainView(), SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+
+    auto enterEditor = [&] {
+        overview->enterButton(channel)->click();
+        QCOMPARE(probe.currentPage(), static_cast<QWidget*>(probe.mainView()));
+        if (tablesChanged) {
+            AllData::inputData[2].mute = 1;
+            AllData::inputData[4].pfl = 1;
+            AllData::inputData[5].fader = 97;
+            AllData::inputData[6].pan = 20;
+            AllData::inputData[7].phantom = 1;
+            AllData::inputData[8].assignL = 1;
+            AllData::outputData[1].fader = 0;
+            AllData::outputData[4].mute = 1;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(probe.mainView()->isVisible(), 5000);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+
+    // The overview as the plain stack switch and a refresh leave it.
+    enterEditor();
+    probe.pageStack()->setCurrentWidget(overview);
+    overview->refreshAll();
+    QCoreApplication::processEvents();
+    const OverviewState expected = overviewState(&window, overview);
+
+    enterEditor();
+    PaintCounter counter(overview);
+    if (fromStrip)
+        emit probe.levelStrip()->enterMain();
+    else
+        probe.mainView()->findChild<QPushButton*>(QStringLiteral("pushButton_home"))->click();
+    QCOMPARE(probe.currentPage(), static_cast<QWidget*>(overview));
+    QTRY_VERIFY_WITH_TIMEOUT(counter.paints > 0, 5000);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.paints, 1);
+
+    const OverviewState shown = overviewState(&window, overview);
+    QCOMPARE(shown.widgets, expected.widgets);
+    QCOMPARE(shown.picture, expected.picture);
+    QCOMPARE(overviewWrites.count(), 0);
+    QCOMPARE(workspaceWrites.count(), 0);
+
+    std::copy(std::begin(inputs), std::end(inputs), AllData::inputData);
+    std::copy(std::begin(outputs), std::end(outputs), AllData::outputData);
 }
 
 void TestWindow::interfaceEnabledOnlyWhileConnected()
