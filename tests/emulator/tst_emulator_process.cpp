@@ -24,12 +24,13 @@ QByteArray hex(const char* text)
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
 }
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+// Runs the event loop until done or ms have passed.
+bool pumpUntil(const std::function<bool()>& done, int ms)
 {
     QElapsedTimer t;
     t.start();
     while (!done()) {
-        if (t.elapsed() > testtime::ceiling(timeoutMs))
+        if (t.elapsed() > ms)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(5);
@@ -37,9 +38,16 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+// Waits for an event, with a ceiling scaled by the suite's time factor.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    return pumpUntil(done, testtime::ceiling(timeoutMs));
+}
+
+// Lets exactly ms pass with the event loop running (a pause the test means, not a ceiling).
 void settle(int ms)
 {
-    waitUntil([] { return false; }, ms);
+    pumpUntil([] { return false; }, ms);
 }
 
 struct Event
