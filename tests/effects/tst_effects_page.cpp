@@ -1,6 +1,7 @@
 // The effects page on the editor fixture: loading, every control against its
 // frame, effect blocks, echoes, sections, focus, chart coupling and language change.
 #include <QtTest>
+#include "typedtenth.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -906,12 +907,9 @@ void TestEffectsPage::gainTenthsRoundTrip()
     f.show(16);
     QLineEdit* e = f.widget<QLineEdit>("lineEdit_EQ_DB4");
     for (int t = -120; t <= 120; ++t) {
-        const QString text = QString::number(t / 10.0, 'f', 1);
+        const QString text = tenthText(t);
         f.clear();
-        e->setFocus(Qt::OtherFocusReason);
-        e->selectAll();
-        QTest::keyClicks(e, text);
-        QTest::keyClick(e, Qt::Key_Return);
+        typeTenth(e, t);
         QCOMPARE(fx(16).eqGain[3], t + 120);
         const QList<QByteArray> sent = f.payloads();
         QVERIFY2(!sent.isEmpty(), qPrintable(text));

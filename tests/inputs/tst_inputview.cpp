@@ -1,5 +1,6 @@
 // The mono input page, driven as the workspace drives it (editor fixture).
 #include "inputview.h"
+#include "typedtenth.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -431,12 +432,9 @@ void TestInputView::gainTenthsRoundTrip()
     prepare(f);
     QLineEdit* e = f.widget<QLineEdit>("lineEdit_EQ_DB2");
     for (int t = -120; t <= 120; ++t) {
-        const QString text = QString::number(t / 10.0, 'f', 1);
+        const QString text = tenthText(t);
         f.clear();
-        e->setFocus(Qt::OtherFocusReason);
-        e->selectAll();
-        QTest::keyClicks(e, text);
-        QTest::keyClick(e, Qt::Key_Return);
+        typeTenth(e, t);
         QCOMPARE(AllData::inputData[2].eqGain[1], t + 120);
         const QList<QByteArray> sent = f.payloads();
         QVERIFY2(!sent.isEmpty(), qPrintable(text));

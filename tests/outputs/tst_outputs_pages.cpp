@@ -3,6 +3,7 @@
 // language change and the copy dialog.
 
 #include "editorfixture.h"
+#include "typedtenth.h"
 #include "heldslider.h"
 #include "widgetsnapshot.h"
 
@@ -135,12 +136,9 @@ template <class Editor> void typeEveryTenth(int ch)
     f.show(ch);
     QLineEdit* e = f.template widget<QLineEdit>("lineEdit_EQ_DB2");
     for (int t = -120; t <= 120; ++t) {
-        const QString text = QString::number(t / 10.0, 'f', 1);
+        const QString text = tenthText(t);
         f.clear();
-        e->setFocus(Qt::OtherFocusReason);
-        e->selectAll();
-        QTest::keyClicks(e, text);
-        QTest::keyClick(e, Qt::Key_Return);
+        typeTenth(e, t);
         QCOMPARE(out(ch).eqGain[1], t + 120);
         const Bytes sent = f.payloads();
         QVERIFY2(!sent.isEmpty(), qPrintable(text));
