@@ -1,8 +1,8 @@
 #include "linkrig.h"
-#include "serialline.h"
 
 #include "benchcommon.h"
 #include "communicationexecute.h"
+#include "e2esupport.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -126,14 +126,6 @@ QByteArray PacedLine::take()
 
 namespace {
 
-QSerialPort* openPort(const QString& path, QObject* parent)
-{
-    auto* port = new QSerialPort(path, parent);
-    if (port->open(QIODevice::ReadWrite))
-        communication::setConsoleLine(port);
-    return port;
-}
-
 // 115200 baud, 10 bits per byte on the line.
 const int kLineBytesPerSecond = 11520;
 
@@ -142,8 +134,8 @@ const int kLineBytesPerSecond = 11520;
 SerialRelay::SerialRelay(const QString& editorSide, const QString& consoleSide, Recorder* recorder, QObject* parent)
     : QObject(parent)
     , rec(recorder)
-    , pc(openPort(editorSide, this))
-    , console(openPort(consoleSide, this))
+    , pc(e2e::openConsoleLine(editorSide, this))
+    , console(e2e::openConsoleLine(consoleSide, this))
     , toConsoleLine(kLineBytesPerSecond)
     , toPcLine(kLineBytesPerSecond)
 {

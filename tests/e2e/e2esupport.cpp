@@ -699,9 +699,8 @@ void Emulator::stop()
     proc.waitForFinished(3000);
 }
 
-namespace {
 // The relay's own line settings: the console's 115200 8N1.
-QSerialPort* openRaw(const QString& path, QObject* parent)
+QSerialPort* openConsoleLine(const QString& path, QObject* parent)
 {
     auto* port = new QSerialPort(path, parent);
     if (port->open(QIODevice::ReadWrite)) {
@@ -713,7 +712,6 @@ QSerialPort* openRaw(const QString& path, QObject* parent)
     }
     return port;
 }
-} // namespace
 
 struct SerialRelay::Line : QObject
 {
@@ -725,8 +723,8 @@ struct SerialRelay::Line : QObject
 
     void start(const QString& editorSide, const QString& consoleSide)
     {
-        pc = openRaw(editorSide, this);
-        console = openRaw(consoleSide, this);
+        pc = openConsoleLine(editorSide, this);
+        console = openConsoleLine(consoleSide, this);
         open = pc->isOpen() && console->isOpen();
         connect(pc, &QSerialPort::readyRead, this, [this] {
             const QByteArray bytes = pc->readAll();

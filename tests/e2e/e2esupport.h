@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QProcess>
+#include <QSerialPort>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -165,6 +166,10 @@ private:
     quint16 tcpPort = 0;
     QString pty;
 };
+
+// Opens a serial device with the console's line, 115200 8N1, set from the
+// console's side rather than the editor's.
+QSerialPort* openConsoleLine(const QString& path, QObject* parent);
 
 // Forwards bytes between two serial devices and records what the editor sends;
 // like the tap, in a thread of its own.
