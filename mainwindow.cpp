@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QTranslator>
 
+#include "sourcecaptions.h"
+
 using communication::CommunicationExecute;
 
 namespace {
@@ -84,6 +86,7 @@ MainWindow::MainWindow(QWidget* parent)
     , dcaDialog(nullptr)
     , feedbackDialog(nullptr)
     , sceneDialog(nullptr)
+    , languageChanged(false)
 {
     ui->setupUi(this);
 
@@ -93,9 +96,6 @@ MainWindow::MainWindow(QWidget* parent)
 
     setWindowState(Qt::WindowMaximized);
     setWindowIcon(QIcon(QStringLiteral(":/new/prefix1/image/Tarvin.ico")));
-
-    feedbackDialog = new M_FeedBackDialog(AllData::FirstFeedback, this);
-    dcaDialog = new DCA(this);
 
     // Menu bar, left to right; retranslate() sets the captions.
     QMenuBar* bar = menuBar();
@@ -207,14 +207,6 @@ MainWindow::MainWindow(QWidget* parent)
     connect(link, SIGNAL(InitStatus(int)), this, SLOT(CommInitStatus(int)));
     connect(link, SIGNAL(response(QByteArray)), this, SLOT(CommunicationData(QByteArray)));
     connect(link, SIGNAL(exception_signals(int)), this, SLOT(CommunicationCheckout(int)));
-    connect(feedbackDialog, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
-            link, SLOT(onWrite(QByteArray,QByteArray)));
-    connect(this, SIGNAL(setSynchronized_sign(int,int,int)), feedbackDialog, SLOT(setSynchronized(int,int,int)));
-    connect(dcaDialog, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
-            link, SLOT(onWrite(QByteArray,QByteArray)));
-    connect(this, SIGNAL(setSynchronized_sign(int,int,int)), dcaDialog, SLOT(setSynchronized(int,int,int)));
-    connect(dcaDialog, SIGNAL(Synchronized_sign(int,int,int)), selectView, SLOT(setSynchronized(int,int,int)));
-    connect(selectView, SIGNAL(Synchronized_sign(int,int,int)), dcaDialog, SLOT(setSynchronized(int,int,int)));
 
     heartbeat = new QTimer(this);
     watchdog = new QTimer(this);
@@ -359,8 +351,10 @@ void MainWindow::retranslate()
     dcaAction->setText(QLabel::tr("DCA编组"));
     if (sceneDialog)
         sceneDialog->retranslate();
-    dcaDialog->retranslate();
-    feedbackDialog->retranslate();
+    if (dcaDialog)
+        dcaDialog->retranslate();
+    if (feedbackDialog)
+        feedbackDialog->retranslate();
     linkModeMenu->setTitle(QLabel::tr("联调模式"));
     linkMode12Action->setText(QLabel::tr("1/2联调"));
     linkMode17Action->setText(QLabel::tr("1/7联调"));
@@ -378,10 +372,19 @@ void MainWindow::retranslate()
 void MainWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
+        languageChanged = true;
         retranslate();
         return;
     }
     QMainWindow::changeEvent(event);
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    // The workspace's editors are built once the window is on screen.
+    if (event->type() == QEvent::Paint && mainView)
+        mainView->buildEditorsLater();
+    return QMainWindow::event(event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
@@ -411,7 +414,7 @@ void MainWindow::enterInterface(int num)
             pageStack->setCurrentWidget(mainView);
     } else if (num >= AllData::FirstDca && num < AllData::FirstDca + AllData::DcaCount) {
         DeviceState::currentChannel = num;
-        if (!dcaDialog->isShown())
+        if (!dcaGroups()->isShown())
             dcaDialog->show();
     }
 }
@@ -428,9 +431,9 @@ void MainWindow::enterSelectWindow()
 void MainWindow::interfaceMenu(QAction* action)
 {
     if (action == feedbackAction)
-        feedbackDialog->show();
+        feedbackSuppressor()->show();
     else if (action == dcaAction)
-        dcaDialog->show();
+        dcaGroups()->show();
 }
 
 void MainWindow::interfaceEnabled(bool enable)
@@ -624,13 +627,43 @@ void MainWindow::Actoin_Save()
 Load_Save* MainWindow::scenes()
 {
     if (!sceneDialog) {
-        sceneDialog = new Load_Save(this);
+        SourceCaptions::build(languageChanged, [this] { sceneDialog = new Load_Save(this); });
         connect(sceneDialog, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
                 CommunicationExecute::getInstance(), SLOT(onWrite(QByteArray,QByteArray)));
         connect(sceneDialog, SIGNAL(stateRequested(bool)), this, SLOT(awaitState(bool)));
         sceneDialog->retranslate();
     }
     return sceneDialog;
+}
+
+// Built as with the window, before the catalogue; retranslate() then gives
+// the captions that the window's language changes gave them.
+DCA* MainWindow::dcaGroups()
+{
+    if (!dcaDialog) {
+        SourceCaptions::build(languageChanged, [this] { dcaDialog = new DCA(this); });
+        connect(dcaDialog, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
+                CommunicationExecute::getInstance(), SLOT(onWrite(QByteArray,QByteArray)));
+        connect(this, SIGNAL(setSynchronized_sign(int,int,int)), dcaDialog, SLOT(setSynchronized(int,int,int)));
+        connect(dcaDialog, SIGNAL(Synchronized_sign(int,int,int)), selectView, SLOT(setSynchronized(int,int,int)));
+        connect(selectView, SIGNAL(Synchronized_sign(int,int,int)), dcaDialog, SLOT(setSynchronized(int,int,int)));
+        dcaDialog->retranslate();
+    }
+    return dcaDialog;
+}
+
+M_FeedBackDialog* MainWindow::feedbackSuppressor()
+{
+    if (!feedbackDialog) {
+        SourceCaptions::build(languageChanged, [this] {
+            feedbackDialog = new M_FeedBackDialog(AllData::FirstFeedback, this);
+        });
+        connect(feedbackDialog, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
+                CommunicationExecute::getInstance(), SLOT(onWrite(QByteArray,QByteArray)));
+        connect(this, SIGNAL(setSynchronized_sign(int,int,int)), feedbackDialog, SLOT(setSynchronized(int,int,int)));
+        feedbackDialog->retranslate();
+    }
+    return feedbackDialog;
 }
 
 void MainWindow::openSceneDialog(int mode)

@@ -55,8 +55,10 @@ public:
     // Stores the installed translator (not owned) and the language index;
     // checks the matching language action.
     void setTranslator(QTranslator* translator, int index);
-    // The scene dialog, built on first use.
+    // The scene, DCA and feedback dialogs, built on first use.
     Load_Save* scenes();
+    DCA* dcaGroups();
+    M_FeedBackDialog* feedbackSuppressor();
 
 signals:
     // (expected acknowledgement, frame) towards the link's onWrite.
@@ -107,6 +109,7 @@ private slots:
     void awaitState(bool upload);
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -214,6 +217,8 @@ private:
     DCA* dcaDialog;
     M_FeedBackDialog* feedbackDialog;
     Load_Save* sceneDialog;
+    // A language change reached the window since it was built.
+    bool languageChanged;
 };
 
 #endif // MAINWINDOW_H

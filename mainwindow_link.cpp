@@ -568,8 +568,10 @@ void MainWindow::refreshAfterLoad()
     } else {
         selectView->refreshAll();
     }
-    dcaDialog->reload();
-    feedbackDialog->reload();
+    if (dcaDialog)
+        dcaDialog->reload();
+    if (feedbackDialog)
+        feedbackDialog->reload();
     Mp3PlayMode(AllData::mp3PlayMode);
     Mp3ShowMode(AllData::mp3Enabled != 0);
 }

@@ -1,9 +1,11 @@
 #include "mainview.h"
 #include "ui_mainview.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QListView>
 #include <QStackedLayout>
+#include <QTimer>
 
 #include "alldata.h"
 #include "digitalview.h"
@@ -12,6 +14,7 @@
 #include "inputview.h"
 #include "mainoutputview.h"
 #include "outputview.h"
+#include "sourcecaptions.h"
 #include "stereoview.h"
 #include "stripwidgets.h"
 
@@ -45,35 +48,23 @@ MainView::MainView(QWidget* parent)
     ready = true;
     inputActive = true;
 
-    Chartview* chart = ui->widget_EQ_View;
-    inputView = new InputView(chart, ui->widget_control);
-    stereoView = new StereoView(chart, ui->widget_control);
-    digitalView = new DigitalView(chart, ui->widget_control);
-    effView = new EFF_View(chart, ui->widget_control);
-    mainOutputView = new MainOutputView(chart, ui->widget_control);
-    outputView = new OutputView(chart, ui->widget_control);
+    inputView = nullptr;
+    stereoView = nullptr;
+    digitalView = nullptr;
+    effView = nullptr;
+    mainOutputView = nullptr;
+    outputView = nullptr;
+    editorsBuilt = 0;
+    buildScheduled = false;
+    languageChanged = false;
 
     stack = new QStackedLayout(ui->widget_control);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->addWidget(inputView);
-    stack->addWidget(stereoView);
-    stack->addWidget(digitalView);
-    stack->addWidget(effView);
-    stack->addWidget(mainOutputView);
-    stack->addWidget(outputView);
 
-    connect(inputView, SIGNAL(interfaceEnabled(bool)), this, SIGNAL(interfaceEnabled(bool)));
-    connect(outputView, SIGNAL(interfaceEnabled(bool)), this, SIGNAL(interfaceEnabled(bool)));
-    QWidget* const editors[6] = {inputView, stereoView, digitalView, effView, mainOutputView, outputView};
-    for (QWidget* editor : editors)
-        connect(editor, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
-                this, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+    Chartview* chart = ui->widget_EQ_View;
     connect(chart, SIGNAL(valueChange(GEQ_Param)), this, SLOT(EQ_ValueChange(GEQ_Param)));
     connect(chart, SIGNAL(selectChang(int)), this, SLOT(selectChang(int)));
     connect(chart, SIGNAL(sizeChange()), this, SLOT(EQ_ViewSizeChange()));
-    connect(this, SIGNAL(FxModechange()), effView, SLOT(onParamInit()));
-    for (QWidget* editor : editors)
-        connect(this, SIGNAL(setSynchronized_sign(int,int,int)), editor, SLOT(setSynchronized(int,int,int)));
     connect(ui->pushButton_home, &QPushButton::clicked, this, &MainView::enterSelectWindow);
 
     fillInputChannelList();
@@ -85,9 +76,111 @@ MainView::~MainView()
     delete ui;
 }
 
+// Moves b right after a in the window's focus chain. Qt only reorders widgets
+// that take focus; an editor takes focus itself when it loads, so it is moved
+// as well, taking focus for that moment.
+static void focusAfter(QWidget* a, QWidget* b)
+{
+    const Qt::FocusPolicy pa = a->focusPolicy();
+    const Qt::FocusPolicy pb = b->focusPolicy();
+    if (pa == Qt::NoFocus)
+        a->setFocusPolicy(Qt::TabFocus);
+    if (pb == Qt::NoFocus)
+        b->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(a, b);
+    a->setFocusPolicy(pa);
+    b->setFocusPolicy(pb);
+}
+
+// Puts editor and its focusable widgets, in their order, right after those
+// of anchorRoot's subtree in the window's focus chain, where building the
+// editor with the page put them.
+static void placeInFocusChain(QWidget* anchorRoot, QWidget* editor)
+{
+    const auto takesFocus = [&](QWidget* w) {
+        return w->window() == editor->window() && (w->focusPolicy() != Qt::NoFocus || w == editor || w == anchorRoot);
+    };
+    QWidget* anchor = nullptr;
+    QList<QWidget*> moved;
+    QWidget* w = anchorRoot;
+    do {
+        if (takesFocus(w)) {
+            if (w == editor || editor->isAncestorOf(w))
+                moved << w;
+            else if (w == anchorRoot || anchorRoot->isAncestorOf(w))
+                anchor = w;
+        }
+        w = w->nextInFocusChain();
+    } while (w && w != anchorRoot);
+    for (QWidget* m : qAsConst(moved)) {
+        if (anchor)
+            focusAfter(anchor, m);
+        anchor = m;
+    }
+}
+
+bool MainView::buildNextEditor()
+{
+    if (editorsBuilt >= 6)
+        return false;
+    // Built as with the window, before the catalogue, then given the language
+    // change that start-up gave them.
+    Chartview* chart = ui->widget_EQ_View;
+    QWidget* editor = nullptr;
+    SourceCaptions::build(languageChanged, [&] {
+        switch (editorsBuilt) {
+        case 0: editor = inputView = new InputView(chart, ui->widget_control); break;
+        case 1: editor = stereoView = new StereoView(chart, ui->widget_control); break;
+        case 2: editor = digitalView = new DigitalView(chart, ui->widget_control); break;
+        case 3: editor = effView = new EFF_View(chart, ui->widget_control); break;
+        case 4: editor = mainOutputView = new MainOutputView(chart, ui->widget_control); break;
+        default: editor = outputView = new OutputView(chart, ui->widget_control); break;
+        }
+    });
+    ++editorsBuilt;
+    stack->addWidget(editor);
+    // In the focus chain after the page's own widgets and the editors before it.
+    placeInFocusChain(editorsBuilt > 1 ? stack->widget(editorsBuilt - 2) : this, editor);
+    if (editor == inputView || editor == outputView)
+        connect(editor, SIGNAL(interfaceEnabled(bool)), this, SIGNAL(interfaceEnabled(bool)));
+    connect(editor, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
+            this, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+    connect(this, SIGNAL(setSynchronized_sign(int,int,int)), editor, SLOT(setSynchronized(int,int,int)));
+    if (editor == effView)
+        connect(this, SIGNAL(FxModechange()), effView, SLOT(onParamInit()));
+    if (languageChanged) {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(editor, &change);
+    }
+    return true;
+}
+
+void MainView::buildEditors()
+{
+    while (buildNextEditor()) {
+    }
+}
+
+void MainView::buildEditorsLater()
+{
+    if (buildScheduled || editorsBuilt >= 6)
+        return;
+    buildScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        buildScheduled = false;
+        if (buildNextEditor())
+            buildEditorsLater();
+    });
+}
+
 template <typename F>
 void MainView::withEditor(int channel, F f)
 {
+    // Built in stack order, so the stack keeps its order whatever is asked first.
+    const int needed = channel < 0 ? -1 : channel < 12 ? 0 : channel == 12 ? 2 : channel <= 14 ? 1
+                     : channel <= 16 ? 3 : channel <= 20 ? 5 : channel == AllData::MainChannel ? 4 : -1;
+    while (needed >= editorsBuilt && buildNextEditor()) {
+    }
     if (channel >= 0 && channel < 12)
         f(inputView);
     else if (channel == 12)
@@ -381,7 +474,8 @@ void MainView::refreshChannelEq(int channel)
 
 void MainView::refreshInputLink()
 {
-    inputView->refreshSwitchButton(115);
+    if (inputView)
+        inputView->refreshSwitchButton(115);
 }
 
 void MainView::EQ_ValueChange(GEQ_Param Param)
@@ -475,8 +569,10 @@ void MainView::setMainMeterR(int level)
 
 void MainView::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
+        languageChanged = true;
         retranslate();
+    }
     else
         QWidget::changeEvent(event);
 }

@@ -38,6 +38,11 @@ public:
     // Reloads the chart from channel's record when it is the edited channel.
     void refreshChannelEq(int channel);
     void refreshInputLink();
+
+    // The six editors are built after the window's first paint, one per
+    // event-loop turn (buildEditorsLater), or at once when one is needed.
+    void buildEditorsLater();
+    void buildEditors();
     // Main meter byte; above 127 shows full.
     void setMainMeterL(int level);
     void setMainMeterR(int level);
@@ -95,9 +100,12 @@ private:
     void send(int type, int channel, int index = -1);
     void toggleSwitch(int channel, qint32* (*field)(int), QToolButton* button,
                       void (*style)(QToolButton*, int), int type);
-    // Calls f with the editor of channel; nothing for a channel without one.
+    // Calls f with the editor of channel, built if need be; nothing for a
+    // channel without one.
     template <typename F>
     void withEditor(int channel, F f);
+    // Builds the next editor in stack order; false when all are built.
+    bool buildNextEditor();
 
     Ui::MainView* ui;
     QStackedLayout* stack;
@@ -107,6 +115,10 @@ private:
     EFF_View* effView;
     MainOutputView* mainOutputView;
     OutputView* outputView;
+    int editorsBuilt;
+    bool buildScheduled;
+    // A language change reached the page since it was built.
+    bool languageChanged;
     bool inputActive;
     bool ready;
     int currentInput;

@@ -689,7 +689,7 @@ void DispatchStates::busyUntilTheStateIsApplied()
     QVERIFY(e2e::invoke(window, "enterSelectWindow"));
     M_SelectView* overview = window->findChild<M_SelectView*>();
     Load_Save* scenes = window->scenes();
-    DCA* dca = window->findChild<DCA*>();
+    DCA* dca = window->dcaGroups();
     QVERIFY(overview && scenes && dca);
     QVERIFY(QMetaObject::invokeMethod(window, "enterInterface", Q_ARG(int, 37)));
     QVERIFY(dca->isVisible());
@@ -752,7 +752,7 @@ void DispatchStates::dcaDialogOnWholeReload()
     QFETCH(bool, shown);
     MainWindowProbe probe(window);
     probe.enter(Step::Online);
-    DCA* dca = window->findChild<DCA*>();
+    DCA* dca = window->dcaGroups();
     QVERIFY(dca);
     dca->close();
     for (DcaGroupData& g : AllData::dcaData)
@@ -869,7 +869,7 @@ void DispatchStates::feedbackDialogOnWholeReload()
     QFETCH(QByteArray, via);
     MainWindowProbe probe(window);
     probe.enter(Step::Online);
-    M_FeedBackDialog* feedback = window->findChild<M_FeedBackDialog*>();
+    M_FeedBackDialog* feedback = window->feedbackSuppressor();
     QVERIFY(feedback);
     AllData::inputData[0].fbSend[0] = 127;
     AllData::inputData[1].fbSend[0] = 0;

@@ -106,7 +106,7 @@ void OutputsE2e::editsReachTheConsole()
     QVERIFY(moveFocused(main.widget<QSlider>("horizontalSlider_ratio"), 90));
 
     // Feedback unit 35, the main window's own dialog.
-    M_FeedBackDialog* fb = rig.window->findChild<M_FeedBackDialog*>();
+    M_FeedBackDialog* fb = rig.window->feedbackSuppressor();
     QVERIFY(fb);
     fb->show();
     for (const char* name : {"toolButton_CH_3", "toolButton_AUX2", "toolButton_MAIN", "toolButton_SW_2", "toolButton_SW_7"})

@@ -20,8 +20,11 @@
 #include "stereoview.h"
 #include "titelalllevel.h"
 #include "vumeter2.h"
+#include "widgetsnapshot.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -87,6 +90,9 @@ private slots:
     void unboundedPartner();
     void languageChange();
     void languageChangeFollowsTheScreen();
+    void editorsBuiltLaterAsAtStart_data();
+    void editorsBuiltLaterAsAtStart();
+    void editorAskedForFirst();
 
     // Through the window.
     void windowOpensOnOverview();
@@ -137,7 +143,6 @@ void PagesWorkspace::construction()
     QCOMPARE(in->itemText(16), QStringLiteral("效果2"));
     QCOMPARE(out->itemText(0), QStringLiteral("主输出"));
     QCOMPARE(out->itemText(4), QStringLiteral("辅助5/6"));
-    QCOMPARE(currentEditor(), static_cast<QWidget*>(view->findChild<InputView*>()));
     QCOMPARE(child<QSlider>("horizontalSlider_Input")->value(), 50);
     QCOMPARE(child<QSlider>("horizontalSlider_Output")->maximum(), 250);
     for (const char* name : {"progressBar_L1", "progressBar_L2", "progressBar_L3", "progressBar_R3"}) {
@@ -145,9 +150,14 @@ void PagesWorkspace::construction()
         QCOMPARE(bar->value(), bar->minimum());
     }
     QCOMPARE(view->activeChannel(), -1);
-    // The editors are stacked in this order.
+    // The editors come later, one per turn of the event loop, stacked in this order.
     QStackedLayout* stack = static_cast<QStackedLayout*>(child<QWidget>("widget_control")->layout());
-    QCOMPARE(stack->count(), 6);
+    QCOMPARE(stack->count(), 0);
+    view->buildEditorsLater();
+    QCOMPARE(stack->count(), 0);
+    QCoreApplication::sendPostedEvents();
+    QTRY_COMPARE(stack->count(), 6);
+    QCOMPARE(currentEditor(), static_cast<QWidget*>(view->findChild<InputView*>()));
     QCOMPARE(stack->widget(0), static_cast<QWidget*>(view->findChild<InputView*>()));
     QCOMPARE(stack->widget(1), static_cast<QWidget*>(view->findChild<StereoView*>()));
     QCOMPARE(stack->widget(2), static_cast<QWidget*>(view->findChild<DigitalView*>()));
@@ -597,6 +607,120 @@ void PagesWorkspace::languageChangeFollowsTheScreen()
     QCOMPARE(title->text(), QStringLiteral("效果通道1"));
     QCOMPARE(phase->text(), QStringLiteral("正相"));
     QCOMPARE(DeviceState::currentChannel, 40);
+    QCOMPARE(writes->count(), 0);
+}
+
+namespace {
+
+// Every caption, value and look under root, keyed by the widget's path, with
+// group titles, list entries and window titles; windows under root too.
+QMap<QString, QString> captions(const QWidget* root)
+{
+    QMap<QString, QString> out;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        QString path;
+        for (const QObject* o = w; o && o != root; o = o->parent())
+            path = o->objectName() + QLatin1Char('/') + path;
+        QString s = w->windowTitle();
+        if (auto* g = qobject_cast<QGroupBox*>(w))
+            s += QLatin1Char('|') + g->title();
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < c->count(); ++i)
+                s += QLatin1Char('|') + c->itemText(i);
+        out.insert(path, s);
+    }
+    const auto states = widgetsnapshot::take(root);
+    for (auto it = states.cbegin(); it != states.cend(); ++it)
+        out[QStringLiteral("state:") + it.key()] += it.value();
+    return out;
+}
+
+// Focus order of what takes focus, and of the editors themselves.
+QStringList focusOrder(QWidget* window)
+{
+    QStringList out;
+    QWidget* w = window;
+    do {
+        if (w->focusPolicy() != Qt::NoFocus || qobject_cast<InputView*>(w) || qobject_cast<OutputView*>(w)
+            || qobject_cast<EFF_View*>(w) || qobject_cast<MainOutputView*>(w) || qobject_cast<StereoView*>(w)
+            || qobject_cast<DigitalView*>(w))
+            out << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(':') + w->objectName();
+        w = w->nextInFocusChain();
+    } while (w && w != window);
+    return out;
+}
+
+} // namespace
+
+void PagesWorkspace::editorsBuiltLaterAsAtStart_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::newRow("no catalogue") << QString();
+    QTest::newRow("english") << QStringLiteral(":/translations/en.qm");
+    QTest::newRow("chinese") << QStringLiteral(":/translations/ch.qm");
+}
+
+// Editors built after a catalogue was installed show what editors built with
+// the page, before it, show after the language change (the copy dialog has
+// no language handler and keeps its form's captions), and sit in the same
+// place of the focus chain, ahead of what was built after the page.
+void PagesWorkspace::editorsBuiltLaterAsAtStart()
+{
+    QFETCH(QString, catalogue);
+    const auto build = [](bool early, QTranslator* translator, const QString& file) {
+        auto* window = new QWidget;
+        auto* layout = new QVBoxLayout(window);
+        auto* page = new MainView(window);
+        layout->addWidget(page);
+        if (early)
+            page->buildEditors();
+        auto* later = new QPushButton(QStringLiteral("later"), window);
+        later->setObjectName(QStringLiteral("builtAfterThePage"));
+        layout->addWidget(later);
+        if (!file.isEmpty()) {
+            if (!translator->load(file))
+                return static_cast<QWidget*>(nullptr);
+            QCoreApplication::installTranslator(translator);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        page->buildEditors();
+        return window;
+    };
+    QTranslator first;
+    QScopedPointer<QWidget> early(build(true, &first, catalogue));
+    QVERIFY(early);
+    const QMap<QString, QString> expected = captions(early.data());
+    const QStringList expectedFocus = focusOrder(early.data());
+    QCoreApplication::removeTranslator(&first);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+
+    QTranslator second;
+    QScopedPointer<QWidget> late(build(false, &second, catalogue));
+    QVERIFY(late);
+    const QMap<QString, QString> shown = captions(late.data());
+    QCOMPARE(shown.size(), expected.size());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(qPrintable(it.key() + QLatin1String(" = ") + shown.value(it.key())),
+                 qPrintable(it.key() + QLatin1String(" = ") + it.value()));
+    QCOMPARE(focusOrder(late.data()), expectedFocus);
+    QCOMPARE(expectedFocus.last(), QStringLiteral("QPushButton:builtAfterThePage"));
+    QCoreApplication::removeTranslator(&second);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+}
+
+// The editor asked for is there at once, and the stack keeps its order.
+void PagesWorkspace::editorAskedForFirst()
+{
+    QStackedLayout* stack = static_cast<QStackedLayout*>(child<QWidget>("widget_control")->layout());
+    view->showChannel(17);
+    QCOMPARE(currentEditor(), static_cast<QWidget*>(view->findChild<OutputView*>()));
+    QCOMPARE(stack->count(), 6);
+    QCOMPARE(stack->widget(0), static_cast<QWidget*>(view->findChild<InputView*>()));
+    QCOMPARE(stack->widget(5), static_cast<QWidget*>(view->findChild<OutputView*>()));
+    view->buildEditors();
+    QCOMPARE(stack->count(), 6);
+    view->showChannel(13);
+    QCOMPARE(currentEditor(), static_cast<QWidget*>(view->findChild<StereoView*>()));
     QCOMPARE(writes->count(), 0);
 }
 

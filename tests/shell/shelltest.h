@@ -154,7 +154,7 @@ public:
     M_SelectView* selectView() const { return w->selectView; }
     Vondal_TitelAllLevel* levelStrip() const { return w->levelStrip; }
     QWidget* currentStrip() const { return w->stripStack->currentWidget(); }
-    DCA* dcaDialog() const { return w->dcaDialog; }
+    DCA* dcaDialog() const { return w->dcaGroups(); }
     Load_Save* sceneDialog() const { return w->sceneDialog; }
     QLabel* busyOverlay() const { return w->busyOverlay; }
     QLabel* linkIcon() const { return w->linkIcon; }
