@@ -30,7 +30,7 @@
 #include <QToolButton>
 #include <QTranslator>
 
-#include "sourcecaptions.h"
+#include "latebuild.h"
 
 using communication::CommunicationExecute;
 
@@ -87,6 +87,7 @@ MainWindow::MainWindow(QWidget* parent)
     , feedbackDialog(nullptr)
     , sceneDialog(nullptr)
     , languageChanged(false)
+    , workspaceScheduled(false)
 {
     ui->setupUi(this);
 
@@ -170,8 +171,8 @@ MainWindow::MainWindow(QWidget* parent)
 
     pageStack = new QStackedLayout(ui->widget_mainView);
     pageStack->setContentsMargins(0, 0, 0, 0);
-    mainView = new MainView(ui->widget_mainView);
-    pageStack->addWidget(mainView);
+    // The workspace comes first in the stack and here in the focus chain; it is built later.
+    workspaceFocusAnchor = previousInFocusChain();
 
     stripStack = new QStackedLayout(ui->widget_titelLevel);
     stripStack->setContentsMargins(0, 0, 0, 0);
@@ -191,13 +192,6 @@ MainWindow::MainWindow(QWidget* parent)
     connect(selectView, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
             link, SLOT(onWrite(QByteArray,QByteArray)));
     connect(this, SIGNAL(setSynchronized_sign(int,int,int)), selectView, SLOT(setSynchronized(int,int,int)));
-    connect(this, SIGNAL(setSynchronized_sign(int,int,int)), mainView, SLOT(setSynchronized(int,int,int)));
-    connect(mainView, SIGNAL(enterSelectWindow()), this, SLOT(enterSelectWindow()));
-    connect(mainView, SIGNAL(interfaceEnabled(bool)), this, SLOT(interfaceEnabled(bool)));
-    connect(this, SIGNAL(FxModeChange()), mainView, SIGNAL(FxModechange()));
-    connect(this, SIGNAL(vumeterChange()), mainView, SLOT(UpdateVumeter()));
-    connect(mainView, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
-            link, SLOT(onWrite(QByteArray,QByteArray)));
     connect(this, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
             link, SLOT(onWrite(QByteArray,QByteArray)));
     connect(this, SIGNAL(commclose()), link, SLOT(Close()));
@@ -381,9 +375,11 @@ void MainWindow::changeEvent(QEvent* event)
 
 bool MainWindow::event(QEvent* event)
 {
-    // The workspace's editors are built once the window is on screen.
-    if (event->type() == QEvent::Paint && mainView)
-        mainView->buildEditorsLater();
+    // The workspace and its editors are built once the window is on screen.
+    if (event->type() == QEvent::Paint && !workspaceScheduled) {
+        workspaceScheduled = true;
+        QTimer::singleShot(0, this, [this] { workspace()->buildEditorsLater(); });
+    }
     return QMainWindow::event(event);
 }
 
@@ -409,7 +405,7 @@ void MainWindow::hideBusy()
 void MainWindow::enterInterface(int num)
 {
     if (num >= 0 && num <= AllData::MainChannel) {
-        mainView->showChannel(num);
+        workspace()->showChannel(num);
         if (pageStack->currentWidget() != mainView)
             pageStack->setCurrentWidget(mainView);
     } else if (num >= AllData::FirstDca && num < AllData::FirstDca + AllData::DcaCount) {
@@ -575,7 +571,8 @@ void MainWindow::LinkMode(QAction* action)
         AllData::inputData[ch].linkPartner = AllData::NoPartner;
     AllData::linkMode = action == linkMode12Action ? 0 : 1;
     setLinkModeChecks(AllData::linkMode);
-    mainView->refreshInputLink();
+    if (mainView)
+        mainView->refreshInputLink();
     selectView->updateLinkFrames();
     const QByteArray frame = AllData::buildCommand(252, 0);
     emit CommunicationWrite(AllData::getCheck(), frame);
@@ -627,7 +624,7 @@ void MainWindow::Actoin_Save()
 Load_Save* MainWindow::scenes()
 {
     if (!sceneDialog) {
-        SourceCaptions::build(languageChanged, [this] { sceneDialog = new Load_Save(this); });
+        LateBuild::build(languageChanged, [this] { sceneDialog = new Load_Save(this); });
         connect(sceneDialog, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
                 CommunicationExecute::getInstance(), SLOT(onWrite(QByteArray,QByteArray)));
         connect(sceneDialog, SIGNAL(stateRequested(bool)), this, SLOT(awaitState(bool)));
@@ -636,12 +633,37 @@ Load_Save* MainWindow::scenes()
     return sceneDialog;
 }
 
+// Built as with the window, before the catalogue, at the head of the page
+// stack and after the window's own widgets in the focus chain; the language
+// change that start-up gave it follows.
+MainView* MainWindow::workspace()
+{
+    if (!mainView) {
+        LateBuild::build(languageChanged, [this] { mainView = new MainView(ui->widget_mainView); });
+        pageStack->insertWidget(0, mainView);
+        LateBuild::placeAfter(workspaceFocusAnchor, mainView);
+        CommunicationExecute* link = CommunicationExecute::getInstance();
+        connect(this, SIGNAL(setSynchronized_sign(int,int,int)), mainView, SLOT(setSynchronized(int,int,int)));
+        connect(mainView, SIGNAL(enterSelectWindow()), this, SLOT(enterSelectWindow()));
+        connect(mainView, SIGNAL(interfaceEnabled(bool)), this, SLOT(interfaceEnabled(bool)));
+        connect(this, SIGNAL(FxModeChange()), mainView, SIGNAL(FxModechange()));
+        connect(this, SIGNAL(vumeterChange()), mainView, SLOT(UpdateVumeter()));
+        connect(mainView, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
+                link, SLOT(onWrite(QByteArray,QByteArray)));
+        if (languageChanged) {
+            QEvent change(QEvent::LanguageChange);
+            QCoreApplication::sendEvent(mainView, &change);
+        }
+    }
+    return mainView;
+}
+
 // Built as with the window, before the catalogue; retranslate() then gives
 // the captions that the window's language changes gave them.
 DCA* MainWindow::dcaGroups()
 {
     if (!dcaDialog) {
-        SourceCaptions::build(languageChanged, [this] { dcaDialog = new DCA(this); });
+        LateBuild::build(languageChanged, [this] { dcaDialog = new DCA(this); });
         connect(dcaDialog, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
                 CommunicationExecute::getInstance(), SLOT(onWrite(QByteArray,QByteArray)));
         connect(this, SIGNAL(setSynchronized_sign(int,int,int)), dcaDialog, SLOT(setSynchronized(int,int,int)));
@@ -655,7 +677,7 @@ DCA* MainWindow::dcaGroups()
 M_FeedBackDialog* MainWindow::feedbackSuppressor()
 {
     if (!feedbackDialog) {
-        SourceCaptions::build(languageChanged, [this] {
+        LateBuild::build(languageChanged, [this] {
             feedbackDialog = new M_FeedBackDialog(AllData::FirstFeedback, this);
         });
         connect(feedbackDialog, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),

@@ -13,6 +13,7 @@
 // Functions marked [link] below are defined in mainwindow_link.cpp.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -58,6 +59,8 @@ public:
     // The scene, DCA and feedback dialogs, built on first use.
     Load_Save* scenes();
     DCA* dcaGroups();
+    // The workspace page, built after the first paint or on first use.
+    MainView* workspace();
     M_FeedBackDialog* feedbackSuppressor();
 
 signals:
@@ -219,6 +222,9 @@ private:
     Load_Save* sceneDialog;
     // A language change reached the window since it was built.
     bool languageChanged;
+    bool workspaceScheduled;
+    // The widget that the workspace follows in the focus chain.
+    QPointer<QWidget> workspaceFocusAnchor;
 };
 
 #endif // MAINWINDOW_H

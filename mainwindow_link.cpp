@@ -290,7 +290,8 @@ void MainWindow::clearMeters()
     selectView->UpdateVumeter();
     selectView->setMainMeterL(0);
     selectView->setMainMeterR(0);
-    mainView->clearMeters();
+    if (mainView)
+        mainView->clearMeters();
 }
 
 // The console reported the link lost.
@@ -1152,7 +1153,7 @@ void MainWindow::eqReset(const QByteArray& p)
     int partner = -1;
     if (!AllData::resetEq(ch, &partner))
         return;
-    if (partner >= 0)
+    if (partner >= 0 && mainView)
         mainView->refreshChannelEq(partner);
     if (pageStack->currentWidget() == mainView)
         mainView->refreshChannelEq(ch);

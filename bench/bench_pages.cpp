@@ -43,7 +43,7 @@ void switching()
     if (!QTest::qWaitForWindowExposed(rig.window))
         bench::note(QStringLiteral("the window was not exposed"));
     M_SelectView* overview = rig.window->findChild<M_SelectView*>();
-    MainView* workspace = rig.window->findChild<MainView*>();
+    MainView* workspace = rig.window->workspace();
     QPushButton* home = workspace->findChild<QPushButton*>(QStringLiteral("pushButton_home"));
     settle();
 
@@ -91,7 +91,7 @@ void firstEntries()
         QTest::qWaitForWindowExposed(rig.window);
         QTest::qWait(2000);
         M_SelectView* overview = rig.window->findChild<M_SelectView*>();
-        QPushButton* home = rig.window->findChild<MainView*>()->findChild<QPushButton*>(QStringLiteral("pushButton_home"));
+        QPushButton* home = rig.window->workspace()->findChild<QPushButton*>(QStringLiteral("pushButton_home"));
         for (int k = 0; k < 6; ++k) {
             double t[2];
             for (double& v : t) {

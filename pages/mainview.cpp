@@ -14,7 +14,7 @@
 #include "inputview.h"
 #include "mainoutputview.h"
 #include "outputview.h"
-#include "sourcecaptions.h"
+#include "latebuild.h"
 #include "stereoview.h"
 #include "stripwidgets.h"
 
@@ -76,49 +76,6 @@ MainView::~MainView()
     delete ui;
 }
 
-// Moves b right after a in the window's focus chain. Qt only reorders widgets
-// that take focus; an editor takes focus itself when it loads, so it is moved
-// as well, taking focus for that moment.
-static void focusAfter(QWidget* a, QWidget* b)
-{
-    const Qt::FocusPolicy pa = a->focusPolicy();
-    const Qt::FocusPolicy pb = b->focusPolicy();
-    if (pa == Qt::NoFocus)
-        a->setFocusPolicy(Qt::TabFocus);
-    if (pb == Qt::NoFocus)
-        b->setFocusPolicy(Qt::TabFocus);
-    QWidget::setTabOrder(a, b);
-    a->setFocusPolicy(pa);
-    b->setFocusPolicy(pb);
-}
-
-// Puts editor and its focusable widgets, in their order, right after those
-// of anchorRoot's subtree in the window's focus chain, where building the
-// editor with the page put them.
-static void placeInFocusChain(QWidget* anchorRoot, QWidget* editor)
-{
-    const auto takesFocus = [&](QWidget* w) {
-        return w->window() == editor->window() && (w->focusPolicy() != Qt::NoFocus || w == editor || w == anchorRoot);
-    };
-    QWidget* anchor = nullptr;
-    QList<QWidget*> moved;
-    QWidget* w = anchorRoot;
-    do {
-        if (takesFocus(w)) {
-            if (w == editor || editor->isAncestorOf(w))
-                moved << w;
-            else if (w == anchorRoot || anchorRoot->isAncestorOf(w))
-                anchor = w;
-        }
-        w = w->nextInFocusChain();
-    } while (w && w != anchorRoot);
-    for (QWidget* m : qAsConst(moved)) {
-        if (anchor)
-            focusAfter(anchor, m);
-        anchor = m;
-    }
-}
-
 bool MainView::buildNextEditor()
 {
     if (editorsBuilt >= 6)
@@ -127,7 +84,7 @@ bool MainView::buildNextEditor()
     // change that start-up gave them.
     Chartview* chart = ui->widget_EQ_View;
     QWidget* editor = nullptr;
-    SourceCaptions::build(languageChanged, [&] {
+    LateBuild::build(languageChanged, [&] {
         switch (editorsBuilt) {
         case 0: editor = inputView = new InputView(chart, ui->widget_control); break;
         case 1: editor = stereoView = new StereoView(chart, ui->widget_control); break;
@@ -140,7 +97,8 @@ bool MainView::buildNextEditor()
     ++editorsBuilt;
     stack->addWidget(editor);
     // In the focus chain after the page's own widgets and the editors before it.
-    placeInFocusChain(editorsBuilt > 1 ? stack->widget(editorsBuilt - 2) : this, editor);
+    LateBuild::placeAfter(LateBuild::lastFocusIn(editorsBuilt > 1 ? stack->widget(editorsBuilt - 2) : this, editor),
+                          editor);
     if (editor == inputView || editor == outputView)
         connect(editor, SIGNAL(interfaceEnabled(bool)), this, SIGNAL(interfaceEnabled(bool)));
     connect(editor, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),

@@ -543,7 +543,7 @@ void DispatchStates::metersClearedWhenLinkGoes()
     probe.enter(Step(from), serial);
     QVERIFY(QMetaObject::invokeMethod(window, "enterSelectWindow"));
     M_SelectView* overview = window->findChild<M_SelectView*>();
-    MainView* workspace = window->findChild<MainView*>();
+    MainView* workspace = window->workspace();
     const QList<LevelMeter*> meters = window->findChildren<LevelMeter*>();
     const QList<QProgressBar*> bars = window->findChildren<QProgressBar*>(QRegularExpression("^progressBar_[LR][123]$"));
     QCOMPARE(meters.size(), 22 + 30 + 4);

@@ -241,7 +241,7 @@ void E2eOperator::session()
 
     MainWindow* w = r.window;
     M_SelectView* overview = w->findChild<M_SelectView*>();
-    MainView* workspace = w->findChild<MainView*>();
+    MainView* workspace = w->workspace();
     QVERIFY(overview && workspace && overview->isVisible());
 
     QVERIFY(loseAck());

@@ -47,7 +47,7 @@ void PagesE2e::operatorChangesReachConsole()
                        QStringLiteral("0")}));
     QVERIFY(rig.connectOnline());
     M_SelectView* overview = rig.window->findChild<M_SelectView*>();
-    MainView* workspace = rig.window->findChild<MainView*>();
+    MainView* workspace = rig.window->workspace();
     QVERIFY(overview->isVisible());
 
     // The overview shows the dump.
@@ -112,7 +112,7 @@ void PagesE2e::statusReportsMoveMeters()
 
     // On the workspace its own strip meters follow.
     QTest::mouseClick(overview->enterButton(13), Qt::LeftButton);
-    MainView* workspace = rig.window->findChild<MainView*>();
+    MainView* workspace = rig.window->workspace();
     Vumeter2* right = workspace->findChild<Vumeter2*>(QStringLiteral("vumeter_in_R"));
     QTRY_VERIFY_WITH_TIMEOUT(right->leftLevel() > 0, testtime::ceiling(5000));
     QProgressBar* wsLow = workspace->findChild<QProgressBar*>(QStringLiteral("progressBar_R1"));

@@ -737,8 +737,8 @@ struct Window
     }
     ~Window() { delete window; }
     template <typename T> T* find() { return window->findChild<T*>(); }
-    QWidget* current() { return find<MainView>()->parentWidget()->layout() ? static_cast<QStackedLayout*>(
-        find<MainView>()->parentWidget()->layout())->currentWidget() : nullptr; }
+    QWidget* current() { return window->workspace()->parentWidget()->layout() ? static_cast<QStackedLayout*>(
+        window->workspace()->parentWidget()->layout())->currentWidget() : nullptr; }
     e2e::SettingsDir settings;
     MainWindow* window;
 };
@@ -756,7 +756,7 @@ void PagesWorkspace::navigation()
 {
     Window w;
     M_SelectView* overview = w.find<M_SelectView>();
-    MainView* workspace = w.find<MainView>();
+    MainView* workspace = w.window->workspace();
     QTest::mouseClick(overview->enterButton(13), Qt::LeftButton);
     QCOMPARE(w.current(), static_cast<QWidget*>(workspace));
     QCOMPARE(workspace->activeChannel(), 13);
@@ -774,7 +774,7 @@ void PagesWorkspace::navigation()
 void PagesWorkspace::consoleEqResetKeepsChart()
 {
     Window w;
-    MainView* workspace = w.find<MainView>();
+    MainView* workspace = w.window->workspace();
     Chartview* eq = workspace->findChild<Chartview*>(QStringLiteral("widget_EQ_View"));
     AllData::outputData[0].eqGain[0] = 150;
     AllData::inputData[4].eqGain[0] = 60;
@@ -809,7 +809,7 @@ void PagesWorkspace::reloadWithDcaHeld()
     QFETCH(int, fader);
     QFETCH(int, gain);
     Window w;
-    MainView* workspace = w.find<MainView>();
+    MainView* workspace = w.window->workspace();
     QTest::mouseClick(w.find<M_SelectView>()->enterButton(1), Qt::LeftButton);
     QCOMPARE(workspace->findChild<QSlider*>(QStringLiteral("horizontalSlider_Input"))->value(), AllData::inputData[1].fader);
     // The overview's DCA2 button opens the group's dialog, which holds the group.
@@ -835,7 +835,7 @@ void PagesWorkspace::reloadWithDcaHeld()
 void PagesWorkspace::consoleEffectSectionRenamesPreset()
 {
     Window w;
-    MainView* workspace = w.find<MainView>();
+    MainView* workspace = w.window->workspace();
     AllData::fxData[0].presetNumber = 1;
     QTest::mouseClick(w.find<M_SelectView>()->enterButton(15), Qt::LeftButton);
     EFF_View* page = workspace->findChild<EFF_View*>();
@@ -880,7 +880,7 @@ void PagesWorkspace::linkedPairEchoes()
         r.phantom = 0;
     const int partner = channel == 2 ? 3 : 2;
     M_SelectView* overview = w.find<M_SelectView>();
-    MainView* workspace = w.find<MainView>();
+    MainView* workspace = w.window->workspace();
     overview->refreshAll();
     QTest::mouseClick(overview->enterButton(partner), Qt::LeftButton);
     QCOMPARE(workspace->activeChannel(), partner);

@@ -150,7 +150,7 @@ public:
     MainWindow* window() const { return w; }
     QWidget* currentPage() const { return w->pageStack->currentWidget(); }
     QStackedLayout* pageStack() const { return w->pageStack; }
-    MainView* mainView() const { return w->mainView; }
+    MainView* mainView() const { return w->workspace(); }
     M_SelectView* selectView() const { return w->selectView; }
     Vondal_TitelAllLevel* levelStrip() const { return w->levelStrip; }
     QWidget* currentStrip() const { return w->stripStack->currentWidget(); }
