@@ -1,6 +1,7 @@
 // Start-up time (process start to the window painted) and peak RSS of the
-// editor against a minimal widgets program, on the platform named by the
-// first argument (offscreen, or xcb under xvfb-run). A second argument names
+// editor against a minimal widgets program, and of the overview page alone,
+// on the platform named by the first argument (offscreen, or xcb under
+// xvfb-run). The programs' runs are interleaved. A second argument names
 // another folder to take the editor's program from (an earlier build, to
 // compare in the same session).
 
@@ -27,7 +28,7 @@ struct Run
 // One start of the program in a fresh working directory whose settings point
 // at loopback only (the editor connects nowhere until asked, but never to the
 // built-in default).
-Run startOnce(const QString& program, const QString& platform)
+Run startOnce(const QString& program, const QString& platform, int settleMs = 0)
 {
     Run r;
     QTemporaryDir dir;
@@ -44,6 +45,8 @@ Run startOnce(const QString& program, const QString& platform)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     env.insert(QStringLiteral("FONTCONFIG_FILE"), QStringLiteral(ORVEK_SOURCE_DIR "/resources/fonts.conf"));
+    if (settleMs > 0)
+        env.insert(QStringLiteral("ORVEK_PROBE_SETTLE_MS"), QString::number(settleMs));
     proc.setProcessEnvironment(env);
     proc.setWorkingDirectory(dir.path());
     proc.setProcessChannelMode(QProcess::SeparateChannels);
@@ -73,19 +76,37 @@ struct Summary
     int good = 0;
 };
 
-Summary measure(const QString& program, const QString& platform)
+struct Samples
 {
     QVector<double> wall, inMain, hwm;
-    startOnce(program, platform); // warm the page cache
-    for (int i = 0; i < kRuns; ++i) {
-        const Run r = startOnce(program, platform);
+    void add(const Run& r)
+    {
         if (r.wallMs < 0)
-            continue;
+            return;
         wall.append(r.wallMs);
         inMain.append(r.inMainMs);
         hwm.append(r.hwmKb);
     }
-    return {bench::median(wall), bench::median(inMain), bench::median(hwm) / 1024.0, wall.size()};
+    Summary summary() const
+    {
+        return {bench::median(wall), bench::median(inMain), bench::median(hwm) / 1024.0, int(wall.size())};
+    }
+};
+
+// Each round starts every program once, so a change in the machine's load
+// falls on all of them alike.
+QVector<Summary> measure(const QStringList& programs, const QString& platform, int settleMs = 0)
+{
+    QVector<Samples> samples(programs.size());
+    for (const QString& p : programs)
+        startOnce(p, platform, settleMs); // warm the page cache
+    for (int i = 0; i < kRuns; ++i)
+        for (int k = 0; k < programs.size(); ++k)
+            samples[k].add(startOnce(programs.at(k), platform, settleMs));
+    QVector<Summary> out;
+    for (const Samples& s : samples)
+        out.append(s.summary());
+    return out;
 }
 
 } // namespace
@@ -96,23 +117,42 @@ int main(int argc, char* argv[])
     const QString platform = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("offscreen");
     const QString binDir = QStringLiteral(ORVEK_BENCH_DIR);
     const QString editorDir = argc > 2 ? QString::fromLocal8Bit(argv[2]) : binDir;
-    const Summary editor = measure(editorDir + QStringLiteral("/orvek-startup-editor"), platform);
-    const Summary minimal = measure(binDir + QStringLiteral("/orvek-startup-minimal"), platform);
+    const QStringList programs = {editorDir + QStringLiteral("/orvek-startup-editor"),
+                                  binDir + QStringLiteral("/orvek-startup-overview"),
+                                  binDir + QStringLiteral("/orvek-startup-minimal")};
+    const QVector<Summary> first = measure(programs, platform);
+    const Summary& editor = first.at(0);
+    const Summary& overview = first.at(1);
+    const Summary& minimal = first.at(2);
 
     bench::heading(QStringLiteral("start-up, platform ") + platform);
-    if (editor.good == 0 || minimal.good == 0) {
-        bench::note(QStringLiteral("a program did not report its window (editor %1, minimal %2 of %3 runs)")
+    if (editor.good == 0 || overview.good == 0 || minimal.good == 0) {
+        bench::note(QStringLiteral("a program did not report its window (editor %1, overview %2, minimal %3 of %4 runs)")
                         .arg(editor.good)
+                        .arg(overview.good)
                         .arg(minimal.good)
                         .arg(kRuns));
         return 1;
     }
-    bench::figure(QStringLiteral("editor: start to window painted"), editor.wall, QStringLiteral("ms"),
-                  QStringLiteral("minimal"), minimal.wall, QStringLiteral("ms"));
-    bench::figure(QStringLiteral("editor: main() to window painted"), editor.inMain, QStringLiteral("ms"),
-                  QStringLiteral("minimal"), minimal.inMain, QStringLiteral("ms"));
-    bench::figure(QStringLiteral("editor: peak RSS at that point"), editor.hwm, QStringLiteral("MB"),
-                  QStringLiteral("minimal"), minimal.hwm, QStringLiteral("MB"));
-    bench::note(QStringLiteral("medians of %1 and %2 runs after one warm-up start").arg(editor.good).arg(minimal.good));
+    const auto pair = [&](const QString& what, const Summary& s) {
+        bench::figure(what + QStringLiteral(": start to window painted"), s.wall, QStringLiteral("ms"),
+                      QStringLiteral("minimal"), minimal.wall, QStringLiteral("ms"));
+        bench::figure(what + QStringLiteral(": main() to window painted"), s.inMain, QStringLiteral("ms"),
+                      QStringLiteral("minimal"), minimal.inMain, QStringLiteral("ms"));
+        bench::figure(what + QStringLiteral(": peak RSS at that point"), s.hwm, QStringLiteral("MB"),
+                      QStringLiteral("minimal"), minimal.hwm, QStringLiteral("MB"));
+    };
+    pair(QStringLiteral("editor"), editor);
+    pair(QStringLiteral("overview alone"), overview);
+    bench::note(QStringLiteral("medians of %1, %2 and %3 interleaved runs after one warm-up start")
+                    .arg(editor.good)
+                    .arg(overview.good)
+                    .arg(minimal.good));
+
+    // Once the pages and dialogs built after the first paint are there.
+    const QVector<Summary> settled = measure({programs.at(0)}, platform, 1500);
+    if (settled.at(0).good > 0)
+        bench::figure(QStringLiteral("editor: peak RSS 1.5 s after the paint"), settled.at(0).hwm, QStringLiteral("MB"),
+                      QStringLiteral("at the paint"), editor.hwm, QStringLiteral("MB"));
     return 0;
 }

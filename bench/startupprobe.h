@@ -2,7 +2,9 @@
 #define STARTUPPROBE_H
 
 // Start-up probe: once the window has painted for the first time, prints
-// "shown <ms since main> hwm <peak RSS kB>" and ends the program.
+// "shown <ms since main> hwm <peak RSS kB>" and ends the program. With
+// ORVEK_PROBE_SETTLE_MS set, it reports that long after the paint instead,
+// once what is built after the first paint is there.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -44,7 +46,7 @@ protected:
         // The report runs after the paint and the flush to the screen.
         if (event->type() == QEvent::Paint && !seen) {
             seen = true;
-            QTimer::singleShot(0, [] {
+            QTimer::singleShot(qEnvironmentVariableIntValue("ORVEK_PROBE_SETTLE_MS"), [] {
                 std::printf("shown %.3f hwm %ld\n", double(sinceMain().nsecsElapsed()) / 1e6, peakRssKb());
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
