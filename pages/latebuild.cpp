@@ -1,9 +1,12 @@
 #include "latebuild.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QTranslator>
 #include <QWidget>
+
+#include <atomic>
 
 namespace {
 
@@ -19,7 +22,8 @@ public:
     {
         return active && sourceText ? QString::fromUtf8(sourceText) : QString();
     }
-    bool active = false;
+    // Read by translations on any thread.
+    std::atomic<bool> active{false};
 };
 
 bool takesFocus(const QWidget* w, const QWidget* root)
@@ -37,21 +41,29 @@ bool inside(const QWidget* w, const QWidget* root)
 // for that moment.
 void focusAfter(QWidget* a, QWidget* b)
 {
-    const Qt::FocusPolicy pa = a->focusPolicy();
-    const Qt::FocusPolicy pb = b->focusPolicy();
-    if (pa == Qt::NoFocus)
+    // Only what was changed is set back: setting a policy also sets it on the
+    // widget's focus proxy.
+    const bool lendA = a->focusPolicy() == Qt::NoFocus;
+    const bool lendB = b->focusPolicy() == Qt::NoFocus;
+    if (lendA)
         a->setFocusPolicy(Qt::TabFocus);
-    if (pb == Qt::NoFocus)
+    if (lendB)
         b->setFocusPolicy(Qt::TabFocus);
     QWidget::setTabOrder(a, b);
-    a->setFocusPolicy(pa);
-    b->setFocusPolicy(pb);
+    if (lendA)
+        a->setFocusPolicy(Qt::NoFocus);
+    if (lendB)
+        b->setFocusPolicy(Qt::NoFocus);
 }
 
 } // namespace
 
-void LateBuild::build(bool sourceOnly, const std::function<void()>& build)
+void LateBuild::build(const bool& sourceOnly, const std::function<void()>& build)
 {
+    // A catalogue installed just now has its language change still posted;
+    // delivered first, it sets sourceOnly as built-at-start pages would see it.
+    if (QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     if (!sourceOnly || !QCoreApplication::instance()) {
         build();
         return;

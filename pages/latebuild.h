@@ -12,11 +12,12 @@ class QWidget;
 
 namespace LateBuild {
 
-// Runs build with every translation giving its source text when sourceOnly
-// is set, else as it is. The caller then sets the captions for the current
+// Delivers a language change still on its way, then runs build with every
+// translation giving its source text when sourceOnly (read after that) is
+// set, else as it is. The caller then sets the captions for the current
 // language as the language change at start-up did; forms without a language
 // handler keep their source captions, as they always have.
-void build(bool sourceOnly, const std::function<void()>& build);
+void build(const bool& sourceOnly, const std::function<void()>& build);
 
 // Moves root, and what takes focus in its subtree, in their order, right
 // after anchor in the window's focus chain.

@@ -655,9 +655,12 @@ QStringList focusOrder(QWidget* window)
 void PagesWorkspace::editorsBuiltLaterAsAtStart_data()
 {
     QTest::addColumn<QString>("catalogue");
-    QTest::newRow("no catalogue") << QString();
-    QTest::newRow("english") << QStringLiteral(":/translations/en.qm");
-    QTest::newRow("chinese") << QStringLiteral(":/translations/ch.qm");
+    // Late editors built while the catalogue's language change is still posted.
+    QTest::addColumn<bool>("changePending");
+    QTest::newRow("no catalogue") << QString() << false;
+    QTest::newRow("english") << QStringLiteral(":/translations/en.qm") << false;
+    QTest::newRow("chinese") << QStringLiteral(":/translations/ch.qm") << false;
+    QTest::newRow("english, change still posted") << QStringLiteral(":/translations/en.qm") << true;
 }
 
 // Editors built after a catalogue was installed show what editors built with
@@ -667,7 +670,8 @@ void PagesWorkspace::editorsBuiltLaterAsAtStart_data()
 void PagesWorkspace::editorsBuiltLaterAsAtStart()
 {
     QFETCH(QString, catalogue);
-    const auto build = [](bool early, QTranslator* translator, const QString& file) {
+    QFETCH(bool, changePending);
+    const auto build = [changePending](bool early, QTranslator* translator, const QString& file) {
         auto* window = new QWidget;
         auto* layout = new QVBoxLayout(window);
         auto* page = new MainView(window);
@@ -682,8 +686,10 @@ void PagesWorkspace::editorsBuiltLaterAsAtStart()
                 return static_cast<QWidget*>(nullptr);
             QCoreApplication::installTranslator(translator);
         }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        if (early || !changePending)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         page->buildEditors();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         return window;
     };
     QTranslator first;
