@@ -88,7 +88,10 @@ void firstEntries()
             bench::note(QStringLiteral("the window did not open"));
             return;
         }
-        QTest::qWaitForWindowExposed(rig.window);
+        if (!QTest::qWaitForWindowExposed(rig.window)) {
+            bench::note(QStringLiteral("the window was not shown"));
+            return;
+        }
         QTest::qWait(2000);
         M_SelectView* overview = rig.window->findChild<M_SelectView*>();
         QPushButton* home = rig.window->workspace()->findChild<QPushButton*>(QStringLiteral("pushButton_home"));
@@ -110,7 +113,10 @@ void firstEntries()
     MainView page;
     page.resize(958, 656);
     page.show();
-    QTest::qWaitForWindowExposed(&page);
+    if (!QTest::qWaitForWindowExposed(&page)) {
+        bench::note(QStringLiteral("the page was not shown"));
+        return;
+    }
     for (int k = 0; k < 6; ++k) {
         double t[2];
         for (double& v : t) {
