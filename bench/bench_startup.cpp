@@ -47,6 +47,8 @@ Run startOnce(const QString& program, const QString& platform, int settleMs = 0)
     env.insert(QStringLiteral("FONTCONFIG_FILE"), QStringLiteral(ORVEK_SOURCE_DIR "/resources/fonts.conf"));
     if (settleMs > 0)
         env.insert(QStringLiteral("ORVEK_PROBE_SETTLE_MS"), QString::number(settleMs));
+    else
+        env.remove(QStringLiteral("ORVEK_PROBE_SETTLE_MS"));
     proc.setProcessEnvironment(env);
     proc.setWorkingDirectory(dir.path());
     proc.setProcessChannelMode(QProcess::SeparateChannels);
@@ -149,10 +151,13 @@ int main(int argc, char* argv[])
                     .arg(overview.good)
                     .arg(minimal.good));
 
-    // Once the pages and dialogs built after the first paint are there.
-    const QVector<Summary> settled = measure({programs.at(0)}, platform, 1500);
-    if (settled.at(0).good > 0)
-        bench::figure(QStringLiteral("editor: peak RSS 1.5 s after the paint"), settled.at(0).hwm, QStringLiteral("MB"),
-                      QStringLiteral("at the paint"), editor.hwm, QStringLiteral("MB"));
+    // This build's editor once the workspace and its editors, built after the
+    // first paint, are there (the dialogs are built when first opened).
+    const QString thisEditor = binDir + QStringLiteral("/orvek-startup-editor");
+    const double atPaint = editorDir == binDir ? editor.hwm : measure({thisEditor}, platform).at(0).hwm;
+    const QVector<Summary> later = measure({thisEditor}, platform, 1500);
+    if (later.at(0).good > 0)
+        bench::figure(QStringLiteral("this build: peak RSS 1.5 s after the paint, dialogs not opened"), later.at(0).hwm,
+                      QStringLiteral("MB"), QStringLiteral("at the paint"), atPaint, QStringLiteral("MB"));
     return 0;
 }
