@@ -64,6 +64,7 @@ QString ConsoleEmulator::usage()
         "  --drop-acks N        leave out the first N acknowledgements\n"
         "  --ack-delay MS       acknowledge MS ms late\n"
         "  --ack-delay-code HEX only frames with this command byte are acknowledged late\n"
+        "  --ack-on-resend      a late acknowledgement goes out as soon as its frame is resent\n"
         "  --identity HEX       answer the identity query with F7 and these bytes (default 1216)\n"
         "  --refuse-link        answer the connect request with F1 F0 7E\n"
         "  --corrupt-checksum   send every own frame with a wrong checksum\n"
@@ -167,6 +168,8 @@ bool ConsoleEmulator::parseArguments(const QStringList& args, Options* o, QStrin
             if (!number(0, 600000))
                 return fail(QStringLiteral("--ack-delay needs milliseconds"));
             o->faults.ackDelayMs = n;
+        } else if (a == QLatin1String("--ack-on-resend")) {
+            o->faults.ackOnResend = true;
         } else if (a == QLatin1String("--ack-delay-code")) {
             QByteArray code;
             if (!hasValue || !parseHex(value, &code) || code.size() != 1)

@@ -32,6 +32,7 @@ void ConsoleLink::detach()
         disconnect(device, nullptr, this, nullptr);
     device = nullptr;
     ++session;
+    lateAcks.clear();
     resendTimer.stop();
     gapTimer.stop();
     queue.clear();
@@ -129,6 +130,10 @@ void ConsoleLink::handleItem(const Item& item)
         break;
     }
     ++st.framesIn;
+    // The resend of a frame whose acknowledgement is held back: that one goes
+    // out now, after the resend, whatever the timers on either side did.
+    if (item.id != 0 && faults.ackOnResend && lateAcks.removeOne(item.id))
+        writeAck(item.id);
     if (item.id != 0)
         acknowledge(item.id, item.payload.isEmpty() ? -1 : quint8(item.payload.at(0)));
     // A resend of the frame just handled is acknowledged again; like a console
@@ -157,8 +162,9 @@ void ConsoleLink::acknowledge(quint8 id, int code)
     }
     if (faults.ackDelayMs > 0 && (faults.ackDelayCode < 0 || faults.ackDelayCode == code)) {
         const int current = session;
+        lateAcks.append(id);
         QTimer::singleShot(faults.ackDelayMs, this, [this, id, current] {
-            if (session == current)
+            if (session == current && lateAcks.removeOne(id))
                 writeAck(id);
         });
         return;

@@ -28,6 +28,7 @@ public:
         int dropAcks = 0;             // leave out the first N acknowledgements
         int ackDelayMs = 0;           // acknowledge this late
         int ackDelayCode = -1;        // only frames with this command byte are acknowledged late
+        bool ackOnResend = false;     // a late acknowledgement goes out when its frame's resend comes in
         bool corruptChecksum = false; // own frames carry a wrong checksum
         bool dedupe = false;          // a resend (same id and payload) is not handed on again
     };
@@ -90,6 +91,7 @@ private:
     bool haveLast = false;
     int nextId = 1;
     int session = 0;
+    QList<quint8> lateAcks; // ids whose late acknowledgement is still to go out
     QTimer resendTimer;
     QTimer gapTimer;      // a partial frame is given up after this silence
     Faults faults;

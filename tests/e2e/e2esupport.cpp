@@ -858,10 +858,14 @@ bool Rig::connectOnline(int timeoutMs)
     while (t.elapsed() < testtime::ceiling(timeoutMs)) {
         if (boxes->count(QStringLiteral("数据更新完成!")) > 0)
             return true;
-        if (!boxes->boxes.isEmpty())
+        if (!boxes->boxes.isEmpty()) {
+            qWarning("connect ended with the message(s) %s after %lld ms",
+                     qPrintable(boxes->texts().join(QStringLiteral(" | "))), t.elapsed());
             return false;
+        }
         QTest::qWait(20);
     }
+    qWarning("connect not finished after %lld ms", t.elapsed());
     return false;
 }
 

@@ -184,10 +184,12 @@ void E2eOperator::session_data()
     QTest::newRow("serial") << true << QStringList() << 0;
     // Two acknowledgements lost while connecting, one at each of four steps later on.
     QTest::newRow("tcp+drop-acks") << false << QStringList{"--drop-acks", "2"} << 6;
-    // Later than the link's resend (four to five 100 ms ticks), earlier than its second;
-    // the console takes a repeated frame once (one that applied and echoed it again
-    // could put back a value the operator has changed since).
-    QTest::newRow("tcp+ack-delay") << false << QStringList{"--ack-delay", "700", "--dedupe"} << 0;
+    // Later than the link's resend (four to five 100 ms ticks), earlier than its second:
+    // each acknowledgement goes out when its frame's resend comes in, or after 700 ms,
+    // so a busy machine cannot push it past the link's give-up. The console takes a
+    // repeated frame once (one that applied and echoed it again could put back a value
+    // the operator has changed since).
+    QTest::newRow("tcp+ack-delay") << false << QStringList{"--ack-delay", "700", "--ack-on-resend", "--dedupe"} << 0;
     QTest::newRow("tcp+stall") << false << QStringList{"--stall", "connect"} << 0;
 }
 

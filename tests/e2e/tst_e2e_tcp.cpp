@@ -202,9 +202,10 @@ void E2eTcp::disconnectWhileFrameInFlight()
     QVERIFY(rig.start());
     QVERIFY(rig.connectOnline());
     rig.tap->setForwardToPc(false);
-    // The play-mode button's frame waits for its acknowledgement.
+    // The play-mode button's frame waits for its acknowledgement (and is resent
+    // meanwhile, as often as the machine's speed lets the link's ticks come).
     QVERIFY(QMetaObject::invokeMethod(rig.window, "MP3_ButtonSlot", Qt::DirectConnection, Q_ARG(int, 3)));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("FE 04 02")), 1, testtime::ceiling(3000));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.tap->countFromPc(hex("FE 04 02")) >= 1, testtime::ceiling(3000));
     rig.connectAction();
     QTRY_VERIFY_WITH_TIMEOUT(!rig.tap->clientConnected(), testtime::ceiling(5000));
     QCOMPARE(rig.tap->countFromPc(hex("F0 00")), 1);

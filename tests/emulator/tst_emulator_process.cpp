@@ -368,6 +368,27 @@ private slots:
         QVERIFY(pc.framesStartingWith(hex("0104be")).first().id != sent.first().id);
     }
 
+    // A late acknowledgement waits for its delay, or goes out as soon as the
+    // frame is resent, whichever comes first; the resend is acknowledged late too.
+    void ackOnResend()
+    {
+        Emulator emu;
+        QVERIFY(emu.startTcp({QStringLiteral("--ack-delay"), QStringLiteral("60000"), QStringLiteral("--ack-on-resend")}));
+        QTcpSocket sock;
+        sock.connectToHost(QHostAddress::LocalHost, emu.port);
+        QVERIFY(sock.waitForConnected(5000));
+        Peer pc(&sock);
+        settle(100);
+        pc.send(20, hex("fff7"));
+        QVERIFY(waitUntil([&] { return !pc.frames().isEmpty(); }, 5000));
+        settle(300);
+        QVERIFY(pc.acks().isEmpty());
+        pc.send(20, hex("fff7"));
+        QVERIFY(waitUntil([&] { return !pc.acks().isEmpty(); }, 5000));
+        settle(300);
+        QCOMPARE(pc.acks(), QList<int>{20});
+    }
+
     void faults_data()
     {
         QTest::addColumn<QStringList>("args");
