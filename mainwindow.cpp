@@ -642,6 +642,8 @@ MainView* MainWindow::workspace()
         LateBuild::build(languageChanged, [this] { mainView = new MainView(ui->widget_mainView); });
         pageStack->insertWidget(0, mainView);
         LateBuild::placeAfter(workspaceFocusAnchor, mainView);
+        // Its editors wait while the connect sequence or a state load has the window.
+        mainView->setBuildGate([this] { return busyOverlay->isHidden(); });
         CommunicationExecute* link = CommunicationExecute::getInstance();
         connect(this, SIGNAL(setSynchronized_sign(int,int,int)), mainView, SLOT(setSynchronized(int,int,int)));
         connect(mainView, SIGNAL(enterSelectWindow()), this, SLOT(enterSelectWindow()));

@@ -27,6 +27,9 @@ const char kPopupBlack[] =
     "QListView{border:1px solid rgb(0, 160, 230);background-color: rgba(0, 160, 230, 230);"
     "color: rgb(0,0,0);}";
 
+// How soon the editors built later look again while the window is busy.
+const int kBusyRetryMs = 100;
+
 int outputListIndex(int channel)
 {
     return channel == AllData::MainChannel ? 0 : channel - 16;
@@ -126,9 +129,29 @@ void MainView::buildEditorsLater()
     buildScheduled = true;
     QTimer::singleShot(0, this, [this] {
         buildScheduled = false;
-        if (buildNextEditor())
-            buildEditorsLater();
+        buildWhenFree();
     });
+}
+
+void MainView::setBuildGate(const std::function<bool()>& gate)
+{
+    buildGate = gate;
+}
+
+void MainView::buildWhenFree()
+{
+    if (editorsBuilt >= 6 || buildScheduled)
+        return;
+    if (buildGate && !buildGate()) {
+        buildScheduled = true;
+        QTimer::singleShot(kBusyRetryMs, this, [this] {
+            buildScheduled = false;
+            buildWhenFree();
+        });
+        return;
+    }
+    if (buildNextEditor())
+        buildEditorsLater();
 }
 
 template <typename F>

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <QByteArray>
 
+#include <functional>
+
 #include "chartview.h"
 
 class QEvent;
@@ -43,6 +45,9 @@ public:
     // event-loop turn (buildEditorsLater), or at once when one is needed.
     void buildEditorsLater();
     void buildEditors();
+    // While gate answers false, the editors built later wait (the window is
+    // busy with the console, whose answers must not wait for them).
+    void setBuildGate(const std::function<bool()>& gate);
     // Main meter byte; above 127 shows full.
     void setMainMeterL(int level);
     void setMainMeterR(int level);
@@ -106,6 +111,7 @@ private:
     void withEditor(int channel, F f);
     // Builds the next editor in stack order; false when all are built.
     bool buildNextEditor();
+    void buildWhenFree();
 
     Ui::MainView* ui;
     QStackedLayout* stack;
@@ -117,6 +123,7 @@ private:
     OutputView* outputView;
     int editorsBuilt;
     bool buildScheduled;
+    std::function<bool()> buildGate;
     // A language change reached the page since it was built.
     bool languageChanged;
     bool inputActive;

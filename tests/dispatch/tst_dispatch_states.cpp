@@ -11,6 +11,8 @@
 #include "vumeter2.h"
 #include "m_selectview.h"
 #include "mainview.h"
+#include "inputview.h"
+#include "outputview.h"
 #include "dca.h"
 #include "load_save.h"
 #include "m_feedbackdialog.h"
@@ -242,6 +244,7 @@ private slots:
     void feedbackDialogOnWholeReload();
     void songNameAsText_data();
     void songNameAsText();
+    void lateEditorsWaitWhileBusy();
 
 private:
     e2e::SettingsDir* settings = nullptr;
@@ -904,4 +907,22 @@ void DispatchStates::feedbackDialogOnWholeReload()
 }
 
 QTEST_MAIN(DispatchStates)
+// The editors built after the first paint wait while the connect sequence has
+// the window, so the console's answers never wait for them; then they come.
+void DispatchStates::lateEditorsWaitWhileBusy()
+{
+    MainWindow w;
+    MainWindowProbe probe(&w);
+    probe.enter(MainWindowProbe::Searching);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY_WITH_TIMEOUT(w.findChild<MainView*>(), testtime::ceiling(5000));
+    QTest::qWait(500);
+    QCOMPARE(w.findChildren<InputView*>().size(), 0);
+    probe.enter(MainWindowProbe::Online);
+    QTRY_VERIFY_WITH_TIMEOUT(w.findChild<OutputView*>(), testtime::ceiling(10000));
+    QCOMPARE(w.findChildren<InputView*>().size(), 1);
+    QVERIFY(boxes->boxes.isEmpty());
+}
+
 #include "tst_dispatch_states.moc"
