@@ -5,6 +5,7 @@
 #include "communicationexecute.h"
 #include "consolelayout.h"
 #include "protocol.h"
+#include "mainview.h"
 #include "mainwindow.h"
 #include "portscan.h"
 
@@ -842,6 +843,10 @@ bool Rig::openWindow(quint16 port)
     PortScan::setLister([] { return QStringList(); });
     window = new MainWindow;
     window->show();
+    // The pages the window builds after its first paint are there before the
+    // test goes on, as for an operator who looks before connecting: on a slow
+    // machine they would otherwise hold the link's ticks in the test's first steps.
+    window->workspace()->buildEditors();
     return true;
 }
 
