@@ -6,6 +6,9 @@
 #include "consolelayout.h"
 #include "protocol.h"
 #include "mainview.h"
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include "mainwindow.h"
 #include "portscan.h"
 
@@ -908,11 +911,22 @@ QString TtyLine::settings() const
 
 quint16 closedPort()
 {
-    QTcpServer s;
-    s.listen(QHostAddress(QHostAddress::LocalHost), 0);
-    const quint16 port = s.serverPort();
-    s.close();
-    return port;
+    // Bound and never listening: connections are refused, and no other test's
+    // server can take the port while this process runs (the socket is kept).
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    socklen_t len = sizeof(addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0
+        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        ::close(fd);
+        return 0;
+    }
+    return ntohs(addr.sin_port);
 }
 
 QAction* findAction(QWidget* window, const QStringList& texts)
