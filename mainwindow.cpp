@@ -652,10 +652,7 @@ MainView* MainWindow::workspace()
         connect(this, SIGNAL(vumeterChange()), mainView, SLOT(UpdateVumeter()));
         connect(mainView, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
                 link, SLOT(onWrite(QByteArray,QByteArray)));
-        if (languageChanged) {
-            QEvent change(QEvent::LanguageChange);
-            QCoreApplication::sendEvent(mainView, &change);
-        }
+        LateBuild::catchUpLanguage(mainView, languageChanged);
     }
     return mainView;
 }

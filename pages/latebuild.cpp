@@ -78,6 +78,14 @@ void LateBuild::build(const bool& sourceOnly, const std::function<void()>& build
     translator->active = false;
 }
 
+void LateBuild::catchUpLanguage(QWidget* widget, bool changed)
+{
+    if (!changed || !widget)
+        return;
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(widget, &change);
+}
+
 void LateBuild::placeAfter(QWidget* anchor, QWidget* root)
 {
     if (!anchor || !root || anchor->window() != root->window())

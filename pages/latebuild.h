@@ -19,6 +19,10 @@ namespace LateBuild {
 // handler keep their source captions, as they always have.
 void build(const bool& sourceOnly, const std::function<void()>& build);
 
+// Sends widget the language change that start-up gave it, if one has come
+// since the window was built (changed).
+void catchUpLanguage(QWidget* widget, bool changed);
+
 // Moves root, and what takes focus in its subtree, in their order, right
 // after anchor in the window's focus chain.
 void placeAfter(QWidget* anchor, QWidget* root);

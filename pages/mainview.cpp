@@ -109,10 +109,7 @@ bool MainView::buildNextEditor()
     connect(this, SIGNAL(setSynchronized_sign(int,int,int)), editor, SLOT(setSynchronized(int,int,int)));
     if (editor == effView)
         connect(this, SIGNAL(FxModechange()), effView, SLOT(onParamInit()));
-    if (languageChanged) {
-        QEvent change(QEvent::LanguageChange);
-        QCoreApplication::sendEvent(editor, &change);
-    }
+    LateBuild::catchUpLanguage(editor, languageChanged);
     return true;
 }
 
