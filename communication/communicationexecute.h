@@ -54,6 +54,8 @@ public:
     bool isConnect() const;
     // 65 82 48 and the low byte of id.
     QByteArray ackFrame(int id) const;
+    // Frames queued or waiting for their acknowledgement. Link thread only.
+    int queuedFrames() const { return dataQueue.size() + (pending.isEmpty() ? 0 : 1); }
 
     // Coalescing key of a queued frame; empty for frames never merged.
     static QByteArray coalescingKey(const QByteArray& frame);

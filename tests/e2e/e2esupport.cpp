@@ -695,6 +695,29 @@ bool syncWithConsole(Rig& rig, int value)
     return settled;
 }
 
+bool linkDrained(int timeoutMs)
+{
+    // Asked on the link's own thread, behind every frame handed to it before.
+    auto* link = communication::CommunicationExecute::getInstance();
+    return QTest::qWaitFor([link] {
+        int queued = -1;
+        QMetaObject::invokeMethod(link, [link, &queued] { queued = link->queuedFrames(); }, Qt::BlockingQueuedConnection);
+        return queued == 0;
+    }, testtime::ceiling(timeoutMs));
+}
+
+bool consoleQueueHandled(Emulator& emulator, int timeoutMs)
+{
+    // A code the console never sends: the window drops it.
+    const QByteArray marker = QByteArray::fromHex("7e00");
+    QObject context;
+    bool handled = false;
+    QObject::connect(communication::CommunicationExecute::getInstance(), &communication::CommunicationExecute::response,
+                     &context, [&handled, marker](const QByteArray& p) { handled = handled || p == marker; });
+    return emulator.command(QStringLiteral("send ") + QString::fromLatin1(marker.toHex()))
+        && QTest::qWaitFor([&handled] { return handled; }, testtime::ceiling(timeoutMs));
+}
+
 void Emulator::stop()
 {
     if (proc.state() == QProcess::NotRunning)

@@ -249,6 +249,15 @@ bool dumpsAgree(Emulator& emulator, QString* why, int timeoutMs = 5000);
 // transmission of it (a late acknowledgement makes the console resend). The MAIN
 // fader is then put back, so the tables still mirror the console's records.
 bool syncWithConsole(Rig& rig, int value);
+// Waits until the console has acknowledged every frame the window has handed
+// to the link.
+bool linkDrained(int timeoutMs = 8000);
+// Waits until the window has handled everything the console sent before now: a
+// message the window ignores goes out behind the console's queue, and the wait
+// ends when the window has had it (the window's handling of each earlier message
+// comes first). An echo still on its way can otherwise put back an older value
+// after the tables already agree.
+bool consoleQueueHandled(Emulator& emulator, int timeoutMs = 8000);
 
 // A tty held open (before the editor opens it, which locks it) to read the line
 // settings whoever uses it has set, e.g. "115200 8N1". Nothing is read from it.
