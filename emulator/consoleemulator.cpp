@@ -569,7 +569,7 @@ QString ConsoleEmulator::statsText() const
     const ConsoleModel::Counters c = console.counters();
     return QStringLiteral("frames=%1 bad=%2 repeats=%3 acks-in=%4 acks-sent=%5 acks-dropped=%6 "
                           "sent=%7 resends=%8 given-up=%9 pending=%10 overflows=%11 client=%12 "
-                          "wrong-length=%13 offline=%14 invalid=%15 pc-link=%16")
+                          "wrong-length=%13 offline=%14 invalid=%15 pc-link=%16 linked=%17")
         .arg(s.framesIn)
         .arg(s.badFrames)
         .arg(s.repeats)
@@ -585,5 +585,6 @@ QString ConsoleEmulator::statsText() const
         .arg(c.wrongLength)
         .arg(c.offline)
         .arg(c.invalid)
-        .arg(console.pcLinkType());
+        .arg(console.pcLinkType())
+        .arg(console.linkUp() ? 1 : 0);
 }

@@ -207,8 +207,8 @@ void E2eOperator::session()
 
     e2e::Rig r;
     rig = &r;
-    // The serial line is one pty pair, nothing between the two ends: every hop
-    // on it is a wake-up that a busy machine can delay past the link's resends.
+    // The serial line is one pty pair, socat its only hop: each hop is a wake-up
+    // that a busy machine can delay past the link's resends.
     e2e::PtyPair line;
     if (serial) {
         QVERIFY(line.start());
@@ -447,8 +447,8 @@ void E2eOperator::session()
     QString firstStroke;
     QVERIFY2(e2e::dumpsAgree(r.emulator, &firstStroke), qPrintable(firstStroke));
     e2e::dragSlider(dcaLevel, 111);
-    QVERIFY(r.emulator.command(QStringLiteral("hold off"), QStringLiteral("ok hold")));
     QCOMPARE(int(AllData::dcaData[3].level), 111);
+    QVERIFY(r.emulator.command(QStringLiteral("hold off"), QStringLiteral("ok hold")));
     QVERIFY(settled("dca"));
     dca->close();
     QCOMPARE(overview->dcaFaderSlider(40)->value(), 111);
@@ -511,6 +511,8 @@ void E2eOperator::session()
         QTRY_VERIFY_WITH_TIMEOUT(sentFrames().last().payload == hex("F0 00"), testtime::ceiling(5000));
         QTRY_VERIFY_WITH_TIMEOUT(!r.tap->clientConnected(), testtime::ceiling(5000));
     }
+    // The console had the disconnect request.
+    QTRY_COMPARE_WITH_TIMEOUT(r.emulator.stats().value(QStringLiteral("linked"), -1), 0, testtime::ceiling(5000));
     QVERIFY(w->isEnabled());
     rig = nullptr;
 }
