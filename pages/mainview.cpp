@@ -121,34 +121,28 @@ void MainView::buildEditors()
 
 void MainView::buildEditorsLater()
 {
+    scheduleBuild(0);
+}
+
+// One editor after ms, then the next; while the gate is shut the step looks again
+// a little later.
+void MainView::scheduleBuild(int ms)
+{
     if (buildScheduled || editorsBuilt >= 6)
         return;
     buildScheduled = true;
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(ms, this, [this] {
         buildScheduled = false;
-        buildWhenFree();
+        if (buildGate && !buildGate())
+            scheduleBuild(kBusyRetryMs);
+        else if (buildNextEditor())
+            scheduleBuild(0);
     });
 }
 
 void MainView::setBuildGate(const std::function<bool()>& gate)
 {
     buildGate = gate;
-}
-
-void MainView::buildWhenFree()
-{
-    if (editorsBuilt >= 6 || buildScheduled)
-        return;
-    if (buildGate && !buildGate()) {
-        buildScheduled = true;
-        QTimer::singleShot(kBusyRetryMs, this, [this] {
-            buildScheduled = false;
-            buildWhenFree();
-        });
-        return;
-    }
-    if (buildNextEditor())
-        buildEditorsLater();
 }
 
 template <typename F>

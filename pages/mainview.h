@@ -111,7 +111,7 @@ private:
     void withEditor(int channel, F f);
     // Builds the next editor in stack order; false when all are built.
     bool buildNextEditor();
-    void buildWhenFree();
+    void scheduleBuild(int ms);
 
     Ui::MainView* ui;
     QStackedLayout* stack;

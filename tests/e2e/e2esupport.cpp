@@ -4,13 +4,10 @@
 #include "alldata.h"
 #include "communicationexecute.h"
 #include "consolelayout.h"
-#include "protocol.h"
 #include "mainview.h"
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include "mainwindow.h"
 #include "portscan.h"
+#include "protocol.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -32,7 +29,10 @@
 #include <atomic>
 #include <iterator>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
