@@ -12,6 +12,7 @@
 #include "m_selectview.h"
 #include "mainview.h"
 #include "portscan.h"
+#include "sliderhold.h"
 #include "titelalllevel.h"
 
 #include <QAction>
@@ -560,6 +561,8 @@ void MainWindow::reloadWorkspace()
 
 void MainWindow::refreshAfterLoad()
 {
+    // A new state: every slider shows it, held or not.
+    SliderHold::releaseAll();
     if (pageStack->currentWidget() == mainView) {
         reloadWorkspace();
         // A held DCA group's dialog comes up again if it was closed, but not

@@ -733,6 +733,17 @@ void Chartview::setSelectedQ(float q)
     updateChart();
 }
 
+void Chartview::setBandGain(int band, float db)
+{
+    if (band < 0 || band >= EQ_ChartData::MaxBands || dragOwns(band) || sameValue(eq.gain[band], db))
+        return;
+    eq.gain[band] = db;
+    if (band == selectedPointIndex)
+        updateChart();
+    else
+        redrawAll();
+}
+
 void Chartview::setBandFreq(int band, int hz)
 {
     if (band < 0 || band >= eq.bandCount || band >= EQ_ChartData::MaxBands || dragOwns(band))
@@ -793,6 +804,20 @@ void Chartview::setCutFreq(int which, int hz)
         return;
     cutFreqRef(which) = limited;
     updateChart();
+}
+
+void Chartview::showCutFreq(int which, int hz)
+{
+    if ((which != 0 && which != 1) || dragOwns(which == 0 ? LowCutPoint : HighCutPoint))
+        return;
+    const float limited = float(limitCutFreq(which, hz));
+    if (cutFreqRef(which) == limited)
+        return;
+    cutFreqRef(which) = limited;
+    if (selectedPointIndex == (which == 0 ? LowCutPoint : HighCutPoint))
+        updateChart();
+    else
+        redrawAll();
 }
 
 int Chartview::cutFreqAtSliderPos(int which, int pos) const

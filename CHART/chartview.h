@@ -57,11 +57,14 @@ public:
     void setSelectedFreq(float hz);
     void setSelectedGain(float db);
     void setSelectedQ(float q);
+    void setBandGain(int band, float db);
     void setBandFreq(int band, int hz);
     void setBandType(int band, int type);
     void setLowCutType(int type);
     void setHighCutType(int type);
     void setCutFreq(int which, int hz);
+    // The cut's frequency from the record, whichever point is selected.
+    void showCutFreq(int which, int hz);
     // Cut frequency the slider position pos gives, without storing it.
     int cutFreqAtSliderPos(int which, int pos) const;
     int setCutFreqFromSliderPos(int which, int pos);

@@ -38,7 +38,11 @@ void DSlider::wheelEvent(QWheelEvent* event)
     if (std::abs(wheelRemainder) < Notch)
         return;
     wheelRemainder %= Notch;
-    setValue(value() + (delta > 0 ? 1 : -1));
+    const int next = qBound(minimum(), value() + (delta > 0 ? 1 : -1), maximum());
+    if (next == value())
+        return;
+    SliderHold::markStep(this);
+    setValue(next);
 }
 
 void DSlider::paintEvent(QPaintEvent* event)

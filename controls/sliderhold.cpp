@@ -1,56 +1,103 @@
 #include "sliderhold.h"
 
 #include <QAbstractSlider>
-#include <QElapsedTimer>
-#include <QEvent>
-#include <QKeyEvent>
-#include <QVariant>
+#include <QHash>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QWidget>
 
 namespace {
 
-const char* const StepProperty = "operatorStepMs";
-const char* const WatchedProperty = "operatorStepsWatched";
-
-qint64 nowMs()
-{
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    return clock.elapsed();
-}
-
-bool isStepKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
-    case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Home: case Qt::Key_End:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Sees the event before the slider steps, so the mark is set before the
-// slider's value goes out.
-class StepWatcher : public QObject
+// One per watched slider: the hold's timer and what waits for its end.
+class Watcher : public QObject
 {
 public:
-    explicit StepWatcher(QAbstractSlider* slider)
-        : QObject(slider)
-    {
-        slider->installEventFilter(this);
-    }
+    explicit Watcher(QAbstractSlider* slider);
+    ~Watcher() override;
 
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* slider = static_cast<QAbstractSlider*>(watched);
-        if (slider->isEnabled()
-            && (event->type() == QEvent::Wheel
-                || (event->type() == QEvent::KeyPress && isStepKey(static_cast<QKeyEvent*>(event)->key()))))
-            SliderHold::markStep(slider);
-        return false;
-    }
+    void step() { timer.start(SliderHold::StepHoldMs); }
+    bool held() const { return slider->isSliderDown() || timer.isActive(); }
+    void wait(std::function<void()> show) { pending = std::move(show); }
+    void release();
+    static QHash<const QAbstractSlider*, Watcher*>& all();
+
+    QAbstractSlider* const slider;
+
+private:
+    void pressed() { pressedAt = slider->value(); }
+    void released();
+    void ended();
+
+    QTimer timer;
+    std::function<void()> pending;
+    int pressedAt = 0;
+    bool releasing = false;
 };
+
+Watcher::Watcher(QAbstractSlider* s)
+    : QObject(s)
+    , slider(s)
+{
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, this, &Watcher::ended);
+    // Keys, clicks on the groove, wheels of plain sliders and drags: the
+    // position is the new one, the value still the old one.
+    connect(slider, &QAbstractSlider::actionTriggered, this, [this] {
+        if (slider->sliderPosition() != slider->value())
+            step();
+    });
+    connect(slider, &QAbstractSlider::sliderPressed, this, &Watcher::pressed);
+    connect(slider, &QAbstractSlider::sliderReleased, this, &Watcher::released);
+    all().insert(slider, this);
+}
+
+Watcher::~Watcher()
+{
+    all().remove(slider);
+}
+
+QHash<const QAbstractSlider*, Watcher*>& Watcher::all()
+{
+    static QHash<const QAbstractSlider*, Watcher*> watchers;
+    return watchers;
+}
+
+void Watcher::released()
+{
+    if (releasing)
+        return;
+    // A release that moved nothing holds nothing.
+    if (slider->value() != pressedAt)
+        step();
+    else if (!timer.isActive())
+        ended();
+}
+
+void Watcher::ended()
+{
+    if (slider->isSliderDown() || !pending)
+        return;
+    const std::function<void()> show = std::move(pending);
+    pending = nullptr;
+    const QSignalBlocker quiet(slider);
+    show();
+}
+
+void Watcher::release()
+{
+    timer.stop();
+    pending = nullptr;
+    if (slider->isSliderDown()) {
+        releasing = true;
+        slider->setSliderDown(false);
+        releasing = false;
+    }
+}
+
+Watcher* watcherOf(const QAbstractSlider* slider)
+{
+    return slider ? Watcher::all().value(slider) : nullptr;
+}
 
 } // namespace
 
@@ -58,29 +105,56 @@ namespace SliderHold {
 
 void watchSteps(QAbstractSlider* slider)
 {
-    if (!slider || slider->property(WatchedProperty).toBool())
+    if (!slider || watcherOf(slider))
         return;
-    slider->setProperty(WatchedProperty, true);
-    new StepWatcher(slider);
+    new Watcher(slider);
 }
 
 void markStep(QAbstractSlider* slider)
 {
-    slider->setProperty(StepProperty, nowMs());
+    watchSteps(slider);
+    if (Watcher* w = watcherOf(slider))
+        w->step();
 }
 
 bool held(const QAbstractSlider* slider)
 {
-    if (slider->isSliderDown())
-        return true;
-    const QVariant at = slider->property(StepProperty);
-    return at.isValid() && nowMs() - at.toLongLong() < StepHoldMs;
+    if (!slider)
+        return false;
+    if (const Watcher* w = watcherOf(slider))
+        return w->held();
+    return slider->isSliderDown();
+}
+
+bool refresh(QAbstractSlider* slider, std::function<void()> show)
+{
+    if (!slider || !show)
+        return false;
+    watchSteps(slider);
+    Watcher* w = watcherOf(slider);
+    if (w->held()) {
+        w->wait(std::move(show));
+        return false;
+    }
+    w->wait(nullptr);
+    show();
+    return true;
 }
 
 void release(QAbstractSlider* slider)
 {
-    slider->setProperty(StepProperty, QVariant());
-    slider->setSliderDown(false);
+    if (Watcher* w = watcherOf(slider))
+        w->release();
+    else if (slider)
+        slider->setSliderDown(false);
+}
+
+void releaseAll(const QWidget* root)
+{
+    const QList<Watcher*> watchers = Watcher::all().values();
+    for (Watcher* w : watchers)
+        if (!root || root == w->slider || root->isAncestorOf(w->slider))
+            w->release();
 }
 
 } // namespace SliderHold

@@ -1,4 +1,5 @@
 #include "dca.h"
+#include "sliderhold.h"
 #include "ui_dca.h"
 
 #include "alldata.h"
@@ -122,6 +123,8 @@ void DCA::reload()
 
 void DCA::loadGroup()
 {
+    // Another group, or the whole state again: no hold carries over.
+    SliderHold::release(ui->horizontalSlider_DCA);
     ready = false;
     for (int i = 0; i < AllData::DcaCount; ++i)
         groupButton(i)->setStyleSheet(QString());
@@ -134,9 +137,11 @@ void DCA::loadGroup()
 
 void DCA::refreshLevel()
 {
-    const int level = AllData::dcaData[group].level;
-    ui->horizontalSlider_DCA->setValue(level);
-    AllData::setFaderLabel(ui->label_DCA_Vol, level);
+    SliderHold::refresh(ui->horizontalSlider_DCA, [this] {
+        const int level = AllData::dcaData[group].level;
+        ui->horizontalSlider_DCA->setValue(level);
+        AllData::setFaderLabel(ui->label_DCA_Vol, level);
+    });
 }
 
 void DCA::refreshMemberButtons()

@@ -7,7 +7,7 @@
 #include "dlistview.h"
 #include "effectblocks.h"
 #include "eqsection.h"
-#include "heldslider.h"
+#include "sliderhold.h"
 #include "loadfxmode.h"
 #include "pagelooks.h"
 #include "prompts.h"
@@ -195,7 +195,7 @@ void EFF_View::loadChannel(int channel)
     if (!EffectBlocks::engine(channel))
         return;
     ready = false;
-    releaseSliders(this);
+    SliderHold::releaseAll(this);
     setFocus(Qt::OtherFocusReason);
     fxIndex = channel - 15;
     eq->setRecord(EqRecord::of(record()));
@@ -346,8 +346,10 @@ void EFF_View::showBlockParam(int block, int element)
     quint8* bytes = AllData::fxBlock(record(), block);
     if (!p || !bytes)
         return;
-    if (setUnlessHeld(widgetsOf(p).slider, bytes[element]))
-        widgetsOf(p).label->setText(EffectBlocks::valueText(p->law, bytes[element]));
+    QLabel* label = widgetsOf(p).label;
+    const auto law = p->law;
+    SliderHold::showField(widgetsOf(p).slider, bytes[element],
+                          [label, law](int v) { label->setText(EffectBlocks::valueText(law, v)); });
 }
 
 const EFF_View::ParamWidgets& EFF_View::widgetsOf(const EffectBlocks::Param* p) const
@@ -475,8 +477,9 @@ void EFF_View::on_comboBox_Mode_currentIndexChanged(int index) { typeChanged(Eff
 void EFF_View::refreshSends()
 {
     for (int i = 0; i < 4; ++i) {
-        if (setUnlessHeld(sendLevelSlider(i), record().auxSendLevel[i]))
-            AllData::setFaderLabel(sendLevelLabel(i), record().auxSendLevel[i]);
+        QLabel* label = sendLevelLabel(i);
+        SliderHold::showField(sendLevelSlider(i), record().auxSendLevel[i],
+                              [label](int v) { AllData::setFaderLabel(label, v); });
     }
 }
 
@@ -628,8 +631,9 @@ void EFF_View::setSynchronized(int code, int channel, int index)
             eq->refreshShelf(index == 0 ? EqSection::LowShelfBand : EqSection::HighShelfBand);
         break;
     case 18:
-        if (own && setUnlessHeld(ui->horizontalSlider_MAIN_VOL_SEND, record().assign))
-            AllData::setFaderLabel(ui->label_MAIN_VOL_SEND, record().assign);
+        if (own)
+            SliderHold::showField(ui->horizontalSlider_MAIN_VOL_SEND, record().assign,
+                                  [this](int v) { AllData::setFaderLabel(ui->label_MAIN_VOL_SEND, v); });
         break;
     case 20:
         refreshSends();
@@ -646,10 +650,10 @@ void EFF_View::setSynchronized(int code, int channel, int index)
         break;
     case 43:
         if (own) {
-            if (setUnlessHeld(ui->horizontalSlider_Pan_AUX1, record().auxPan[2]))
-                ui->label_PAN_AUX1->setText(AllData::panText(record().auxPan[2]));
-            if (setUnlessHeld(ui->horizontalSlider_Pan_AUX2, record().auxPan[3]))
-                ui->label_PAN_AUX2->setText(AllData::panText(record().auxPan[3]));
+            SliderHold::showField(ui->horizontalSlider_Pan_AUX1, record().auxPan[2],
+                                  [this](int v) { ui->label_PAN_AUX1->setText(AllData::panText(v)); });
+            SliderHold::showField(ui->horizontalSlider_Pan_AUX2, record().auxPan[3],
+                                  [this](int v) { ui->label_PAN_AUX2->setText(AllData::panText(v)); });
         }
         break;
     default:

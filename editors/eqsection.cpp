@@ -210,22 +210,50 @@ void EqSection::placeCutSlider(int which)
     slider->setValue(pos);
 }
 
-bool EqSection::keepHeldGain(int band)
+bool EqSection::showGain(int band)
 {
     QSlider* slider = w.gainSliders[band];
-    if (!SliderHold::held(slider))
-        return false;
-    rec.gain[band] = slider->value();
-    return true;
+    return SliderHold::refresh(slider, [this, band, slider] {
+        HoldReady hold(ready);
+        const float g = float(AllData::rawToDb(rec.gain[band]));
+        setBandGainWidgets(band, g);
+        if (slider->isVisible())
+            chart->setBandGain(band, g);
+    });
 }
 
-bool EqSection::keepHeldCut(int which)
+bool EqSection::showCut(int which)
 {
     QSlider* slider = which == 0 ? w.lowCutSlider : w.highCutSlider;
-    if (!SliderHold::held(slider))
-        return false;
-    (which == 0 ? *rec.hpfFreq : *rec.lpfFreq) = chart->cutFreqAtSliderPos(which, slider->value());
-    return true;
+    return SliderHold::refresh(slider, [this, which, slider] {
+        HoldReady hold(ready);
+        if (slider->isVisible())
+            chart->showCutFreq(which, which == 0 ? *rec.hpfFreq : *rec.lpfFreq);
+        setCutLabel(which);
+        placeCutSlider(which);
+    });
+}
+
+float EqSection::shownGain(int band) const
+{
+    const QSlider* slider = w.gainSliders[band];
+    return float(AllData::rawToDb(SliderHold::held(slider) ? slider->value() : rec.gain[band]));
+}
+
+int EqSection::shownCutFreq(int which) const
+{
+    const QSlider* slider = which == 0 ? w.lowCutSlider : w.highCutSlider;
+    if (SliderHold::held(slider))
+        return chart->cutFreqAtSliderPos(which, slider->value());
+    return which == 0 ? *rec.hpfFreq : *rec.lpfFreq;
+}
+
+void EqSection::releaseHolds()
+{
+    for (int b = 0; b < bands; ++b)
+        SliderHold::release(w.gainSliders[b]);
+    SliderHold::release(w.lowCutSlider);
+    SliderHold::release(w.highCutSlider);
 }
 
 void EqSection::showCutHandles()
@@ -241,24 +269,21 @@ void EqSection::load()
         return;
     HoldReady hold(ready);
     // Loading a new record releases the sliders first (the page does), so
-    // only a reload of the same record finds one held.
-    bool heldGain[EQ_ChartData::MaxBands] = {};
-    for (int b = 0; b < bands; ++b)
-        heldGain[b] = keepHeldGain(b);
-    const bool heldCut[2] = {keepHeldCut(0), keepHeldCut(1)};
+    // only a reload of the same record finds one held: the chart shows what
+    // the held slider shows.
     showCutHandles();
     EQ_ChartData data;
     for (int b = 0; b < bands; ++b) {
         data.freq[b] = float(rec.freq[b]);
-        data.gain[b] = float(AllData::rawToDb(rec.gain[b]));
+        data.gain[b] = shownGain(b);
         data.q[b] = float(rec.q[b]) / 10.0f;
     }
     if (rec.lowShelf)
         data.type[0] = *rec.lowShelf;
     if (rec.highShelf && bands > 4)
         data.type[4] = *rec.highShelf;
-    data.lowCutFreq = float(*rec.hpfFreq);
-    data.highCutFreq = float(*rec.lpfFreq);
+    data.lowCutFreq = float(shownCutFreq(0));
+    data.highCutFreq = float(shownCutFreq(1));
     data.lowCutType = *rec.hpfType;
     data.highCutType = *rec.lpfType;
     data.bandCount = bands;
@@ -267,8 +292,7 @@ void EqSection::load()
 
     refreshSwitch();
     for (int b = 0; b < bands; ++b) {
-        if (!heldGain[b])
-            setBandGainWidgets(b, float(AllData::rawToDb(rec.gain[b])));
+        showGain(b);
         setBandFreqText(b, float(rec.freq[b]));
         setBandQText(b, float(rec.q[b]) / 10.0f);
     }
@@ -278,12 +302,8 @@ void EqSection::load()
         shelfLooks(shelf);
         chart->setBandType(shelfBand(shelf), *shelfField(shelf));
     }
-    for (int which : {0, 1}) {
-        if (heldCut[which])
-            continue;
-        setCutLabel(which);
-        placeCutSlider(which);
-    }
+    showCut(0);
+    showCut(1);
     refreshCutType(0);
     refreshCutType(1);
 }
@@ -345,6 +365,7 @@ void EqSection::freqEdited(int band)
     else
         hz = int(v);
     rec.freq[band] = hz;
+    SliderHold::keepHeld(w.gainSliders[band], rec.gain[band]);
     sendBandFreq(band, hz, true);
     dropFocus(w.freqEdits[band]);
     emitEdited(BandFreq, band);
@@ -357,6 +378,7 @@ void EqSection::qEdited(int band)
     DDoubleSpinBox* box = w.qBoxes[band];
     const float q = float(box->value());
     rec.q[band] = qToRaw(q);
+    SliderHold::keepHeld(w.gainSliders[band], rec.gain[band]);
     sendBandQ(band, q, true);
     if (box->isEnterPressed())
         box->clearFocus();
@@ -444,11 +466,8 @@ void EqSection::syncCutSliders()
 {
     if (!rec.isValid())
         return;
-    HoldReady hold(ready);
-    setCutLabel(0);
-    setCutLabel(1);
-    placeCutSlider(0);
-    placeCutSlider(1);
+    showCut(0);
+    showCut(1);
 }
 
 void EqSection::refreshBands()
@@ -456,20 +475,16 @@ void EqSection::refreshBands()
     if (!rec.isValid())
         return;
     HoldReady hold(ready);
-    bool heldGain[EQ_ChartData::MaxBands] = {};
-    for (int b = 0; b < bands; ++b)
-        heldGain[b] = keepHeldGain(b);
     EQ_ChartData data = chart->eqData();
     for (int b = 0; b < bands; ++b) {
         data.freq[b] = float(rec.freq[b]);
-        data.gain[b] = float(AllData::rawToDb(rec.gain[b]));
+        data.gain[b] = shownGain(b);
         data.q[b] = float(rec.q[b]) / 10.0f;
     }
     chart->setRefreshEnabled(false);
     chart->setEqData(data);
     for (int b = 0; b < bands; ++b) {
-        if (!heldGain[b])
-            setBandGainWidgets(b, float(AllData::rawToDb(rec.gain[b])));
+        showGain(b);
         setBandFreqText(b, float(rec.freq[b]));
         setBandQText(b, float(rec.q[b]) / 10.0f);
     }
@@ -519,13 +534,10 @@ void EqSection::refreshCutFreq(int which)
 {
     if (!rec.isValid() || (which != 0 && which != 1))
         return;
-    // The operator holds the slider: it, its label and the handle stay theirs.
-    if (keepHeldCut(which))
-        return;
-    selectPoint(which == 0 ? Chartview::LowCutPoint : Chartview::HighCutPoint);
-    setCutLabel(which);
-    chart->setCutFreq(which, which == 0 ? *rec.hpfFreq : *rec.lpfFreq);
-    placeCutSlider(which);
+    // A held slider, its label and the handle stay the operator's.
+    if (!SliderHold::held(which == 0 ? w.lowCutSlider : w.highCutSlider))
+        selectPoint(which == 0 ? Chartview::LowCutPoint : Chartview::HighCutPoint);
+    showCut(which);
 }
 
 void EqSection::refreshCutType(int which)
@@ -556,11 +568,8 @@ void EqSection::refreshBand(int band)
         return;
     selectPoint(band);
     // A held gain slider keeps the operator's gain, in the edit and the chart too.
-    if (!keepHeldGain(band)) {
-        const float g = float(AllData::rawToDb(rec.gain[band]));
-        setBandGainWidgets(band, g);
-        chart->setSelectedGain(g);
-    }
+    if (showGain(band))
+        chart->setSelectedGain(float(AllData::rawToDb(rec.gain[band])));
     setBandFreqText(band, float(rec.freq[band]));
     chart->setSelectedFreq(float(rec.freq[band]));
     const float q = float(rec.q[band]) / 10.0f;

@@ -159,6 +159,9 @@ public:
     // channel of the page on screen. Echo refreshes and the shared chart follow it.
     static bool editsChannel(int channel, const QWidget* page);
 
+    // A reset applies to every band and cut: no slider of the section stays held.
+    void releaseHolds();
+
     static const char* const shelfChosenLook;
     static const char* const shelfUnchosenLook;
 
@@ -171,9 +174,13 @@ private:
     void emitEdited(Field field, int band);
     void selectPoint(int point);
     void placeCutSlider(int which);
-    // A held slider keeps its value in the record; true when held.
-    bool keepHeldGain(int band);
-    bool keepHeldCut(int which);
+    // The record on a band's gain or a cut's slider, as the hold rule allows;
+    // false while held.
+    bool showGain(int band);
+    bool showCut(int which);
+    // What the band's gain slider or the cut's slider shows.
+    float shownGain(int band) const;
+    int shownCutFreq(int which) const;
     void setCutLabel(int which);
     int shelfBand(int shelf) const { return shelf == LowShelfBand ? 0 : 4; }
     qint32* shelfField(int shelf) const { return shelf == LowShelfBand ? rec.lowShelf : rec.highShelf; }

@@ -12,7 +12,7 @@
 #include "copyview.h"
 #include "dlistview.h"
 #include "eqsection.h"
-#include "heldslider.h"
+#include "sliderhold.h"
 #include "prompts.h"
 
 namespace InputEditors {
@@ -169,9 +169,22 @@ InputChannelData& InputPage::rec() const
 
 void InputPage::send(int type, int index)
 {
+    if (type == TypeCompressor || type == TypeGate)
+        keepHeldDynamics(type == TypeGate);
     const QByteArray frame = AllData::buildCommand(type, channel, index, -1);
     const QByteArray check = AllData::getCheck();
     emitWrite(check, frame);
+}
+
+// A block frame carries the held sliders' values: the record may hold an
+// older echo of them.
+void InputPage::keepHeldDynamics(bool gate)
+{
+    InputChannelData& r = rec();
+    qint32* const comp[4] = {&r.compAttack, &r.compRelease, &r.compThreshold, &r.compRatio};
+    qint32* const gat[4] = {&r.gateAttack, &r.gateRelease, &r.gateThreshold, &r.gateHold};
+    for (int i = 0; i < 4; ++i)
+        SliderHold::keepHeld(gate ? gateSlider[i] : compSlider[i], gate ? *gat[i] : *comp[i]);
 }
 
 void InputPage::refreshEq()
@@ -196,27 +209,33 @@ void InputPage::syncCutSliders()
 
 void InputPage::showGain()
 {
-    if (gainSlider) {
-        if (setUnlessHeld(gainSlider, rec().gain))
-            gainLabel->setText(AllData::inputGainText(rec().gain));
-    }
+    if (gainSlider)
+        SliderHold::showField(gainSlider, rec().gain, [this](int v) { gainLabel->setText(AllData::inputGainText(v)); });
 }
 
 void InputPage::showPans()
 {
-    if (setUnlessHeld(panSlider[0], rec().pan))
-        panLabel[0]->setText(AllData::panText(rec().pan));
-    for (int i = 1; i < 3; ++i) {
-        if (setUnlessHeld(panSlider[i], rec().auxPan[i + 1]))
-            panLabel[i]->setText(AllData::panText(rec().auxPan[i + 1]));
-    }
+    showPan(0);
+    showPan(1);
+    showPan(2);
+}
+
+void InputPage::showPan(int which)
+{
+    QLabel* label = panLabel[which];
+    const auto caption = [label](int v) { label->setText(AllData::panText(v)); };
+    if (which == 0)
+        SliderHold::showField(panSlider[0], rec().pan, caption);
+    else
+        SliderHold::showField(panSlider[which], rec().auxPan[which + 1], caption);
 }
 
 void InputPage::showSends()
 {
     for (int i = 0; i < 4; ++i) {
-        if (setUnlessHeld(sendSlider[i], rec().auxSendLevel[i]))
-            AllData::setFaderLabel(sendLabel[i], rec().auxSendLevel[i]);
+        QLabel* label = sendLabel[i];
+        SliderHold::showField(sendSlider[i], rec().auxSendLevel[i],
+                              [label](int v) { AllData::setFaderLabel(label, v); });
     }
 }
 
@@ -235,14 +254,16 @@ void InputPage::showDynamics(bool gate)
         QSlider* s = gate ? gateSlider[i] : compSlider[i];
         if (!s)
             continue;
-        if (setUnlessHeld(s, gate ? *gat[i] : *comp[i]))
-            (gate ? gateLabel[i] : compLabel[i])->setText(gate ? gateText(i, *gat[i]) : AllData::compressorText(i, *comp[i]));
+        QLabel* label = gate ? gateLabel[i] : compLabel[i];
+        SliderHold::showField(s, gate ? *gat[i] : *comp[i], [label, gate, i](int v) {
+            label->setText(gate ? gateText(i, v) : AllData::compressorText(i, v));
+        });
     }
 }
 
 void InputPage::loadShared()
 {
-    releaseSliders(page);
+    SliderHold::releaseAll(page);
     eq->setRecord(EqRecord::of(rec()));
     eq->load();
     if (phantomButton)
@@ -369,10 +390,7 @@ void InputPage::refreshEcho(int code, int index)
         if (index == 0 || index == 1)
             refreshRole(index == 0 ? LowShelfOn : HighShelfOn);
         break;
-    case 16:
-        if (setUnlessHeld(panSlider[0], rec().pan))
-            panLabel[0]->setText(AllData::panText(rec().pan));
-        break;
+    case 16: showPan(0); break;
     case 18:
         if (index == 0 || index == 1)
             refreshRole(index == 0 ? AssignL : AssignR);
@@ -381,10 +399,8 @@ void InputPage::refreshEcho(int code, int index)
     case 21: showTaps(); break;
     case 25: showGain(); break;
     case 43:
-        for (int i = 1; i < 3; ++i) {
-            if (setUnlessHeld(panSlider[i], rec().auxPan[i + 1]))
-                panLabel[i]->setText(AllData::panText(rec().auxPan[i + 1]));
-        }
+        showPan(1);
+        showPan(2);
         break;
     case 58: if (padButton) AllData::setSelectStyle(rec().pad, padButton); break;
     default: break;
@@ -680,20 +696,20 @@ void InputView::setSynchronized(int code, int ch, int index)
             refreshEcho(code, index);
         break;
     case 14:
-        if (setUnlessHeld(ui->horizontalSlider_Delay, r.delay))
-            ui->label_Delay->setText(delayText(r.delay));
+        SliderHold::showField(ui->horizontalSlider_Delay, r.delay,
+                              [this](int v) { ui->label_Delay->setText(delayText(v)); });
         break;
     case 17:
-        if (setUnlessHeld(ui->horizontalSlider_EFF1_VOL_SEND, r.fxSend[0]))
-            AllData::setFaderLabel(ui->label_EFF_VOL_SEND, r.fxSend[0]);
-        if (setUnlessHeld(ui->horizontalSlider_EFF2_VOL_SEND, r.fxSend[1]))
-            AllData::setFaderLabel(ui->label_EFF2_VOL_SEND, r.fxSend[1]);
+        SliderHold::showField(ui->horizontalSlider_EFF1_VOL_SEND, r.fxSend[0],
+                              [this](int v) { AllData::setFaderLabel(ui->label_EFF_VOL_SEND, v); });
+        SliderHold::showField(ui->horizontalSlider_EFF2_VOL_SEND, r.fxSend[1],
+                              [this](int v) { AllData::setFaderLabel(ui->label_EFF2_VOL_SEND, v); });
         break;
     case 22: refreshSwitchButton(IdPhantom); break;
     case 23:
         if (own) {
-            if (setUnlessHeld(ui->horizontalSlider_Feedback, r.feedback))
-                ui->label_FB->setText(AllData::feedbackText(r.feedback));
+            SliderHold::showField(ui->horizontalSlider_Feedback, r.feedback,
+                                  [this](int v) { ui->label_FB->setText(AllData::feedbackText(v)); });
         }
         break;
     case 24: if (own) refreshSwitchButton(IdPhase); break;

@@ -77,6 +77,7 @@ protected:
     InputChannelData& rec() const;
     bool acting() const { return readyFlag && channel >= 0; }
     void send(int type, int index = -1);
+    void keepHeldDynamics(bool gate);
 
     // Loading: EQ section (chart refresh held back) and every shared widget.
     void loadShared();
@@ -109,6 +110,7 @@ private:
     QToolButton* roleButton(Role role) const;
     void showGain();
     void showPans();
+    void showPan(int which);
     void showSends();
     void showTaps();
     void showDynamics(bool gate);

@@ -1,8 +1,8 @@
 #include "m_feedbackdialog.h"
+#include "sliderhold.h"
 #include "ui_m_feedbackdialog.h"
 
 #include "alldata.h"
-#include "heldslider.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -224,6 +224,7 @@ void M_FeedBackDialog::refreshBandTexts(int band)
 
 void M_FeedBackDialog::refreshAll()
 {
+    SliderHold::releaseAll(this);
     loading = true;
     FeedbackUnitData& r = record();
     for (int ch = 0; ch < kInputs; ++ch)
@@ -258,16 +259,20 @@ void M_FeedBackDialog::setSynchronized(int code, int channel, int index)
     switch (DeviceCommand(code)) {
     case DeviceCommand::EqBand:
         if (AllData::indexIn(index, kBands) >= 0) {
-            // A held slider keeps the operator's value, in the record and its
-            // value text too, so the band's next frame carries it.
             QSlider* slider = bandSlider(index);
-            const bool held = SliderHold::held(slider);
-            if (held)
-                storeModeValue(index, r.sliderMode[index], slider->value());
             refreshBandTexts(index);
-            const int v = modeValue(index, r.sliderMode[index]);
-            if (!held && v >= 0)
-                slider->setValue(v);
+            const bool shown = SliderHold::refresh(slider, [this, index, slider] {
+                const bool guard = sliderGuard;
+                sliderGuard = true;
+                refreshBandTexts(index);
+                const int v = modeValue(index, record().sliderMode[index]);
+                if (v >= 0)
+                    slider->setValue(v);
+                sliderGuard = guard;
+            });
+            // Held: the slider's own text stays with it.
+            if (!shown)
+                showModeText(index, r.sliderMode[index], slider->value());
         }
         break;
     case DeviceCommand::BusAssign:

@@ -3,7 +3,7 @@
 
 #include "alldata.h"
 #include "eqsection.h"
-#include "heldslider.h"
+#include "sliderhold.h"
 #include "outputpage.h"
 
 #include <QButtonGroup>
@@ -196,8 +196,8 @@ void MainOutputView::setSynchronized(int code, int channel, int index)
                 common->showDelay(index);
             break;
         case DeviceCommand::Pan:
-            if (setUnlessHeld(ui->horizontalSlider_Pan, common->record().pan))
-                ui->label_PAN->setText(AllData::panText(common->record().pan));
+            SliderHold::showField(ui->horizontalSlider_Pan, common->record().pan,
+                                  [this](int v) { ui->label_PAN->setText(AllData::panText(v)); });
             break;
         default:
             break;

@@ -4,7 +4,7 @@
 #include "chartview.h"
 #include "dlistview.h"
 #include "eqsection.h"
-#include "heldslider.h"
+#include "sliderhold.h"
 #include "pagelooks.h"
 
 #include <QComboBox>
@@ -105,6 +105,10 @@ bool OutputPage::isCurrent() const
 
 void OutputPage::send(int type, int index)
 {
+    // The compressor goes as one block: held sliders carry what the operator sees.
+    if (type == TypeCompressor && loaded())
+        for (QSlider* s : {attack, release, threshold, ratio})
+            SliderHold::keepHeld(s, *compressorField(s));
     const QByteArray data = AllData::buildCommand(type, channel(), index, -1);
     const QByteArray check = AllData::getCheck();
     emit CommunicationWrite(check, data);
@@ -129,8 +133,8 @@ void OutputPage::showDelay(int side)
     if (!loaded())
         return;
     qint32& v = side == 0 ? record().delayL : record().delayR;
-    if (setUnlessHeld(delaySlider[side], v))
-        delayLabel[side]->setText(delayText(v));
+    QLabel* label = delayLabel[side];
+    SliderHold::showField(delaySlider[side], v, [label](int shown) { label->setText(delayText(shown)); });
 }
 
 qint32* OutputPage::compressorField(QSlider* slider) const
@@ -161,8 +165,7 @@ void OutputPage::showCompressor()
         return;
     for (QSlider* s : {attack, release, threshold, ratio}) {
         qint32& v = *compressorField(s);
-        if (setUnlessHeld(s, v))
-            setCompressorLabel(s, v);
+        SliderHold::showField(s, v, [this, s](int shown) { setCompressorLabel(s, shown); });
     }
 }
 
@@ -195,7 +198,7 @@ void OutputPage::refreshSwitchButton(int id)
 void OutputPage::beginLoad(int index)
 {
     *ready = false;
-    releaseSliders(page);
+    SliderHold::releaseAll(page);
     page->setFocus(Qt::OtherFocusReason);
     *outputIndex = index;
     section->setRecord(EqRecord::of(record()));

@@ -1,4 +1,5 @@
 #include "m_selectview.h"
+#include "sliderhold.h"
 #include "ui_m_selectview.h"
 
 #include <QEvent>
@@ -228,13 +229,20 @@ void M_SelectView::send(int type, int channel, int index)
     emit CommunicationWrite(check, frame);
 }
 
+// Strips show the record through the hold rule: an echo never moves a fader
+// or pan the operator holds. Callers clear ready; a show at the end of a hold
+// runs with the slider's signals blocked.
 void M_SelectView::showFader(int c)
 {
-    const qint32* fader = StripWidgets::faderOf(c);
-    if (!fader)
+    if (!StripWidgets::faderOf(c))
         return;
-    faders[c]->setValue(*fader);
-    AllData::setFaderLabel(faderLabels[c], *fader);
+    QSlider* slider = faders[c];
+    QLabel* label = faderLabels[c];
+    SliderHold::refresh(slider, [c, slider, label] {
+        const qint32 v = *StripWidgets::faderOf(c);
+        slider->setValue(v);
+        AllData::setFaderLabel(label, v);
+    });
 }
 
 void M_SelectView::showDca(int c)
@@ -243,21 +251,24 @@ void M_SelectView::showDca(int c)
     if (g < 0)
         return;
     setMuteButtonStyle(dcaMutes[g], AllData::dcaData[g].mute);
-    AllData::setFaderLabel(dcaLabels[g], AllData::dcaData[g].level);
-    dcaFaders[g]->setValue(AllData::dcaData[g].level);
+    QSlider* slider = dcaFaders[g];
+    QLabel* label = dcaLabels[g];
+    SliderHold::refresh(slider, [g, slider, label] {
+        const int v = AllData::dcaData[g].level;
+        AllData::setFaderLabel(label, v);
+        slider->setValue(v);
+    });
 }
 
 void M_SelectView::showPan(int c)
 {
-    int value;
-    if (isInput(c))
-        value = AllData::inputData[c].pan;
-    else if (c == AllData::MainChannel)
-        value = AllData::outputData[c - AllData::FirstOutput].pan;
-    else
+    const qint32* pan = isInput(c) ? &AllData::inputData[c].pan
+        : c == AllData::MainChannel ? &AllData::outputData[c - AllData::FirstOutput].pan
+                                    : nullptr;
+    if (!pan)
         return;
-    pans[c]->setValue(value);
-    panLabels[c]->setText(AllData::panText(value));
+    QLabel* label = panLabels[c];
+    SliderHold::showField(pans[c], *pan, [label](int v) { label->setText(AllData::panText(v)); });
 }
 
 void M_SelectView::toggleInputAssign(int side, int c)
@@ -464,6 +475,7 @@ void M_SelectView::all_Button_allOut_slot(int num)
 
 void M_SelectView::refreshAll()
 {
+    SliderHold::releaseAll(this);
     ready = false;
     for (int c = 0; c < Channels; ++c) {
         setPflButtonStyle(pfls[c], *StripWidgets::pflOf(c));

@@ -1,4 +1,5 @@
 #include "mainview.h"
+#include "sliderhold.h"
 #include "ui_mainview.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 
 #include "alldata.h"
 #include "digitalview.h"
+#include "eqsection.h"
 #include "dlistview.h"
 #include "eff_view.h"
 #include "inputview.h"
@@ -231,14 +233,32 @@ void MainView::showOutputChannel(int channel)
                   ui->toolButton_Mute_Output, ui->horizontalSlider_Output, ui->label_Output_Vol);
 }
 
+void MainView::showFader(int c, QSlider* slider, QLabel* label)
+{
+    const qint32* fader = StripWidgets::faderOf(c);
+    if (!fader)
+        return;
+    SliderHold::refresh(slider, [this, c, slider, label] {
+        const qint32* now = StripWidgets::faderOf(c);
+        // The strip may show another channel by now.
+        if (!now || (slider == ui->horizontalSlider_Input ? currentInput : currentOutput) != c)
+            return;
+        const bool wasReady = ready;
+        ready = false;
+        slider->setValue(*now);
+        AllData::setFaderLabel(label, *now);
+        ready = wasReady;
+    });
+}
+
 void MainView::showStrip(int c, bool raiseEditor, QToolButton* pfl, QToolButton* mute, QSlider* slider,
                          QLabel* label)
 {
     setPflButtonStyle(pfl, *StripWidgets::pflOf(c));
     setMuteButtonStyle(mute, *StripWidgets::muteOf(c));
-    const int fader = *StripWidgets::faderOf(c);
-    slider->setValue(fader);
-    AllData::setFaderLabel(label, fader);
+    // Another channel on the strip: no hold carries over.
+    SliderHold::release(slider);
+    showFader(c, slider, label);
     if (!raiseEditor)
         return;
     QWidget* editor = nullptr;
@@ -441,7 +461,12 @@ void MainView::refreshChannelEq(int channel)
     // be stored into it by the next drag.
     if (channel < 0 || channel != activeChannel())
         return;
-    withEditor(channel, [](auto* e) { e->refreshEq(); });
+    // A reset: no EQ slider of the editor stays held, every band shows it.
+    withEditor(channel, [](auto* e) {
+        for (EqSection* eq : e->template findChildren<EqSection*>())
+            eq->releaseHolds();
+        e->refreshEq();
+    });
 }
 
 void MainView::refreshInputLink()
@@ -474,15 +499,10 @@ void MainView::setSynchronized(int code, int channel, int index)
         return;
     ready = false;
     switch (code) {
-    case 1: {
-        const int in = *StripWidgets::faderOf(currentInput);
-        ui->horizontalSlider_Input->setValue(in);
-        AllData::setFaderLabel(ui->label_Input_Vol, in);
-        const int out = *StripWidgets::faderOf(currentOutput);
-        ui->horizontalSlider_Output->setValue(out);
-        AllData::setFaderLabel(ui->label_Output_Vol, out);
+    case 1:
+        showFader(currentInput, ui->horizontalSlider_Input, ui->label_Input_Vol);
+        showFader(currentOutput, ui->horizontalSlider_Output, ui->label_Output_Vol);
         break;
-    }
     case 2:
         setMuteButtonStyle(ui->toolButton_Mute_Input, *StripWidgets::muteOf(currentInput));
         setMuteButtonStyle(ui->toolButton_Mute_Output, *StripWidgets::muteOf(currentOutput));

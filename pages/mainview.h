@@ -94,6 +94,7 @@ private:
     void showInputChannel(int channel);
     void showOutputChannel(int channel);
     // Redraws a strip from channel c's record and, if asked, loads and raises its editor.
+    void showFader(int c, QSlider* slider, QLabel* label);
     void showStrip(int c, bool raiseEditor, QToolButton* pfl, QToolButton* mute, QSlider* slider, QLabel* label);
     void setChannelTitle(int channel);
     void setAuxTitle(int channel);

@@ -24,7 +24,7 @@
 #include "alldata.h"
 #include "ddoublespinbox.h"
 #include "editorfixture.h"
-#include "heldslider.h"
+#include "echoedslider.h"
 #include "eff_view.h"
 #include "eqsection.h"
 #include "loadfxmode.h"

@@ -20,7 +20,7 @@
 #include "copyview.h"
 #include "ddoublespinbox.h"
 #include "editorfixture.h"
-#include "heldslider.h"
+#include "echoedslider.h"
 #include "eqsection.h"
 #include "promptrecorder.h"
 #include "widgetsnapshot.h"

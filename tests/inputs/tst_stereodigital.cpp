@@ -15,7 +15,7 @@
 
 #include "alldata.h"
 #include "editorfixture.h"
-#include "heldslider.h"
+#include "echoedslider.h"
 #include "eqsection.h"
 #include "promptrecorder.h"
 #include "widgetsnapshot.h"

@@ -2,7 +2,7 @@
 // the slider modes, the value texts and looks, the console's echoes.
 
 #include "framespy.h"
-#include "heldslider.h"
+#include "echoedslider.h"
 
 #include "alldata.h"
 #include "m_feedbackdialog.h"
@@ -302,27 +302,32 @@ void OutputsFeedback::heldSliderKeepsOperatorValue()
     const QString shown = modeButton->text();
     spy->clear();
 
-    // A late echo of the older value while held: the slider and its text stay.
+    // A late echo of the older value while held: the slider and its text stay,
+    // the record has the console's word.
     field() = base + 5;
     dialog->setSynchronized(9, 35, band);
     QCOMPARE(s->value(), base + 9);
     QCOMPARE(modeButton->text(), shown);
     QCOMPARE(spy->count(), 0);
-    QCOMPARE(field(), base + 9);
+    QCOMPARE(field(), base + 5);
 
     s->setSliderPosition(base + 10);
     s->setSliderDown(false);
     QCOMPARE(field(), base + 10);
     QCOMPARE(spy->payloads, QList<QByteArray>{frame()});
 
-    // Let go, it follows the console again.
+    // Let go, it is held a moment longer, then follows the console, sending nothing.
     field() = base + 12;
     dialog->setSynchronized(9, 35, band);
+    QCOMPARE(s->value(), base + 10);
+    QVERIFY(holdEnds(s));
     QCOMPARE(s->value(), base + 12);
+    QVERIFY(modeButton->text() != shown);
     QCOMPARE(spy->count(), 1);
 
     // A wheel notch and a key step hold it a moment: the late echo of the
-    // first step moves neither the slider nor the record.
+    // first step moves the record, not the slider; the next notch counts from
+    // what the operator sees.
     spy->clear();
     wheelNotch(s);
     QTest::keyClick(s, Qt::Key_Up);
@@ -330,13 +335,15 @@ void OutputsFeedback::heldSliderKeepsOperatorValue()
     field() = base + 13;
     dialog->setSynchronized(9, 35, band);
     QCOMPARE(s->value(), base + 14);
-    QCOMPARE(field(), base + 14);
+    QCOMPARE(field(), base + 13);
     wheelNotch(s);
     QCOMPARE(spy->payloads.last(), frame());
     QCOMPARE(field(), base + 15);
     QCOMPARE(spy->count(), 3);
-    QTRY_VERIFY_WITH_TIMEOUT((field() = base + 14, dialog->setSynchronized(9, 35, band), s->value() == base + 14),
-                             10000);
+    field() = base + 14;
+    dialog->setSynchronized(9, 35, band);
+    QVERIFY(holdEnds(s));
+    QCOMPARE(s->value(), base + 14);
     QCOMPARE(spy->count(), 3);
 }
 

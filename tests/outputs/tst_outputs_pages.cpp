@@ -4,7 +4,7 @@
 
 #include "editorfixture.h"
 #include "typedtenth.h"
-#include "heldslider.h"
+#include "echoedslider.h"
 #include "widgetsnapshot.h"
 
 #include "alldata.h"
@@ -761,8 +761,8 @@ template <class Editor> void heldSliderRow()
     QCOMPARE(f.payloads(), Bytes{});
     QCOMPARE(s->value(), 9);
     QCOMPARE(l->text(), shown);
-    // The record keeps what the slider shows, for frames carrying the whole block.
-    QCOMPARE(field(out(channel)), 9);
+    // The record has the console's word.
+    QCOMPARE(field(out(channel)), 5);
 
     // The operator's next value goes out as it is.
     s->setSliderPosition(10);
@@ -770,10 +770,15 @@ template <class Editor> void heldSliderRow()
     QCOMPARE(f.takePayloads(), Bytes{frame(10)});
     QCOMPARE(field(out(channel)), 10);
 
-    // Let go, the slider follows the console again and sends nothing.
+    // Let go, it is held a moment longer; then it shows the console's word,
+    // its caption too, and sends nothing.
     field(out(channel)) = 12;
     f.echo(code, channel, index);
+    QCOMPARE(s->value(), 10);
+    const QString at10 = l->text();
+    QVERIFY(holdEnds(s));
     QCOMPARE(s->value(), 12);
+    QVERIFY(l->text() != at10);
     QCOMPARE(f.payloads(), Bytes{});
 
     checkSteppedSlider(f, s, out(channel), code, channel, index);
