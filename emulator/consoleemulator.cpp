@@ -57,6 +57,7 @@ QString ConsoleEmulator::usage()
         "  --seed N             seed of the random changes (default 1)\n"
         "  --random-state SEED  start from random records instead of the factory state\n"
         "  --no-echo            do not echo applied parameter commands\n"
+        "  --echo-delay MS      answer the PC's frames MS ms late (echoes included), in order\n"
         "  --no-mp3             report that no MP3 player is present\n"
         "\n"
         "Faults:\n"
@@ -145,6 +146,10 @@ bool ConsoleEmulator::parseArguments(const QStringList& args, Options* o, QStrin
             if (!number(0, 600000))
                 return fail(QStringLiteral("--random-echo needs milliseconds"));
             o->randomEchoMs = n;
+        } else if (a == QLatin1String("--echo-delay")) {
+            if (!number(0, 600000))
+                return fail(QStringLiteral("--echo-delay needs milliseconds"));
+            o->echoDelayMs = n;
         } else if (a == QLatin1String("--seed")) {
             if (!number(0, 0x7fffffff))
                 return fail(QStringLiteral("--seed needs a number"));
@@ -346,6 +351,7 @@ void ConsoleEmulator::onSerialError(QSerialPort::SerialPortError error)
 
 void ConsoleEmulator::endSession()
 {
+    ++session;
     held.clear();
     wire.detach();
     console.endSession();
@@ -355,11 +361,20 @@ void ConsoleEmulator::endSession()
 void ConsoleEmulator::onReceived(const QByteArray& payload)
 {
     const QList<QByteArray> replies = console.handle(payload);
-    if (holding)
+    if (holding) {
         held += replies;
-    else
+    } else if (opts.echoDelayMs > 0 && !replies.isEmpty()) {
+        const int made = session;
+        QTimer::singleShot(opts.echoDelayMs, this, [this, replies, made] {
+            if (made != session)
+                return;
+            for (const QByteArray& r : replies)
+                wire.send(r);
+        });
+    } else {
         for (const QByteArray& r : replies)
             wire.send(r);
+    }
     updateStatusTimer();
 }
 

@@ -33,6 +33,7 @@ public:
         QString serialPath;
         int statusMs = 200;        // status report period once polled; 0 none
         int randomEchoMs = 0;      // random console-side change period; 0 none
+        int echoDelayMs = 0;       // the answers to the PC's frames go out this late, in order
         bool randomState = false;
         quint32 stateSeed = 0;
         quint32 echoSeed = 1;
@@ -90,6 +91,8 @@ private:
     // While holding, the answers to the PC's frames wait here, in order.
     bool holding = false;
     QList<QByteArray> held;
+    // Answers sent late belong to the session they were made in.
+    int session = 0;
 };
 
 #endif // CONSOLEEMULATOR_H

@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <cstddef>
+
 #include <functional>
 
 #include "alldata.h"
@@ -186,6 +188,8 @@ private slots:
     void cutSliderStepsSurviveEchoes();
     void heldSliderKeepsOperatorValue_data();
     void heldSliderKeepsOperatorValue();
+    void blockFrameCarriesHeldSlider_data();
+    void blockFrameCarriesHeldSlider();
     void sectionNavigation();
     void retranslateSetsCaptions();
     void copyButtonRunsTheDialog();
@@ -978,6 +982,66 @@ void TestInputView::heldSliderKeepsOperatorValue()
     Fixture f;
     prepare(f);
     checkHeldSlider(f, qPrintable(slider), AllData::inputData[2], code, 2, index);
+}
+
+// A block frame sent while one of its sliders is held carries that slider's
+// value, whatever older echo the record holds; the record keeps the console's
+// word until then.
+void TestInputView::blockFrameCarriesHeldSlider_data()
+{
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<int>("code");  // the block's echo
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("moved"); // a slider or edit of the same block
+    QTest::addColumn<int>("offset");    // the held field in InputChannelData
+    QTest::newRow("compressor") << "horizontalSlider_Start_time" << 11 << 0 << "horizontalSlider_Limiter"
+                                << int(offsetof(InputChannelData, compAttack));
+    QTest::newRow("gate") << "horizontalSlider_Hold" << 13 << 0 << "horizontalSlider_Limiter_Gate"
+                          << int(offsetof(InputChannelData, gateHold));
+    QTest::newRow("EQ band") << "horizontalSlider_DB2" << 9 << 1 << "lineEdit_EQ_Freq2"
+                             << int(offsetof(InputChannelData, eqGain) + sizeof(qint32));
+}
+
+void TestInputView::blockFrameCarriesHeldSlider()
+{
+    QFETCH(QString, held);
+    QFETCH(int, code);
+    QFETCH(int, index);
+    QFETCH(QString, moved);
+    QFETCH(int, offset);
+    Fixture f;
+    prepare(f);
+    InputChannelData& r = AllData::inputData[2];
+    auto field = [&r, offset]() -> qint32& { return *reinterpret_cast<qint32*>(reinterpret_cast<char*>(&r) + offset); };
+    QSlider* s = f.widget<QSlider>(qPrintable(held));
+    QVERIFY(s);
+    const int older = field();
+    s->setSliderDown(true);
+    s->setSliderPosition(older == s->maximum() ? older - 3 : older + 3);
+    const int shown = s->value();
+    s->setSliderDown(false);
+    // The console's late echo of the older value: the record takes it.
+    field() = older;
+    f.echo(code, 2, index);
+    QCOMPARE(s->value(), shown);
+    QCOMPARE(field(), older);
+    f.clear();
+    if (auto* edit = qobject_cast<QLineEdit*>(f.editor->findChild<QWidget*>(moved))) {
+        edit->setText(QStringLiteral("1234"));
+        emit edit->editingFinished();
+    } else {
+        QSlider* other = f.widget<QSlider>(qPrintable(moved));
+        QVERIFY(other);
+        other->setValue(other->value() == other->maximum() ? other->value() - 1 : other->value() + 1);
+    }
+    const QList<QByteArray> sent = f.takePayloads();
+    QVERIFY(!sent.isEmpty());
+    // What a frame of the block with the held value reads.
+    const InputChannelData saved = r;
+    field() = shown;
+    const QByteArray frame = AllData::buildCommand(code == 9 ? 4 : code == 11 ? 8 : 6, 2, index == 0 ? -1 : index, -1);
+    r = saved;
+    QCOMPARE(sent.last(), frame.mid(Wire::PayloadOffset, frame.size() - Wire::PayloadOffset - 1));
 }
 
 void TestInputView::sectionNavigation()

@@ -1,0 +1,484 @@
+// Every family of sliders in the real window against a console emulator that
+// answers each frame 80 ms late: the operator's wheel and key steps all count;
+// a change made on the console while the operator holds a slider reaches the
+// record at once and the slider and its caption once the hold is over, and no
+// later frame of the same block puts the old value back; an EQ reset right
+// after a band step resets every band; a channel loaded within the hold
+// follows its echoes at once. The console's records agree after each row.
+
+#include "e2esupport.h"
+#include "testtime.h"
+#include "../effects/fxtestsupport.h"
+
+#include "alldata.h"
+#include "mainview.h"
+#include "mainwindow.h"
+#include "m_selectview.h"
+#include "sliderhold.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QLoggingCategory>
+#include <QMenuBar>
+#include <QSlider>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// One family: where its slider is, the record field it shows and the frame the
+// editor sends for it (AllData::buildCommand's type, channel and index).
+struct Family
+{
+    int channel = 0;      // what is opened: an editor's channel, a DCA group, or -1 the overview
+    int other = -1;       // another channel the same slider shows, loaded within the hold
+    std::function<QSlider*(MainWindow*, int channel)> slider;
+    std::function<int(int channel)> get;
+    std::function<void(int channel, int v)> set;
+    int type = 0;
+    int index = -1;
+    std::function<int(int channel)> frameChannel = [](int c) { return c; };
+    QString sibling;      // another slider of the same block frame
+};
+
+using FamilyFn = std::function<Family()>;
+
+// The editor of a channel or a DCA group's dialog, as a click on its strip opens it.
+void enter(MainWindow* w, int channel)
+{
+    QMetaObject::invokeMethod(w, "enterInterface", Q_ARG(int, channel));
+    QTest::qWait(0);
+}
+
+QSlider* visibleSlider(QWidget* root, const QString& name)
+{
+    for (QSlider* s : root->findChildren<QSlider*>(name))
+        if (s->isVisible())
+            return s;
+    return nullptr;
+}
+
+// An editor's slider on the workspace.
+std::function<QSlider*(MainWindow*, int)> editorSlider(const QString& name)
+{
+    return [name](MainWindow* w, int ch) {
+        enter(w, ch);
+        return visibleSlider(w->workspace(), name);
+    };
+}
+
+std::function<QSlider*(MainWindow*, int)> overviewSlider(QSlider* (M_SelectView::*which)(int) const)
+{
+    return [which](MainWindow* w, int ch) {
+        if (auto* home = w->findChild<QAbstractButton*>(QStringLiteral("pushButton_home")))
+            home->click();
+        M_SelectView* overview = w->findChild<M_SelectView*>();
+        return overview && overview->isVisible() ? (overview->*which)(ch) : nullptr;
+    };
+}
+
+template <class T> std::function<int(int)> getter(std::function<T&(int)> f)
+{
+    return [f](int c) { return int(f(c)); };
+}
+
+template <class T> std::function<void(int, int)> setter(std::function<T&(int)> f)
+{
+    return [f](int c, int v) { f(c) = T(v); };
+}
+
+template <class T> Family family(int channel, std::function<T&(int)> field, int type, int index)
+{
+    Family f;
+    f.channel = channel;
+    f.get = getter<T>(field);
+    f.set = setter<T>(field);
+    f.type = type;
+    f.index = index;
+    return f;
+}
+
+// The texts on screen around a slider: labels, buttons and edits.
+QMap<QObject*, QString> texts(QWidget* root)
+{
+    QMap<QObject*, QString> m;
+    for (QLabel* l : root->findChildren<QLabel*>())
+        if (l->isVisible())
+            m.insert(l, l->text());
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>())
+        if (b->isVisible())
+            m.insert(b, b->text());
+    for (QLineEdit* e : root->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            m.insert(e, e->text());
+    return m;
+}
+
+void wheel(QSlider* s, bool up)
+{
+    const QPoint at = s->rect().center();
+    QWheelEvent e(at, s->mapToGlobal(at), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(s, &e);
+}
+
+void key(QSlider* s, bool up)
+{
+    QTest::keyClick(s, s->singleStep() > 0 ? (up ? Qt::Key_Up : Qt::Key_Down) : (up ? Qt::Key_PageUp : Qt::Key_PageDown));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(FamilyFn)
+
+class E2eSliders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void families_data();
+    void stepsAllCount_data() { families_data(); }
+    void stepsAllCount();
+    void consoleChangeDuringHold_data() { families_data(); }
+    void consoleChangeDuringHold();
+    void loadWithinHold_data() { families_data(); }
+    void loadWithinHold();
+    void eqResetAfterBandStep();
+
+private:
+    bool settled(const char* step);
+    // The console changes the family's value on its own panel (no echo of a
+    // frame follows it).
+    bool consoleSets(const Family& f, int channel, int v);
+    QSlider* open(const Family& f, int channel);
+
+    e2e::Rig* rig = nullptr;
+};
+
+void E2eSliders::initTestCase()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    fxtest::quietStyleWarnings();
+    rig = new e2e::Rig;
+    QVERIFY(rig->start({QStringLiteral("--echo-delay"), QStringLiteral("80"), QStringLiteral("--status-ms"),
+                        QStringLiteral("0")}));
+    QVERIFY(rig->connectOnline(30000));
+    QVERIFY(settled("connect"));
+}
+
+void E2eSliders::cleanupTestCase()
+{
+    delete rig;
+    rig = nullptr;
+}
+
+bool E2eSliders::settled(const char* step)
+{
+    if (!e2e::linkDrained() || !e2e::consoleQueueHandled(rig->emulator)) {
+        qWarning("%s: frames or echoes still on their way", step);
+        return false;
+    }
+    QString why;
+    if (!e2e::dumpsAgree(rig->emulator, &why, 8000)) {
+        QStringList last;
+        const QList<QByteArray> frames = rig->tap->framesFromPc();
+        for (int i = qMax(0, frames.size() - 6); i < frames.size(); ++i)
+            last << QString::fromLatin1(frames.at(i).toHex(' '));
+        qWarning("%s: %s; the editor's last frames: %s", step, qPrintable(why), qPrintable(last.join(QStringLiteral(", "))));
+        return false;
+    }
+    return true;
+}
+
+bool E2eSliders::consoleSets(const Family& f, int channel, int v)
+{
+    const int kept = f.get(channel);
+    f.set(channel, v);
+    e2e::WireParser frame;
+    frame.feed(AllData::buildCommand(f.type, f.frameChannel(channel), f.index, -1));
+    f.set(channel, kept);
+    const QList<QByteArray> payloads = frame.frames();
+    return payloads.size() == 1
+        && rig->emulator.command(QStringLiteral("console ") + QString::fromLatin1(payloads.first().toHex()));
+}
+
+QSlider* E2eSliders::open(const Family& f, int channel)
+{
+    QSlider* s = f.slider(rig->window, channel);
+    if (s)
+        s->setFocus(Qt::OtherFocusReason);
+    return s;
+}
+
+void E2eSliders::families_data()
+{
+    QTest::addColumn<FamilyFn>("make");
+    const auto in = [](std::function<qint32&(InputChannelData&)> f) {
+        return std::function<qint32&(int)>([f](int c) -> qint32& { return f(AllData::inputData[c]); });
+    };
+    const auto out = [](std::function<qint32&(OutputChannelData&)> f) {
+        return std::function<qint32&(int)>(
+            [f](int c) -> qint32& { return f(AllData::outputData[c - AllData::FirstOutput]); });
+    };
+    QTest::newRow("CH3 gain") << FamilyFn([in] {
+        Family f = family<qint32>(2, in([](InputChannelData& r) -> qint32& { return r.gain; }), 16, -1);
+        f.other = 4;
+        f.slider = editorSlider(QStringLiteral("horizontalSlider_Gain"));
+        return f;
+    });
+    QTest::newRow("CH3 compressor attack") << FamilyFn([in] {
+        Family f = family<qint32>(2, in([](InputChannelData& r) -> qint32& { return r.compAttack; }), 8, -1);
+        f.other = 4;
+        f.slider = editorSlider(QStringLiteral("horizontalSlider_Start_time"));
+        f.sibling = QStringLiteral("horizontalSlider_Limiter");
+        return f;
+    });
+    QTest::newRow("CH3 EQ band 2") << FamilyFn([in] {
+        Family f = family<qint32>(2, in([](InputChannelData& r) -> qint32& { return r.eqGain[1]; }), 4, 1);
+        f.other = 4;
+        f.slider = editorSlider(QStringLiteral("horizontalSlider_DB2"));
+        return f;
+    });
+    QTest::newRow("ST1 AUX1 send") << FamilyFn([in] {
+        Family f = family<qint32>(13, in([](InputChannelData& r) -> qint32& { return r.auxSendLevel[0]; }), 28, 0);
+        f.other = 14;
+        f.slider = editorSlider(QStringLiteral("horizontalSlider_AUX1_VOL_SEND"));
+        return f;
+    });
+    QTest::newRow("digital pan") << FamilyFn([in] {
+        Family f = family<qint32>(12, in([](InputChannelData& r) -> qint32& { return r.pan; }), 21, -1);
+        f.slider = editorSlider(QStringLiteral("horizontalSlider_Pan"));
+        return f;
+    });
+    QTest::newRow("FX1 AUX1 send") << FamilyFn([] {
+        Family f = family<qint32>(15, std::function<qint32&(int)>([](int c) -> qint32& {
+                                      return AllData::fxData[c - AllData::FirstFx].auxSendLevel[0];
+                                  }),
+                                  28, 0);
+        f.other = 16;
+        f.slider = editorSlider(QStringLiteral("horizontalSlider_AUX1_VOL_SEND"));
+        return f;
+    });
+    QTest::newRow("AUX1 delay") << FamilyFn([out] {
+        Family f = family<qint32>(17, out([](OutputChannelData& r) -> qint32& { return r.delayL; }), 19, 0);
+        f.other = 18;
+        f.slider = editorSlider(QStringLiteral("horizontalSlider_Delay"));
+        return f;
+    });
+    QTest::newRow("MAIN compressor threshold") << FamilyFn([out] {
+        Family f = family<qint32>(21, out([](OutputChannelData& r) -> qint32& { return r.compThreshold; }), 8, -1);
+        f.slider = editorSlider(QStringLiteral("horizontalSlider_Limiter"));
+        f.sibling = QStringLiteral("horizontalSlider_ratio");
+        return f;
+    });
+    QTest::newRow("overview CH3 fader") << FamilyFn([in] {
+        Family f = family<qint32>(2, in([](InputChannelData& r) -> qint32& { return r.fader; }), 3, -1);
+        f.slider = overviewSlider(&M_SelectView::faderSlider);
+        return f;
+    });
+    QTest::newRow("overview CH4 pan") << FamilyFn([in] {
+        Family f = family<qint32>(3, in([](InputChannelData& r) -> qint32& { return r.pan; }), 21, -1);
+        f.slider = overviewSlider(&M_SelectView::panSlider);
+        return f;
+    });
+    QTest::newRow("overview DCA2") << FamilyFn([] {
+        Family f = family<quint8>(38, std::function<quint8&(int)>([](int c) -> quint8& {
+                                      return AllData::dcaData[c - AllData::FirstDca].level;
+                                  }),
+                                  3, -1);
+        f.slider = overviewSlider(&M_SelectView::dcaFaderSlider);
+        return f;
+    });
+    QTest::newRow("workspace input fader") << FamilyFn([in] {
+        Family f = family<qint32>(2, in([](InputChannelData& r) -> qint32& { return r.fader; }), 3, -1);
+        f.other = 4;
+        f.slider = editorSlider(QStringLiteral("horizontalSlider_Input"));
+        return f;
+    });
+    QTest::newRow("workspace output fader") << FamilyFn([out] {
+        Family f = family<qint32>(17, out([](OutputChannelData& r) -> qint32& { return r.fader; }), 3, -1);
+        f.other = 18;
+        f.slider = editorSlider(QStringLiteral("horizontalSlider_Output"));
+        return f;
+    });
+    QTest::newRow("DCA dialog") << FamilyFn([] {
+        Family f = family<quint8>(38, std::function<quint8&(int)>([](int c) -> quint8& {
+                                      return AllData::dcaData[c - AllData::FirstDca].level;
+                                  }),
+                                  3, -1);
+        f.other = 39;
+        f.slider = [](MainWindow* w, int ch) -> QSlider* {
+            enter(w, ch);
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (!top->isVisible() || !top->inherits("DCA"))
+                    continue;
+                // Open already: the operator picks the group in it.
+                const QString group = QStringLiteral("toolButton_DCA%1").arg(ch - AllData::FirstDca + 1);
+                if (auto* b = top->findChild<QToolButton*>(group))
+                    b->click();
+                return top->findChild<QSlider*>(QStringLiteral("horizontalSlider_DCA"));
+            }
+            return nullptr;
+        };
+        return f;
+    });
+    QTest::newRow("feedback band 1") << FamilyFn([] {
+        Family f = family<qint32>(35, std::function<qint32&(int)>([](int c) -> qint32& {
+                                      return AllData::feedbackData[c - AllData::FirstFeedback].gain[0];
+                                  }),
+                                  4, 0);
+        f.slider = [](MainWindow* w, int) -> QSlider* {
+            QAction* a = w->findChild<QAction*>(QStringLiteral("feedbackAction"));
+            if (!a)
+                return nullptr;
+            const QRect entry = w->menuBar()->actionGeometry(a);
+            QTest::mouseClick(w->menuBar(), Qt::LeftButton, Qt::NoModifier, entry.center());
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top->inherits("M_FeedBackDialog"))
+                    return top->findChild<QSlider*>(QStringLiteral("horizontalSlider_DB1"));
+            return nullptr;
+        };
+        return f;
+    });
+}
+
+// 20 wheel notches and 20 key steps 30 ms apart, each one's echo 80 ms late.
+void E2eSliders::stepsAllCount()
+{
+    QFETCH(FamilyFn, make);
+    const Family f = make();
+    QSlider* s = open(f, f.channel);
+    QVERIFY(s);
+    const bool up = s->maximum() - s->value() >= s->value() - s->minimum();
+    const int start = s->value();
+    wheel(s, up);
+    const int perNotch = s->value() - start;
+    QTest::qWait(30);
+    key(s, up);
+    const int perKey = s->value() - start - perNotch;
+    QVERIFY(perNotch != 0 && perKey != 0);
+    const int wanted = start + 20 * perNotch + 20 * perKey;
+    QVERIFY2(wanted >= s->minimum() && wanted <= s->maximum(), "the row's slider has not the range for 40 steps");
+    for (int n = 1; n < 20; ++n) {
+        QTest::qWait(30);
+        wheel(s, up);
+    }
+    for (int n = 1; n < 20; ++n) {
+        QTest::qWait(30);
+        key(s, up);
+    }
+    QCOMPARE(s->value(), wanted);
+    QVERIFY(settled("steps"));
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(s), testtime::ceiling(5000));
+    QCOMPARE(s->value(), wanted);
+    QCOMPARE(f.get(f.channel), wanted);
+    QVERIFY(settled("after the hold"));
+}
+
+// One step, then the console's own change 300 ms later with nothing after it.
+void E2eSliders::consoleChangeDuringHold()
+{
+    QFETCH(FamilyFn, make);
+    const Family f = make();
+    QSlider* s = open(f, f.channel);
+    QVERIFY(s);
+    QVERIFY(settled("opened"));
+    const bool up = s->maximum() - s->value() >= s->value() - s->minimum();
+    // The console goes back to the value before the step: the caption then
+    // reads as it does now.
+    const int before = s->value();
+    const QMap<QObject*, QString> shownBefore = texts(s->window());
+    key(s, up);
+    const int stepped = s->value();
+    QVERIFY(stepped != before);
+    QList<QObject*> captions;
+    const QMap<QObject*, QString> shownStepped = texts(s->window());
+    for (auto it = shownStepped.cbegin(); it != shownStepped.cend(); ++it)
+        if (shownBefore.value(it.key()) != it.value())
+            captions << it.key();
+    QVERIFY2(!captions.isEmpty(), "no caption follows the slider");
+    QTest::qWait(300);
+    QVERIFY(SliderHold::held(s));
+    QVERIFY(consoleSets(f, f.channel, before));
+    QTRY_COMPARE_WITH_TIMEOUT(f.get(f.channel), before, testtime::ceiling(5000));
+    QCOMPARE(s->value(), stepped); // held
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(s), testtime::ceiling(5000));
+    QCOMPARE(s->value(), before);
+    QCOMPARE(f.get(f.channel), before);
+    const QMap<QObject*, QString> shownAfter = texts(s->window());
+    for (QObject* c : captions)
+        QCOMPARE(shownAfter.value(c), shownBefore.value(c));
+    QVERIFY(settled("console change"));
+
+    // A later frame of the same block keeps the console's value.
+    if (!f.sibling.isEmpty()) {
+        QSlider* other = visibleSlider(rig->window->workspace(), f.sibling);
+        QVERIFY(other);
+        other->setFocus(Qt::OtherFocusReason);
+        key(other, other->maximum() - other->value() >= other->value() - other->minimum());
+        QVERIFY(settled("block frame"));
+        QCOMPARE(f.get(f.channel), before);
+        QCOMPARE(s->value(), before);
+    }
+}
+
+// A step on one channel, then another loaded within the hold: its slider is free.
+void E2eSliders::loadWithinHold()
+{
+    QFETCH(FamilyFn, make);
+    const Family f = make();
+    if (f.other < 0)
+        QSKIP("one channel only");
+    QSlider* s = open(f, f.channel);
+    QVERIFY(s);
+    QVERIFY(settled("opened"));
+    key(s, s->maximum() - s->value() >= s->value() - s->minimum());
+    QVERIFY(SliderHold::held(s));
+    QSlider* t = open(f, f.other);
+    QVERIFY(t);
+    QCOMPARE(t->value(), f.get(f.other));
+    const int v = t->value() == t->minimum() ? t->minimum() + t->pageStep() : t->minimum();
+    QVERIFY(consoleSets(f, f.other, v));
+    QTRY_COMPARE_WITH_TIMEOUT(f.get(f.other), v, testtime::ceiling(5000));
+    QCOMPARE(t->value(), v);
+    QVERIFY(settled("other channel"));
+}
+
+// EQ reset 200 ms after a band step: every band at its reset value everywhere.
+void E2eSliders::eqResetAfterBandStep()
+{
+    MainWindow* w = rig->window;
+    enter(w, 2);
+    QSlider* band = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_DB3"));
+    QVERIFY(band);
+    band->setFocus(Qt::OtherFocusReason);
+    key(band, band->value() <= (band->maximum() + band->minimum()) / 2);
+    key(band, band->value() <= (band->maximum() + band->minimum()) / 2);
+    QTest::qWait(200);
+    auto* reset = w->workspace()->findChild<QToolButton*>(QStringLiteral("toolButton_Reset"));
+    QVERIFY(reset && reset->isVisible());
+    reset->click();
+    QVERIFY(settled("reset"));
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(band), testtime::ceiling(5000));
+    int gain[5], freq[5], q[5];
+    AllData::setEqDefaults(gain, freq, q, 5);
+    for (int b = 0; b < 5; ++b) {
+        QSlider* s = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_DB%1").arg(b + 1));
+        QVERIFY(s);
+        QCOMPARE(AllData::inputData[2].eqGain[b], gain[b]);
+        QCOMPARE(s->value(), gain[b]);
+    }
+    QVERIFY(settled("after the hold"));
+}
+
+QTEST_MAIN(E2eSliders)
+#include "tst_e2e_sliders.moc"
