@@ -334,7 +334,7 @@ QFile* AllData::createTextFile(const QString& path, const QString& text)
 int AllData::openRegularFile(const QByteArray& encodedPath)
 {
 #ifdef Q_OS_UNIX
-    const int fd = ::open(encodedPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(encodedPath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct stat st;
