@@ -1,39 +1,80 @@
 #include "iniconfig.h"
 
+#include "alldata.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QSettings>
 #include <QStringList>
 #include <QTranslator>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 QString IniConfig::userFile()
 {
     return QStringLiteral("./translations/user.ini");
 }
 
-// Whether the settings layer can read the file as INI text. It reads a
-// UTF-16 or binary file without reporting an error, as keys that mean
-// nothing, and would write it over on the next store; so a file with NUL
-// bytes counts as unreadable too. A missing file is readable (and empty).
-static bool readableIni(const QString& path)
+// The settings file's bytes, read only when the name is a regular file:
+// opened without waiting for a writer and looked at again after opening, so
+// a named pipe, device or folder never blocks and is never read. A missing
+// file reads as empty. The settings layer reads a UTF-16 or binary file
+// without reporting an error, as keys that mean nothing, and would write it
+// over on the next store; so a file with NUL bytes counts as unreadable too.
+static bool readIniBytes(const QString& path, QByteArray* bytes)
 {
-    QFile file(path);
-    if (!file.exists())
+    bytes->clear();
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
         return true;
+    constexpr qint64 MaxSize = 1 << 20;
+#ifdef Q_OS_UNIX
+    const int fd = AllData::openRegularFile(QFile::encodeName(path));
+    if (fd < 0)
+        return false;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+#else
+    if (!info.isFile())
+        return false;
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    constexpr qint64 MaxSize = 1 << 20;
-    if (file.size() > MaxSize || file.read(MaxSize).contains('\0'))
+#endif
+    *bytes = file.read(MaxSize + 1);
+    if (file.error() != QFileDevice::NoError || bytes->size() > MaxSize || bytes->contains('\0')) {
+        bytes->clear();
         return false;
-    file.close();
-    return QSettings(path, QSettings::IniFormat).status() == QSettings::NoError;
+    }
+    return true;
+}
+
+// A private copy of the settings the settings layer can read and change
+// without touching the name itself.
+static bool copyInto(QTemporaryFile& copy, const QByteArray& bytes)
+{
+    return copy.open() && copy.write(bytes) == bytes.size() && copy.flush();
 }
 
 bool IniConfig::readValue(const QString& path, const QString& key, QString& value)
 {
     value = QString();
-    if (path.isEmpty() || key.isEmpty() || !readableIni(path))
+    QByteArray bytes;
+    if (path.isEmpty() || key.isEmpty() || !readIniBytes(path, &bytes))
         return false;
-    QSettings settings(path, QSettings::IniFormat);
+    QTemporaryFile copy;
+    if (!copyInto(copy, bytes))
+        return false;
+    QSettings settings(copy.fileName(), QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        return false;
     const QVariant stored = settings.value(QStringLiteral("config/") + key);
     // A value with an unquoted comma reads as a list: it is still there.
     if (stored.type() == QVariant::StringList)
@@ -46,13 +87,29 @@ bool IniConfig::readValue(const QString& path, const QString& key, QString& valu
 bool IniConfig::writeValue(const QString& path, const QString& key, const QString& value)
 {
     // Never replace a file that could not be read: what it holds would be lost.
-    if (path.isEmpty() || key.isEmpty() || !readableIni(path))
+    QByteArray bytes;
+    if (path.isEmpty() || key.isEmpty() || !readIniBytes(path, &bytes))
         return false;
-    QSettings settings(path, QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("config"));
-    settings.setValue(key, value);
-    settings.endGroup();
-    return true;
+    QTemporaryFile copy;
+    if (!copyInto(copy, bytes))
+        return false;
+    {
+        QSettings settings(copy.fileName(), QSettings::IniFormat);
+        if (settings.status() != QSettings::NoError)
+            return false;
+        settings.beginGroup(QStringLiteral("config"));
+        settings.setValue(key, value);
+        settings.endGroup();
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            return false;
+    }
+    QFile changed(copy.fileName());
+    if (!changed.open(QIODevice::ReadOnly))
+        return false;
+    QFileInfo(path).dir().mkpath(QStringLiteral("."));
+    // Replaces only a regular file (or makes a new one), through a rename.
+    return AllData::saveFormatFile(path, changed.readAll());
 }
 
 int IniConfig::loadLanguage(QTranslator& translator)

@@ -1065,7 +1065,15 @@ void MainWindow::parseMp3Info(const QByteArray& info)
     timeLabel->setText(text);
     const int length = byteAt(info, nameAt);
     if (nameAt < info.size() && info.size() - nameAt - 1 >= length) {
-        const QString name = QLabel::tr("歌曲:") + QString::fromUtf8(info.mid(nameAt + 1, length)) + QLatin1Char(' ');
+        // Line breaks and other control characters of the console's text show
+        // as blanks, so the one line is elided as a whole.
+        QString song = QString::fromUtf8(info.mid(nameAt + 1, length));
+        for (QChar& c : song) {
+            const QChar::Category kind = c.category();
+            if (kind == QChar::Other_Control || kind == QChar::Separator_Line || kind == QChar::Separator_Paragraph)
+                c = QLatin1Char(' ');
+        }
+        const QString name = QLabel::tr("歌曲:") + song + QLatin1Char(' ');
         // Border and margins take a few pixels of the room.
         const int room = songLabel->maximumWidth() - 2 * songLabel->margin() - 4;
         songLabel->setText(songLabel->fontMetrics().elidedText(name, Qt::ElideRight, room));

@@ -5,6 +5,8 @@
 #include "iniconfig.h"
 
 #include <QEvent>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 
 NetWorkDialog::NetWorkDialog(QWidget* parent)
     : QDialog(parent)
@@ -20,6 +22,9 @@ NetWorkDialog::NetWorkDialog(QWidget* parent)
     ui->label_T_PORT->setMinimumWidth(captionWidth);
     ui->lineEdit_net->setIpText(AllData::netTarget.ip);
     ui->lineEdit_num->setText(AllData::netTarget.port);
+    // Typed, pasted or composed, the port field takes digits only.
+    ui->lineEdit_num->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), ui->lineEdit_num));
 }
 
 NetWorkDialog::~NetWorkDialog()
@@ -38,9 +43,17 @@ void NetWorkDialog::on_buttonBox_clicked(QAbstractButton* button)
 {
     if (ui->buttonBox->buttonRole(button) != QDialogButtonBox::AcceptRole)
         return;
-    AllData::netTarget.ip = ui->lineEdit_net->ipText();
-    AllData::netTarget.port = ui->lineEdit_num->text();
+    // Only a whole dotted quad and a port number are stored; anything else
+    // leaves the earlier value, in the run and in the file.
     const QString path = IniConfig::userFile();
-    IniConfig::writeValue(path, QStringLiteral("IP"), AllData::netTarget.ip);
-    IniConfig::writeValue(path, QStringLiteral("PORT"), AllData::netTarget.port);
+    const QString ip = ui->lineEdit_net->ipText();
+    if (IniConfig::validTarget(ip, QStringLiteral("1"))) {
+        AllData::netTarget.ip = ip;
+        IniConfig::writeValue(path, QStringLiteral("IP"), ip);
+    }
+    const QString port = ui->lineEdit_num->text();
+    if (IniConfig::validTarget(QStringLiteral("0.0.0.0"), port)) {
+        AllData::netTarget.port = port;
+        IniConfig::writeValue(path, QStringLiteral("PORT"), port);
+    }
 }

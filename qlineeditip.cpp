@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 
 namespace {
 
@@ -46,7 +48,7 @@ bool isSeparatorOrBlank(QChar c)
 QLineEditIP::QLineEditIP(QWidget* parent)
     : QLineEdit(parent)
 {
-    setAcceptDrops(false);
+    setAcceptDrops(true);
 }
 
 void QLineEditIP::setIpText(const QString& address)
@@ -56,7 +58,9 @@ void QLineEditIP::setIpText(const QString& address)
 
 QString QLineEditIP::ipText() const
 {
-    return withoutBlanks(text());
+    // A display text out of the octet layout (set from outside) hands out nothing.
+    const QString shown = text();
+    return isLaidOut(shown) ? withoutBlanks(shown) : QString();
 }
 
 QString QLineEditIP::formatIpText(const QString& address) const
@@ -220,6 +224,38 @@ void QLineEditIP::cutSelection()
     deleteSelection();
 }
 
+void QLineEditIP::typeText(const QString& incoming)
+{
+    for (const QChar c : incoming) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            insertDigit(c);
+        } else if (c == kDot || c == kBlank) {
+            const int position = cursorPosition();
+            if (position >= 0)
+                moveCursorForward(text().mid(position), position);
+        }
+    }
+}
+
+void QLineEditIP::inputMethodEvent(QInputMethodEvent* event)
+{
+    // A composition in progress is not shown; what it commits is typed.
+    typeText(event->commitString());
+    event->accept();
+}
+
+void QLineEditIP::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::MiddleButton) {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (clipboard && clipboard->supportsSelection())
+            typeText(clipboard->text(QClipboard::Selection));
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
 void QLineEditIP::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
@@ -230,6 +266,11 @@ void QLineEditIP::contextMenuEvent(QContextMenuEvent* event)
     QAction* copyAction = menu.addAction(tr("&Copy"), this, [this] { copy(); });
     copyAction->setObjectName(QStringLiteral("edit-copy"));
     copyAction->setEnabled(selected);
+    QAction* pasteAction = menu.addAction(tr("&Paste"), this, [this] {
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            typeText(clipboard->text());
+    });
+    pasteAction->setObjectName(QStringLiteral("edit-paste"));
     QAction* remove = menu.addAction(tr("Delete"), this, [this] {
         if (hasSelectedText())
             deleteSelection();
@@ -246,17 +287,28 @@ void QLineEditIP::contextMenuEvent(QContextMenuEvent* event)
 
 void QLineEditIP::dragEnterEvent(QDragEnterEvent* event)
 {
-    event->ignore();
+    if (event->mimeData() && event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void QLineEditIP::dragMoveEvent(QDragMoveEvent* event)
 {
-    event->ignore();
+    if (event->mimeData() && event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void QLineEditIP::dropEvent(QDropEvent* event)
 {
-    event->ignore();
+    if (!event->mimeData() || !event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    typeText(event->mimeData()->text());
+    event->acceptProposedAction();
 }
 
 void QLineEditIP::keyPressEvent(QKeyEvent* event)
@@ -290,9 +342,12 @@ void QLineEditIP::keyPressEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers mods = event->modifiers();
     if (mods == Qt::ShiftModifier || mods == Qt::ControlModifier
         || mods == (Qt::ShiftModifier | Qt::ControlModifier)) {
-        // Pasted text would bypass the octet layout.
-        if (event->matches(QKeySequence::Paste))
+        // Pasted text is typed, as every other way in.
+        if (event->matches(QKeySequence::Paste)) {
+            if (QClipboard* clipboard = QGuiApplication::clipboard())
+                typeText(clipboard->text());
             return;
+        }
         if (event->matches(QKeySequence::Cut)) {
             cutSelection();
             return;

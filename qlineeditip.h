@@ -12,16 +12,20 @@ public:
     explicit QLineEditIP(QWidget* parent = nullptr);
 
     void setIpText(const QString& address);
-    // The display text without blanks, e.g. "192.168.1.1" or "192.168..".
+    // The display text without blanks, e.g. "192.168.1.1" or "192.168.."; empty
+    // for a display text out of the octet layout.
     QString ipText() const;
     // Display text of an address: empty, or four fields of three characters.
     QString formatIpText(const QString& address) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    // Paste, drop and cut would put text the octet layout forbids: drops
-    // are refused, the menu offers no paste, and cut edits octet-wise.
+    // Text from a paste (keys, menu, middle button), an input method or a
+    // drop goes through the rule of typed keys, character by character; cut
+    // edits octet-wise.
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -37,6 +41,9 @@ private:
     void deleteForward();
     void deleteBackward();
     void cutSelection();
+    // Enters text as if each character were typed: digits 0-9 are inserted,
+    // '.' and blanks step on, anything else is dropped.
+    void typeText(const QString& incoming);
     bool isLaidOut(const QString& text) const;
 
     QString editText;

@@ -331,6 +331,24 @@ QFile* AllData::createTextFile(const QString& path, const QString& text)
     return file;
 }
 
+int AllData::openRegularFile(const QByteArray& encodedPath)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(encodedPath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+#else
+    Q_UNUSED(encodedPath);
+    return -1;
+#endif
+}
+
 bool AllData::readFormatFile(const QString& path, int size, QByteArray* bytes)
 {
     bytes->clear();
@@ -341,11 +359,11 @@ bool AllData::readFormatFile(const QString& path, int size, QByteArray* bytes)
 #ifdef Q_OS_UNIX
     // The name may have been replaced since it was looked at: open without
     // waiting for a writer and look at what was opened.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = openRegularFile(QFile::encodeName(path));
     if (fd < 0)
         return false;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != size
+    if (::fstat(fd, &st) != 0 || st.st_size != size
         || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return false;

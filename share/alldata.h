@@ -330,6 +330,11 @@ public:
     // opened (looked at before opening, so a pipe or device never blocks), and
     // at most one byte more is read. False, with bytes emptied, for anything else.
     static bool readFormatFile(const QString& path, int size, QByteArray* bytes);
+    // Opens an encoded file name for reading without waiting for a writer (and
+    // never as the controlling terminal, should the name be a terminal) and
+    // returns the descriptor when what was opened is a regular file; -1 (and
+    // nothing left open) for anything else. Unix only.
+    static int openRegularFile(const QByteArray& encodedPath);
     // Replaces a regular file (or makes a new one) through a temporary file committed at the end;
     // on any failure the earlier file stays as it was and the result is false.
     static bool saveFormatFile(const QString& path, const QByteArray& bytes);

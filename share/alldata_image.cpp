@@ -428,7 +428,7 @@ const AllData::ValueRange kRanges[int(Range::Count)] = {
     {0, 250},     // SendLevel: effect and AUX send sliders
     {0, 200},     // Pan: 100 centre, also the AUX pans
     {20, 20000},  // Freq: cut filters and EQ bands, Hz
-    {0, 9},       // CutType: the chart's cut-filter types
+    {0, 6},       // CutType: the cut-filter combos' seven items (the chart draws 7-9 too)
     {0, 240},     // EqGain: -12 to +12 dB
     {3, 150},     // EqQ: Q 0.3 to 15.0
     {0, 32},      // GateThreshold

@@ -64,7 +64,7 @@ const Field kStateFields[] = {
     {"pan", 309, false, 0, 200},
     {"fader", 324, false, 0, 250},
     {"low cut", 325, true, 20, 20000},
-    {"low-cut type", 327, false, 0, 9},
+    {"low-cut type", 327, false, 0, 6},
     {"high cut", 328, true, 20, 20000},
     {"EQ gain", 332, false, 0, 240},
     {"EQ Q", 337, false, 3, 150},

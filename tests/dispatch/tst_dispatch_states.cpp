@@ -819,6 +819,11 @@ void DispatchStates::songNameAsText_data()
     QTest::newRow("wide image") << QByteArray("<img src=x width=5000 height=10>");
     QTest::newRow("wide table") << QByteArray("<table width=5000><tr><td>x</td></tr></table>");
     QTest::newRow("long plain name") << QByteArray(250, 'W');
+    // Line breaks and other control characters show as blanks, before eliding.
+    QTest::newRow("line break, short") << QByteArray("One\nTwo");
+    QTest::newRow("line break, long") << (QByteArray("First\n") + QByteArray(200, 'W'));
+    QTest::newRow("carriage return and tab") << QByteArray("A\rB\tC\x01D\x7f");
+    QTest::newRow("unicode line separator") << QByteArray("A\xe2\x80\xa8" "B\xc2\x85" "C");
 }
 
 // The console's song name is shown as its characters, and never widens the bar.
@@ -842,7 +847,13 @@ void DispatchStates::songNameAsText()
     QApplication::processEvents();
     QLabel* song = probe.songLabel();
     QCOMPARE(song->textFormat(), Qt::PlainText);
-    const QString full = QStringLiteral("歌曲:") + QString::fromUtf8(name) + QLatin1Char(' ');
+    QString shown = QString::fromUtf8(name);
+    for (QChar& c : shown) {
+        const QChar::Category k = c.category();
+        if (k == QChar::Other_Control || k == QChar::Separator_Line || k == QChar::Separator_Paragraph)
+            c = QLatin1Char(' ');
+    }
+    const QString full = QStringLiteral("歌曲:") + shown + QLatin1Char(' ');
     if (song->fontMetrics().horizontalAdvance(full) <= song->maximumWidth() - 4) {
         QCOMPARE(song->text(), full);
     } else {

@@ -26,6 +26,7 @@
 #include "editorfixture.h"
 #include "echoedslider.h"
 #include "eff_view.h"
+#include "inputview.h"
 #include "eqsection.h"
 #include "loadfxmode.h"
 #include "effectblocks.h"
@@ -979,44 +980,102 @@ void TestEffectsPage::echoUpdatesExactlyItsWidgets()
     QVERIFY(f.payloads().isEmpty());
 }
 
-// The store's ranges, which the imports check, take in every value the page's
-// controls can set.
+// Every range row the imports check equals what its control can show and
+// send: a value inside the row is one the control takes, a value outside it
+// one the control cannot show. One row, one control; the rows without a
+// control of their own on an editor page are listed with theirs.
 void TestEffectsPage::rangesMatchTheForm()
 {
+    using R = AllData::Range;
+    const auto expect = [](R r, int low, int high, const char* control) {
+        const AllData::ValueRange v = AllData::valueRange(r);
+        QVERIFY2(v.min == low && v.max == high,
+                 qPrintable(QStringLiteral("%1: row %2..%3, control %4..%5")
+                                .arg(QLatin1String(control)).arg(v.min).arg(v.max).arg(low).arg(high)));
+    };
+    const auto slider = [&](QWidget* page, R r, const char* name) {
+        QSlider* s = page->findChild<QSlider*>(QLatin1String(name));
+        QVERIFY2(s, name);
+        expect(r, s->minimum(), s->maximum(), name);
+    };
+    const auto combo = [&](QWidget* page, R r, const char* name) {
+        QComboBox* c = page->findChild<QComboBox*>(QLatin1String(name));
+        QVERIFY2(c, name);
+        expect(r, 0, c->count() - 1, name);
+    };
+    QSet<int> tied;
+    const auto tie = [&](R r) { tied.insert(int(r)); };
+
+    {
+        EditorFixture<InputView> in;
+        in.show(0);
+        QWidget* page = in.editor;
+        slider(page, R::InputGain, "horizontalSlider_Gain"); tie(R::InputGain);
+        slider(page, R::Delay, "horizontalSlider_Delay"); tie(R::Delay);
+        slider(page, R::Pan, "horizontalSlider_Pan"); tie(R::Pan);
+        slider(page, R::Pan, "horizontalSlider_Pan_AUX1");
+        slider(page, R::Feedback, "horizontalSlider_Feedback"); tie(R::Feedback);
+        slider(page, R::GateThreshold, "horizontalSlider_Limiter_Gate"); tie(R::GateThreshold);
+        slider(page, R::CompThreshold, "horizontalSlider_Limiter"); tie(R::CompThreshold);
+        slider(page, R::CompRatio, "horizontalSlider_ratio"); tie(R::CompRatio);
+        for (const char* t : { "horizontalSlider_Start_time_Gate", "horizontalSlider_release_Gate", "horizontalSlider_Hold",
+                               "horizontalSlider_Start_time", "horizontalSlider_release" })
+            slider(page, R::Time, t);
+        tie(R::Time);
+        for (const char* send : { "horizontalSlider_EFF1_VOL_SEND", "horizontalSlider_AUX1_VOL_SEND" })
+            slider(page, R::SendLevel, send);
+        combo(page, R::CutType, "comboBox_L");
+        combo(page, R::CutType, "comboBox_H");
+        slider(page, R::EqGain, "horizontalSlider_DB1");
+    }
     Fixture f;
     f.show(15);
-    const auto covers = [](AllData::Range r, int low, int high) {
-        const AllData::ValueRange v = AllData::valueRange(r);
-        return v.min <= low && high <= v.max;
-    };
+    QWidget* page = f.editor;
+    combo(page, R::CutType, "comboBox_L"); tie(R::CutType);
+    combo(page, R::CutType, "comboBox_H");
+    for (int band = 1; band <= 5; ++band) {
+        slider(page, R::EqGain, qPrintable(QStringLiteral("horizontalSlider_DB%1").arg(band)));
+        auto* q = f.widget<DDoubleSpinBox>(qPrintable(QStringLiteral("doubleSpinBox_Q%1").arg(band)));
+        expect(R::EqQ, EqSection::qToRaw(float(q->minimum())), EqSection::qToRaw(float(q->maximum())), "Q spin box");
+    }
+    tie(R::EqGain); tie(R::EqQ);
+    for (const char* send : { "horizontalSlider_AUX1_VOL_SEND", "horizontalSlider_MAIN_VOL_SEND" })
+        slider(page, R::SendLevel, send);
+    tie(R::SendLevel);
+    slider(page, R::Pan, "horizontalSlider_Pan_AUX1");
+    combo(page, AllData::fxTypeRange(EffectBlocks::ReverbDelay), "comboBox_Reverb"); tie(R::ReverbProgram);
+    combo(page, AllData::fxTypeRange(EffectBlocks::ModFx), "comboBox_Mode"); tie(R::ModFxType);
+    expect(AllData::fxParamRange(EffectBlocks::WahWah, EffectBlocks::WahTypeElement), 0, int(EffectBlocks::WahTypes) - 1,
+           "Wah-Wah filter type buttons");
+    tie(R::WahType);
+    expect(AllData::fxParamRange(EffectBlocks::Distortion, EffectBlocks::DistortionTypeElement), 0,
+           int(EffectBlocks::DistortionTypes) - 1, "distortion type buttons");
+    tie(R::DistortionType);
     int count = 0;
     for (const EffectBlocks::Param* p = EffectBlocks::params(&count), *end = p + count; p != end; ++p) {
-        QSlider* slider = f.widget<QSlider>(p->slider);
-        const AllData::Range r = AllData::fxParamRange(p->block, p->element);
-        QVERIFY2(r == AllData::Range::EffectParam, p->slider);
-        QVERIFY2(covers(r, slider->minimum(), slider->maximum()), p->slider);
+        const R r = AllData::fxParamRange(p->block, p->element);
+        if (p->block == EffectBlocks::PitchShift && p->element == 1) {
+            // The one exception: the tone byte's row takes 0..127 as the
+            // others do, because the defaults and the console's dumps carry 0
+            // there; it must at least cover the slider.
+            QSlider* s = f.widget<QSlider>(p->slider);
+            QVERIFY(AllData::valueRange(r).min <= s->minimum() && s->maximum() <= AllData::valueRange(r).max);
+            continue;
+        }
+        slider(page, r, p->slider);
+        tie(r);
     }
-    const AllData::ValueRange type = AllData::valueRange(AllData::fxTypeRange(EffectBlocks::ReverbDelay));
-    QCOMPARE(type.max + 1, f.widget<QComboBox>("comboBox_Reverb")->count());
-    QCOMPARE(AllData::valueRange(AllData::fxTypeRange(EffectBlocks::ModFx)).max + 1,
-             f.widget<QComboBox>("comboBox_Mode")->count());
-    QCOMPARE(AllData::valueRange(AllData::fxParamRange(EffectBlocks::WahWah, EffectBlocks::WahTypeElement)).max + 1,
-             int(EffectBlocks::WahTypes));
-    QCOMPARE(AllData::valueRange(AllData::fxParamRange(EffectBlocks::Distortion, EffectBlocks::DistortionTypeElement)).max
-                 + 1,
-             int(EffectBlocks::DistortionTypes));
-    for (int band = 1; band <= 5; ++band) {
-        QSlider* gain = f.widget<QSlider>(qPrintable(QStringLiteral("horizontalSlider_DB%1").arg(band)));
-        QCOMPARE(AllData::valueRange(AllData::Range::EqGain).min, gain->minimum());
-        QCOMPARE(AllData::valueRange(AllData::Range::EqGain).max, gain->maximum());
-        auto* q = f.widget<DDoubleSpinBox>(qPrintable(QStringLiteral("doubleSpinBox_Q%1").arg(band)));
-        QCOMPARE(AllData::valueRange(AllData::Range::EqQ).min, EqSection::qToRaw(float(q->minimum())));
-        QCOMPARE(AllData::valueRange(AllData::Range::EqQ).max, EqSection::qToRaw(float(q->maximum())));
-    }
-    QVERIFY(f.widget<QComboBox>("comboBox_L")->count() <= AllData::valueRange(AllData::Range::CutType).max + 1);
-    for (const char* send : { "horizontalSlider_AUX1_VOL_SEND", "horizontalSlider_MAIN_VOL_SEND" })
-        QCOMPARE(f.widget<QSlider>(send)->maximum(), AllData::valueRange(AllData::Range::SendLevel).max);
-    QCOMPARE(f.widget<QSlider>("horizontalSlider_Pan_AUX1")->maximum(), AllData::valueRange(AllData::Range::Pan).max);
+    // The rows whose controls are not on an editor page: the switch buttons
+    // (0 off, 127 on, any other value shown as on), the workspace faders
+    // (0..250), the frequency fields and chart handles (20..20000 Hz) and
+    // the preset dialog's buttons (0 none, 20 factory and 20 user modes).
+    expect(R::Switch, 0, 127, "switch buttons"); tie(R::Switch);
+    expect(R::Fader, 0, 250, "horizontalSlider_Input / horizontalSlider_Output"); tie(R::Fader);
+    expect(R::Freq, 20, 20000, "frequency fields"); tie(R::Freq);
+    expect(R::PresetNumber, 0, 40, "preset buttons"); tie(R::PresetNumber);
+    tie(R::Any);
+    for (int r = 0; r < int(R::Count); ++r)
+        QVERIFY2(tied.contains(r), qPrintable(QStringLiteral("range row %1 has no control").arg(r)));
 }
 
 QTEST_MAIN(TestEffectsPage)

@@ -520,8 +520,8 @@ void TestEffectsPresets::importEdgesAccepted()
             file[at] = char(high ? 0x4E : 0x00);
             file[at + 1] = char(high ? 0x20 : 0x14);
         }
-        put(62, 0, 9, high);
-        put(65, 0, 9, high);
+        put(62, 0, 6, high);                 // cut types: the combos' seven items
+        put(65, 0, 6, high);
         put(66, 0, 127, high);
         put(67, 0, 127, high);
         for (int band = 0; band < 5; ++band) {

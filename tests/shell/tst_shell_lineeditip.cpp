@@ -18,6 +18,8 @@ private slots:
     void keys();
     void otherEditPathsKeepLayout_data();
     void otherEditPathsKeepLayout();
+    void everyEntryPathTypes_data();
+    void everyEntryPathTypes();
 };
 
 void TestLineEditIP::format_data()
@@ -127,8 +129,9 @@ void TestLineEditIP::keys_data()
     QTest::newRow("backspace last digit of field") << ip << 15 << -1 << 0 << "BS" << "192 . 168 .     .   1" << 15;
     QTest::newRow("backspace on separator moves") << ip << 6 << -1 << 0 << "BS" << ip << 3;
     QTest::newRow("backspace at 0") << ip << 0 << -1 << 0 << "BS" << ip << 0;
-    QTest::newRow("ctrl+v pastes nothing") << ip << 3 << -1 << 0 << "Ctrl+V" << ip << 3;
-    QTest::newRow("shift+insert pastes nothing") << ip << 3 << -1 << 0 << "Shift+Ins" << ip << 3;
+    // The clipboard holds "5": a paste types it, as the key 5 would.
+    QTest::newRow("ctrl+v types the clipboard") << ip << 3 << -1 << 0 << "Ctrl+V" << "223 . 168 .   1 .   1" << 9;
+    QTest::newRow("shift+insert types the clipboard") << ip << 3 << -1 << 0 << "Shift+Ins" << "223 . 168 .   1 .   1" << 9;
     QTest::newRow("home ignored") << ip << 9 << -1 << 0 << "Home" << ip << 9;
     QTest::newRow("end ignored") << ip << 9 << -1 << 0 << "End" << ip << 9;
     QTest::newRow("letter ignored") << ip << 9 << -1 << 0 << "a" << ip << 9;
@@ -225,6 +228,91 @@ void TestLineEditIP::otherEditPathsKeepLayout()
     QCOMPARE(edit.text(), text);
     QCOMPARE(edit.text(), edit.formatIpText(edit.ipText()));
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+}
+
+// Text from an input method, a paste (keys, menu, middle button) or a drop
+// goes through the rule of typed keys: the field ends as if the text had
+// been typed key by key, always in its octet layout.
+void TestLineEditIP::everyEntryPathTypes_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("incoming");
+
+    const QString evil = QStringLiteral("evil;rm-rf~,999.999.999.999192.168.1.1");
+    for (const char* path : { "input method", "ctrl+v", "shift+ins", "menu paste", "middle button", "drop" }) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, hostile").arg(QLatin1String(path)))) << path << evil;
+        QTest::newRow(qPrintable(QStringLiteral("%1, address").arg(QLatin1String(path)))) << path << "10.0.0.1";
+        QTest::newRow(qPrintable(QStringLiteral("%1, wide digits").arg(QLatin1String(path))))
+            << path << QString::fromUtf8("１٢3");
+    }
+}
+
+void TestLineEditIP::everyEntryPathTypes()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, incoming);
+
+    // What the same text does when typed, character by character.
+    QLineEditIP typed;
+    for (const QChar c : incoming) {
+        if (c.unicode() < 128)
+            QTest::keyClick(&typed, c.toLatin1());
+        else {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(&typed, &press);
+        }
+    }
+    QCOMPARE(typed.text(), typed.formatIpText(typed.ipText()));
+
+    QGuiApplication::clipboard()->setText(incoming);
+    if (QGuiApplication::clipboard()->supportsSelection())
+        QGuiApplication::clipboard()->setText(incoming, QClipboard::Selection);
+    QLineEditIP edit;
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    edit.setFocus();
+    edit.setCursorPosition(0);
+
+    if (path == "input method") {
+        QInputMethodEvent preedit(QStringLiteral("999"), {});
+        QCoreApplication::sendEvent(&edit, &preedit);
+        QInputMethodEvent commit;
+        commit.setCommitString(incoming);
+        QCoreApplication::sendEvent(&edit, &commit);
+    } else if (path == "ctrl+v") {
+        QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    } else if (path == "shift+ins") {
+        QTest::keyClick(&edit, Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (path == "menu paste") {
+        QTimer::singleShot(0, &edit, [&] {
+            QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction* action : menu->actions()) {
+                if (action->isEnabled() && action->text().remove(QLatin1Char('&')).startsWith("Paste", Qt::CaseInsensitive))
+                    action->trigger();
+            }
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), edit.mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(&edit, &event);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    } else if (path == "middle button") {
+        QTest::mouseClick(&edit, Qt::MiddleButton, Qt::NoModifier, QPoint(5, edit.height() / 2));
+    } else {
+        QMimeData mime;
+        mime.setText(incoming);
+        const QPoint at(edit.width() / 2, edit.height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&edit, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&edit, &drop);
+    }
+    QCOMPARE(edit.text(), edit.formatIpText(edit.ipText()));
+    const bool noSelection = path == "middle button" && !QGuiApplication::clipboard()->supportsSelection();
+    QCOMPARE(edit.text(), noSelection ? QString() : typed.text());
+    // Whatever the display text, what the field hands out is its layout's.
+    for (const QChar c : edit.ipText())
+        QVERIFY(c == QLatin1Char('.') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')));
 }
 
 QTEST_MAIN(TestLineEditIP)

@@ -4,6 +4,15 @@
 #include <QtTest>
 #include <QTranslator>
 
+#include <atomic>
+#include <thread>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "alldata.h"
 #include "iniconfig.h"
 #include "mainwindow.h"
@@ -25,6 +34,8 @@ private slots:
     void netTarget();
     void unreadableFileKept_data();
     void unreadableFileKept();
+    void notRegularFileKept_data();
+    void notRegularFileKept();
     void validTarget_data();
     void validTarget();
 };
@@ -188,6 +199,84 @@ void TestSettings::unreadableFileKept()
         QVERIFY2(after.contains("IP=127.0.0.1, 2"), after.constData());
     else
         QCOMPARE(after, ini);
+}
+
+// A settings name that is not a regular file (a named pipe, a folder, a link
+// to a pipe) reads as unreadable at once: nothing waits for a writer, the
+// defaults are used, and the name is neither written into nor replaced.
+void TestSettings::notRegularFileKept_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("folder") << "dir";
+    QTest::newRow("link to a named pipe") << "link";
+}
+
+void TestSettings::notRegularFileKept()
+{
+    QFETCH(QString, kind);
+
+    WorkDir dir{QByteArray()}; // no file
+    const QByteArray path = QFile::encodeName(WorkDir::iniPath());
+    const QByteArray fifo = QFile::encodeName(QDir::current().filePath(QStringLiteral("pipe")));
+    if (kind == QLatin1String("fifo")) {
+        QVERIFY2(::mkfifo(path.constData(), 0600) == 0, qPrintable(QString::fromLocal8Bit(path) + QLatin1Char(' ') + QString::fromLocal8Bit(strerror(errno))));
+    } else if (kind == QLatin1String("dir")) {
+        QVERIFY(QDir().mkpath(WorkDir::iniPath()));
+    } else {
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        QCOMPARE(::symlink(fifo.constData(), path.constData()), 0);
+    }
+    // A reader that waits for a writer is let go after a while, so that a
+    // wait shows as a failure and not as a hung test.
+    std::atomic<bool> done{false};
+    std::thread releaser([&] {
+        for (int i = 0; i < 100 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        while (!done) {
+            for (const QByteArray& name : { path, fifo }) {
+                const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QString value = QStringLiteral("stale");
+    const bool read = IniConfig::readValue(IniConfig::userFile(), QStringLiteral("IP"), value);
+    const bool written = IniConfig::writeValue(IniConfig::userFile(), QStringLiteral("IP"), QStringLiteral("1.2.3.4"));
+    QTranslator translator;
+    const int language = IniConfig::loadLanguage(translator);
+    AllData::netTarget = NetTarget();
+    QString ip, port;
+    {
+        MainWindow window;
+        ip = AllData::netTarget.ip;
+        port = AllData::netTarget.port;
+    }
+    const qint64 elapsed = clock.elapsed();
+    done = true;
+    releaser.join();
+
+    QVERIFY2(elapsed < 4000, qPrintable(QStringLiteral("waited %1 ms").arg(elapsed)));
+    QVERIFY(!read);
+    QCOMPARE(value, QString());
+    QVERIFY(!written);
+    QCOMPARE(language, 0);
+    QVERIFY(!translator.isEmpty()); // the Chinese catalogue
+    QCOMPARE(ip, QStringLiteral("192.168.1.1"));
+    QCOMPARE(port, QStringLiteral("8080"));
+    // The name is what it was: nothing replaced it with a regular file.
+    struct stat st;
+    QCOMPARE(::lstat(path.constData(), &st), 0);
+    if (kind == QLatin1String("fifo"))
+        QVERIFY(S_ISFIFO(st.st_mode));
+    else if (kind == QLatin1String("dir"))
+        QVERIFY(S_ISDIR(st.st_mode));
+    else
+        QVERIFY(S_ISLNK(st.st_mode));
 }
 
 void TestSettings::validTarget_data()

@@ -721,8 +721,17 @@ void TestWindow::networkDialog_data()
     QTest::addColumn<QString>("portAfter");
 
     QTest::newRow("ok stores") << "127.0.0.1" << "9" << " 10 .   0 .   0 .   2" << "9000" << true << "10.0.0.2" << "9000";
-    QTest::newRow("ok stores incomplete") << "127.0.0.1" << "9" << "192 . 168 .     .    " << "x" << true << "192.168.." << "x";
-    QTest::newRow("ok stores empty") << "127.0.0.1" << "9" << "" << "" << true << "" << "";
+    // Only a whole dotted quad and a port number are stored; anything else
+    // leaves the earlier value, in the run and in the file.
+    QTest::newRow("ok keeps earlier for incomplete") << "127.0.0.1" << "9" << "192 . 168 .     .    " << "x" << true
+                                                     << "127.0.0.1" << "9";
+    QTest::newRow("ok keeps earlier for empty") << "127.0.0.1" << "9" << "" << "" << true << "127.0.0.1" << "9";
+    QTest::newRow("ok keeps earlier for text in the fields")
+        << "127.0.0.1" << "9" << "evil;rm-rf~,999.999.999.999192.168.1.1" << "abc99" << true << "127.0.0.1" << "9";
+    QTest::newRow("ok stores the port alone") << "127.0.0.1" << "9" << "192 . 168 .     .    " << "65535" << true
+                                              << "127.0.0.1" << "65535";
+    QTest::newRow("ok refuses port 0") << "127.0.0.1" << "9" << " 10 .   0 .   0 .   2" << "0" << true << "10.0.0.2"
+                                       << "9";
     QTest::newRow("cancel keeps") << "127.0.0.1" << "9" << " 10 .   0 .   0 .   2" << "9000" << false << "127.0.0.1" << "9";
 }
 
@@ -754,6 +763,14 @@ void TestWindow::networkDialog()
     ip->setText(typedIp);
     port->setText(typedPort);
     dialog.show();
+    // Typed into the port field, only digits are taken.
+    {
+        QLineEdit probePort;
+        probePort.setValidator(port->validator());
+        probePort.setMaxLength(port->maxLength());
+        QTest::keyClicks(&probePort, QStringLiteral("abc99"));
+        QCOMPARE(probePort.text(), QStringLiteral("99"));
+    }
     buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
     QCOMPARE(dialog.result(), ok ? int(QDialog::Accepted) : int(QDialog::Rejected));
     QVERIFY(!dialog.isVisible());

@@ -9,6 +9,11 @@
 
 #include "alldata.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 // Answers the captions of the "QLabel" context only, as the English catalogue does.
@@ -43,6 +48,7 @@ class TestStoreHelpers : public QObject
 {
     Q_OBJECT
 private slots:
+    void openRegularNeverTakesATerminal();
     void defaults();
     void eqDefaults_data();
     void eqDefaults();
@@ -285,6 +291,47 @@ void TestStoreHelpers::bringToFront()
     QVERIFY(QTest::qWaitForWindowExposed(&second));
     AllData::bringToFront(&first);
     QTRY_COMPARE(QApplication::activeWindow(), &first);
+}
+
+// The one open of a chosen file or the settings: a name that was swapped for
+// a terminal after it was looked at is opened without becoming the process's
+// controlling terminal, and refused.
+void TestStoreHelpers::openRegularNeverTakesATerminal()
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    QCOMPARE(::grantpt(master), 0);
+    QCOMPARE(::unlockpt(master), 0);
+    const QByteArray slave(::ptsname(master));
+    QTemporaryDir dir;
+    const QByteArray regular = QFile::encodeName(dir.filePath(QStringLiteral("plain.qv")));
+    {
+        QFile f(QFile::decodeName(regular));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("abc");
+    }
+    // A regular file opens; a terminal does not.
+    const int fd = AllData::openRegularFile(regular);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    QCOMPARE(AllData::openRegularFile(slave), -1);
+    // In a new session, which has no controlling terminal, the attempt must
+    // not give it one.
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (::setsid() < 0)
+            ::_exit(2);
+        if (AllData::openRegularFile(slave) >= 0)
+            ::_exit(3);
+        const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY);
+        ::_exit(tty >= 0 ? 1 : 0);
+    }
+    int status = -1;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    ::close(master);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
 }
 
 QTEST_MAIN(TestStoreHelpers)
