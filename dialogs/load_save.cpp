@@ -61,6 +61,7 @@ void Load_Save::retranslate()
 {
     for (int i = 0; i < ModeCount; ++i)
         modeButton(i)->setText(QLabel::tr("模式 %1").arg(i + 1));
+    applyCaptions();
 }
 
 QPushButton* Load_Save::modeButton(int i) const
@@ -181,6 +182,11 @@ void Load_Save::applyMode()
         currentMode = AllData::userMode;
         modeButton(currentMode - 1)->setStyleSheet(QLatin1String(kHighlightSheet));
     }
+    applyCaptions();
+}
+
+void Load_Save::applyCaptions()
+{
     if (dialogMode == LoadMode) {
         setWindowTitle(QLabel::tr("调用"));
         ui->Mode_PC->setText(QLabel::tr("从电脑导入"));

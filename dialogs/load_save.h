@@ -56,6 +56,8 @@ private slots:
 
 private:
     void applyMode();
+    // Title and PC button caption of the direction.
+    void applyCaptions();
     void send(const QByteArray& frame);
     QString chooseFile(bool save);
     void importState();
