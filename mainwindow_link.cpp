@@ -606,6 +606,9 @@ void MainWindow::CommunicationData(QByteArray payload)
         QByteArray dump = payload.mid(3);
         if (payload.size() >= 3 && AllData::parseStateData(dump)) {
             refreshAfterLoad();
+            setLinkModeChecks(AllData::linkMode);
+            if (pageStack->currentWidget() == mainView)
+                mainView->refreshInputLink();
             // The recalled state ends a wait for it (not the connect sequence's).
             if (linkStep == LinkStep::Loading && !initialising) {
                 watchdog->stop();

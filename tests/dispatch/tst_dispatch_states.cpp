@@ -22,6 +22,7 @@
 #include "promptrecorder.h"
 #include "tablesnapshot.h"
 
+#include <QAction>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QDir>
@@ -240,6 +241,8 @@ private slots:
     void busyUntilTheStateIsApplied();
     void busyThroughOtherMessages_data();
     void busyThroughOtherMessages();
+    void linkModeTicksFollowLoads_data();
+    void linkModeTicksFollowLoads();
     void dcaDialogOnWholeReload_data();
     void dcaDialogOnWholeReload();
     void feedbackDialogOnWholeReload_data();
@@ -800,6 +803,39 @@ void DispatchStates::busyThroughOtherMessages()
     QVERIFY(window->isEnabled());
     QVERIFY(dca->isEnabled());
     dca->close();
+}
+
+void DispatchStates::linkModeTicksFollowLoads_data()
+{
+    QTest::addColumn<QByteArray>("head"); // the message that carries the state
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dump, 1/2 to 1/7") << hex("F2 00") << 0 << 1;
+    QTest::newRow("dump, 1/7 to 1/2") << hex("F2 00") << 1 << 0;
+    QTest::newRow("recall, 1/2 to 1/7") << hex("F3 01 07") << 0 << 1;
+    QTest::newRow("recall, 1/7 to 1/2") << hex("F3 01 07") << 1 << 0;
+}
+
+// The link-mode menu ticks the mode of every state the console sends.
+void DispatchStates::linkModeTicksFollowLoads()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(int, before);
+    QFETCH(int, mode);
+    MainWindowProbe probe(window);
+    probe.enter(Step::Online);
+    QAction* half = window->findChild<QAction*>(QStringLiteral("linkMode12Action"));
+    QAction* seventh = window->findChild<QAction*>(QStringLiteral("linkMode17Action"));
+    QVERIFY(half && seventh);
+    QVERIFY(e2e::dispatch(window, hex("FC") + char(before)));
+    QCOMPARE(seventh->isChecked(), before == 1);
+
+    QByteArray state = dump();
+    state[3] = char(mode);
+    QVERIFY(e2e::dispatch(window, head + state));
+    QCOMPARE(AllData::linkMode, mode);
+    QCOMPARE(half->isChecked(), mode == 0);
+    QCOMPARE(seventh->isChecked(), mode == 1);
 }
 
 void DispatchStates::dcaDialogOnWholeReload_data()
