@@ -155,8 +155,14 @@ void Load_Save::exportState()
     const QString path = chooseFile(true);
     if (path.isEmpty() || refusedOffline())
         return;
+    const QByteArray image = AllData::getStateData();
+    // A state the import would refuse is written only on the operator's word.
+    if (!AllData::checkStateData(image)
+        && Prompts::question(boxParent(), AllData::modelName, QLabel::tr("调音台中有本程序无法再导入的数值，仍要保存吗？"),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
     // Written through a temporary file, so a failed export keeps the earlier one.
-    if (!AllData::saveFormatFile(path, AllData::getStateData())) {
+    if (!AllData::saveFormatFile(path, image)) {
         showError(QLabel::tr("数据保存失败!"));
         return;
     }

@@ -584,6 +584,10 @@ void EFF_View::SaveMenu_slot(int num)
     // The image is built from the current channel; make it this page's engine.
     DeviceState::currentChannel = fxIndex + 15;
     const QByteArray image = AllData::getFxFileData();
+    if (image.size() == AllData::FxFileSize && !AllData::checkFxFile(image)
+        && Prompts::question(this, AllData::modelName, labelText("调音台中有本程序无法再导入的数值，仍要保存吗？"),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
     // A failed write leaves an earlier file of that name as it was.
     const bool saved = image.size() == AllData::FxFileSize && AllData::saveFormatFile(path, image);
     if (saved)

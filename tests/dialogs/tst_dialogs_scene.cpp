@@ -131,6 +131,8 @@ private slots:
     void cancelledFileDialog_data();
     void cancelledFileDialog();
     void exportThenImport();
+    void exportOfValuesOutOfRange_data();
+    void exportOfValuesOutOfRange();
     void badImport_data();
     void badImport();
     void failedExport_data();
@@ -361,6 +363,45 @@ void TestScene::cancelledFileDialog()
     QVERIFY(prompts.boxes.isEmpty());
     QVERIFY(log.payloads.isEmpty());
     QCOMPARE(AllData::inputData[0].linkPartner, 1);
+    QVERIFY(!dialog->isVisible());
+}
+
+void TestScene::exportOfValuesOutOfRange_data()
+{
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("declined") << false;
+    QTest::newRow("confirmed") << true;
+}
+
+// A state the import would refuse is written only when the operator confirms it.
+void TestScene::exportOfValuesOutOfRange()
+{
+    QFETCH(bool, confirmed);
+    const QString ask = QStringLiteral("调音台中有本程序无法再导入的数值，仍要保存吗？");
+    PromptRecorder prompts;
+    dialogtest::FrameLog log(dialog);
+    dialogtest::fillTablesInRange();
+    AllData::inputData[2].gain = 200;
+    const QByteArray image = AllData::getStateData();
+    QVERIFY(!AllData::checkStateData(image));
+    const QString path = QDir::current().filePath(QStringLiteral("data/out of range.qv"));
+    QFile::remove(path);
+
+    prompts.fileAnswers << path;
+    prompts.buttonAnswers << (confirmed ? QMessageBox::Yes : QMessageBox::No);
+    dialog->setMode(Load_Save::SaveMode);
+    dialog->show();
+    QTest::mouseClick(dialog->modeButton(100), Qt::LeftButton);
+    QCOMPARE(prompts.texts(), confirmed ? (QStringList{ask, QStringLiteral("数据保存完成!")}) : QStringList{ask});
+    QCOMPARE(prompts.boxes.first().kind, Prompts::Kind::Question);
+    QCOMPARE(prompts.boxes.first().defaultButton, QMessageBox::No);
+    QCOMPARE(QFile::exists(path), confirmed);
+    if (confirmed) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), image);
+    }
+    QVERIFY(log.payloads.isEmpty());
     QVERIFY(!dialog->isVisible());
 }
 

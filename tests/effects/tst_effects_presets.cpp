@@ -110,6 +110,8 @@ private slots:
     void highlightFollowsPreset();
     void storeUserMode();
     void exportImportRoundTrip();
+    void exportOfValuesOutOfRange_data();
+    void exportOfValuesOutOfRange();
     void exportTruncatesAndReportsFailure();
     void importRejects_data();
     void importRejects();
@@ -297,6 +299,37 @@ void TestEffectsPresets::storeUserMode()
     QCOMPARE(prompts.boxes.first().kind, Prompts::Kind::Information);
     QCOMPARE(int(fx(16).presetNumber), 4);
     QCOMPARE(f.widget<QToolButton>("toolButton_Save")->popupMode(), QToolButton::InstantPopup);
+}
+
+void TestEffectsPresets::exportOfValuesOutOfRange_data()
+{
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("declined") << false;
+    QTest::newRow("confirmed") << true;
+}
+
+// A preset the import would refuse is written only when the operator confirms it.
+void TestEffectsPresets::exportOfValuesOutOfRange()
+{
+    QFETCH(bool, confirmed);
+    const QString ask = QStringLiteral("调音台中有本程序无法再导入的数值，仍要保存吗？");
+    Fixture f;
+    fxtest::seedEngine(fx(15), 0);
+    fx(15).wahParams[4] = 9;
+    f.show(15);
+    const QString path = dir.filePath(confirmed ? "kept.fx" : "declined.fx");
+    PromptRecorder prompts;
+    prompts.fileAnswers << path;
+    prompts.buttonAnswers << (confirmed ? QMessageBox::Yes : QMessageBox::No);
+    trigger(f, "导出到电脑");
+    QCOMPARE(prompts.texts(), confirmed ? (QStringList{ask, QStringLiteral("数据保存完成!")}) : QStringList{ask});
+    QCOMPARE(prompts.boxes.first().kind, Prompts::Kind::Question);
+    QCOMPARE(prompts.boxes.first().defaultButton, QMessageBox::No);
+    QCOMPARE(QFile::exists(path), confirmed);
+    if (confirmed)
+        QCOMPARE(readAll(path), AllData::getFxFileData());
+    QVERIFY(!AllData::checkFxFile(AllData::getFxFileData()));
+    QVERIFY(f.frames.isEmpty());
 }
 
 void TestEffectsPresets::exportImportRoundTrip()
