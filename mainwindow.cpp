@@ -628,6 +628,8 @@ Load_Save* MainWindow::scenes()
         connect(sceneDialog, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
                 CommunicationExecute::getInstance(), SLOT(onWrite(QByteArray,QByteArray)));
         connect(sceneDialog, SIGNAL(stateRequested(bool)), this, SLOT(awaitState(bool)));
+        connect(CommunicationExecute::getInstance(), SIGNAL(acknowledged(QByteArray)), sceneDialog,
+                SLOT(frameAcknowledged(QByteArray)));
         sceneDialog->retranslate();
     }
     return sceneDialog;

@@ -53,6 +53,8 @@ void Load_Save::setMode(int mode)
 void Load_Save::setOnline(bool on)
 {
     online = on;
+    if (!on)
+        awaitedStore.clear(); // the link went: its failure is what the operator hears
     if (!on && isVisible())
         close();
 }
@@ -84,13 +86,21 @@ void Load_Save::Mode(int i)
         } else if (dialogMode == LoadMode) {
             importState();
         } else if (i < ModeCount) {
-            send(AllData::buildCommand(43, 243, i + 1));
-            Prompts::about(boxParent(), AllData::modelName, QLabel::tr("保存模式完成！"));
+            awaitedStore = AllData::buildCommand(43, 243, i + 1);
+            send(awaitedStore);
         } else {
             exportState();
         }
     }
     close();
+}
+
+void Load_Save::frameAcknowledged(QByteArray frame)
+{
+    if (awaitedStore.isEmpty() || frame != awaitedStore)
+        return;
+    awaitedStore.clear();
+    Prompts::about(boxParent(), AllData::modelName, QLabel::tr("保存模式完成！"));
 }
 
 // Nothing is done without a console; the operator is told so.

@@ -39,6 +39,11 @@ public:
     // 0..99 the buttons of modes 1..100, 100 the PC button; null otherwise.
     QPushButton* modeButton(int i) const;
 
+public slots:
+    // The link reports a frame acknowledged by the console; a store is told done
+    // only then.
+    void frameAcknowledged(QByteArray frame);
+
 signals:
     void CommunicationWrite(QByteArray check, QByteArray data);
     // A recall (false) or an upload (true) has been sent: the console's state is
@@ -72,6 +77,7 @@ private:
     int dialogMode;
     int currentMode;
     bool online;
+    QByteArray awaitedStore; // the store frame not yet acknowledged
 };
 
 #endif // LOAD_SAVE_H

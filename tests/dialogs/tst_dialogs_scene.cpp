@@ -123,6 +123,7 @@ private slots:
     void form();
     void buttons_data();
     void buttons();
+    void storeNotToldWhenTheLinkGoes();
     void highlight();
     void opensOverMainWindow();
     void captions_data();
@@ -235,6 +236,16 @@ void TestScene::buttons()
     QCOMPARE(log.payloads, payload.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{payload});
     QVERIFY(log.checksMatch);
     QCOMPARE(AllData::userMode, userMode);
+    // Told only once the console has acknowledged the frame; another frame's
+    // acknowledgement, or one after the link went, tells nothing.
+    QVERIFY(prompts.boxes.isEmpty());
+    dialog->frameAcknowledged(AllData::buildCommand(43, 243, 50));
+    QVERIFY(prompts.boxes.isEmpty());
+    for (const QByteArray& frame : log.frames)
+        dialog->frameAcknowledged(frame);
+    QCOMPARE(prompts.texts(), texts);
+    for (const QByteArray& frame : log.frames)
+        dialog->frameAcknowledged(frame);
     QCOMPARE(prompts.texts(), texts);
     for (const Prompts::Box& b : prompts.boxes) {
         QCOMPARE(b.kind, Prompts::Kind::About);
@@ -242,6 +253,21 @@ void TestScene::buttons()
         QCOMPARE(b.parent, main);
     }
     QVERIFY(!dialog->isVisible());
+}
+
+// The link gave up before the store was acknowledged: only its failure is told.
+void TestScene::storeNotToldWhenTheLinkGoes()
+{
+    PromptRecorder prompts;
+    dialogtest::FrameLog log(dialog);
+    dialog->setMode(Load_Save::SaveMode);
+    dialog->show();
+    QTest::mouseClick(dialog->modeButton(6), Qt::LeftButton);
+    QCOMPARE(log.frames.size(), 1);
+    dialog->setOnline(false);
+    dialog->setOnline(true);
+    dialog->frameAcknowledged(log.frames.first());
+    QVERIFY(prompts.boxes.isEmpty());
 }
 
 void TestScene::highlight()
