@@ -1,6 +1,7 @@
 #include "load_save.h"
 #include "ui_load_save.h"
 
+#include "acknotice.h"
 #include "alldata.h"
 #include "prompts.h"
 
@@ -29,6 +30,7 @@ Load_Save::Load_Save(QWidget* parent)
     , dialogMode(LoadMode)
     , currentMode(-1)
     , online(false)
+    , notice(new AckNotice(this))
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -54,7 +56,7 @@ void Load_Save::setOnline(bool on)
 {
     online = on;
     if (!on)
-        awaitedStore.clear(); // the link went: its failure is what the operator hears
+        notice->forget(); // the link went: its failure is what the operator hears
     if (!on && isVisible())
         close();
 }
@@ -86,8 +88,11 @@ void Load_Save::Mode(int i)
         } else if (dialogMode == LoadMode) {
             importState();
         } else if (i < ModeCount) {
-            awaitedStore = AllData::buildCommand(43, 243, i + 1);
-            send(awaitedStore);
+            const QByteArray frame = AllData::buildCommand(43, 243, i + 1);
+            notice->await({frame}, [this] {
+                Prompts::about(boxParent(), AllData::modelName, QLabel::tr("保存模式完成！"));
+            });
+            send(frame);
         } else {
             exportState();
         }
@@ -97,10 +102,7 @@ void Load_Save::Mode(int i)
 
 void Load_Save::frameAcknowledged(QByteArray frame)
 {
-    if (awaitedStore.isEmpty() || frame != awaitedStore)
-        return;
-    awaitedStore.clear();
-    Prompts::about(boxParent(), AllData::modelName, QLabel::tr("保存模式完成！"));
+    notice->acknowledged(frame);
 }
 
 // Nothing is done without a console; the operator is told so.

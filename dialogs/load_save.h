@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QPoint>
 
+class AckNotice;
 class QPushButton;
 
 namespace Ui {
@@ -77,7 +78,7 @@ private:
     int dialogMode;
     int currentMode;
     bool online;
-    QByteArray awaitedStore; // the store frame not yet acknowledged
+    AckNotice* notice; // the stores not yet acknowledged
 };
 
 #endif // LOAD_SAVE_H

@@ -2,6 +2,7 @@
 #include "combowidthfit.h"
 #include "ui_eff_view.h"
 
+#include "acknotice.h"
 #include "alldata.h"
 #include "communicationexecute.h"
 #include "dlistview.h"
@@ -137,11 +138,12 @@ FxChannelData& EFF_View::record() const
     return AllData::fxData[fxIndex];
 }
 
-void EFF_View::send(int type, int index, int value)
+QByteArray EFF_View::send(int type, int index, int value)
 {
     const QByteArray frame = AllData::buildCommand(type, fxIndex + 15, index, value);
     const QByteArray check = AllData::getCheck();
     emit CommunicationWrite(check, frame);
+    return frame;
 }
 
 bool EFF_View::linkOpen()
@@ -571,8 +573,14 @@ void EFF_View::SaveMenu_slot(int num)
     if (!linkOpen() || !isLoaded())
         return;
     if (num <= 40) {
-        send(63, num);
-        Prompts::information(this, AllData::modelName, labelText("成功保存到效果模式%1!").arg(num - 20), QMessageBox::Ok);
+        if (!notice) {
+            notice = new AckNotice(this);
+            notice->followLink();
+        }
+        notice->await({send(63, num)}, [this, num] {
+            Prompts::information(this, AllData::modelName, labelText("成功保存到效果模式%1!").arg(num - 20),
+                                 QMessageBox::Ok);
+        });
         return;
     }
     if (num != SaveToPc)
