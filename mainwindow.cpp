@@ -434,7 +434,8 @@ void MainWindow::interfaceMenu(QAction* action)
 
 void MainWindow::interfaceEnabled(bool enable)
 {
-    if (connected == 1)
+    // While a state is awaited only the state, or a failure, gives the window back.
+    if (connected == 1 && !(enable && linkStep == LinkStep::Loading))
         setEnabled(enable);
 }
 

@@ -737,13 +737,14 @@ void DispatchStates::busyUntilTheStateIsApplied()
 void DispatchStates::busyThroughOtherMessages_data()
 {
     QTest::addColumn<QByteArray>("wait");       // "connect", "recall" or "import"
-    QTest::addColumn<QByteArray>("meanwhile");  // what the console sends before the state
+    QTest::addColumn<QByteArray>("meanwhile");  // what the console sends before the state, or "editor"
     QTest::addColumn<QByteArray>("end");
     const QByteArray part = hex("F2 A0 0F 01 01 7F 10 20 30 01");
     const struct { const char* name; QByteArray payload; } others[] = {
         {"effect section", payloadFor("effect section")},
         {"effect block", part},
         {"dsp ready", hex("F1 00 7F")},
+        {"an editor enables the window", QByteArray("editor")},
     };
     for (const auto& o : others) {
         QTest::newRow(QByteArray("connect, ").append(o.name).constData()) << QByteArray("connect") << o.payload
@@ -781,7 +782,10 @@ void DispatchStates::busyThroughOtherMessages()
     AllData::fxData[0].blockType[0] = 0;
     AllData::fxData[0].wahParams[1] = 0;
 
-    QVERIFY(e2e::dispatch(window, meanwhile));
+    if (meanwhile == "editor")
+        emit window->workspace()->interfaceEnabled(true);
+    else
+        QVERIFY(e2e::dispatch(window, meanwhile));
     QCOMPARE(int(probe.step()), int(Step::Loading));
     QVERIFY(probe.overlayShown());
     QCOMPARE(probe.overlayText(), QString::fromUtf8(kLoading));
