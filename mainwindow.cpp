@@ -434,7 +434,8 @@ void MainWindow::interfaceMenu(QAction* action)
 
 void MainWindow::interfaceEnabled(bool enable)
 {
-    if (connected == 1)
+    // While a state is awaited only the state, or a failure, gives the window back.
+    if (connected == 1 && !(enable && linkStep == LinkStep::Loading))
         setEnabled(enable);
 }
 
@@ -628,6 +629,8 @@ Load_Save* MainWindow::scenes()
         connect(sceneDialog, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
                 CommunicationExecute::getInstance(), SLOT(onWrite(QByteArray,QByteArray)));
         connect(sceneDialog, SIGNAL(stateRequested(bool)), this, SLOT(awaitState(bool)));
+        connect(CommunicationExecute::getInstance(), SIGNAL(acknowledged(QByteArray)), sceneDialog,
+                SLOT(frameAcknowledged(QByteArray)));
         sceneDialog->retranslate();
     }
     return sceneDialog;

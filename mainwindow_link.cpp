@@ -501,7 +501,7 @@ void MainWindow::linkStatus(const QByteArray& p)
     if (s == 0 && v == 127) {
         linkStep = LinkStep::Loading;
         watchdog->start(kDspDumpMs);
-        setEnabled(true);
+        // The dump asked for again is awaited: the window stays as it is until it comes.
         hideBusy();
         showBusy(QLabel::tr("正在初始化数据，请稍等。"));
         sendCommand(-1, 242, 255, 0);
@@ -609,6 +609,9 @@ void MainWindow::CommunicationData(QByteArray payload)
         QByteArray dump = payload.mid(3);
         if (payload.size() >= 3 && AllData::parseStateData(dump)) {
             refreshAfterLoad();
+            setLinkModeChecks(AllData::linkMode);
+            if (pageStack->currentWidget() == mainView)
+                mainView->refreshInputLink();
             // The recalled state ends a wait for it (not the connect sequence's).
             if (linkStep == LinkStep::Loading && !initialising) {
                 watchdog->stop();
@@ -950,11 +953,13 @@ void MainWindow::fxDataBlock(const QByteArray& p)
     } else {
         return;
     }
-    // While a dump loads, the watchdog keeps guarding it.
-    if (linkStep != LinkStep::Loading)
+    // While a state is awaited, the watchdog keeps guarding it and only the state
+    // gives the window back; the block is stored all the same.
+    if (linkStep != LinkStep::Loading) {
         watchdog->stop();
+        setEnabled(true);
+    }
     sendStatusPoll();
-    setEnabled(true);
     if (part == 0) {
         parseFxBlock(ch - AllData::FirstFx, p.mid(4));
     } else {

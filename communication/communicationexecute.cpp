@@ -401,7 +401,9 @@ void CommunicationExecute::parseReceived(const QByteArray& bytes)
             break;
         if (item.kind == FrameParser::Item::Ack) {
             if (!check.isEmpty() && ackFrame(item.id) == check) {
+                const QByteArray done = pending;
                 clearInFlight();
+                emit acknowledged(done);
                 sendNext();
             }
             continue;

@@ -77,6 +77,8 @@ signals:
     void exception_signals(int code);
     // 1 serial open, -1 serial failed, 2 TCP connected, -2 TCP failed.
     void InitStatus(int status);
+    // A queued frame, as it went out, has been acknowledged by the console.
+    void acknowledged(QByteArray frame);
 
 public slots:
     void onWrite(QByteArray data);

@@ -1,6 +1,7 @@
 #include "load_save.h"
 #include "ui_load_save.h"
 
+#include "acknotice.h"
 #include "alldata.h"
 #include "prompts.h"
 
@@ -29,6 +30,7 @@ Load_Save::Load_Save(QWidget* parent)
     , dialogMode(LoadMode)
     , currentMode(-1)
     , online(false)
+    , notice(new AckNotice(this))
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -53,6 +55,8 @@ void Load_Save::setMode(int mode)
 void Load_Save::setOnline(bool on)
 {
     online = on;
+    if (!on)
+        notice->forget(); // the link went: its failure is what the operator hears
     if (!on && isVisible())
         close();
 }
@@ -61,6 +65,7 @@ void Load_Save::retranslate()
 {
     for (int i = 0; i < ModeCount; ++i)
         modeButton(i)->setText(QLabel::tr("模式 %1").arg(i + 1));
+    applyCaptions();
 }
 
 QPushButton* Load_Save::modeButton(int i) const
@@ -83,13 +88,21 @@ void Load_Save::Mode(int i)
         } else if (dialogMode == LoadMode) {
             importState();
         } else if (i < ModeCount) {
-            send(AllData::buildCommand(43, 243, i + 1));
-            Prompts::about(boxParent(), AllData::modelName, QLabel::tr("保存模式完成！"));
+            const QByteArray frame = AllData::buildCommand(43, 243, i + 1);
+            notice->await({frame}, [this] {
+                Prompts::about(boxParent(), AllData::modelName, QLabel::tr("保存模式完成！"));
+            });
+            send(frame);
         } else {
             exportState();
         }
     }
     close();
+}
+
+void Load_Save::frameAcknowledged(QByteArray frame)
+{
+    notice->acknowledged(frame);
 }
 
 // Nothing is done without a console; the operator is told so.
@@ -154,8 +167,14 @@ void Load_Save::exportState()
     const QString path = chooseFile(true);
     if (path.isEmpty() || refusedOffline())
         return;
+    const QByteArray image = AllData::getStateData();
+    // A state the import would refuse is written only on the operator's word.
+    if (!AllData::checkStateData(image)
+        && Prompts::question(boxParent(), AllData::modelName, QLabel::tr("调音台中有本程序无法再导入的数值，仍要保存吗？"),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
     // Written through a temporary file, so a failed export keeps the earlier one.
-    if (!AllData::saveFormatFile(path, AllData::getStateData())) {
+    if (!AllData::saveFormatFile(path, image)) {
         showError(QLabel::tr("数据保存失败!"));
         return;
     }
@@ -181,6 +200,11 @@ void Load_Save::applyMode()
         currentMode = AllData::userMode;
         modeButton(currentMode - 1)->setStyleSheet(QLatin1String(kHighlightSheet));
     }
+    applyCaptions();
+}
+
+void Load_Save::applyCaptions()
+{
     if (dialogMode == LoadMode) {
         setWindowTitle(QLabel::tr("调用"));
         ui->Mode_PC->setText(QLabel::tr("从电脑导入"));

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QPoint>
 
+class AckNotice;
 class QPushButton;
 
 namespace Ui {
@@ -39,6 +40,11 @@ public:
     // 0..99 the buttons of modes 1..100, 100 the PC button; null otherwise.
     QPushButton* modeButton(int i) const;
 
+public slots:
+    // The link reports a frame acknowledged by the console; a store is told done
+    // only then.
+    void frameAcknowledged(QByteArray frame);
+
 signals:
     void CommunicationWrite(QByteArray check, QByteArray data);
     // A recall (false) or an upload (true) has been sent: the console's state is
@@ -56,6 +62,8 @@ private slots:
 
 private:
     void applyMode();
+    // Title and PC button caption of the direction.
+    void applyCaptions();
     void send(const QByteArray& frame);
     QString chooseFile(bool save);
     void importState();
@@ -70,6 +78,7 @@ private:
     int dialogMode;
     int currentMode;
     bool online;
+    AckNotice* notice; // the stores not yet acknowledged
 };
 
 #endif // LOAD_SAVE_H

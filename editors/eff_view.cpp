@@ -2,6 +2,7 @@
 #include "combowidthfit.h"
 #include "ui_eff_view.h"
 
+#include "acknotice.h"
 #include "alldata.h"
 #include "communicationexecute.h"
 #include "dlistview.h"
@@ -137,11 +138,12 @@ FxChannelData& EFF_View::record() const
     return AllData::fxData[fxIndex];
 }
 
-void EFF_View::send(int type, int index, int value)
+QByteArray EFF_View::send(int type, int index, int value)
 {
     const QByteArray frame = AllData::buildCommand(type, fxIndex + 15, index, value);
     const QByteArray check = AllData::getCheck();
     emit CommunicationWrite(check, frame);
+    return frame;
 }
 
 bool EFF_View::linkOpen()
@@ -574,8 +576,14 @@ void EFF_View::SaveMenu_slot(int num)
     if (!linkOpen() || !isLoaded())
         return;
     if (num <= 40) {
-        send(63, num);
-        Prompts::information(this, AllData::modelName, labelText("成功保存到效果模式%1!").arg(num - 20), QMessageBox::Ok);
+        if (!notice) {
+            notice = new AckNotice(this);
+            notice->followLink();
+        }
+        notice->await({send(63, num)}, [this, num] {
+            Prompts::information(this, AllData::modelName, labelText("成功保存到效果模式%1!").arg(num - 20),
+                                 QMessageBox::Ok);
+        });
         return;
     }
     if (num != SaveToPc)
@@ -587,6 +595,10 @@ void EFF_View::SaveMenu_slot(int num)
     // The image is built from the current channel; make it this page's engine.
     DeviceState::currentChannel = fxIndex + 15;
     const QByteArray image = AllData::getFxFileData();
+    if (image.size() == AllData::FxFileSize && !AllData::checkFxFile(image)
+        && Prompts::question(this, AllData::modelName, labelText("调音台中有本程序无法再导入的数值，仍要保存吗？"),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
     // A failed write leaves an earlier file of that name as it was.
     const bool saved = image.size() == AllData::FxFileSize && AllData::saveFormatFile(path, image);
     if (saved)

@@ -12,6 +12,7 @@
 #include "chartview.h"
 #include "sectionstrip.h"
 
+class AckNotice;
 class EqSection;
 namespace EffectBlocks {
 struct Param;
@@ -121,7 +122,8 @@ protected:
 
 private:
     struct FxChannelData& record() const;
-    void send(int type, int index = -1, int value = -1);
+    // Returns the frame sent.
+    QByteArray send(int type, int index = -1, int value = -1);
     bool linkOpen();
     bool chartIsOurs() const;
 
@@ -170,6 +172,7 @@ private:
     EqSection* eq = nullptr;
     QMenu* saveMenuObject = nullptr;
     QSignalMapper* saveMapper = nullptr;
+    AckNotice* notice = nullptr;
     QVector<ParamWidgets> paramWidgets;
     SectionStrip strip;
 };

@@ -1,6 +1,7 @@
 #include "loadfxmode.h"
 #include "ui_loadfxmode.h"
 
+#include "acknotice.h"
 #include "alldata.h"
 #include "effectblocks.h"
 #include "prompts.h"
@@ -22,6 +23,7 @@ const char kHighlight[] =
 LoadFxMode::LoadFxMode(QWidget* parent)
     : QDialog(parent)
     , ui(new Ui::LoadFxMode)
+    , notice(new AckNotice(this))
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -77,11 +79,12 @@ void LoadFxMode::highlightCurrentMode()
     modeButton(n - 1)->setStyleSheet(QLatin1String(kHighlight));
 }
 
-void LoadFxMode::send(int type)
+QByteArray LoadFxMode::send(int type)
 {
     const QByteArray frame = AllData::buildCommand(type, type == 36 ? DeviceState::currentChannel : 242);
     const QByteArray check = AllData::getCheck();
     emit CommunicationWrite(check, frame);
+    return frame;
 }
 
 void LoadFxMode::Mode(int i)
@@ -90,10 +93,10 @@ void LoadFxMode::Mode(int i)
     if (!fx || !modeButton(i))
         return;
     fx->presetNumber = quint8(i + 1);
-    send(36);
+    notice->followLink();
+    notice->await({send(36)}, [] { Prompts::about(nullptr, AllData::modelName, labelText("调用完成!")); });
     emit SetFxIDText();
     shown = false;
-    Prompts::about(nullptr, AllData::modelName, labelText("调用完成!"));
     close();
 }
 
@@ -110,9 +113,10 @@ void LoadFxMode::DownloadFromPC()
         AllData::fxFileData = bytes;
         if (ok && AllData::loadFxFileData(AllData::fxFileData)) {
             emit updateEffData();
-            send(64);
-            send(65);
-            Prompts::about(nullptr, AllData::modelName, labelText("数据调用完成!"));
+            notice->followLink();
+            const QByteArray effects = send(64);
+            notice->await({effects, send(65)},
+                          [] { Prompts::about(nullptr, AllData::modelName, labelText("数据调用完成!")); });
         } else {
             Prompts::information(this, AllData::modelName, labelText("数据错误，请核对数据!"), QMessageBox::Ok);
             AllData::fxFileData.clear();

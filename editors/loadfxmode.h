@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDialog>
 
+class AckNotice;
 class QPushButton;
 
 namespace Ui {
@@ -43,9 +44,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void send(int type);
+    QByteArray send(int type);
 
     Ui::LoadFxMode* ui;
+    AckNotice* notice;
     int currentMode = -1;
     bool shown = false;
 };

@@ -1192,6 +1192,10 @@
         <translation>数据文件无效!</translation>
     </message>
     <message>
+        <source>调音台中有本程序无法再导入的数值，仍要保存吗？</source>
+        <translation>调音台中有本程序无法再导入的数值，仍要保存吗？</translation>
+    </message>
+    <message>
         <source>数据保存失败!</source>
         <translation>数据保存失败!</translation>
     </message>

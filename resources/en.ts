@@ -1192,6 +1192,10 @@
         <translation>Invalid data file!</translation>
     </message>
     <message>
+        <source>调音台中有本程序无法再导入的数值，仍要保存吗？</source>
+        <translation>The console holds values this program cannot import again. Save anyway?</translation>
+    </message>
+    <message>
         <source>数据保存失败!</source>
         <translation>Data could not be saved!</translation>
     </message>

@@ -261,6 +261,46 @@ int exactSection(const QByteArray& data, const QByteArray& marker, int size)
     return data.indexOf(kSectionEnd, from) == from + size ? start : -1;
 }
 
+// True when both bodies hold values in their fields' ranges and fill their layouts.
+bool bodiesInRange(const QByteArray& fxPart, const QByteArray& filterPart)
+{
+    FxChannelData probe;
+    Checker fxOp(fxPart);
+    fxBody(fxOp, probe);
+    Checker filterOp(filterPart);
+    eqBlock(filterOp, probe);
+    return fxOp.ok() && filterOp.ok();
+}
+
+// The bodies of a whole effect file read at the fixed offsets of either section
+// order, the effect section first as written; only when every value in them is in
+// range, since a body may hold bytes that spell a marker.
+bool fixedSections(const QByteArray& data, QByteArray* fxPart, QByteArray* filterPart)
+{
+    if (data.size() != AllData::FxFileSize)
+        return false;
+    const int fxLength = kFxSectionStart.size() + AllData::FxBodySize + kSectionEnd.size();
+    const int filterLength = kFilterSectionStart.size() + AllData::InputEqBlockSize + kSectionEnd.size();
+    const auto section = [&data](int at, const QByteArray& marker, int size, QByteArray* body) {
+        if (data.mid(at, marker.size()) != marker || data.mid(at + marker.size() + size, kSectionEnd.size()) != kSectionEnd)
+            return false;
+        *body = data.mid(at + marker.size(), size);
+        return true;
+    };
+    for (const bool fxFirst : {true, false}) {
+        QByteArray fx;
+        QByteArray filter;
+        if (section(fxFirst ? 0 : filterLength, kFxSectionStart, AllData::FxBodySize, &fx)
+            && section(fxFirst ? fxLength : 0, kFilterSectionStart, AllData::InputEqBlockSize, &filter)
+            && bodiesInRange(fx, filter)) {
+            *fxPart = fx;
+            *filterPart = filter;
+            return true;
+        }
+    }
+    return false;
+}
+
 // The whole-state image, row by row.
 template <class Op> void stateImage(Op& op)
 {
@@ -407,6 +447,10 @@ bool AllData::isFxFile(const QByteArray& data)
 {
     if (data.size() != FxFileSize)
         return false;
+    QByteArray fxPart;
+    QByteArray filterPart;
+    if (fixedSections(data, &fxPart, &filterPart))
+        return true;
     const int fx = exactSection(data, kFxSectionStart, FxBodySize);
     const int filter = exactSection(data, kFilterSectionStart, InputEqBlockSize);
     if (fx < 0 || filter < 0)
@@ -490,6 +534,10 @@ bool AllData::checkFxFile(const QByteArray& data)
         STORE_LOG << "effect file refused: not a whole file of" << data.size() << "bytes";
         return false;
     }
+    QByteArray fxPart;
+    QByteArray filterPart;
+    if (fixedSections(data, &fxPart, &filterPart))
+        return true;
     bool found = false;
     FxChannelData probe;
     Checker fxOp(sectionBody(data, kFxSectionStart, &found));
@@ -510,8 +558,15 @@ bool AllData::loadFxFileData(const QByteArray& data)
     }
     bool hasFx = false;
     bool hasFilter = false;
-    const QByteArray fxPart = sectionBody(data, kFxSectionStart, &hasFx);
-    const QByteArray filterPart = sectionBody(data, kFilterSectionStart, &hasFilter);
+    QByteArray fxPart;
+    QByteArray filterPart;
+    if (fixedSections(data, &fxPart, &filterPart)) {
+        hasFx = hasFilter = true;
+    } else {
+        // Anything but a whole file in range: its sections where their markers first occur.
+        fxPart = sectionBody(data, kFxSectionStart, &hasFx);
+        filterPart = sectionBody(data, kFilterSectionStart, &hasFilter);
+    }
     if (!hasFx || fxPart.size() < FxBodySize || (hasFilter && filterPart.size() < InputEqBlockSize)) {
         STORE_LOG << "effect file refused: sections" << fxPart.size() << filterPart.size();
         return false;

@@ -43,6 +43,7 @@ public:
             connect(dialog, SIGNAL(Synchronized_sign(int,int,int)), this, SLOT(sync(int,int,int)));
     }
     QList<QByteArray> payloads;
+    QList<QByteArray> frames;
     QStringList events; // "frame <hex>" and "sync c,ch,sub" in order
     bool checksMatch = true;
 
@@ -52,6 +53,7 @@ private slots:
         checksMatch = checksMatch && frame.size() > 6 && check.size() == 4 &&
                       check.left(3) == Wire::ackMarker() && check.at(3) == frame.at(6);
         payloads << payloadOf(frame);
+        frames << frame;
         events << QStringLiteral("frame ") + QString::fromLatin1(payloadOf(frame).toHex(' '));
     }
     void sync(int code, int channel, int sub)

@@ -80,7 +80,7 @@ void E2eDialogs::storeAndRecallScene()
     QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("F3 00 07")), 1, testtime::ceiling(5000));
     // The console has taken the store before anything changes on its side.
     QTRY_VERIFY_WITH_TIMEOUT(rig.tap->acknowledged(hex("F3 00 07")), testtime::ceiling(5000));
-    QCOMPARE(prompts.texts(), QStringList{QStringLiteral("保存模式完成！")});
+    QTRY_COMPARE_WITH_TIMEOUT(prompts.texts(), QStringList{QStringLiteral("保存模式完成！")}, testtime::ceiling(5000));
     QCOMPARE(prompts.boxes.first().parent, static_cast<QWidget*>(rig.window));
     const QByteArray stored = AllData::getStateData();
 

@@ -123,6 +123,7 @@ private slots:
     void form();
     void buttons_data();
     void buttons();
+    void storeNotToldWhenTheLinkGoes();
     void highlight();
     void opensOverMainWindow();
     void captions_data();
@@ -131,6 +132,8 @@ private slots:
     void cancelledFileDialog_data();
     void cancelledFileDialog();
     void exportThenImport();
+    void exportOfValuesOutOfRange_data();
+    void exportOfValuesOutOfRange();
     void badImport_data();
     void badImport();
     void failedExport_data();
@@ -233,6 +236,16 @@ void TestScene::buttons()
     QCOMPARE(log.payloads, payload.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{payload});
     QVERIFY(log.checksMatch);
     QCOMPARE(AllData::userMode, userMode);
+    // Told only once the console has acknowledged the frame; another frame's
+    // acknowledgement, or one after the link went, tells nothing.
+    QVERIFY(prompts.boxes.isEmpty());
+    dialog->frameAcknowledged(AllData::buildCommand(43, 243, 50));
+    QVERIFY(prompts.boxes.isEmpty());
+    for (const QByteArray& frame : log.frames)
+        dialog->frameAcknowledged(frame);
+    QCOMPARE(prompts.texts(), texts);
+    for (const QByteArray& frame : log.frames)
+        dialog->frameAcknowledged(frame);
     QCOMPARE(prompts.texts(), texts);
     for (const Prompts::Box& b : prompts.boxes) {
         QCOMPARE(b.kind, Prompts::Kind::About);
@@ -240,6 +253,21 @@ void TestScene::buttons()
         QCOMPARE(b.parent, main);
     }
     QVERIFY(!dialog->isVisible());
+}
+
+// The link gave up before the store was acknowledged: only its failure is told.
+void TestScene::storeNotToldWhenTheLinkGoes()
+{
+    PromptRecorder prompts;
+    dialogtest::FrameLog log(dialog);
+    dialog->setMode(Load_Save::SaveMode);
+    dialog->show();
+    QTest::mouseClick(dialog->modeButton(6), Qt::LeftButton);
+    QCOMPARE(log.frames.size(), 1);
+    dialog->setOnline(false);
+    dialog->setOnline(true);
+    dialog->frameAcknowledged(log.frames.first());
+    QVERIFY(prompts.boxes.isEmpty());
 }
 
 void TestScene::highlight()
@@ -361,6 +389,45 @@ void TestScene::cancelledFileDialog()
     QVERIFY(prompts.boxes.isEmpty());
     QVERIFY(log.payloads.isEmpty());
     QCOMPARE(AllData::inputData[0].linkPartner, 1);
+    QVERIFY(!dialog->isVisible());
+}
+
+void TestScene::exportOfValuesOutOfRange_data()
+{
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("declined") << false;
+    QTest::newRow("confirmed") << true;
+}
+
+// A state the import would refuse is written only when the operator confirms it.
+void TestScene::exportOfValuesOutOfRange()
+{
+    QFETCH(bool, confirmed);
+    const QString ask = QStringLiteral("调音台中有本程序无法再导入的数值，仍要保存吗？");
+    PromptRecorder prompts;
+    dialogtest::FrameLog log(dialog);
+    dialogtest::fillTablesInRange();
+    AllData::inputData[2].gain = 200;
+    const QByteArray image = AllData::getStateData();
+    QVERIFY(!AllData::checkStateData(image));
+    const QString path = QDir::current().filePath(QStringLiteral("data/out of range.qv"));
+    QFile::remove(path);
+
+    prompts.fileAnswers << path;
+    prompts.buttonAnswers << (confirmed ? QMessageBox::Yes : QMessageBox::No);
+    dialog->setMode(Load_Save::SaveMode);
+    dialog->show();
+    QTest::mouseClick(dialog->modeButton(100), Qt::LeftButton);
+    QCOMPARE(prompts.texts(), confirmed ? (QStringList{ask, QStringLiteral("数据保存完成!")}) : QStringList{ask});
+    QCOMPARE(prompts.boxes.first().kind, Prompts::Kind::Question);
+    QCOMPARE(prompts.boxes.first().defaultButton, QMessageBox::No);
+    QCOMPARE(QFile::exists(path), confirmed);
+    if (confirmed) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), image);
+    }
+    QVERIFY(log.payloads.isEmpty());
     QVERIFY(!dialog->isVisible());
 }
 

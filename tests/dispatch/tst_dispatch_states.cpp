@@ -22,6 +22,7 @@
 #include "promptrecorder.h"
 #include "tablesnapshot.h"
 
+#include <QAction>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QDir>
@@ -238,6 +239,10 @@ private slots:
     void sceneDialogWhenTheLinkGoes();
     void busyUntilTheStateIsApplied_data();
     void busyUntilTheStateIsApplied();
+    void busyThroughOtherMessages_data();
+    void busyThroughOtherMessages();
+    void linkModeTicksFollowLoads_data();
+    void linkModeTicksFollowLoads();
     void dcaDialogOnWholeReload_data();
     void dcaDialogOnWholeReload();
     void feedbackDialogOnWholeReload_data();
@@ -727,6 +732,114 @@ void DispatchStates::busyUntilTheStateIsApplied()
     QCOMPARE(probe.heartbeatActive(), to == int(Step::Online));
     QCOMPARE(prompts.texts(), box.isEmpty() ? QStringList() : QStringList{box});
     dca->close();
+}
+
+void DispatchStates::busyThroughOtherMessages_data()
+{
+    QTest::addColumn<QByteArray>("wait");       // "connect", "recall" or "import"
+    QTest::addColumn<QByteArray>("meanwhile");  // what the console sends before the state, or "editor"
+    QTest::addColumn<QByteArray>("end");
+    const QByteArray part = hex("F2 A0 0F 01 01 7F 10 20 30 01");
+    const struct { const char* name; QByteArray payload; } others[] = {
+        {"effect section", payloadFor("effect section")},
+        {"effect block", part},
+        {"dsp ready", hex("F1 00 7F")},
+        {"an editor enables the window", QByteArray("editor")},
+    };
+    for (const auto& o : others) {
+        QTest::newRow(QByteArray("connect, ").append(o.name).constData()) << QByteArray("connect") << o.payload
+                                                                         << QByteArray("dump");
+        QTest::newRow(QByteArray("recall, ").append(o.name).constData()) << QByteArray("recall") << o.payload
+                                                                        << QByteArray("recalled state");
+        QTest::newRow(QByteArray("import, ").append(o.name).constData()) << QByteArray("import") << o.payload
+                                                                        << QByteArray("dump");
+    }
+}
+
+// While a state is awaited nothing but its arrival or a failure gives the window
+// and its dialogs back; what else comes meanwhile is still stored.
+void DispatchStates::busyThroughOtherMessages()
+{
+    QFETCH(QByteArray, wait);
+    QFETCH(QByteArray, meanwhile);
+    QFETCH(QByteArray, end);
+    MainWindowProbe probe(window);
+    probe.enter(Step::Online);
+    DCA* dca = window->dcaGroups();
+    QVERIFY(dca);
+    QVERIFY(QMetaObject::invokeMethod(window, "enterInterface", Q_ARG(int, 37)));
+    QVERIFY(dca->isVisible());
+    PromptRecorder prompts;
+    prompts.fileAnswers << stateFile();
+    if (wait == "connect") {
+        probe.enter(Step::Loading);
+    } else {
+        QVERIFY(e2e::invoke(window, "Actoin_Load"));
+        QTest::mouseClick(window->scenes()->modeButton(wait == "recall" ? 6 : 100), Qt::LeftButton);
+    }
+    QCOMPARE(int(probe.step()), int(Step::Loading));
+    QVERIFY(!window->isEnabled());
+    AllData::fxData[0].blockType[0] = 0;
+    AllData::fxData[0].wahParams[1] = 0;
+
+    if (meanwhile == "editor")
+        emit window->workspace()->interfaceEnabled(true);
+    else
+        QVERIFY(e2e::dispatch(window, meanwhile));
+    QCOMPARE(int(probe.step()), int(Step::Loading));
+    QVERIFY(probe.overlayShown());
+    QCOMPARE(probe.overlayText(), QString::fromUtf8(kLoading));
+    QVERIFY(!window->isEnabled());
+    QVERIFY(!dca->isEnabled());
+    QSignalSpy dcaEdits(dca, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+    QTest::mouseClick(dca->channelButton(3), Qt::LeftButton);
+    QTest::mouseClick(dca->findChild<QToolButton*>(QStringLiteral("toolButton_DCA_Mute")), Qt::LeftButton);
+    QCOMPARE(dcaEdits.count(), 0);
+    QCOMPARE(AllData::dcaData[0].member[3], quint8(0));
+    if (meanwhile.startsWith(hex("F2 A0"))) {
+        QCOMPARE(int(AllData::fxData[0].blockType[0]), 1);
+        QCOMPARE(int(AllData::fxData[0].wahParams[1]), meanwhile.size() == 10 ? 0x10 : 1);
+    }
+
+    QVERIFY(runAction(window, end));
+    QCOMPARE(int(probe.step()), int(Step::Online));
+    QVERIFY(!probe.overlayShown());
+    QVERIFY(window->isEnabled());
+    QVERIFY(dca->isEnabled());
+    dca->close();
+}
+
+void DispatchStates::linkModeTicksFollowLoads_data()
+{
+    QTest::addColumn<QByteArray>("head"); // the message that carries the state
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("dump, 1/2 to 1/7") << hex("F2 00") << 0 << 1;
+    QTest::newRow("dump, 1/7 to 1/2") << hex("F2 00") << 1 << 0;
+    QTest::newRow("recall, 1/2 to 1/7") << hex("F3 01 07") << 0 << 1;
+    QTest::newRow("recall, 1/7 to 1/2") << hex("F3 01 07") << 1 << 0;
+}
+
+// The link-mode menu ticks the mode of every state the console sends.
+void DispatchStates::linkModeTicksFollowLoads()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(int, before);
+    QFETCH(int, mode);
+    MainWindowProbe probe(window);
+    probe.enter(Step::Online);
+    QAction* half = window->findChild<QAction*>(QStringLiteral("linkMode12Action"));
+    QAction* seventh = window->findChild<QAction*>(QStringLiteral("linkMode17Action"));
+    QVERIFY(half && seventh);
+    QVERIFY(e2e::dispatch(window, hex("FC") + char(before)));
+    QCOMPARE(seventh->isChecked(), before == 1);
+
+    QByteArray state = dump();
+    state[3] = char(mode);
+    QVERIFY(e2e::dispatch(window, head + state));
+    QCOMPARE(AllData::linkMode, mode);
+    QCOMPARE(half->isChecked(), mode == 0);
+    QCOMPARE(seventh->isChecked(), mode == 1);
 }
 
 void DispatchStates::dcaDialogOnWholeReload_data()

@@ -43,6 +43,42 @@ void inDialog(EFF_View& page, const std::function<void(LoadFxMode*)>& action)
     page.findChild<QToolButton*>(QStringLiteral("toolButton_LoadMode"))->click();
 }
 
+void saveMenu(EFF_View& page, const QString& text)
+{
+    for (QAction* a : page.saveMenu()->actions())
+        if (a->text() == text)
+            a->trigger();
+}
+
+// Whether the console has acknowledged the last frame from the PC starting with prefix.
+bool consoleAcknowledged(e2e::Rig& rig, const QByteArray& prefix)
+{
+    QByteArray last;
+    for (const QByteArray& p : rig.tap->framesFromPc())
+        if (p.startsWith(prefix))
+            last = p;
+    return !last.isEmpty() && rig.tap->acknowledged(last);
+}
+
+// Notes with each box whether the frame the action waits for had been
+// acknowledged on the wire by then.
+class AckedWhenTold : public PromptRecorder
+{
+public:
+    QMessageBox::StandardButton box(const Prompts::Box& b) override
+    {
+        acked << (awaited && awaited());
+        return PromptRecorder::box(b);
+    }
+    void clear()
+    {
+        boxes.clear();
+        acked.clear();
+    }
+    std::function<bool()> awaited;
+    QList<bool> acked;
+};
+
 } // namespace
 
 class EffectsE2e : public QObject
@@ -76,11 +112,14 @@ void EffectsE2e::presetBlockAndFile()
     host.show();
     DeviceState::currentChannel = 15;
     page->loadChannel(15);
-    PromptRecorder prompts;
+    AckedWhenTold prompts;
 
-    // Recall factory preset 9: the console loads it and reports the engine's effect section.
+    // Recall factory preset 9: the console loads it and reports the engine's effect
+    // section; the recall is told done once the console has acknowledged it.
+    prompts.awaited = [&rig] { return consoleAcknowledged(rig, fxtest::bytes({ 0x1F, 15, 9 })); };
     inDialog(*page, [](LoadFxMode* d) { d->modeButton(8)->click(); });
-    QCOMPARE(prompts.texts(), QStringList{ "调用完成!" });
+    QTRY_COMPARE_WITH_TIMEOUT(prompts.texts(), QStringList{ "调用完成!" }, testtime::ceiling(5000));
+    QCOMPARE(prompts.acked, QList<bool>{ true });
     QVERIFY(consoleAnswered(rig, fxtest::bytes({ 0xF2, 0xA0, 15, 0 }), 1));
     QVERIFY(e2e::syncWithConsole(rig, 12));
     QCOMPARE(rig.tap->countFromPc(fxtest::bytes({ 0x1F, 15, 9 })), 1);
@@ -101,15 +140,20 @@ void EffectsE2e::presetBlockAndFile()
     QCOMPARE(level->value(), wanted);
     QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
 
+    // Store as user mode 7.
+    prompts.clear();
+    prompts.awaited = [&rig] { return consoleAcknowledged(rig, fxtest::bytes({ 0x21, 15, 27 })); };
+    saveMenu(*page, QStringLiteral("User-7"));
+    QTRY_COMPARE_WITH_TIMEOUT(prompts.texts(), QStringList{ "成功保存到效果模式7!" }, testtime::ceiling(5000));
+    QCOMPARE(prompts.acked, QList<bool>{ true });
+
     // Export, change the engine, load the file back: both uploads reach the console.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("fx1.fx"));
-    prompts.boxes.clear();
+    prompts.clear();
     prompts.fileAnswers << path;
-    for (QAction* a : page->saveMenu()->actions())
-        if (a->text() == QStringLiteral("导出到电脑"))
-            a->trigger();
+    saveMenu(*page, QStringLiteral("导出到电脑"));
     QCOMPARE(prompts.texts(), QStringList{ "数据保存完成!" });
     const QByteArray exported = AllData::getFxFileData();
 
@@ -118,10 +162,12 @@ void EffectsE2e::presetBlockAndFile()
     QVERIFY(e2e::syncWithConsole(rig, 14));
     QVERIFY(AllData::getFxFileData() != exported);
 
-    prompts.boxes.clear();
+    prompts.clear();
     prompts.fileAnswers << path;
+    prompts.awaited = [&rig] { return consoleAcknowledged(rig, fxtest::bytes({ 0xF2, 0x09, 15, 0 })); };
     inDialog(*page, [](LoadFxMode* d) { d->findChild<QPushButton*>(QStringLiteral("Mode_PC"))->click(); });
-    QCOMPARE(prompts.texts(), QStringList{ "数据调用完成!" });
+    QTRY_COMPARE_WITH_TIMEOUT(prompts.texts(), QStringList{ "数据调用完成!" }, testtime::ceiling(8000));
+    QCOMPARE(prompts.acked, QList<bool>{ true });
     QCOMPARE(AllData::getFxFileData(), exported);
     QVERIFY(consoleAnswered(rig, fxtest::bytes({ 0xF2, 0xA0, 15, 0 }), 2));
     QVERIFY(consoleAnswered(rig, fxtest::bytes({ 0xF2, 0x09, 15, 0 }), 1));
@@ -130,6 +176,17 @@ void EffectsE2e::presetBlockAndFile()
     QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
     QCOMPARE(level->value(), wanted);
     QCOMPARE(page->findChild<QSlider*>(QStringLiteral("horizontalSlider_DB2"))->value(), AllData::fxData[0].eqGain[1]);
+
+    // The console takes a store but never acknowledges it: the link gives up and
+    // only its failure is told.
+    prompts.clear();
+    prompts.awaited = nullptr;
+    QVERIFY(rig.emulator.command(QStringLiteral("drop-acks 3"), QStringLiteral("ok drop-acks")));
+    saveMenu(*page, QStringLiteral("User-8"));
+    QTRY_VERIFY_WITH_TIMEOUT(!prompts.boxes.isEmpty(), testtime::ceiling(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.tap->clientConnected(), testtime::ceiling(5000));
+    QVERIFY(!rig.online());
+    QCOMPARE(prompts.texts(), QStringList{ "通信超时，请检查相应的接口 !" });
 }
 
 QTEST_MAIN(EffectsE2e)

@@ -91,6 +91,13 @@ bool writeFile(const QString& path, const QByteArray& data)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
 }
 
+// The link reports these frames acknowledged by the console, in order.
+void acknowledge(const QList<QByteArray>& frames)
+{
+    for (const QByteArray& frame : frames)
+        emit fxtest::OpenLink::link()->acknowledged(frame);
+}
+
 } // namespace
 
 class TestEffectsPresets : public QObject
@@ -109,7 +116,11 @@ private slots:
     void recall();
     void highlightFollowsPreset();
     void storeUserMode();
+    void toldOnceAcknowledged_data();
+    void toldOnceAcknowledged();
     void exportImportRoundTrip();
+    void exportOfValuesOutOfRange_data();
+    void exportOfValuesOutOfRange();
     void exportTruncatesAndReportsFailure();
     void importRejects_data();
     void importRejects();
@@ -250,6 +261,8 @@ void TestEffectsPresets::recall()
     QCOMPARE(int(fx(channel).presetNumber), button + 1);
     QCOMPARE(f.payloads(), QList<QByteArray>{ bytes({ 0x1F, channel, button + 1 }) });
     QCOMPARE(f.widget<QToolButton>("toolButton_LoadMode")->text(), caption);
+    QVERIFY(prompts.boxes.isEmpty());
+    acknowledge(f.frames);
     QCOMPARE(prompts.texts(), QStringList{ "调用完成!" });
     QCOMPARE(prompts.boxes.first().kind, Prompts::Kind::About);
     QCOMPARE(prompts.boxes.first().parent, nullptr);
@@ -293,10 +306,94 @@ void TestEffectsPresets::storeUserMode()
     trigger(f, "User-7");
     trigger(f, "User-20");
     QCOMPARE(f.payloads(), (QList<QByteArray>{ bytes({ 0x21, 16, 27 }), bytes({ 0x21, 16, 40 }) }));
+    QVERIFY(prompts.boxes.isEmpty());
+    acknowledge(f.frames);
     QCOMPARE(prompts.texts(), (QStringList{ "成功保存到效果模式7!", "成功保存到效果模式20!" }));
     QCOMPARE(prompts.boxes.first().kind, Prompts::Kind::Information);
     QCOMPARE(int(fx(16).presetNumber), 4);
     QCOMPARE(f.widget<QToolButton>("toolButton_Save")->popupMode(), QToolButton::InstantPopup);
+}
+
+void TestEffectsPresets::toldOnceAcknowledged_data()
+{
+    QTest::addColumn<QString>("action"); // "recall", "store" or "import"
+    QTest::addColumn<QString>("link");   // what the link reports before the acknowledgement
+    QTest::addColumn<QString>("text");
+    const struct { const char* action; const char* text; } actions[] = {
+        { "recall", "调用完成!" }, { "store", "成功保存到效果模式3!" }, { "import", "数据调用完成!" } };
+    for (const auto& a : actions)
+        for (const char* link : { "nothing", "gives up", "device lost", "opened again" })
+            QTest::newRow(qPrintable(QString("%1, link %2").arg(a.action, link)))
+                << QString(a.action) << QString(link) << (QString(link) == "nothing" ? QString(a.text) : QString());
+}
+
+// The action is told done once the console has acknowledged every frame of it,
+// once; never when the link went before that.
+void TestEffectsPresets::toldOnceAcknowledged()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, link);
+    QFETCH(QString, text);
+    Fixture f;
+    f.show(15);
+    const QString path = dir.filePath("told.fx");
+    QVERIFY(writeFile(path, AllData::getFxFileData()));
+    PromptRecorder prompts;
+    prompts.fileAnswers << path;
+    if (action == "recall")
+        withDialog(f, [](LoadFxMode* d) { d->modeButton(2)->click(); });
+    else if (action == "store")
+        trigger(f, "User-3");
+    else
+        withDialog(f, [](LoadFxMode* d) { d->findChild<QPushButton*>("Mode_PC")->click(); });
+    QCOMPARE(f.frames.size(), action == "import" ? 2 : 1);
+    QVERIFY(prompts.boxes.isEmpty());
+    // Other frames, and not yet the last one of the action, tell nothing.
+    acknowledge({ AllData::buildCommand(63, 15, 23) });
+    acknowledge(f.frames.mid(0, f.frames.size() - 1));
+    QVERIFY(prompts.boxes.isEmpty());
+
+    auto* l = fxtest::OpenLink::link();
+    if (link == "gives up")
+        emit l->exception_signals(-2);
+    else if (link == "device lost")
+        emit l->exception_signals(-3);
+    else if (link == "opened again")
+        emit l->InitStatus(2);
+    acknowledge(f.frames);
+    acknowledge(f.frames);
+    QCOMPARE(prompts.texts(), text.isEmpty() ? QStringList() : QStringList{ text });
+}
+
+void TestEffectsPresets::exportOfValuesOutOfRange_data()
+{
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("declined") << false;
+    QTest::newRow("confirmed") << true;
+}
+
+// A preset the import would refuse is written only when the operator confirms it.
+void TestEffectsPresets::exportOfValuesOutOfRange()
+{
+    QFETCH(bool, confirmed);
+    const QString ask = QStringLiteral("调音台中有本程序无法再导入的数值，仍要保存吗？");
+    Fixture f;
+    fxtest::seedEngine(fx(15), 0);
+    fx(15).wahParams[4] = 9;
+    f.show(15);
+    const QString path = dir.filePath(confirmed ? "kept.fx" : "declined.fx");
+    PromptRecorder prompts;
+    prompts.fileAnswers << path;
+    prompts.buttonAnswers << (confirmed ? QMessageBox::Yes : QMessageBox::No);
+    trigger(f, "导出到电脑");
+    QCOMPARE(prompts.texts(), confirmed ? (QStringList{ask, QStringLiteral("数据保存完成!")}) : QStringList{ask});
+    QCOMPARE(prompts.boxes.first().kind, Prompts::Kind::Question);
+    QCOMPARE(prompts.boxes.first().defaultButton, QMessageBox::No);
+    QCOMPARE(QFile::exists(path), confirmed);
+    if (confirmed)
+        QCOMPARE(readAll(path), AllData::getFxFileData());
+    QVERIFY(!AllData::checkFxFile(AllData::getFxFileData()));
+    QVERIFY(f.frames.isEmpty());
 }
 
 void TestEffectsPresets::exportImportRoundTrip()
@@ -329,6 +426,8 @@ void TestEffectsPresets::exportImportRoundTrip()
     QVERIFY(!f.editor->presetDialog()->isVisible());
     QCOMPARE(prompts.files.last().caption, QString("打开数据"));
     QVERIFY(!prompts.files.last().save);
+    QVERIFY(prompts.boxes.isEmpty());
+    acknowledge(f.frames);
     QCOMPARE(prompts.texts(), QStringList{ "数据调用完成!" });
     QCOMPARE(AllData::fxFileData, file);
     QCOMPARE(effectArea(fx(16)), effectArea(source));
@@ -533,6 +632,7 @@ void TestEffectsPresets::importEdgesAccepted()
         PromptRecorder prompts;
         prompts.fileAnswers << path;
         withDialog(f, [](LoadFxMode* d) { d->findChild<QPushButton*>("Mode_PC")->click(); });
+        acknowledge(f.frames);
         QCOMPARE(prompts.texts(), QStringList{ "数据调用完成!" });
         QCOMPARE(f.payloads().size(), 2);
         DeviceState::currentChannel = 16;
@@ -598,6 +698,7 @@ void TestEffectsPresets::importReadOnlyFile()
     PromptRecorder prompts;
     prompts.fileAnswers << path;
     withDialog(f, [](LoadFxMode* d) { d->findChild<QPushButton*>("Mode_PC")->click(); });
+    acknowledge(f.frames);
     QCOMPARE(prompts.texts(), QStringList{ "数据调用完成!" });
     QCOMPARE(f.payloads().size(), 2);
     QCOMPARE(readAll(path), file); // opened for reading only, left as it was

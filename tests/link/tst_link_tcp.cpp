@@ -183,6 +183,7 @@ void TestLinkTcp::receive()
 void TestLinkTcp::sendQueue()
 {
     connectPeer();
+    QSignalSpy acknowledged(link(), SIGNAL(acknowledged(QByteArray)));
     linkSend(frame(2, "fff200"));          // in flight, long time-out
     linkSend(frame(3, "010120"));          // queued
     linkSend(frame(4, "0901017810 03e8")); // band 1
@@ -217,6 +218,13 @@ void TestLinkTcp::sendQueue()
     QCOMPARE(peer->items(), want);
     QVERIFY(link()->isConnect());
     QCOMPARE(sig->exceptions.size(), 0);
+    // Each frame is reported once its own acknowledgement has come.
+    QStringList reported;
+    for (const QList<QVariant>& a : acknowledged)
+        reported << describeFrame(a.at(0).toByteArray());
+    QStringList sent = want;
+    sent.removeAt(1);
+    QCOMPARE(reported, sent);
 }
 
 void TestLinkTcp::orderSensitive_data()
@@ -286,11 +294,13 @@ void TestLinkTcp::resendAndGiveUp()
     QFETCH(int, minGap);
     QFETCH(int, maxGap);
     connectPeer();
+    QSignalSpy acknowledged(link(), SIGNAL(acknowledged(QByteArray)));
     linkSend(data);
     linkSend(frame(3, "020100")); // lost with the link
 
     QVERIFY(sig->exceptions.wait(testtime::ceiling(30000)));
     const qint64 gaveUp = peer->clock.elapsed();
+    QCOMPARE(acknowledged.count(), 0);
     QCOMPARE(sig->exceptions.first().at(0).toInt(), -2);
     const QString once = describeFrame(data);
     QCOMPARE(peer->items(), (QStringList{once, once, once}));

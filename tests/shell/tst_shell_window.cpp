@@ -19,6 +19,7 @@
 #include "alldata.h"
 #include "dabout.h"
 #include "iniconfig.h"
+#include "load_save.h"
 #include "networkdialog.h"
 #include "qlineeditip.h"
 #include "shelltest.h"
@@ -124,6 +125,8 @@ private slots:
     void captions_data();
     void captions();
     void languageSwitch();
+    void sceneDialogFollowsLanguage_data();
+    void sceneDialogFollowsLanguage();
     void enterInterface_data();
     void enterInterface();
     void navigationSignals();
@@ -306,6 +309,45 @@ void TestWindow::languageSwitch()
     chinese->trigger();
     QTest::qWait(50);
     QCOMPARE(WorkDir::iniValue(QStringLiteral("language")), QStringLiteral("kept"));
+}
+
+void TestWindow::sceneDialogFollowsLanguage_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("english"); // title, PC button, first mode button
+    QTest::addColumn<QStringList>("chinese");
+    QTest::newRow("load") << int(Load_Save::LoadMode)
+                          << QStringList{QStringLiteral("Load"), QStringLiteral("Import from computer"), QStringLiteral("Mode 1")}
+                          << QStringList{QStringLiteral("调用"), QStringLiteral("从电脑导入"), QStringLiteral("模式 1")};
+    QTest::newRow("save") << int(Load_Save::SaveMode)
+                          << QStringList{QStringLiteral("Save"), QStringLiteral("Save to PC"), QStringLiteral("Mode 1")}
+                          << QStringList{QStringLiteral("保存"), QStringLiteral("导出到电脑"), QStringLiteral("模式 1")};
+}
+
+// Every caption of the open scene dialog follows a language switch.
+void TestWindow::sceneDialogFollowsLanguage()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, english);
+    QFETCH(QStringList, chinese);
+    MainWindow window;
+    MainWindowProbe probe(&window);
+    Language language(&window, QStringLiteral(":/translations/ch.qm"), 0);
+    Load_Save* scenes = window.scenes();
+    QVERIFY(scenes);
+    scenes->setMode(mode);
+    scenes->show();
+    const auto captions = [scenes] {
+        return QStringList{scenes->windowTitle(), scenes->modeButton(Load_Save::PcButton)->text(),
+                           scenes->modeButton(0)->text()};
+    };
+    QTRY_COMPARE(captions(), chinese);
+
+    probe.action("englishAction")->trigger();
+    QTRY_COMPARE(captions(), english);
+    probe.action("chineseAction")->trigger();
+    QTRY_COMPARE(captions(), chinese);
+    scenes->close();
 }
 
 void TestWindow::enterInterface_data()

@@ -118,6 +118,8 @@ private slots:
     void fxFileLoad();
     void fxFileCheck_data();
     void fxFileCheck();
+    void fxFileMarkerBytesInRange_data();
+    void fxFileMarkerBytesInRange();
 };
 
 void TestStoreImages::dumpPlacement_data()
@@ -611,6 +613,57 @@ void TestStoreImages::fxFileCheck()
     QFETCH(QByteArray, file);
     QFETCH(bool, accepted);
     QCOMPARE(AllData::isFxFile(file), accepted);
+}
+
+void TestStoreImages::fxFileMarkerBytesInRange_data()
+{
+    QTest::addColumn<QByteArray>("blockTypes");
+    QTest::addColumn<bool>("swapped"); // the filter section first
+    const struct { const char* name; const char* bytes; } rows[] = {
+        {"end marker", "f2f1f00305"},
+        {"filter section marker", "f0f1f20105"},
+        {"effect section marker", "f0f1f20401"},
+    };
+    for (const auto& r : rows) {
+        QTest::newRow(r.name) << hex(r.bytes) << false;
+        QTest::newRow(QByteArray(r.name).append(", sections swapped").constData()) << hex(r.bytes) << true;
+    }
+}
+
+// Block types are carried as they are, so in-range values may spell a section
+// marker; the file is still read back at its fixed offsets.
+void TestStoreImages::fxFileMarkerBytesInRange()
+{
+    QFETCH(QByteArray, blockTypes);
+    QFETCH(bool, swapped);
+    AllData::loadDefaults();
+    FxChannelData& r = fx(0);
+    r.eqSwitch = 127; r.hpfFreq = 80; r.hpfType = 2; r.lpfFreq = 18000; r.lpfType = 3;
+    for (int k = 0; k < 5; ++k) {
+        r.eqGain[k] = 100 + k; r.eqQ[k] = 10 + k; r.eqFreq[k] = 1000 + k;
+    }
+    for (int b = 0; b < 5; ++b) {
+        int size = 0;
+        quint8* bytes = AllData::fxBlock(r, b, &size);
+        for (int j = 0; j < size; ++j)
+            bytes[j] = quint8(AllData::valueRange(AllData::fxParamRange(b, j)).max - j % 2);
+    }
+    std::memcpy(r.blockType, blockTypes.constData(), 5);
+    DeviceState::currentChannel = 15;
+    QByteArray file = AllData::getFxFileData();
+    QCOMPARE(file.size(), 91);
+    if (swapped)
+        file = file.mid(54) + file.left(54);
+
+    QVERIFY(AllData::isFxFile(file));
+    QVERIFY(AllData::checkFxFile(file));
+    fx(1).presetNumber = 9;
+    DeviceState::currentChannel = 16;
+    QVERIFY(AllData::loadFxFileData(file));
+    QCOMPARE(DeviceState::fxSectionData, AllData::getFxFileData().mid(5, 46));
+    QCOMPARE(int(fx(1).presetNumber), 9);
+    fx(1).presetNumber = fx(0).presetNumber;
+    QCOMPARE(std::memcmp(&fx(1), &fx(0), sizeof(FxChannelData)), 0);
 }
 
 QTEST_GUILESS_MAIN(TestStoreImages)
