@@ -225,6 +225,7 @@ private slots:
     void cleanupTestCase();
     void steps_data();
     void steps();
+    void supervisionFactor();
     void effectBlockOnlineStopsWatchdog();
     void dspStartingOnlineTimesOut();
     void pingAndHeartbeat_data();
@@ -321,6 +322,24 @@ void DispatchStates::steps()
         QCOMPARE(int(probe.step()), int(Step::Idle));
         QVERIFY(window->isEnabled());
     }
+}
+
+// The rows above give the real intervals: a build without the sanitizers keeps
+// them, a sanitizer build lengthens them by the suite's time factor.
+void DispatchStates::supervisionFactor()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    const int expected = ORVEK_TIME_FACTOR;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    const int expected = ORVEK_TIME_FACTOR;
+#else
+    const int expected = 1;
+#endif
+#else
+    const int expected = 1;
+#endif
+    QCOMPARE(supervision::factor, expected);
 }
 
 void DispatchStates::effectBlockOnlineStopsWatchdog()
