@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 #include "qsingleapplication.h"
 #include "iniconfig.h"
+#include "logfilter.h"
 
 #include <QTranslator>
 
@@ -21,6 +22,7 @@ Q_IMPORT_PLUGIN(QGenericEnginePlugin)
 
 int main(int argc, char** argv)
 {
+    logfilter::install();
     QSingleApplication app(argc, argv);
     if (app.isRunning())
         return 0;

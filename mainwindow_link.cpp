@@ -12,7 +12,11 @@
 #include "m_selectview.h"
 #include "mainview.h"
 #include "portscan.h"
+<<<<<<< HEAD
 #include "sliderhold.h"
+=======
+#include "supervision.h"
+>>>>>>> work/36
 #include "titelalllevel.h"
 
 #include <QAction>
@@ -32,11 +36,11 @@
 
 namespace {
 
-// Watchdog intervals of the connect steps.
-const int kIdentifyMs = 6000;
-const int kRequestMs = 3500;
-const int kDumpMs = 6000;
-const int kDspDumpMs = 8000;
+// Watchdog intervals of the connect steps (longer in a sanitizer build).
+const int kIdentifyMs = supervision::ms(6000);
+const int kRequestMs = supervision::ms(3500);
+const int kDumpMs = supervision::ms(6000);
+const int kDspDumpMs = supervision::ms(8000);
 const int kHeartbeatMs = 3000;
 // Time the disconnect request gets to reach the line before the program ends.
 const int kDisconnectWaitMs = 500;

@@ -3,6 +3,7 @@
 
 #include <QDebug>
 #include <QHostAddress>
+#include <QLoggingCategory>
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <QThread>
@@ -12,7 +13,9 @@
 #include <poll.h>
 #endif
 
-#define LINK_DEBUG() qDebug().noquote() << QStringLiteral("[communicationexecute.cpp:%1]").arg(__LINE__)
+// The link's debug lines, written from its own thread, in a category of their own.
+Q_LOGGING_CATEGORY(linkLog, "orvek.link")
+#define LINK_DEBUG() qCDebug(linkLog).noquote() << QStringLiteral("[communicationexecute.cpp:%1]").arg(__LINE__)
 
 DeviceLink::DeviceLink() = default;
 

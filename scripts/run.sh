@@ -2,35 +2,77 @@
 # Installs what is missing, builds, starts the console emulator on 127.0.0.1 and
 # the editor connected to it. The editor runs in ./run, whose settings file is
 # written first so that it only ever connects to the emulator on loopback.
+#
+# --console: the editor runs in the background (its messages go to
+# run/editor.log) and the emulator in the foreground, reading its line commands
+# from the terminal; "quit" ends both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+console=false
+case "${1:-}" in
+  "") ;;
+  --console) console=true ;;
+  *) echo "usage: bash scripts/run.sh [--console]" >&2; exit 2 ;;
+esac
 bash scripts/install-deps.sh
 # Only the two programs this command runs.
 cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)" --target orvek orvek-emulator
 mkdir -p run/translations
 port_file=$(mktemp)
+
+# The port the emulator printed, or nothing after ten seconds.
+emulator_port() {
+  local port=""
+  for _ in $(seq 1 100); do
+    port=$(awk '$1=="tcp"{print $3; exit}' "$port_file")
+    [ -n "$port" ] && break
+    sleep 0.1
+  done
+  echo "$port"
+}
+
+# Points the settings at the emulator, then becomes the editor.
+exec_editor() {
+  local ini=run/translations/user.ini lang=0
+  [ -f "$ini" ] && lang=$(sed -n 's/^language=//p' "$ini" | head -n1)
+  printf '[config]\nlanguage=%s\nIP=127.0.0.1\nPORT=%s\n' "${lang:-0}" "$1" >"$ini"
+  cd run
+  export FONTCONFIG_FILE="$root/resources/fonts.conf"
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "no display: running under Xvfb" >&2
+    exec xvfb-run -a "$root/build/orvek"
+  fi
+  exec "$root/build/orvek"
+}
+
+# Ends a process and everything it started (xvfb-run starts Xvfb and the editor).
+kill_tree() {
+  local child
+  for child in $(pgrep -P "$1" || true); do
+    kill_tree "$child"
+  done
+  kill "$1" 2>/dev/null || true
+}
+
+if $console; then
+  (
+    port=$(emulator_port)
+    [ -n "$port" ] || { echo "the emulator did not start" >&2; exit 1; }
+    echo "emulator on 127.0.0.1:$port; editor started (menu: connect); type line commands, \"quit\" ends" >&2
+    exec_editor "$port" >run/editor.log 2>&1
+  ) &
+  editor=$!
+  trap 'kill_tree $editor; rm -f "$port_file"' EXIT
+  "$root/build/emulator/orvek-emulator" --tcp 0 | tee "$port_file"
+  exit 0
+fi
+
 "$root/build/emulator/orvek-emulator" --tcp 0 >"$port_file" &
 emu=$!
 trap 'kill $emu 2>/dev/null || true; rm -f "$port_file"' EXIT
-port=""
-for _ in $(seq 1 100); do
-  port=$(awk '$1=="tcp"{print $3; exit}' "$port_file")
-  [ -n "$port" ] && break
-  sleep 0.1
-done
+port=$(emulator_port)
 [ -n "$port" ] || { echo "the emulator did not start" >&2; exit 1; }
-ini=run/translations/user.ini
-lang=0
-[ -f "$ini" ] && lang=$(sed -n 's/^language=//p' "$ini" | head -n1)
-printf '[config]\nlanguage=%s\nIP=127.0.0.1\nPORT=%s\n' "${lang:-0}" "$port" >"$ini"
 echo "emulator on 127.0.0.1:$port; starting the editor (menu: connect)"
-cd run
-export FONTCONFIG_FILE="$root/resources/fonts.conf"
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "no display: running under Xvfb" >&2
-  xvfb-run -a "$root/build/orvek"
-else
-  "$root/build/orvek"
-fi
+(exec_editor "$port")

@@ -5,6 +5,7 @@
 // tested in the step that receives it.
 
 #include "mainwindow.h"
+#include "supervision.h"
 
 #include <QAction>
 #include <QLabel>
@@ -31,9 +32,9 @@ public:
         w->initialising = step == Loading;
         w->ports.clear();
         if (step == Identifying || step == Loading)
-            w->watchdog->start(6000);
+            w->watchdog->start(supervision::ms(6000));
         if (step == Requesting)
-            w->watchdog->start(3500);
+            w->watchdog->start(supervision::ms(3500));
         if (step == Online)
             w->heartbeat->start(3000);
         w->setEnabled(step == Idle || step == Online);

@@ -20,6 +20,7 @@
 #include "mainwindowprobe.h"
 #include "portscan.h"
 #include "promptrecorder.h"
+#include "supervision.h"
 #include "tablesnapshot.h"
 
 #include <QAction>
@@ -81,7 +82,7 @@ struct StepRow
     bool serial;
     const char* action; // payload in hex, a named payload, or @slot(arg)
     Step to;
-    int watchdog;       // expected interval while running, 0 stopped
+    int watchdog;       // expected interval while running (real value), 0 stopped
     bool heartbeat;
     const char* overlay; // nullptr: hidden
     const char* box;     // nullptr: none
@@ -225,6 +226,7 @@ private slots:
     void cleanupTestCase();
     void steps_data();
     void steps();
+    void supervisionFactor();
     void effectBlockOnlineStopsWatchdog();
     void dspStartingOnlineTimesOut();
     void pingAndHeartbeat_data();
@@ -303,7 +305,7 @@ void DispatchStates::steps()
     QCOMPARE(int(probe.step()), int(r.to));
     const bool live = r.to == Step::Loading || r.to == Step::Online;
     QCOMPARE(probe.connected(), live ? 1 : 0);
-    QCOMPARE(probe.watchdogActive() ? probe.watchdogInterval() : 0, r.watchdog);
+    QCOMPARE(probe.watchdogActive() ? probe.watchdogInterval() : 0, supervision::ms(r.watchdog));
     QCOMPARE(probe.heartbeatActive(), r.heartbeat);
     QCOMPARE(probe.overlayShown(), r.overlay != nullptr);
     if (r.overlay)
@@ -327,6 +329,24 @@ void DispatchStates::steps()
     }
 }
 
+// The rows above give the real intervals: a build without the sanitizers keeps
+// them, a sanitizer build lengthens them by the suite's time factor.
+void DispatchStates::supervisionFactor()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    const int expected = ORVEK_TIME_FACTOR;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    const int expected = ORVEK_TIME_FACTOR;
+#else
+    const int expected = 1;
+#endif
+#else
+    const int expected = 1;
+#endif
+    QCOMPARE(supervision::factor, expected);
+}
+
 void DispatchStates::effectBlockOnlineStopsWatchdog()
 {
     MainWindowProbe probe(window);
@@ -348,7 +368,7 @@ void DispatchStates::dspStartingOnlineTimesOut()
     QSignalSpy closes(window, SIGNAL(commclose()));
     QVERIFY(e2e::dispatch(window, hex("F1 00 00")));
     QVERIFY(probe.overlayShown());
-    QCOMPARE(probe.watchdogInterval(), 8000);
+    QCOMPARE(probe.watchdogInterval(), supervision::ms(8000));
     probe.startWatchdog(200); // the same timer, sooner
     QTRY_COMPARE_WITH_TIMEOUT(boxes->texts(), QStringList{QString::fromUtf8(kTimeout)}, testtime::ceiling(5000));
     QCOMPARE(int(probe.step()), int(Step::Idle));
@@ -708,7 +728,7 @@ void DispatchStates::busyUntilTheStateIsApplied()
 
     QCOMPARE(int(probe.step()), int(Step::Loading));
     QVERIFY(probe.watchdogActive());
-    QCOMPARE(probe.watchdogInterval(), 6000);
+    QCOMPARE(probe.watchdogInterval(), supervision::ms(6000));
     QVERIFY(probe.overlayShown());
     QCOMPARE(probe.overlayText(), QString::fromUtf8(kLoading));
     QVERIFY(!window->isEnabled());

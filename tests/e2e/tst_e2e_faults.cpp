@@ -13,6 +13,7 @@
 #include "levelmeter.h"
 #include "mainwindow.h"
 #include "outputview.h"
+#include "supervision.h"
 #include "../dispatch/mainwindowprobe.h"
 
 #include <QLabel>
@@ -156,7 +157,7 @@ void E2eFaults::stalledStep_data()
     QTest::addColumn<QByteArray>("inject");   // console payload, or empty
     QTest::addColumn<QByteArray>("measureFrom");
     QTest::addColumn<int>("occurrence");
-    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("interval"); // the real value; a sanitizer build lengthens it
     QTest::addColumn<int>("polls"); // status polls sent meanwhile
     QTest::newRow("identity") << QStringList{"--stall", "identity"} << QByteArray() << QByteArray() << hex("FF F7") << 1 << 6000 << 0;
     QTest::newRow("connect") << QStringList{"--stall", "connect"} << QByteArray() << QByteArray() << hex("F0 7F") << 1 << 3500 << 0;
@@ -181,6 +182,7 @@ void E2eFaults::stalledStep()
     QFETCH(int, occurrence);
     QFETCH(int, interval);
     QFETCH(int, polls);
+    interval = supervision::ms(interval);
     e2e::Rig rig;
     QVERIFY(rig.start(args));
     rig.connectAction();
@@ -271,7 +273,7 @@ void E2eFaults::consoleReportsLoss()
     verifyIdle(rig);
     const int frames = rig.tap->framesFromPc().size();
     // Longer than the dump watchdog and two heartbeat periods.
-    QTest::qWait(8000);
+    QTest::qWait(supervision::ms(8000));
     QCOMPARE(rig.tap->framesFromPc().size(), frames);
     QCOMPARE(rig.tap->connections(), 1);
     QCOMPARE(rig.boxes->texts(), box.isEmpty() ? QStringList() : QStringList{box});

@@ -20,6 +20,7 @@
 #include "dabout.h"
 #include "iniconfig.h"
 #include "load_save.h"
+#include "logfilter.h"
 #include "networkdialog.h"
 #include "qlineeditip.h"
 #include "shelltest.h"
@@ -39,6 +40,16 @@ void recordConnectionWarnings(QtMsgType type, const QMessageLogContext& context,
         connectionWarnings << msg;
     if (previousHandler)
         previousHandler(type, context, msg);
+}
+
+// What reaches the handler behind the program's message filter.
+QStringList passedFilter;
+QtMessageHandler behindFilter = nullptr;
+
+void recordPassed(QtMsgType type, const QMessageLogContext& context, const QString& msg)
+{
+    passedFilter << msg;
+    behindFilter(type, context, msg);
 }
 
 // Installs a catalogue (or an empty translator for an empty path) for the
@@ -121,6 +132,9 @@ private slots:
     void initTestCase();
     void init();
     void wiringWithoutWarnings();
+    void startPrintsNoColourWarnings();
+    void colourWarningFilter_data();
+    void colourWarningFilter();
     void startState();
     void captions_data();
     void captions();
@@ -171,6 +185,54 @@ void TestWindow::wiringWithoutWarnings()
 {
     MainWindow window;
     QVERIFY2(connectionWarnings.isEmpty(), qPrintable(connectionWarnings.join(QLatin1Char('\n'))));
+}
+
+// The forms' rgb(r, g, b, a) colours, which Qt ignores, made every start print
+// some 180 style warnings; the program's filter keeps them off the terminal and
+// lets its own diagnostics through.
+void TestWindow::startPrintsNoColourWarnings()
+{
+    passedFilter.clear();
+    behindFilter = qInstallMessageHandler(recordPassed);
+    QVERIFY(logfilter::install() == &recordPassed);
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        qWarning("own diagnostic");
+    }
+    qInstallMessageHandler(behindFilter);
+    const QStringList colours = passedFilter.filter(QStringLiteral("QCssParser"));
+    QVERIFY2(colours.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(colours.size()).arg(colours.value(0))));
+    QVERIFY(passedFilter.contains(QStringLiteral("own diagnostic")));
+}
+
+void TestWindow::colourWarningFilter_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("dropped");
+    const QString noAlpha = QStringLiteral("QCssParser::parseColorValue: Specified color without alpha value but alpha given: ");
+    QTest::newRow("rgb with alpha 0") << int(QtWarningMsg) << noAlpha + "'rgb 211, 211, 211,0'" << true;
+    QTest::newRow("rgb with alpha 0, spaced") << int(QtWarningMsg) << noAlpha + "'rgb 83, 26, 26, 0'" << true;
+    QTest::newRow("rgb with alpha 200") << int(QtWarningMsg) << noAlpha + "'rgb 0,0,0,200'" << true;
+    QTest::newRow("rgba without alpha")
+        << int(QtWarningMsg)
+        << QStringLiteral("QCssParser::parseColorValue: Specified color with alpha value but no alpha given: 'rgba 1, 2, 3'")
+        << false;
+    QTest::newRow("same text, not a warning") << int(QtDebugMsg) << noAlpha + "'rgb 211, 211, 211,0'" << false;
+    QTest::newRow("other style warning") << int(QtWarningMsg) << QStringLiteral("Could not parse application stylesheet")
+                                         << false;
+    QTest::newRow("own diagnostic") << int(QtWarningMsg) << QStringLiteral("[chartview.cpp:95] this Chartview") << false;
+}
+
+void TestWindow::colourWarningFilter()
+{
+    QFETCH(int, type);
+    QFETCH(QString, message);
+    QFETCH(bool, dropped);
+    QCOMPARE(logfilter::isFormColourWarning(QtMsgType(type), message), dropped);
 }
 
 void TestWindow::startState()
