@@ -12,11 +12,8 @@
 #include "m_selectview.h"
 #include "mainview.h"
 #include "portscan.h"
-<<<<<<< HEAD
 #include "sliderhold.h"
-=======
 #include "supervision.h"
->>>>>>> work/36
 #include "titelalllevel.h"
 
 #include <QAction>
