@@ -15,8 +15,13 @@ public:
     explicit Watcher(QAbstractSlider* slider);
     ~Watcher() override;
 
-    void step() { timer.start(SliderHold::StepHoldMs); }
+    void step()
+    {
+        begin();
+        timer.start(SliderHold::StepHoldMs);
+    }
     bool held() const { return slider->isSliderDown() || timer.isActive(); }
+    int number() const { return held() ? hold : 0; }
     void wait(std::function<void()> show) { pending = std::move(show); }
     void release();
     static QHash<const QAbstractSlider*, Watcher*>& all();
@@ -24,13 +29,25 @@ public:
     QAbstractSlider* const slider;
 
 private:
-    void pressed() { pressedAt = slider->value(); }
+    void pressed()
+    {
+        if (!timer.isActive())
+            ++hold;
+        pressedAt = slider->value();
+    }
+    // A step that starts a hold numbers it.
+    void begin()
+    {
+        if (!held())
+            ++hold;
+    }
     void released();
     void ended();
 
     QTimer timer;
     std::function<void()> pending;
     int pressedAt = 0;
+    int hold = 0;
     bool releasing = false;
 };
 
@@ -43,7 +60,7 @@ Watcher::Watcher(QAbstractSlider* s)
     // Keys, clicks on the groove, wheels of plain sliders and drags: the
     // position is the new one, the value still the old one.
     connect(slider, &QAbstractSlider::actionTriggered, this, [this] {
-        if (slider->sliderPosition() != slider->value())
+        if (!releasing && slider->sliderPosition() != slider->value())
             step();
     });
     connect(slider, &QAbstractSlider::sliderPressed, this, &Watcher::pressed);
@@ -139,6 +156,34 @@ bool refresh(QAbstractSlider* slider, std::function<void()> show)
     w->wait(nullptr);
     show();
     return true;
+}
+
+int holdNumber(const QAbstractSlider* slider)
+{
+    const Watcher* w = watcherOf(slider);
+    return w ? w->number() : 0;
+}
+
+HeldFields::~HeldFields()
+{
+    while (count > 0) {
+        --count;
+        *saved[count].field = saved[count].value;
+    }
+}
+
+void HeldFields::keep(const QAbstractSlider* slider, int& field)
+{
+    if (slider && held(slider))
+        put(field, slider->value());
+}
+
+void HeldFields::put(int& field, int value)
+{
+    if (count == int(sizeof(saved) / sizeof(saved[0])))
+        return;
+    saved[count++] = {&field, field};
+    field = value;
 }
 
 void release(QAbstractSlider* slider)

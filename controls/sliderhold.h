@@ -34,10 +34,30 @@ bool refresh(QAbstractSlider* slider, std::function<void()> show);
 template <class Field, class Caption>
 bool showField(QAbstractSlider* slider, const Field& field, Caption caption);
 
-// Before a frame that carries a whole block goes out: a held slider's field
-// carries what the operator sees.
-template <class Field>
-void keepHeld(const QAbstractSlider* slider, Field& field);
+// A number for the operator's current hold of slider, 0 when not held; a new
+// hold gets a new number.
+int holdNumber(const QAbstractSlider* slider);
+
+// For one frame that carries a whole block: while it is built, the fields of
+// held sliders carry what the operator sees; afterwards they are the console's
+// word again.
+class HeldFields
+{
+public:
+    HeldFields() = default;
+    HeldFields(const HeldFields&) = delete;
+    HeldFields& operator=(const HeldFields&) = delete;
+    ~HeldFields();
+    // field takes the slider's value if the operator holds it.
+    void keep(const QAbstractSlider* slider, int& field);
+    // field takes value until the end of the scope.
+    void put(int& field, int value);
+
+private:
+    struct Saved { int* field; int value; };
+    Saved saved[16];
+    int count = 0;
+};
 
 // Ends the hold now and drops what waits for its end (a load applies next).
 void release(QAbstractSlider* slider);
@@ -58,11 +78,4 @@ bool SliderHold::showField(QAbstractSlider* slider, const Field& field, Caption 
         slider->setValue(int(*f));
         caption(int(*f));
     });
-}
-
-template <class Field>
-void SliderHold::keepHeld(const QAbstractSlider* slider, Field& field)
-{
-    if (slider && held(slider))
-        field = Field(slider->value());
 }

@@ -224,6 +224,8 @@ void EFF_View::onParamInit()
 {
     if (!isLoaded())
         return;
+    // A recalled or loaded effect: every slider shows it, held or not.
+    SliderHold::releaseAll(this);
     ready = false;
     refreshEffects();
     SetFxIDText();

@@ -365,8 +365,12 @@ void EqSection::freqEdited(int band)
     else
         hz = int(v);
     rec.freq[band] = hz;
-    SliderHold::keepHeld(w.gainSliders[band], rec.gain[band]);
-    sendBandFreq(band, hz, true);
+    {
+        // The band's frame carries a held gain slider's value.
+        SliderHold::HeldFields held;
+        held.keep(w.gainSliders[band], rec.gain[band]);
+        sendBandFreq(band, hz, true);
+    }
     dropFocus(w.freqEdits[band]);
     emitEdited(BandFreq, band);
 }
@@ -378,8 +382,11 @@ void EqSection::qEdited(int band)
     DDoubleSpinBox* box = w.qBoxes[band];
     const float q = float(box->value());
     rec.q[band] = qToRaw(q);
-    SliderHold::keepHeld(w.gainSliders[band], rec.gain[band]);
-    sendBandQ(band, q, true);
+    {
+        SliderHold::HeldFields held;
+        held.keep(w.gainSliders[band], rec.gain[band]);
+        sendBandQ(band, q, true);
+    }
     if (box->isEnterPressed())
         box->clearFocus();
     emitEdited(BandQ, band);

@@ -13,6 +13,7 @@
 #include "alldata.h"
 #include "chartview.h"
 #include "sectionstrip.h"
+#include "sliderhold.h"
 
 class Copyview;
 class EqSection;
@@ -77,7 +78,7 @@ protected:
     InputChannelData& rec() const;
     bool acting() const { return readyFlag && channel >= 0; }
     void send(int type, int index = -1);
-    void keepHeldDynamics(bool gate);
+    void keepHeldDynamics(SliderHold::HeldFields& held, bool gate);
 
     // Loading: EQ section (chart refresh held back) and every shared widget.
     void loadShared();

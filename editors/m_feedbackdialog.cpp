@@ -171,11 +171,26 @@ void M_FeedBackDialog::PEQ_SliderChange_slot(int num)
     if (sliderGuard || AllData::indexIn(num, kBands) < 0)
         return;
     FeedbackUnitData& r = record();
-    const int v = bandSlider(num)->value();
-    storeModeValue(num, r.sliderMode[num], v);
-    showModeText(num, r.sliderMode[num], v);
-    if (!loading)
-        send(4, num);
+    QSlider* slider = bandSlider(num);
+    const int v = slider->value();
+    const int mode = r.sliderMode[num];
+    storeModeValue(num, mode, v);
+    showModeText(num, mode, v);
+    if (mode < 0 || mode > 2)
+        return;
+    const int hold = SliderHold::holdNumber(slider);
+    operatorValues[num][mode] = {hold, v};
+    if (loading)
+        return;
+    // The frame carries the whole band: what the operator set in another mode
+    // during this hold, not a late echo of it.
+    SliderHold::HeldFields held;
+    for (int m = 0; m < 3; ++m) {
+        const OperatorValue& o = operatorValues[num][m];
+        if (m != mode && hold != 0 && o.hold == hold)
+            held.put(m == GainMode ? r.gain[num] : m == FreqMode ? r.freq[num] : r.q[num], o.value);
+    }
+    send(4, num);
 }
 
 void M_FeedBackDialog::storeModeValue(int band, int mode, int v)

@@ -91,6 +91,10 @@ private:
     bool loading = false;
     bool shown = false;
     bool sliderGuard = false;
+    // What the operator set per band and slider mode, and in which hold of the
+    // band's slider: a band frame sent in the same hold carries them all.
+    struct OperatorValue { int hold = 0; int value = 0; };
+    OperatorValue operatorValues[6][3];
 };
 
 #endif // M_FEEDBACKDIALOG_H

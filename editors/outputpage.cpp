@@ -106,9 +106,10 @@ bool OutputPage::isCurrent() const
 void OutputPage::send(int type, int index)
 {
     // The compressor goes as one block: held sliders carry what the operator sees.
+    SliderHold::HeldFields held;
     if (type == TypeCompressor && loaded())
         for (QSlider* s : {attack, release, threshold, ratio})
-            SliderHold::keepHeld(s, *compressorField(s));
+            held.keep(s, *compressorField(s));
     const QByteArray data = AllData::buildCommand(type, channel(), index, -1);
     const QByteArray check = AllData::getCheck();
     emit CommunicationWrite(check, data);

@@ -389,6 +389,8 @@ void M_SelectView::all_Slider_Fader_slot(int value, int num)
         if (p >= 0) {
             AllData::inputData[p].fader = value;
             faders[p]->setValue(value);
+            // The pair moves as one: the partner's late echoes wait as well.
+            SliderHold::markStep(faders[p]);
             AllData::setFaderLabel(faderLabels[p], value);
         }
     } else {

@@ -257,7 +257,10 @@ void MainView::showStrip(int c, bool raiseEditor, QToolButton* pfl, QToolButton*
     setPflButtonStyle(pfl, *StripWidgets::pflOf(c));
     setMuteButtonStyle(mute, *StripWidgets::muteOf(c));
     // Another channel on the strip: no hold carries over.
-    SliderHold::release(slider);
+    int& shows = slider == ui->horizontalSlider_Input ? inputStripShows : outputStripShows;
+    if (shows != c)
+        SliderHold::release(slider);
+    shows = c;
     showFader(c, slider, label);
     if (!raiseEditor)
         return;

@@ -152,6 +152,7 @@ private slots:
     void consoleChangeDuringHold();
     void loadWithinHold_data() { families_data(); }
     void loadWithinHold();
+    void sameChannelAgainKeepsHold();
     void eqResetAfterBandStep();
 
 private:
@@ -451,6 +452,35 @@ void E2eSliders::loadWithinHold()
     QTRY_COMPARE_WITH_TIMEOUT(f.get(f.other), v, testtime::ceiling(5000));
     QCOMPARE(t->value(), v);
     QVERIFY(settled("other channel"));
+}
+
+// The strip's own channel shown again (its enter button) keeps the fader's
+// hold: the late echoes of the first notches do not reset it.
+void E2eSliders::sameChannelAgainKeepsHold()
+{
+    MainWindow* w = rig->window;
+    enter(w, 2);
+    QSlider* fader = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_Output"));
+    auto* again = w->workspace()->findChild<QAbstractButton*>(QStringLiteral("toolButton_Output_enter"));
+    QVERIFY(fader && again);
+    QVERIFY(settled("opened"));
+    const bool up = fader->maximum() - fader->value() >= fader->value() - fader->minimum();
+    const int start = fader->value();
+    for (int n = 0; n < 5; ++n) {
+        wheel(fader, up);
+        QTest::qWait(30);
+    }
+    const int step = (fader->value() - start) / 5;
+    QVERIFY(step != 0);
+    again->click();
+    QVERIFY(SliderHold::held(fader));
+    QTest::qWait(150); // the console's answers to the first notches come in
+    wheel(fader, up);
+    QCOMPARE(fader->value(), start + 6 * step);
+    QVERIFY(settled("steps"));
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(fader), testtime::ceiling(5000));
+    QCOMPARE(fader->value(), start + 6 * step);
+    QVERIFY(settled("after the hold"));
 }
 
 // EQ reset 200 ms after a band step: every band at its reset value everywhere.

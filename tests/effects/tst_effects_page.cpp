@@ -154,6 +154,7 @@ private slots:
     void everyBlockParameterSends();
     void captionLaws_data();
     void captionLaws();
+    void recallEndsHolds();
     void pitchOutsideTheSlider_data();
     void pitchOutsideTheSlider();
     void everyParameterCaption_data();
@@ -921,6 +922,34 @@ void TestEffectsPage::nothingBeforeLoad()
     f.widget<QComboBox>("comboBox_Reverb")->setCurrentIndex(3);
     QVERIFY(f.frames.isEmpty());
     QCOMPARE(f.chart->eqData().bandCount, -1);
+}
+
+// A recalled or loaded effect ends every hold first: the held band slider
+// shows the recalled gain at once, and the band's next frame carries it.
+void TestEffectsPage::recallEndsHolds()
+{
+    Fixture f;
+    f.show(15);
+    QSlider* s = f.widget<QSlider>("horizontalSlider_DB2");
+    QVERIFY(s);
+    s->setFocus(Qt::OtherFocusReason);
+    wheelNotch(s, s->value() < s->maximum());
+    QVERIFY(SliderHold::held(s));
+    const int recalled = s->value() == 159 ? 158 : 159;
+    fx(15).eqGain[1] = recalled;
+    f.clear();
+    QMetaObject::invokeMethod(f.editor, "onParamInit");
+    QVERIFY(!SliderHold::held(s));
+    QCOMPARE(s->value(), recalled);
+    QVERIFY(f.frames.isEmpty());
+    auto* freq = f.widget<QLineEdit>("lineEdit_EQ_Freq2");
+    freq->setText(QStringLiteral("1234"));
+    emit freq->editingFinished();
+    QCOMPARE(fx(15).eqGain[1], recalled);
+    const QList<QByteArray> sent = f.takePayloads();
+    QVERIFY(!sent.isEmpty());
+    const QByteArray band = AllData::buildCommand(4, 15, 1, -1);
+    QCOMPARE(sent.last(), band.mid(Wire::PayloadOffset, band.size() - Wire::PayloadOffset - 1));
 }
 
 void TestEffectsPage::refreshEqLeavesForeignChart()

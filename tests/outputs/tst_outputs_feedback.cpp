@@ -44,6 +44,7 @@ private slots:
     void echoMovesSliderInItsModeWithoutSending();
     void heldSliderKeepsOperatorValue_data();
     void heldSliderKeepsOperatorValue();
+    void bandFrameAfterModeSwitch();
     void wheelOverInactiveWindowSends();
     void echoesOutOfRangeIgnored_data();
     void echoesOutOfRangeIgnored();
@@ -345,6 +346,30 @@ void OutputsFeedback::heldSliderKeepsOperatorValue()
     QVERIFY(holdEnds(s));
     QCOMPARE(s->value(), base + 14);
     QCOMPARE(spy->count(), 3);
+}
+
+// A band frame sent after switching the band slider's mode within one hold
+// carries the gain the operator set, not a late echo of an earlier step.
+void OutputsFeedback::bandFrameAfterModeSwitch()
+{
+    find<QPushButton>("lineEdit_EQ_DB_1")->click();
+    QSlider* s = slider(0);
+    s->setFocus(Qt::OtherFocusReason);
+    const bool up = s->value() < s->maximum() - 6;
+    for (int n = 0; n < 5; ++n)
+        wheelNotch(s, up);
+    const int gain = unit35().gain[0];
+    unit35().gain[0] = gain + (up ? -4 : 4); // the late echo of the first notch
+    dialog->setSynchronized(9, 35, 0);
+    find<QPushButton>("lineEdit_EQ_Freq_1")->click();
+    spy->clear();
+    wheelNotch(s, true);
+    QCOMPARE(spy->count(), 1);
+    const FeedbackUnitData& r = unit35();
+    QCOMPARE(spy->payloads.last(),
+             FrameSpy::bytes({9, 35, 0, gain, r.q[0], r.freq[0] >> 8, r.freq[0] & 0xFF}));
+    // The record keeps the console's word until its echo.
+    QCOMPARE(r.gain[0], gain + (up ? -4 : 4));
 }
 
 // As on the output pages: the wheel moves a band slider and sends like a drag,
