@@ -58,19 +58,19 @@ static bool readIniBytes(const QString& path, QByteArray* bytes)
 
 // A private copy of the settings the settings layer can read and change
 // without touching the name itself.
-static bool copyInto(QTemporaryFile& copy, const QByteArray& bytes)
+static bool copyOf(const QString& path, const QString& key, QTemporaryFile& copy)
 {
+    QByteArray bytes;
+    if (path.isEmpty() || key.isEmpty() || !readIniBytes(path, &bytes))
+        return false;
     return copy.open() && copy.write(bytes) == bytes.size() && copy.flush();
 }
 
 bool IniConfig::readValue(const QString& path, const QString& key, QString& value)
 {
     value = QString();
-    QByteArray bytes;
-    if (path.isEmpty() || key.isEmpty() || !readIniBytes(path, &bytes))
-        return false;
     QTemporaryFile copy;
-    if (!copyInto(copy, bytes))
+    if (!copyOf(path, key, copy))
         return false;
     QSettings settings(copy.fileName(), QSettings::IniFormat);
     if (settings.status() != QSettings::NoError)
@@ -87,11 +87,8 @@ bool IniConfig::readValue(const QString& path, const QString& key, QString& valu
 bool IniConfig::writeValue(const QString& path, const QString& key, const QString& value)
 {
     // Never replace a file that could not be read: what it holds would be lost.
-    QByteArray bytes;
-    if (path.isEmpty() || key.isEmpty() || !readIniBytes(path, &bytes))
-        return false;
     QTemporaryFile copy;
-    if (!copyInto(copy, bytes))
+    if (!copyOf(path, key, copy))
         return false;
     {
         QSettings settings(copy.fileName(), QSettings::IniFormat);
