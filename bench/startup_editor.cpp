@@ -1,11 +1,10 @@
 // The editor's start-up as main() runs it, up to the window on screen.
 
+#include "catalogue.h"
 #include "iniconfig.h"
 #include "mainwindow.h"
 #include "qsingleapplication.h"
 #include "startupprobe.h"
-
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -18,7 +17,7 @@ int main(int argc, char** argv)
         return 2;
     }
     MainWindow window;
-    QTranslator translator;
+    Catalogue translator;
     const int index = IniConfig::loadLanguage(translator);
     app.installTranslator(&translator);
     window.setTranslator(&translator, index);
