@@ -1,8 +1,10 @@
-// The editor's start-up as main() runs it, up to the window on screen.
+// The editor's start-up as main() runs it, up to the window on screen and
+// the workspace's editors built after it (the output editor is the last).
 
 #include "catalogue.h"
 #include "iniconfig.h"
 #include "mainwindow.h"
+#include "outputview.h"
 #include "qsingleapplication.h"
 #include "startupprobe.h"
 
@@ -22,7 +24,7 @@ int main(int argc, char** argv)
     app.installTranslator(&translator);
     window.setTranslator(&translator, index);
     QObject::connect(&app, SIGNAL(activateWindow()), &window, SLOT(activateWindow()));
-    new startup::ShownProbe(&window);
+    new startup::ShownProbe(&window, [&window] { return window.findChild<OutputView*>() != nullptr; });
     window.show();
     return app.exec();
 }
