@@ -1,9 +1,8 @@
+#include "catalogue.h"
 #include "mainwindow.h"
 #include "qsingleapplication.h"
 #include "iniconfig.h"
 #include "logfilter.h"
-
-#include <QTranslator>
 
 #if defined(Q_OS_WIN) && defined(QT_STATIC)
 #include <QtPlugin>
@@ -31,7 +30,7 @@ int main(int argc, char** argv)
     // retranslates it through its language-change handling.
     MainWindow window;
 
-    QTranslator translator;
+    Catalogue translator;
     const int index = IniConfig::loadLanguage(translator);
     app.installTranslator(&translator);
     window.setTranslator(&translator, index);

@@ -625,7 +625,7 @@ void MainWindow::Actoin_Save()
 Load_Save* MainWindow::scenes()
 {
     if (!sceneDialog) {
-        LateBuild::build(languageChanged, [this] { sceneDialog = new Load_Save(this); });
+        sceneDialog = new Load_Save(this);
         connect(sceneDialog, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
                 CommunicationExecute::getInstance(), SLOT(onWrite(QByteArray,QByteArray)));
         connect(sceneDialog, SIGNAL(stateRequested(bool)), this, SLOT(awaitState(bool)));
@@ -636,13 +636,12 @@ Load_Save* MainWindow::scenes()
     return sceneDialog;
 }
 
-// Built as with the window, before the catalogue, at the head of the page
-// stack and after the window's own widgets in the focus chain; the language
-// change that start-up gave it follows.
+// At the head of the page stack and after the window's own widgets in the
+// focus chain; the language change that start-up gave it follows.
 MainView* MainWindow::workspace()
 {
     if (!mainView) {
-        LateBuild::build(languageChanged, [this] { mainView = new MainView(ui->widget_mainView); });
+        mainView = new MainView(ui->widget_mainView);
         pageStack->insertWidget(0, mainView);
         LateBuild::placeAfter(workspaceFocusAnchor, mainView);
         // Its editors wait while the connect sequence or a state load has the window.
@@ -660,12 +659,12 @@ MainView* MainWindow::workspace()
     return mainView;
 }
 
-// Built as with the window, before the catalogue; retranslate() then gives
-// the captions that the window's language changes gave them.
+// retranslate() gives the captions that the window's language changes gave
+// them.
 DCA* MainWindow::dcaGroups()
 {
     if (!dcaDialog) {
-        LateBuild::build(languageChanged, [this] { dcaDialog = new DCA(this); });
+        dcaDialog = new DCA(this);
         connect(dcaDialog, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
                 CommunicationExecute::getInstance(), SLOT(onWrite(QByteArray,QByteArray)));
         connect(this, SIGNAL(setSynchronized_sign(int,int,int)), dcaDialog, SLOT(setSynchronized(int,int,int)));
@@ -679,9 +678,7 @@ DCA* MainWindow::dcaGroups()
 M_FeedBackDialog* MainWindow::feedbackSuppressor()
 {
     if (!feedbackDialog) {
-        LateBuild::build(languageChanged, [this] {
-            feedbackDialog = new M_FeedBackDialog(AllData::FirstFeedback, this);
-        });
+        feedbackDialog = new M_FeedBackDialog(AllData::FirstFeedback, this);
         connect(feedbackDialog, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
                 CommunicationExecute::getInstance(), SLOT(onWrite(QByteArray,QByteArray)));
         connect(this, SIGNAL(setSynchronized_sign(int,int,int)), feedbackDialog, SLOT(setSynchronized(int,int,int)));

@@ -1,14 +1,17 @@
 // The pages: switching overview -> channel editor -> overview against one
 // repaint of the overview, and the editor's CPU while the console streams
-// status reports to every meter, against the same editor connected and idle.
+// status reports to every meter (every strip unmuted, so the main, effect and
+// output meters move too), against the same editor connected and idle.
 
 #include "benchcommon.h"
 #include "e2esupport.h"
 
 #include "alldata.h"
+#include "communicationexecute.h"
 #include "m_selectview.h"
 #include "mainview.h"
 #include "mainwindow.h"
+#include "stripwidgets.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -16,6 +19,8 @@
 #include <QToolButton>
 
 #include <ctime>
+
+using communication::CommunicationExecute;
 
 namespace {
 
@@ -133,12 +138,43 @@ void firstEntries()
     }
 }
 
-// CPU of this process over a window of seconds, connected to the emulator.
+// Unmutes every strip from the overview, as an operator at a live console
+// would: the emulator reports no level on a muted effect or output strip,
+// the main one included, and its factory state mutes them all.
+int unmuteAll(e2e::Rig& rig)
+{
+    M_SelectView* overview = rig.window->findChild<M_SelectView*>();
+    int acks = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        CommunicationExecute::getInstance(), &CommunicationExecute::acknowledged, overview,
+        [&acks](const QByteArray&) { ++acks; });
+    int sent = 0;
+    for (int c = 0; c < 22; ++c) {
+        const qint32* mute = StripWidgets::muteOf(c);
+        if (mute && *mute != 0 && overview->muteButton(c)) {
+            overview->muteButton(c)->click();
+            ++sent;
+        }
+    }
+    // One frame per link tick; the console applies each as it acknowledges it.
+    QTest::qWaitFor([&] { return acks >= sent; }, 1000 + 300 * sent);
+    QObject::disconnect(counting);
+    return sent;
+}
+
+// CPU of this process over a window of seconds, connected to the emulator,
+// every strip unmuted.
 double cpuShare(const QStringList& args, int seconds, bool workspace)
 {
     e2e::Rig rig;
     if (!rig.start(args) || !rig.connectOnline())
         return -1;
+    const int unmuted = unmuteAll(rig);
+    static bool told = false;
+    if (!told) {
+        told = true;
+        bench::note(QStringLiteral("%1 strips unmuted before measuring").arg(unmuted));
+    }
     if (workspace)
         rig.window->findChild<M_SelectView*>()->enterButton(13)->click();
     QTest::qWait(1000);

@@ -1,5 +1,7 @@
-// Start-up time (process start to the window painted) and peak RSS of the
-// editor against a minimal widgets program, and of the overview page alone,
+// Start-up time (process start to the window painted), peak RSS at the paint
+// and over the whole start-up (for the editor: until the workspace's editors,
+// built after the paint, are there) of the editor against a minimal widgets
+// program, and of the overview page alone,
 // on the platform named by the first argument (offscreen, or xcb under
 // xvfb-run). The programs' runs are interleaved. A second argument names
 // another folder to take the editor's program from (an earlier build, to
@@ -22,13 +24,17 @@ struct Run
 {
     double wallMs = -1;   // from QProcess::start to the report
     double inMainMs = -1; // from main() to the report
-    double hwmKb = -1;
+    double hwmKb = -1;    // peak RSS at the paint
+    double peakKb = -1;   // peak RSS at the end of the start-up
+    bool otherInstance = false;
 };
 
 // One start of the program in a fresh working directory whose settings point
 // at loopback only (the editor connects nowhere until asked, but never to the
-// built-in default).
-Run startOnce(const QString& program, const QString& platform, int settleMs = 0)
+// built-in default). Its temporary folder is that directory too, so its
+// single-instance endpoint is its own: an editor the user runs meanwhile
+// neither answers it nor is answered.
+Run startOnce(const QString& program, const QString& platform)
 {
     Run r;
     QTemporaryDir dir;
@@ -45,10 +51,7 @@ Run startOnce(const QString& program, const QString& platform, int settleMs = 0)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     env.insert(QStringLiteral("FONTCONFIG_FILE"), QStringLiteral(ORVEK_SOURCE_DIR "/resources/fonts.conf"));
-    if (settleMs > 0)
-        env.insert(QStringLiteral("ORVEK_PROBE_SETTLE_MS"), QString::number(settleMs));
-    else
-        env.remove(QStringLiteral("ORVEK_PROBE_SETTLE_MS"));
+    env.insert(QStringLiteral("TMPDIR"), dir.path());
     proc.setProcessEnvironment(env);
     proc.setWorkingDirectory(dir.path());
     proc.setProcessChannelMode(QProcess::SeparateChannels);
@@ -64,47 +67,55 @@ Run startOnce(const QString& program, const QString& platform, int settleMs = 0)
         proc.waitForFinished(2000);
     }
     const QList<QByteArray> w = out.trimmed().split(' ');
-    if (w.size() == 4 && w.at(0) == "shown") {
-        r.wallMs = t1 - t0;
+    if (w.size() == 8 && w.at(0) == "shown" && w.at(4) == "done") {
+        // The report comes at the end of the start-up; the paint was that much earlier.
+        r.wallMs = t1 - t0 - (w.at(5).toDouble() - w.at(1).toDouble());
         r.inMainMs = w.at(1).toDouble();
         r.hwmKb = w.at(3).toDouble();
+        r.peakKb = w.at(7).toDouble();
     }
+    r.otherInstance = proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 2;
     return r;
 }
 
 struct Summary
 {
-    double wall = 0, inMain = 0, hwm = 0;
+    double wall = 0, inMain = 0, hwm = 0, peak = 0;
     int good = 0;
+    int otherInstance = 0;
 };
 
 struct Samples
 {
-    QVector<double> wall, inMain, hwm;
+    QVector<double> wall, inMain, hwm, peak;
+    int otherInstance = 0;
     void add(const Run& r)
     {
+        otherInstance += r.otherInstance ? 1 : 0;
         if (r.wallMs < 0)
             return;
         wall.append(r.wallMs);
         inMain.append(r.inMainMs);
         hwm.append(r.hwmKb);
+        peak.append(r.peakKb);
     }
     Summary summary() const
     {
-        return {bench::median(wall), bench::median(inMain), bench::median(hwm) / 1024.0, int(wall.size())};
+        return {bench::median(wall), bench::median(inMain), bench::median(hwm) / 1024.0,
+                bench::median(peak) / 1024.0, int(wall.size()), otherInstance};
     }
 };
 
 // Each round starts every program once, so a change in the machine's load
 // falls on all of them alike.
-QVector<Summary> measure(const QStringList& programs, const QString& platform, int settleMs = 0)
+QVector<Summary> measure(const QStringList& programs, const QString& platform)
 {
     QVector<Samples> samples(programs.size());
     for (const QString& p : programs)
-        startOnce(p, platform, settleMs); // warm the page cache
+        startOnce(p, platform); // warm the page cache
     for (int i = 0; i < kRuns; ++i)
         for (int k = 0; k < programs.size(); ++k)
-            samples[k].add(startOnce(programs.at(k), platform, settleMs));
+            samples[k].add(startOnce(programs.at(k), platform));
     QVector<Summary> out;
     for (const Samples& s : samples)
         out.append(s.summary());
@@ -128,6 +139,13 @@ int main(int argc, char* argv[])
     const Summary& minimal = first.at(2);
 
     bench::heading(QStringLiteral("start-up, platform ") + platform);
+    if (editor.good < kRuns || overview.good < kRuns || minimal.good < kRuns)
+        bench::note(QStringLiteral("runs left out: editor %1, overview %2, minimal %3 of %4 (%5 found another instance)")
+                        .arg(kRuns - editor.good)
+                        .arg(kRuns - overview.good)
+                        .arg(kRuns - minimal.good)
+                        .arg(kRuns)
+                        .arg(editor.otherInstance));
     if (editor.good == 0 || overview.good == 0 || minimal.good == 0) {
         bench::note(QStringLiteral("a program did not report its window (editor %1, overview %2, minimal %3 of %4 runs)")
                         .arg(editor.good)
@@ -143,6 +161,8 @@ int main(int argc, char* argv[])
                       QStringLiteral("minimal"), minimal.inMain, QStringLiteral("ms"));
         bench::figure(what + QStringLiteral(": peak RSS at that point"), s.hwm, QStringLiteral("MB"),
                       QStringLiteral("minimal"), minimal.hwm, QStringLiteral("MB"));
+        bench::figure(what + QStringLiteral(": peak RSS over the whole start-up"), s.peak, QStringLiteral("MB"),
+                      QStringLiteral("minimal"), minimal.peak, QStringLiteral("MB"));
     };
     pair(QStringLiteral("editor"), editor);
     pair(QStringLiteral("overview alone"), overview);
@@ -150,14 +170,5 @@ int main(int argc, char* argv[])
                     .arg(editor.good)
                     .arg(overview.good)
                     .arg(minimal.good));
-
-    // This build's editor once the workspace and its editors, built after the
-    // first paint, are there (the dialogs are built when first opened).
-    const QString thisEditor = binDir + QStringLiteral("/orvek-startup-editor");
-    const double atPaint = editorDir == binDir ? editor.hwm : measure({thisEditor}, platform).at(0).hwm;
-    const QVector<Summary> later = measure({thisEditor}, platform, 1500);
-    if (later.at(0).good > 0)
-        bench::figure(QStringLiteral("this build: peak RSS 1.5 s after the paint, dialogs not opened"), later.at(0).hwm,
-                      QStringLiteral("MB"), QStringLiteral("at the paint"), atPaint, QStringLiteral("MB"));
     return 0;
 }

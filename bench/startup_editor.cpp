@@ -1,11 +1,12 @@
-// The editor's start-up as main() runs it, up to the window on screen.
+// The editor's start-up as main() runs it, up to the window on screen and
+// the workspace's editors built after it (the output editor is the last).
 
+#include "catalogue.h"
 #include "iniconfig.h"
 #include "mainwindow.h"
+#include "outputview.h"
 #include "qsingleapplication.h"
 #include "startupprobe.h"
-
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -18,12 +19,12 @@ int main(int argc, char** argv)
         return 2;
     }
     MainWindow window;
-    QTranslator translator;
+    Catalogue translator;
     const int index = IniConfig::loadLanguage(translator);
     app.installTranslator(&translator);
     window.setTranslator(&translator, index);
     QObject::connect(&app, SIGNAL(activateWindow()), &window, SLOT(activateWindow()));
-    new startup::ShownProbe(&window);
+    new startup::ShownProbe(&window, [&window] { return window.findChild<OutputView*>() != nullptr; });
     window.show();
     return app.exec();
 }

@@ -1,10 +1,10 @@
 #ifndef STARTUPPROBE_H
 #define STARTUPPROBE_H
 
-// Start-up probe: once the window has painted for the first time, prints
-// "shown <ms since main> hwm <peak RSS kB>" and ends the program. With
-// ORVEK_PROBE_SETTLE_MS set, it reports that long after the paint instead,
-// once what is built after the first paint is there.
+// Start-up probe: once the window has painted for the first time and
+// startedUp() holds (what the program builds after its first paint is
+// there), prints "shown <ms since main> hwm <peak RSS kB at the paint>
+// done <ms since main> peak <peak RSS kB then>" and ends the program.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <functional>
 
 namespace startup {
 
@@ -38,7 +39,11 @@ inline long peakRssKb()
 class ShownProbe : public QObject
 {
 public:
-    explicit ShownProbe(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+    explicit ShownProbe(QWidget* window, std::function<bool()> startedUp = {})
+        : QObject(window), done(std::move(startedUp))
+    {
+        window->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -46,17 +51,32 @@ protected:
         // The report runs after the paint and the flush to the screen.
         if (event->type() == QEvent::Paint && !seen) {
             seen = true;
-            QTimer::singleShot(qEnvironmentVariableIntValue("ORVEK_PROBE_SETTLE_MS"), [] {
-                std::printf("shown %.3f hwm %ld\n", double(sinceMain().nsecsElapsed()) / 1e6, peakRssKb());
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
+            QTimer::singleShot(0, this, [this] {
+                shownMs = double(sinceMain().nsecsElapsed()) / 1e6;
+                shownKb = peakRssKb();
+                finishWhenStarted();
             });
         }
         return false;
     }
 
 private:
+    void finishWhenStarted()
+    {
+        if (done && !done()) {
+            QTimer::singleShot(10, this, [this] { finishWhenStarted(); });
+            return;
+        }
+        std::printf("shown %.3f hwm %ld done %.3f peak %ld\n", shownMs, shownKb,
+                    double(sinceMain().nsecsElapsed()) / 1e6, peakRssKb());
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    }
+
+    std::function<bool()> done;
     bool seen = false;
+    double shownMs = 0;
+    long shownKb = 0;
 };
 
 } // namespace startup

@@ -2,29 +2,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QPointer>
-#include <QTranslator>
 #include <QWidget>
 
-#include <atomic>
-
 namespace {
-
-// Reports itself empty, so installing it causes no language change; it is
-// put at the head of the list for each build, ahead of any catalogue
-// installed since. Removing a translator would announce a language change,
-// so it stays installed, inactive.
-class SourceTranslator : public QTranslator
-{
-public:
-    bool isEmpty() const override { return true; }
-    QString translate(const char*, const char* sourceText, const char* = nullptr, int = -1) const override
-    {
-        return active && sourceText ? QString::fromUtf8(sourceText) : QString();
-    }
-    // Read by translations on any thread.
-    std::atomic<bool> active{false};
-};
 
 bool takesFocus(const QWidget* w, const QWidget* root)
 {
@@ -57,26 +37,6 @@ void focusAfter(QWidget* a, QWidget* b)
 }
 
 } // namespace
-
-void LateBuild::build(const bool& sourceOnly, const std::function<void()>& build)
-{
-    // A catalogue installed just now has its language change still posted;
-    // delivered first, it sets sourceOnly as built-at-start pages would see it.
-    if (QCoreApplication::instance())
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-    if (!sourceOnly || !QCoreApplication::instance()) {
-        build();
-        return;
-    }
-    static QPointer<SourceTranslator> translator;
-    if (!translator)
-        translator = new SourceTranslator;
-    translator->setParent(QCoreApplication::instance());
-    QCoreApplication::installTranslator(translator);
-    translator->active = true;
-    build();
-    translator->active = false;
-}
 
 void LateBuild::catchUpLanguage(QWidget* widget, bool changed)
 {

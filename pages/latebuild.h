@@ -2,22 +2,12 @@
 #define LATEBUILD_H
 
 // Some pages and dialogs are built after the window is on screen, when a
-// catalogue may already be installed. They are built as if with the window:
-// before any catalogue, and in the focus chain where building them then put
-// them.
-
-#include <functional>
+// catalogue may already be installed. They get the language change and the
+// place in the focus chain that building them with the window gave them.
 
 class QWidget;
 
 namespace LateBuild {
-
-// Delivers a language change still on its way, then runs build with every
-// translation giving its source text when sourceOnly (read after that) is
-// set, else as it is. The caller then sets the captions for the current
-// language as the language change at start-up did; forms without a language
-// handler keep their source captions, as they always have.
-void build(const bool& sourceOnly, const std::function<void()>& build);
 
 // Sends widget the language change that start-up gave it, if one has come
 // since the window was built (changed).

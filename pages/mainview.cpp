@@ -85,20 +85,17 @@ bool MainView::buildNextEditor()
 {
     if (editorsBuilt >= 6)
         return false;
-    // Built as with the window, before the catalogue, then given the language
-    // change that start-up gave them.
+    // Given the language change that start-up gave them once built.
     Chartview* chart = ui->widget_EQ_View;
     QWidget* editor = nullptr;
-    LateBuild::build(languageChanged, [&] {
-        switch (editorsBuilt) {
-        case 0: editor = inputView = new InputView(chart, ui->widget_control); break;
-        case 1: editor = stereoView = new StereoView(chart, ui->widget_control); break;
-        case 2: editor = digitalView = new DigitalView(chart, ui->widget_control); break;
-        case 3: editor = effView = new EFF_View(chart, ui->widget_control); break;
-        case 4: editor = mainOutputView = new MainOutputView(chart, ui->widget_control); break;
-        default: editor = outputView = new OutputView(chart, ui->widget_control); break;
-        }
-    });
+    switch (editorsBuilt) {
+    case 0: editor = inputView = new InputView(chart, ui->widget_control); break;
+    case 1: editor = stereoView = new StereoView(chart, ui->widget_control); break;
+    case 2: editor = digitalView = new DigitalView(chart, ui->widget_control); break;
+    case 3: editor = effView = new EFF_View(chart, ui->widget_control); break;
+    case 4: editor = mainOutputView = new MainOutputView(chart, ui->widget_control); break;
+    default: editor = outputView = new OutputView(chart, ui->widget_control); break;
+    }
     ++editorsBuilt;
     stack->addWidget(editor);
     // In the focus chain after the page's own widgets and the editors before it.

@@ -5,6 +5,7 @@
 #include "../dispatch/mainwindowprobe.h"
 #include "../e2e/e2esupport.h"
 #include "alldata.h"
+#include "catalogue.h"
 #include "chartview.h"
 #include "dca.h"
 #include "digitalview.h"
@@ -692,7 +693,7 @@ void PagesWorkspace::editorsBuiltLaterAsAtStart()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         return window;
     };
-    QTranslator first;
+    Catalogue first;
     QScopedPointer<QWidget> early(build(true, &first, catalogue));
     QVERIFY(early);
     const QMap<QString, QString> expected = captions(early.data());
@@ -700,7 +701,7 @@ void PagesWorkspace::editorsBuiltLaterAsAtStart()
     QCoreApplication::removeTranslator(&first);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
 
-    QTranslator second;
+    Catalogue second;
     QScopedPointer<QWidget> late(build(false, &second, catalogue));
     QVERIFY(late);
     const QMap<QString, QString> shown = captions(late.data());

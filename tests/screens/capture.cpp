@@ -6,6 +6,7 @@
 //   orvek-capture OUTDIR --maximised the maximised window: overview and workspace
 
 #include "alldata.h"
+#include "catalogue.h"
 #include "e2esupport.h"
 #include "inputview.h"
 #include "mainwindow.h"
@@ -405,7 +406,7 @@ int main(int argc, char** argv)
     }
     MainWindow* w = rig.window;
     mainWindow = w;
-    QTranslator translator;
+    Catalogue translator;
     translator.load(QStringLiteral(":/translations/ch.qm"));
     app.installTranslator(&translator);
     w->setTranslator(&translator, 0);
