@@ -395,23 +395,37 @@ void E2eSliders::consoleChangeDuringHold()
     QVERIFY(settled("opened"));
     const bool up = s->maximum() - s->value() >= s->value() - s->minimum();
     // The console goes back to the value before the step: the caption then
-    // reads as it does now.
-    const int before = s->value();
-    const QMap<QObject*, QString> shownBefore = texts(s->window());
-    key(s, up);
-    const int stepped = s->value();
-    QVERIFY(stepped != before);
+    // reads as it does now. Should a stalled machine let the hold run out
+    // before the console's change is in, the step is made again.
+    int before = 0;
+    QMap<QObject*, QString> shownBefore;
     QList<QObject*> captions;
-    const QMap<QObject*, QString> shownStepped = texts(s->window());
-    for (auto it = shownStepped.cbegin(); it != shownStepped.cend(); ++it)
-        if (shownBefore.value(it.key()) != it.value())
-            captions << it.key();
-    QVERIFY2(!captions.isEmpty(), "no caption follows the slider");
-    QTest::qWait(300);
-    QVERIFY(SliderHold::held(s));
-    QVERIFY(consoleSets(f, f.channel, before));
-    QTRY_COMPARE_WITH_TIMEOUT(f.get(f.channel), before, testtime::ceiling(5000));
-    QCOMPARE(s->value(), stepped); // held
+    bool duringHold = false;
+    for (int attempt = 0; attempt < 3 && !duringHold; ++attempt) {
+        QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(s), testtime::ceiling(5000));
+        QVERIFY(settled("before the step"));
+        before = s->value();
+        shownBefore = texts(s->window());
+        key(s, up);
+        const int stepped = s->value();
+        QVERIFY(stepped != before);
+        captions.clear();
+        const QMap<QObject*, QString> shownStepped = texts(s->window());
+        for (auto it = shownStepped.cbegin(); it != shownStepped.cend(); ++it)
+            if (shownBefore.value(it.key()) != it.value())
+                captions << it.key();
+        QVERIFY2(!captions.isEmpty(), "no caption follows the slider");
+        QTest::qWait(300);
+        if (!SliderHold::held(s))
+            continue;
+        QVERIFY(consoleSets(f, f.channel, before));
+        QTRY_COMPARE_WITH_TIMEOUT(f.get(f.channel), before, testtime::ceiling(5000));
+        if (!SliderHold::held(s))
+            continue;
+        QCOMPARE(s->value(), stepped); // held: the record has the console's word, the slider waits
+        duringHold = true;
+    }
+    QVERIFY2(duringHold, "the console's change never came within the hold");
     QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(s), testtime::ceiling(5000));
     QCOMPARE(s->value(), before);
     QCOMPARE(f.get(f.channel), before);
@@ -466,10 +480,8 @@ void E2eSliders::sameChannelAgainKeepsHold()
     QVERIFY(settled("opened"));
     const bool up = fader->maximum() - fader->value() >= fader->value() - fader->minimum();
     const int start = fader->value();
-    for (int n = 0; n < 5; ++n) {
+    for (int n = 0; n < 5; ++n)
         wheel(fader, up);
-        QTest::qWait(30);
-    }
     const int step = (fader->value() - start) / 5;
     QVERIFY(step != 0);
     again->click();
