@@ -2,6 +2,7 @@
 #include "ui_mainwindow.h"
 
 #include "alldata.h"
+#include "uilooks.h"
 #include "communicationexecute.h"
 #include "dabout.h"
 #include "dca.h"
@@ -443,7 +444,7 @@ void MainWindow::activateWindow()
 {
     if (windowState() == Qt::WindowMinimized)
         showNormal();
-    AllData::bringToFront(this);
+    UiLooks::bringToFront(this);
 }
 
 void MainWindow::Mp3ShowMode(bool show)

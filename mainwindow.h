@@ -18,6 +18,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+#include "echoes.h"
+
 class QAction;
 class QActionGroup;
 class QButtonGroup;
@@ -139,7 +143,6 @@ private:
     void tryNextPort();
     void refreshAfterLoad();
     void reloadWorkspace();
-    void parseFxBlock(int engine, const QByteArray& bytes);
     void parseStatus(const QByteArray& block);
     void parseMp3Info(const QByteArray& info);
 
@@ -161,9 +164,10 @@ private:
     void identityAnswer(const QByteArray& payload);
     void linkStatus(const QByteArray& payload);
     void endOfDump(const QByteArray& payload);
-    bool parameterEcho(const QByteArray& payload);
     void dataBlock(const QByteArray& payload);
     void fxDataBlock(const QByteArray& payload);
+    // Emits setSynchronized_sign for what a stored message changed.
+    void announce(const std::optional<echoes::Change>& change);
     void copyResult(const QByteArray& payload);
     void stereoLink(const QByteArray& payload);
     void linkModeMessage(const QByteArray& payload);
