@@ -67,10 +67,7 @@ MainWindow::MainWindow(QWidget* parent)
     , dialogGroup(nullptr)
     , feedbackAction(nullptr)
     , dcaAction(nullptr)
-    , connected(0)
     , transport(-1)
-    , serialScan(true)
-    , initialising(false)
     , levelStrip(nullptr)
     , connectAction(nullptr)
     , networkAction(nullptr)
@@ -304,8 +301,6 @@ MainWindow::~MainWindow()
 
 void MainWindow::initData()
 {
-    serialScan = true;
-    connected = 0;
     AllData::loadDefaults();
 
     selectView = new M_SelectView(ui->widget_mainView);
@@ -353,7 +348,7 @@ void MainWindow::retranslate()
     linkModeMenu->setTitle(QLabel::tr("联调模式"));
     linkMode12Action->setText(QLabel::tr("1/2联调"));
     linkMode17Action->setText(QLabel::tr("1/7联调"));
-    connectAction->setText(connected == 1 ? QLabel::tr("断开") : QLabel::tr("连接"));
+    connectAction->setText(isConnected() ? QLabel::tr("断开") : QLabel::tr("连接"));
     chineseAction->setText(QLabel::tr("中文"));
     englishAction->setText(QLabel::tr("英文"));
     networkAction->setText(QLabel::tr("网络设置") + QStringLiteral("..."));
@@ -436,7 +431,7 @@ void MainWindow::interfaceMenu(QAction* action)
 void MainWindow::interfaceEnabled(bool enable)
 {
     // While a state is awaited only the state, or a failure, gives the window back.
-    if (connected == 1 && !(enable && linkStep == LinkStep::Loading))
+    if (isConnected() && !(enable && stateAwaited()))
         setEnabled(enable);
 }
 
@@ -693,7 +688,7 @@ M_FeedBackDialog* MainWindow::feedbackSuppressor()
 
 void MainWindow::openSceneDialog(int mode)
 {
-    if (connected == 1) {
+    if (isConnected()) {
         scenes()->setOnline(true);
         sceneDialog->setMode(mode);
         sceneDialog->show();

@@ -54,6 +54,12 @@ class MainWindow : public QMainWindow
     friend class MainWindowProbe;
 
 public:
+    // Step of the connection session, the one state of the link. Loading is the
+    // connect sequence's dump; AwaitingState and AwaitingUpload wait, while
+    // connected, for a recalled or uploaded state (or a dump asked for again).
+    enum class LinkStep { Idle, Searching, Identifying, Requesting, Loading, AwaitingState, AwaitingUpload, Online };
+    Q_ENUM(LinkStep)
+
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -83,6 +89,8 @@ signals:
     void commclose();
     // [link] (code, channel, index) after a console echo was stored.
     void setSynchronized_sign(int code, int channel = -1, int index = 0);
+    // [link] The session went into another step.
+    void linkStepChanged(MainWindow::LinkStep step);
 
 public slots:
     // A second instance started: bring the window to the front.
@@ -141,18 +149,22 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 private:
     void tryNextPort();
-    void refreshAfterLoad();
+    // The pages and dialogs from a new state; afterUpload: the operator's own upload.
+    void refreshAfterLoad(bool afterUpload);
     void reloadWorkspace();
     void parseStatus(const QByteArray& block);
     void parseMp3Info(const QByteArray& info);
 
-    // Step of the connect sequence; console messages are taken only in the steps
-    // that wait for them.
-    enum class LinkStep { Idle, Searching, Identifying, Requesting, Loading, Online };
+    // Console messages are taken only in the steps that wait for them.
     LinkStep linkStep = LinkStep::Idle;
-    // The state on its way answers an upload: it does not bring back a closed DCA dialog.
-    bool uploadAwaited = false;
+    void setLinkStep(LinkStep step);
+    // A link step the watchdog guards.
     bool stepUnderWay() const;
+    // The console has accepted the link (Loading, awaiting a state, Online).
+    bool isConnected() const;
+    // A dump or a state is on its way while connected.
+    bool stateAwaited() const;
+    void awaitDumpAgain();
     void sendCommand(int type, int channel, int index = -1, int value = -1);
     void sendStatusPoll();
     void sendDisconnect();
@@ -203,11 +215,10 @@ private:
     QActionGroup* dialogGroup;
     QAction* feedbackAction;
     QAction* dcaAction;
-    int connected;
+    // Kind of the link last opened: -1 none yet, 0 serial, 1 TCP.
     int transport;
-    bool serialScan;
+    // Serial candidates not tried yet.
     QStringList ports;
-    bool initialising;
     Vondal_TitelAllLevel* levelStrip;
     QAction* connectAction;
     QAction* networkAction;

@@ -32,12 +32,6 @@
 
 namespace {
 
-// Watchdog intervals of the connect steps (longer in a sanitizer build).
-const int kIdentifyMs = supervision::ms(6000);
-const int kRequestMs = supervision::ms(3500);
-const int kDumpMs = supervision::ms(6000);
-const int kDspDumpMs = supervision::ms(8000);
-const int kHeartbeatMs = 3000;
 // Time the disconnect request gets to reach the line before the program ends.
 const int kDisconnectWaitMs = 500;
 // Most time the queued changes and the disconnect request get to be
@@ -77,8 +71,26 @@ void keepPerChannel(const InputChannelData& saved, InputChannelData& r)
 
 bool MainWindow::stepUnderWay() const
 {
-    return linkStep == LinkStep::Identifying || linkStep == LinkStep::Requesting
-        || linkStep == LinkStep::Loading;
+    return linkStep == LinkStep::Identifying || linkStep == LinkStep::Requesting || stateAwaited();
+}
+
+bool MainWindow::isConnected() const
+{
+    return stateAwaited() || linkStep == LinkStep::Online;
+}
+
+bool MainWindow::stateAwaited() const
+{
+    return linkStep == LinkStep::Loading || linkStep == LinkStep::AwaitingState
+        || linkStep == LinkStep::AwaitingUpload;
+}
+
+void MainWindow::setLinkStep(LinkStep step)
+{
+    if (step == linkStep)
+        return;
+    linkStep = step;
+    emit linkStepChanged(step);
 }
 
 void MainWindow::sendCommand(int type, int channel, int index, int value)
@@ -114,14 +126,10 @@ void MainWindow::dropConnection()
 {
     watchdog->stop();
     heartbeat->stop();
-    connected = 0;
-    initialising = false;
-    serialScan = true;
-    linkStep = LinkStep::Idle;
+    setLinkStep(LinkStep::Idle);
     connectAction->setText(QLabel::tr("连接"));
     linkIcon->hide();
     feedbackAction->setVisible(false);
-    uploadAwaited = false;
     if (sceneDialog)
         sceneDialog->setOnline(false);
     Mp3ShowMode(false);
@@ -159,15 +167,14 @@ void MainWindow::lostLink()
 void MainWindow::tcpFailed()
 {
     hideBusy();
-    serialScan = true;
-    linkStep = LinkStep::Idle;
+    setLinkStep(LinkStep::Idle);
     Prompts::information(this, AllData::modelName, QLabel::tr("conn err!"), QMessageBox::Ok);
     setEnabled(true);
 }
 
 void MainWindow::Actoin_Connect()
 {
-    if (connected == 1) {
+    if (isConnected()) {
         dropConnection();
         // Behind the operator's last changes; the link closes itself once they
         // and the request are acknowledged, or when its time is up.
@@ -188,23 +195,23 @@ void MainWindow::Actoin_Connect()
 // sequence loads the dump; a state that does not come ends the connection.
 void MainWindow::awaitState(bool upload)
 {
-    if (connected != 1)
+    if (!isConnected())
         return;
-    linkStep = LinkStep::Loading;
-    uploadAwaited = upload;
+    // The connect sequence's own dump stays awaited as such.
+    if (linkStep != LinkStep::Loading)
+        setLinkStep(upload ? LinkStep::AwaitingUpload : LinkStep::AwaitingState);
     setEnabled(false);
     showBusy(QLabel::tr("正在初始化数据，请稍等。"));
-    watchdog->start(kDumpMs);
+    watchdog->start(supervision::dumpMs);
 }
 
 void MainWindow::tryNextPort()
 {
-    linkStep = LinkStep::Searching;
+    setLinkStep(LinkStep::Searching);
     if (!ports.isEmpty()) {
         emit Init(ports.takeFirst());
         return;
     }
-    serialScan = false;
     const QString ip = AllData::netTarget.ip;
     const QString port = AllData::netTarget.port;
     if (!IniConfig::validTarget(ip, port)) {
@@ -224,8 +231,8 @@ void MainWindow::CommInitStatus(int status)
     case 1:
     case 2:
         transport = status == 1 ? 0 : 1;
-        linkStep = LinkStep::Identifying;
-        watchdog->start(kIdentifyMs);
+        setLinkStep(LinkStep::Identifying);
+        watchdog->start(supervision::identifyMs);
         sendCommand(-1, 247, 255);
         break;
     case -1:
@@ -249,7 +256,7 @@ void MainWindow::CommunicationDetection()
 
 void MainWindow::timeDetectionConnStatus()
 {
-    if (connected == 1)
+    if (isConnected())
         sendCommand(50, 250);
 }
 
@@ -261,7 +268,8 @@ void MainWindow::CommunicationCheckout(int code)
         // A give-up left over from a device that is no longer in use.
         if (linkStep == LinkStep::Idle || linkStep == LinkStep::Searching)
             return;
-        if (connected == 0 && serialScan) {
+        // On a serial candidate the search goes on with the next one.
+        if (!isConnected() && transport == 0) {
             tryNextPort();
             return;
         }
@@ -272,7 +280,7 @@ void MainWindow::CommunicationCheckout(int code)
         setEnabled(true);
         break;
     case -3:
-        if (connected == 0)
+        if (!isConnected())
             return;
         dropConnection();
         emit commclose();
@@ -281,8 +289,7 @@ void MainWindow::CommunicationCheckout(int code)
         break;
     case -4:
         watchdog->stop();
-        serialScan = true;
-        linkStep = LinkStep::Idle;
+        setLinkStep(LinkStep::Idle);
         hideBusy();
         Prompts::information(this, AllData::modelName, QLabel::tr("请检查当前机型!"), QMessageBox::Ok);
         setEnabled(true);
@@ -291,7 +298,7 @@ void MainWindow::CommunicationCheckout(int code)
     case 0:
         hideBusy();
         watchdog->stop();
-        linkStep = LinkStep::Idle;
+        setLinkStep(LinkStep::Idle);
         Prompts::warning(nullptr, AllData::modelName, QLabel::tr("联机失败!"), QMessageBox::Ok);
         setEnabled(true);
         emit commclose();
@@ -305,12 +312,12 @@ void MainWindow::identityAnswer(const QByteArray& p)
 {
     if (linkStep != LinkStep::Identifying)
         return;
-    watchdog->start(kRequestMs);
+    watchdog->start(supervision::requestMs);
     if (byteAt(p, 1) != 18 || byteAt(p, 2) != 22) {
         CommunicationCheckout(-4);
         return;
     }
-    linkStep = LinkStep::Requesting;
+    setLinkStep(LinkStep::Requesting);
     sendCommand(-1, 240, 127);
     DeviceState::deviceId = QByteArray::fromHex("1216");
     AllData::modelName = QStringLiteral("Brelt");
@@ -320,22 +327,18 @@ void MainWindow::linkStatus(const QByteArray& p)
 {
     const int s = byteAt(p, 1);
     const int v = byteAt(p, 2);
-    const bool live = linkStep == LinkStep::Loading || linkStep == LinkStep::Online;
+    const bool live = isConnected();
     if (s == 240 && (v == 127 || v == 126)) {
         if (linkStep != LinkStep::Requesting)
             return;
         if (v == 126) {
-            connected = 0;
             CommunicationCheckout(0);
             lostLink();
             return;
         }
-        watchdog->start(kDumpMs);
+        watchdog->start(supervision::dumpMs);
         ports.clear();
-        serialScan = true;
-        connected = 1;
-        initialising = true;
-        linkStep = LinkStep::Loading;
+        setLinkStep(LinkStep::Loading);
         QPixmap icon(transport == 0 ? QStringLiteral(":/new/prefix1/image/ic_usb.png")
                                     : QStringLiteral(":/new/prefix1/image/Wifi-128.png"));
         if (!icon.isNull())
@@ -352,16 +355,16 @@ void MainWindow::linkStatus(const QByteArray& p)
     if (!live)
         return;
     if (s == 0 && v == 127) {
-        linkStep = LinkStep::Loading;
-        watchdog->start(kDspDumpMs);
+        awaitDumpAgain();
+        watchdog->start(supervision::dspDumpMs);
         // The dump asked for again is awaited: the window stays as it is until it comes.
         hideBusy();
         showBusy(QLabel::tr("正在初始化数据，请稍等。"));
         sendCommand(-1, 242, 255, 0);
     } else if (s == 0 && v == 0) {
         // The overlay stays only as long as the console may take to get ready.
-        linkStep = LinkStep::Loading;
-        watchdog->start(kDspDumpMs);
+        awaitDumpAgain();
+        watchdog->start(supervision::dspDumpMs);
         showBusy(QLabel::tr("正在初始化DSP，请稍等。"));
     } else if (s == 242 && v == 126) {
         watchdog->stop();
@@ -374,6 +377,14 @@ void MainWindow::linkStatus(const QByteArray& p)
     }
 }
 
+// A dump asked for again while online is a state awaited; the connect sequence's
+// own dump and a state already awaited stay as they are.
+void MainWindow::awaitDumpAgain()
+{
+    if (linkStep == LinkStep::Online)
+        setLinkStep(LinkStep::AwaitingState);
+}
+
 void MainWindow::endOfDump(const QByteArray& p)
 {
     QByteArray dump = p.mid(2);
@@ -382,9 +393,10 @@ void MainWindow::endOfDump(const QByteArray& p)
         return;
     }
     watchdog->stop();
-    linkStep = LinkStep::Online;
-    refreshAfterLoad();
-    uploadAwaited = false;
+    const bool first = linkStep == LinkStep::Loading;
+    const bool upload = linkStep == LinkStep::AwaitingUpload;
+    setLinkStep(LinkStep::Online);
+    refreshAfterLoad(upload);
     setLinkModeChecks(AllData::linkMode);
     if (pageStack->currentWidget() == mainView)
         mainView->refreshInputLink();
@@ -392,9 +404,8 @@ void MainWindow::endOfDump(const QByteArray& p)
     setEnabled(true);
     sendStatusPoll();
     if (!heartbeat->isActive())
-        heartbeat->start(kHeartbeatMs);
-    if (initialising) {
-        initialising = false;
+        heartbeat->start(supervision::heartbeatMs);
+    if (first) {
         Prompts::information(this, AllData::modelName, QLabel::tr("数据更新完成!"), QMessageBox::Yes);
     }
 }
@@ -412,7 +423,7 @@ void MainWindow::reloadWorkspace()
     }
 }
 
-void MainWindow::refreshAfterLoad()
+void MainWindow::refreshAfterLoad(bool afterUpload)
 {
     // A new state: every slider shows it, held or not.
     SliderHold::releaseAll();
@@ -420,7 +431,7 @@ void MainWindow::refreshAfterLoad()
         reloadWorkspace();
         // A held DCA group's dialog comes up again if it was closed, but not
         // after the operator's own upload.
-        if (isDca(DeviceState::currentChannel) && !uploadAwaited)
+        if (isDca(DeviceState::currentChannel) && !afterUpload)
             enterInterface(DeviceState::currentChannel);
     } else {
         selectView->refreshAll();
@@ -452,7 +463,7 @@ void MainWindow::CommunicationData(QByteArray payload)
     default:
         break;
     }
-    if (connected != 1)
+    if (!isConnected())
         return;
     switch (c) {
     case code(DeviceCommand::DataBlock):
@@ -461,15 +472,14 @@ void MainWindow::CommunicationData(QByteArray payload)
     case code(DeviceCommand::UserMode): {
         QByteArray dump = payload.mid(3);
         if (payload.size() >= 3 && AllData::parseStateData(dump)) {
-            refreshAfterLoad();
+            refreshAfterLoad(linkStep == LinkStep::AwaitingUpload);
             setLinkModeChecks(AllData::linkMode);
             if (pageStack->currentWidget() == mainView)
                 mainView->refreshInputLink();
             // The recalled state ends a wait for it (not the connect sequence's).
-            if (linkStep == LinkStep::Loading && !initialising) {
+            if (linkStep == LinkStep::AwaitingState || linkStep == LinkStep::AwaitingUpload) {
                 watchdog->stop();
-                linkStep = LinkStep::Online;
-                uploadAwaited = false;
+                setLinkStep(LinkStep::Online);
                 hideBusy();
                 setEnabled(true);
             }
@@ -535,7 +545,7 @@ void MainWindow::fxDataBlock(const QByteArray& p)
         return;
     // While a state is awaited, the watchdog keeps guarding it and only the state
     // gives the window back; the block is stored all the same.
-    if (linkStep != LinkStep::Loading) {
+    if (!stateAwaited()) {
         watchdog->stop();
         setEnabled(true);
     }
