@@ -55,6 +55,7 @@ MainWindow::MainWindow(QWidget* parent)
     , separatorLabel(nullptr)
     , songLabel(nullptr)
     , busyOverlay(nullptr)
+    , busy(false)
     , linkIcon(nullptr)
     , mp3Buttons(nullptr)
     , prevButton(nullptr)
@@ -391,11 +392,19 @@ void MainWindow::showBusy(const QString& text)
     busyOverlay->raise();
     busyOverlay->setGeometry(0, 0, width(), height());
     busyOverlay->show();
+    if (!busy) {
+        busy = true;
+        emit busyChanged(true);
+    }
 }
 
 void MainWindow::hideBusy()
 {
     busyOverlay->hide();
+    if (busy) {
+        busy = false;
+        emit busyChanged(false);
+    }
 }
 
 void MainWindow::enterInterface(int num)
@@ -642,7 +651,8 @@ MainView* MainWindow::workspace()
         pageStack->insertWidget(0, mainView);
         LateBuild::placeAfter(workspaceFocusAnchor, mainView);
         // Its editors wait while the connect sequence or a state load has the window.
-        mainView->setBuildGate([this] { return busyOverlay->isHidden(); });
+        mainView->setBusy(busy);
+        connect(this, &MainWindow::busyChanged, mainView, &MainView::setBusy);
         CommunicationExecute* link = CommunicationExecute::getInstance();
         connect(this, SIGNAL(setSynchronized_sign(int,int,int)), mainView, SLOT(setSynchronized(int,int,int)));
         connect(mainView, SIGNAL(enterSelectWindow()), this, SLOT(enterSelectWindow()));

@@ -91,6 +91,8 @@ signals:
     void setSynchronized_sign(int code, int channel = -1, int index = 0);
     // [link] The session went into another step.
     void linkStepChanged(MainWindow::LinkStep step);
+    // The overlay came up (true) or went (false).
+    void busyChanged(bool busy);
 
 public slots:
     // A second instance started: bring the window to the front.
@@ -203,6 +205,8 @@ private:
     // Widest the song label grows; a longer name is elided.
     enum { SongLabelRoom = 360 };
     QLabel* busyOverlay;
+    // The overlay is up: the connect sequence or a state load has the window.
+    bool busy;
     QLabel* linkIcon;
     QButtonGroup* mp3Buttons;
     QToolButton* prevButton;

@@ -30,9 +30,6 @@ const char kPopupBlack[] =
     "QListView{border:1px solid rgb(0, 160, 230);background-color: rgba(0, 160, 230, 230);"
     "color: rgb(0,0,0);}";
 
-// How soon the editors built later look again while the window is busy.
-const int kBusyRetryMs = 100;
-
 int outputListIndex(int channel)
 {
     return channel == AllData::MainChannel ? 0 : channel - 16;
@@ -62,6 +59,8 @@ MainView::MainView(QWidget* parent)
     outputView = nullptr;
     editorsBuilt = 0;
     buildScheduled = false;
+    busy = false;
+    buildPaused = false;
     languageChanged = false;
 
     stack = new QStackedLayout(ui->widget_control);
@@ -127,8 +126,7 @@ void MainView::buildEditorsLater()
     scheduleBuild(0);
 }
 
-// One editor after ms, then the next; while the gate is shut the step looks again
-// a little later.
+// One editor after ms, then the next; a step due while busy waits for idle.
 void MainView::scheduleBuild(int ms)
 {
     if (buildScheduled || editorsBuilt >= 6)
@@ -136,16 +134,20 @@ void MainView::scheduleBuild(int ms)
     buildScheduled = true;
     QTimer::singleShot(ms, this, [this] {
         buildScheduled = false;
-        if (buildGate && !buildGate())
-            scheduleBuild(kBusyRetryMs);
+        if (busy)
+            buildPaused = true;
         else if (buildNextEditor())
             scheduleBuild(0);
     });
 }
 
-void MainView::setBuildGate(const std::function<bool()>& gate)
+void MainView::setBusy(bool on)
 {
-    buildGate = gate;
+    busy = on;
+    if (!busy && buildPaused) {
+        buildPaused = false;
+        scheduleBuild(0);
+    }
 }
 
 template <typename F>

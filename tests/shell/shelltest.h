@@ -168,6 +168,7 @@ public:
     bool initialising() const { return w->linkStep == MainWindow::LinkStep::Loading; }
     int languageIndex() const { return w->languageIndex; }
     void showBusy(const QString& text) { w->showBusy(text); }
+    void hideBusy() { w->hideBusy(); }
     QList<QWidget*> mp3Widgets() const
     {
         return {w->prevButton, w->playButton, w->nextButton, w->playModeButton, w->recordButton,
