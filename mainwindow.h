@@ -8,9 +8,11 @@
 // The functions are split over two files:
 //   mainwindow.cpp       construction, menus, wiring, navigation, overlay,
 //                        MP3 bar, link mode, language switch, menu dialogs;
-//   mainwindow_link.cpp  connect/disconnect sequence, watchdog and heartbeat,
-//                        the dispatcher of every console message, close handling.
-// Functions marked [link] below are defined in mainwindow_link.cpp.
+//   mainwindow_link.cpp  the connection session: connect/disconnect sequence,
+//                        watchdog and heartbeat, close handling;
+//   mainwindow_console.cpp  the dispatcher of every console message and the
+//                        window's reactions to them.
+// Functions marked [link] below are defined in one of the last two.
 
 #include <QMainWindow>
 #include <QPointer>
