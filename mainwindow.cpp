@@ -2,6 +2,7 @@
 #include "ui_mainwindow.h"
 
 #include "alldata.h"
+#include "uilooks.h"
 #include "communicationexecute.h"
 #include "dabout.h"
 #include "dca.h"
@@ -54,6 +55,7 @@ MainWindow::MainWindow(QWidget* parent)
     , separatorLabel(nullptr)
     , songLabel(nullptr)
     , busyOverlay(nullptr)
+    , busy(false)
     , linkIcon(nullptr)
     , mp3Buttons(nullptr)
     , prevButton(nullptr)
@@ -66,10 +68,7 @@ MainWindow::MainWindow(QWidget* parent)
     , dialogGroup(nullptr)
     , feedbackAction(nullptr)
     , dcaAction(nullptr)
-    , connected(0)
     , transport(-1)
-    , serialScan(true)
-    , initialising(false)
     , levelStrip(nullptr)
     , connectAction(nullptr)
     , networkAction(nullptr)
@@ -303,8 +302,6 @@ MainWindow::~MainWindow()
 
 void MainWindow::initData()
 {
-    serialScan = true;
-    connected = 0;
     AllData::loadDefaults();
 
     selectView = new M_SelectView(ui->widget_mainView);
@@ -352,7 +349,7 @@ void MainWindow::retranslate()
     linkModeMenu->setTitle(QLabel::tr("联调模式"));
     linkMode12Action->setText(QLabel::tr("1/2联调"));
     linkMode17Action->setText(QLabel::tr("1/7联调"));
-    connectAction->setText(connected == 1 ? QLabel::tr("断开") : QLabel::tr("连接"));
+    connectAction->setText(isConnected() ? QLabel::tr("断开") : QLabel::tr("连接"));
     chineseAction->setText(QLabel::tr("中文"));
     englishAction->setText(QLabel::tr("英文"));
     networkAction->setText(QLabel::tr("网络设置") + QStringLiteral("..."));
@@ -395,11 +392,19 @@ void MainWindow::showBusy(const QString& text)
     busyOverlay->raise();
     busyOverlay->setGeometry(0, 0, width(), height());
     busyOverlay->show();
+    if (!busy) {
+        busy = true;
+        emit busyChanged(true);
+    }
 }
 
 void MainWindow::hideBusy()
 {
     busyOverlay->hide();
+    if (busy) {
+        busy = false;
+        emit busyChanged(false);
+    }
 }
 
 void MainWindow::enterInterface(int num)
@@ -435,7 +440,7 @@ void MainWindow::interfaceMenu(QAction* action)
 void MainWindow::interfaceEnabled(bool enable)
 {
     // While a state is awaited only the state, or a failure, gives the window back.
-    if (connected == 1 && !(enable && linkStep == LinkStep::Loading))
+    if (isConnected() && !(enable && stateAwaited()))
         setEnabled(enable);
 }
 
@@ -443,7 +448,7 @@ void MainWindow::activateWindow()
 {
     if (windowState() == Qt::WindowMinimized)
         showNormal();
-    AllData::bringToFront(this);
+    UiLooks::bringToFront(this);
 }
 
 void MainWindow::Mp3ShowMode(bool show)
@@ -645,7 +650,8 @@ MainView* MainWindow::workspace()
         pageStack->insertWidget(0, mainView);
         LateBuild::placeAfter(workspaceFocusAnchor, mainView);
         // Its editors wait while the connect sequence or a state load has the window.
-        mainView->setBuildGate([this] { return busyOverlay->isHidden(); });
+        mainView->setBusy(busy);
+        connect(this, &MainWindow::busyChanged, mainView, &MainView::setBusy);
         CommunicationExecute* link = CommunicationExecute::getInstance();
         connect(this, SIGNAL(setSynchronized_sign(int,int,int)), mainView, SLOT(setSynchronized(int,int,int)));
         connect(mainView, SIGNAL(enterSelectWindow()), this, SLOT(enterSelectWindow()));
@@ -689,7 +695,7 @@ M_FeedBackDialog* MainWindow::feedbackSuppressor()
 
 void MainWindow::openSceneDialog(int mode)
 {
-    if (connected == 1) {
+    if (isConnected()) {
         scenes()->setOnline(true);
         sceneDialog->setMode(mode);
         sceneDialog->show();

@@ -8,15 +8,21 @@
 // The functions are split over two files:
 //   mainwindow.cpp       construction, menus, wiring, navigation, overlay,
 //                        MP3 bar, link mode, language switch, menu dialogs;
-//   mainwindow_link.cpp  connect/disconnect sequence, watchdog and heartbeat,
-//                        the dispatcher of every console message, close handling.
-// Functions marked [link] below are defined in mainwindow_link.cpp.
+//   mainwindow_link.cpp  the connection session: connect/disconnect sequence,
+//                        watchdog and heartbeat, close handling;
+//   mainwindow_console.cpp  the dispatcher of every console message and the
+//                        window's reactions to them.
+// Functions marked [link] below are defined in one of the last two.
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
+
+#include "echoes.h"
 
 class QAction;
 class QActionGroup;
@@ -50,6 +56,12 @@ class MainWindow : public QMainWindow
     friend class MainWindowProbe;
 
 public:
+    // Step of the connection session, the one state of the link. Loading is the
+    // connect sequence's dump; AwaitingState and AwaitingUpload wait, while
+    // connected, for a recalled or uploaded state (or a dump asked for again).
+    enum class LinkStep { Idle, Searching, Identifying, Requesting, Loading, AwaitingState, AwaitingUpload, Online };
+    Q_ENUM(LinkStep)
+
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -79,6 +91,10 @@ signals:
     void commclose();
     // [link] (code, channel, index) after a console echo was stored.
     void setSynchronized_sign(int code, int channel = -1, int index = 0);
+    // [link] The session went into another step.
+    void linkStepChanged(MainWindow::LinkStep step);
+    // The overlay came up (true) or went (false).
+    void busyChanged(bool busy);
 
 public slots:
     // A second instance started: bring the window to the front.
@@ -137,19 +153,22 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 private:
     void tryNextPort();
-    void refreshAfterLoad();
+    // The pages and dialogs from a new state; afterUpload: the operator's own upload.
+    void refreshAfterLoad(bool afterUpload);
     void reloadWorkspace();
-    void parseFxBlock(int engine, const QByteArray& bytes);
     void parseStatus(const QByteArray& block);
     void parseMp3Info(const QByteArray& info);
 
-    // Step of the connect sequence; console messages are taken only in the steps
-    // that wait for them.
-    enum class LinkStep { Idle, Searching, Identifying, Requesting, Loading, Online };
+    // Console messages are taken only in the steps that wait for them.
     LinkStep linkStep = LinkStep::Idle;
-    // The state on its way answers an upload: it does not bring back a closed DCA dialog.
-    bool uploadAwaited = false;
+    void setLinkStep(LinkStep step);
+    // A link step the watchdog guards.
     bool stepUnderWay() const;
+    // The console has accepted the link (Loading, awaiting a state, Online).
+    bool isConnected() const;
+    // A dump or a state is on its way while connected.
+    bool stateAwaited() const;
+    void awaitDumpAgain();
     void sendCommand(int type, int channel, int index = -1, int value = -1);
     void sendStatusPoll();
     void sendDisconnect();
@@ -161,9 +180,10 @@ private:
     void identityAnswer(const QByteArray& payload);
     void linkStatus(const QByteArray& payload);
     void endOfDump(const QByteArray& payload);
-    bool parameterEcho(const QByteArray& payload);
     void dataBlock(const QByteArray& payload);
     void fxDataBlock(const QByteArray& payload);
+    // Emits setSynchronized_sign for what a stored message changed.
+    void announce(const std::optional<echoes::Change>& change);
     void copyResult(const QByteArray& payload);
     void stereoLink(const QByteArray& payload);
     void linkModeMessage(const QByteArray& payload);
@@ -187,6 +207,8 @@ private:
     // Widest the song label grows; a longer name is elided.
     enum { SongLabelRoom = 360 };
     QLabel* busyOverlay;
+    // The overlay is up: the connect sequence or a state load has the window.
+    bool busy;
     QLabel* linkIcon;
     QButtonGroup* mp3Buttons;
     QToolButton* prevButton;
@@ -199,11 +221,10 @@ private:
     QActionGroup* dialogGroup;
     QAction* feedbackAction;
     QAction* dcaAction;
-    int connected;
+    // Kind of the link last opened: -1 none yet, 0 serial, 1 TCP.
     int transport;
-    bool serialScan;
+    // Serial candidates not tried yet.
     QStringList ports;
-    bool initialising;
     Vondal_TitelAllLevel* levelStrip;
     QAction* connectAction;
     QAction* networkAction;

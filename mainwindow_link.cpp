@@ -1,11 +1,12 @@
-// Connect and disconnect sequence, watchdog and heartbeat, and the dispatcher of
-// every message from the console.
+// The connection session: connect and disconnect sequence, watchdog and
+// heartbeat, the console's answers that move it on, and close handling.
 
 #include "mainwindow.h"
 
 #include "alldata.h"
 #include "communicationexecute.h"
 #include "dca.h"
+#include "echoes.h"
 #include "iniconfig.h"
 #include "load_save.h"
 #include "m_feedbackdialog.h"
@@ -17,8 +18,6 @@
 #include "titelalllevel.h"
 
 #include <QAction>
-#include <algorithm>
-#include <iterator>
 #include <QCloseEvent>
 #include <QDebug>
 #include <QLabel>
@@ -33,200 +32,40 @@
 
 namespace {
 
-// Watchdog intervals of the connect steps (longer in a sanitizer build).
-const int kIdentifyMs = supervision::ms(6000);
-const int kRequestMs = supervision::ms(3500);
-const int kDumpMs = supervision::ms(6000);
-const int kDspDumpMs = supervision::ms(8000);
-const int kHeartbeatMs = 3000;
 // Time the disconnect request gets to reach the line before the program ends.
 const int kDisconnectWaitMs = 500;
 // Most time the queued changes and the disconnect request get to be
 // acknowledged before the link closes.
 const int kDisconnectDrainMs = 2000;
 
-constexpr int code(DeviceCommand c) { return int(c); }
-constexpr int block(DataBlockId b) { return int(b); }
+using echoes::byteAt;
 
-bool isInput(int ch) { return ch >= 0 && ch < AllData::InputCount; }
-bool isFx(int ch) { return ch == 15 || ch == 16; }
-bool isOutput(int ch) { return ch >= 17 && ch <= 21; }
-bool isFeedback(int ch) { return ch == 35 || ch == 36; }
-bool isDca(int ch) { return ch >= 37 && ch <= 42; }
-
-InputChannelData& input(int ch) { return AllData::inputData[ch]; }
-FxChannelData& fx(int ch) { return AllData::fxData[ch - AllData::FirstFx]; }
-OutputChannelData& output(int ch) { return AllData::outputData[ch - AllData::FirstOutput]; }
-FeedbackUnitData& feedback(int ch) { return AllData::feedbackData[ch - AllData::FirstFeedback]; }
-DcaGroupData& dca(int ch) { return AllData::dcaData[ch - AllData::FirstDca]; }
-
-// Byte i of the payload; 0 past its end (callers check the length first).
-int byteAt(const QByteArray& p, int i)
-{
-    return (i >= 0 && i < p.size()) ? int(quint8(p.at(i))) : 0;
-}
-
-int be16(const QByteArray& p, int i)
-{
-    return byteAt(p, i) * 256 + byteAt(p, i + 1);
-}
-
-// Applies f to an input's record and, where the input is stereo-linked, to its partner's.
-template <typename F>
-void withPartner(int ch, F f)
-{
-    f(input(ch));
-    const int partner = AllData::linkPartnerOf(ch);
-    if (partner >= 0)
-        f(input(partner));
-}
-
-// Copies a whole input record into another, keeping the fields named by keep.
-template <typename Keep>
-void copyInput(const InputChannelData& from, InputChannelData& to, Keep keep)
-{
-    const InputChannelData saved = to;
-    to = from;
-    keep(saved, to);
-}
-
-void keepPerChannel(const InputChannelData& saved, InputChannelData& r)
-{
-    r.delay = saved.delay;
-    r.pan = saved.pan;
-    r.assignL = saved.assignL;
-    r.assignR = saved.assignR;
-}
-
-using InField = qint32 InputChannelData::*;
-using FxField = qint32 FxChannelData::*;
-using OutField = qint32 OutputChannelData::*;
-
-// Echoes of one value (or one 16-bit value) per channel: the field of each class
-// that takes it. inputs limits the input channels that have the field.
-struct ValueEcho
-{
-    DeviceCommand command;
-    InField in;
-    bool partner;
-    FxField fxField;
-    OutField out;
-    bool wide;
-    int inputs;
-};
-
-const ValueEcho kValueEchoes[] = {
-    {DeviceCommand::Fader, &InputChannelData::fader, true, &FxChannelData::fader, &OutputChannelData::fader, false, 15},
-    {DeviceCommand::Mute, &InputChannelData::mute, true, &FxChannelData::mute, &OutputChannelData::mute, false, 15},
-    {DeviceCommand::Pfl, &InputChannelData::pfl, true, &FxChannelData::pfl, &OutputChannelData::pfl, false, 15},
-    {DeviceCommand::HpfFreq, &InputChannelData::hpfFreq, true, &FxChannelData::hpfFreq, &OutputChannelData::hpfFreq, true, 15},
-    {DeviceCommand::LpfFreq, &InputChannelData::lpfFreq, true, &FxChannelData::lpfFreq, &OutputChannelData::lpfFreq, true, 15},
-    {DeviceCommand::HpfType, &InputChannelData::hpfType, true, &FxChannelData::hpfType, &OutputChannelData::hpfType, false, 15},
-    {DeviceCommand::LpfType, &InputChannelData::lpfType, true, &FxChannelData::lpfType, &OutputChannelData::lpfType, false, 15},
-    {DeviceCommand::EqSwitch, &InputChannelData::eqSwitch, true, &FxChannelData::eqSwitch, &OutputChannelData::eqSwitch, false, 15},
-    {DeviceCommand::CompSwitch, &InputChannelData::compSwitch, true, nullptr, &OutputChannelData::compSwitch, false, 15},
-    {DeviceCommand::GateSwitch, &InputChannelData::gateSwitch, true, nullptr, nullptr, false, 15},
-    {DeviceCommand::Pan, &InputChannelData::pan, false, nullptr, &OutputChannelData::pan, false, 15},
-    {DeviceCommand::Phantom, &InputChannelData::phantom, true, nullptr, nullptr, false, 15},
-    {DeviceCommand::Feedback, &InputChannelData::feedback, false, nullptr, nullptr, false, 15},
-    {DeviceCommand::Phase, &InputChannelData::phase, false, nullptr, &OutputChannelData::phase, false, 12},
-    {DeviceCommand::Gain, &InputChannelData::gain, true, nullptr, nullptr, false, 15},
-    {DeviceCommand::Pad, &InputChannelData::pad, true, nullptr, nullptr, false, 15},
-};
-
-const ValueEcho* valueEcho(int c)
-{
-    for (const ValueEcho& e : kValueEchoes)
-        if (code(e.command) == c)
-            return &e;
-    return nullptr;
-}
-
-// Writes the value into the channel's field; false when the row has no field there.
-bool storeValue(const ValueEcho& e, int ch, int v)
-{
-    if (ch >= 0 && ch < e.inputs && e.in) {
-        const InField f = e.in;
-        if (e.partner)
-            withPartner(ch, [f, v](InputChannelData& r) { r.*f = v; });
-        else
-            input(ch).*f = v;
-        return true;
-    }
-    if (isFx(ch) && e.fxField) {
-        fx(ch).*(e.fxField) = v;
-        return true;
-    }
-    if (isOutput(ch) && e.out) {
-        output(ch).*(e.out) = v;
-        return true;
-    }
-    return false;
-}
-
-// EQ band arrays of a channel: inputs and engines 5 bands, outputs 15, feedback units 6.
-struct EqArrays
-{
-    qint32* gain = nullptr;
-    qint32* q = nullptr;
-    qint32* freq = nullptr;
-    int bands = 0;
-};
-
-EqArrays eqArrays(int ch)
-{
-    EqArrays a;
-    if (isInput(ch)) {
-        a = {input(ch).eqGain, input(ch).eqQ, input(ch).eqFreq, 5};
-    } else if (isFx(ch)) {
-        a = {fx(ch).eqGain, fx(ch).eqQ, fx(ch).eqFreq, 5};
-    } else if (isOutput(ch)) {
-        a = {output(ch).eqGain, output(ch).eqQ, output(ch).eqFreq, 15};
-    } else if (isFeedback(ch)) {
-        a = {feedback(ch).gain, feedback(ch).q, feedback(ch).freq, 6};
-    }
-    return a;
-}
-
-// The filter part of an EQ block; returns where the next field starts.
-template <typename Record>
-int storeFilters(Record& r, const QByteArray& p, int at)
-{
-    r.eqSwitch = byteAt(p, at);
-    r.hpfFreq = be16(p, at + 1);
-    r.hpfType = byteAt(p, at + 3);
-    r.lpfFreq = be16(p, at + 4);
-    r.lpfType = byteAt(p, at + 6);
-    return at + 7;
-}
-
-// Bands 0 to 4 of an EQ block: gain, Q, frequency each.
-template <typename Record>
-void storeBands(Record& r, const QByteArray& p, int at)
-{
-    for (int b = 0; b < 5; ++b, at += 4) {
-        r.eqGain[b] = byteAt(p, at);
-        r.eqQ[b] = byteAt(p, at + 1);
-        r.eqFreq[b] = be16(p, at + 2);
-    }
-}
-
-// The EQ block of an input or engine, with the two shelf flags.
-template <typename Record>
-void storeShelvedEq(Record& r, const QByteArray& p, int at)
-{
-    const int pos = storeFilters(r, p, at);
-    r.lowShelf = byteAt(p, pos);
-    r.highShelf = byteAt(p, pos + 1);
-    storeBands(r, p, pos + 2);
-}
+bool isDca(int ch) { return AllData::recordOf<DcaGroupData>(ch) != nullptr; }
 
 } // namespace
 
 bool MainWindow::stepUnderWay() const
 {
-    return linkStep == LinkStep::Identifying || linkStep == LinkStep::Requesting
-        || linkStep == LinkStep::Loading;
+    return linkStep == LinkStep::Identifying || linkStep == LinkStep::Requesting || stateAwaited();
+}
+
+bool MainWindow::isConnected() const
+{
+    return stateAwaited() || linkStep == LinkStep::Online;
+}
+
+bool MainWindow::stateAwaited() const
+{
+    return linkStep == LinkStep::Loading || linkStep == LinkStep::AwaitingState
+        || linkStep == LinkStep::AwaitingUpload;
+}
+
+void MainWindow::setLinkStep(LinkStep step)
+{
+    if (step == linkStep)
+        return;
+    linkStep = step;
+    emit linkStepChanged(step);
 }
 
 void MainWindow::sendCommand(int type, int channel, int index, int value)
@@ -262,14 +101,10 @@ void MainWindow::dropConnection()
 {
     watchdog->stop();
     heartbeat->stop();
-    connected = 0;
-    initialising = false;
-    serialScan = true;
-    linkStep = LinkStep::Idle;
+    setLinkStep(LinkStep::Idle);
     connectAction->setText(QLabel::tr("连接"));
     linkIcon->hide();
     feedbackAction->setVisible(false);
-    uploadAwaited = false;
     if (sceneDialog)
         sceneDialog->setOnline(false);
     Mp3ShowMode(false);
@@ -307,15 +142,14 @@ void MainWindow::lostLink()
 void MainWindow::tcpFailed()
 {
     hideBusy();
-    serialScan = true;
-    linkStep = LinkStep::Idle;
+    setLinkStep(LinkStep::Idle);
     Prompts::information(this, AllData::modelName, QLabel::tr("conn err!"), QMessageBox::Ok);
     setEnabled(true);
 }
 
 void MainWindow::Actoin_Connect()
 {
-    if (connected == 1) {
+    if (isConnected()) {
         dropConnection();
         // Behind the operator's last changes; the link closes itself once they
         // and the request are acknowledged, or when its time is up.
@@ -336,23 +170,23 @@ void MainWindow::Actoin_Connect()
 // sequence loads the dump; a state that does not come ends the connection.
 void MainWindow::awaitState(bool upload)
 {
-    if (connected != 1)
+    if (!isConnected())
         return;
-    linkStep = LinkStep::Loading;
-    uploadAwaited = upload;
+    // The connect sequence's own dump stays awaited as such.
+    if (linkStep != LinkStep::Loading)
+        setLinkStep(upload ? LinkStep::AwaitingUpload : LinkStep::AwaitingState);
     setEnabled(false);
     showBusy(QLabel::tr("正在初始化数据，请稍等。"));
-    watchdog->start(kDumpMs);
+    watchdog->start(supervision::dumpMs);
 }
 
 void MainWindow::tryNextPort()
 {
-    linkStep = LinkStep::Searching;
+    setLinkStep(LinkStep::Searching);
     if (!ports.isEmpty()) {
         emit Init(ports.takeFirst());
         return;
     }
-    serialScan = false;
     const QString ip = AllData::netTarget.ip;
     const QString port = AllData::netTarget.port;
     if (!IniConfig::validTarget(ip, port)) {
@@ -372,8 +206,8 @@ void MainWindow::CommInitStatus(int status)
     case 1:
     case 2:
         transport = status == 1 ? 0 : 1;
-        linkStep = LinkStep::Identifying;
-        watchdog->start(kIdentifyMs);
+        setLinkStep(LinkStep::Identifying);
+        watchdog->start(supervision::identifyMs);
         sendCommand(-1, 247, 255);
         break;
     case -1:
@@ -397,7 +231,7 @@ void MainWindow::CommunicationDetection()
 
 void MainWindow::timeDetectionConnStatus()
 {
-    if (connected == 1)
+    if (isConnected())
         sendCommand(50, 250);
 }
 
@@ -409,7 +243,8 @@ void MainWindow::CommunicationCheckout(int code)
         // A give-up left over from a device that is no longer in use.
         if (linkStep == LinkStep::Idle || linkStep == LinkStep::Searching)
             return;
-        if (connected == 0 && serialScan) {
+        // On a serial candidate the search goes on with the next one.
+        if (!isConnected() && transport == 0) {
             tryNextPort();
             return;
         }
@@ -420,7 +255,7 @@ void MainWindow::CommunicationCheckout(int code)
         setEnabled(true);
         break;
     case -3:
-        if (connected == 0)
+        if (!isConnected())
             return;
         dropConnection();
         emit commclose();
@@ -429,8 +264,7 @@ void MainWindow::CommunicationCheckout(int code)
         break;
     case -4:
         watchdog->stop();
-        serialScan = true;
-        linkStep = LinkStep::Idle;
+        setLinkStep(LinkStep::Idle);
         hideBusy();
         Prompts::information(this, AllData::modelName, QLabel::tr("请检查当前机型!"), QMessageBox::Ok);
         setEnabled(true);
@@ -439,7 +273,7 @@ void MainWindow::CommunicationCheckout(int code)
     case 0:
         hideBusy();
         watchdog->stop();
-        linkStep = LinkStep::Idle;
+        setLinkStep(LinkStep::Idle);
         Prompts::warning(nullptr, AllData::modelName, QLabel::tr("联机失败!"), QMessageBox::Ok);
         setEnabled(true);
         emit commclose();
@@ -453,12 +287,12 @@ void MainWindow::identityAnswer(const QByteArray& p)
 {
     if (linkStep != LinkStep::Identifying)
         return;
-    watchdog->start(kRequestMs);
+    watchdog->start(supervision::requestMs);
     if (byteAt(p, 1) != 18 || byteAt(p, 2) != 22) {
         CommunicationCheckout(-4);
         return;
     }
-    linkStep = LinkStep::Requesting;
+    setLinkStep(LinkStep::Requesting);
     sendCommand(-1, 240, 127);
     DeviceState::deviceId = QByteArray::fromHex("1216");
     AllData::modelName = QStringLiteral("Brelt");
@@ -468,22 +302,18 @@ void MainWindow::linkStatus(const QByteArray& p)
 {
     const int s = byteAt(p, 1);
     const int v = byteAt(p, 2);
-    const bool live = linkStep == LinkStep::Loading || linkStep == LinkStep::Online;
+    const bool live = isConnected();
     if (s == 240 && (v == 127 || v == 126)) {
         if (linkStep != LinkStep::Requesting)
             return;
         if (v == 126) {
-            connected = 0;
             CommunicationCheckout(0);
             lostLink();
             return;
         }
-        watchdog->start(kDumpMs);
+        watchdog->start(supervision::dumpMs);
         ports.clear();
-        serialScan = true;
-        connected = 1;
-        initialising = true;
-        linkStep = LinkStep::Loading;
+        setLinkStep(LinkStep::Loading);
         QPixmap icon(transport == 0 ? QStringLiteral(":/new/prefix1/image/ic_usb.png")
                                     : QStringLiteral(":/new/prefix1/image/Wifi-128.png"));
         if (!icon.isNull())
@@ -500,16 +330,16 @@ void MainWindow::linkStatus(const QByteArray& p)
     if (!live)
         return;
     if (s == 0 && v == 127) {
-        linkStep = LinkStep::Loading;
-        watchdog->start(kDspDumpMs);
+        awaitDumpAgain();
+        watchdog->start(supervision::dspDumpMs);
         // The dump asked for again is awaited: the window stays as it is until it comes.
         hideBusy();
         showBusy(QLabel::tr("正在初始化数据，请稍等。"));
         sendCommand(-1, 242, 255, 0);
     } else if (s == 0 && v == 0) {
         // The overlay stays only as long as the console may take to get ready.
-        linkStep = LinkStep::Loading;
-        watchdog->start(kDspDumpMs);
+        awaitDumpAgain();
+        watchdog->start(supervision::dspDumpMs);
         showBusy(QLabel::tr("正在初始化DSP，请稍等。"));
     } else if (s == 242 && v == 126) {
         watchdog->stop();
@@ -522,6 +352,14 @@ void MainWindow::linkStatus(const QByteArray& p)
     }
 }
 
+// A dump asked for again while online is a state awaited; the connect sequence's
+// own dump and a state already awaited stay as they are.
+void MainWindow::awaitDumpAgain()
+{
+    if (linkStep == LinkStep::Online)
+        setLinkStep(LinkStep::AwaitingState);
+}
+
 void MainWindow::endOfDump(const QByteArray& p)
 {
     QByteArray dump = p.mid(2);
@@ -530,9 +368,10 @@ void MainWindow::endOfDump(const QByteArray& p)
         return;
     }
     watchdog->stop();
-    linkStep = LinkStep::Online;
-    refreshAfterLoad();
-    uploadAwaited = false;
+    const bool first = linkStep == LinkStep::Loading;
+    const bool upload = linkStep == LinkStep::AwaitingUpload;
+    setLinkStep(LinkStep::Online);
+    refreshAfterLoad(upload);
     setLinkModeChecks(AllData::linkMode);
     if (pageStack->currentWidget() == mainView)
         mainView->refreshInputLink();
@@ -540,9 +379,8 @@ void MainWindow::endOfDump(const QByteArray& p)
     setEnabled(true);
     sendStatusPoll();
     if (!heartbeat->isActive())
-        heartbeat->start(kHeartbeatMs);
-    if (initialising) {
-        initialising = false;
+        heartbeat->start(supervision::heartbeatMs);
+    if (first) {
         Prompts::information(this, AllData::modelName, QLabel::tr("数据更新完成!"), QMessageBox::Yes);
     }
 }
@@ -560,7 +398,7 @@ void MainWindow::reloadWorkspace()
     }
 }
 
-void MainWindow::refreshAfterLoad()
+void MainWindow::refreshAfterLoad(bool afterUpload)
 {
     // A new state: every slider shows it, held or not.
     SliderHold::releaseAll();
@@ -568,7 +406,7 @@ void MainWindow::refreshAfterLoad()
         reloadWorkspace();
         // A held DCA group's dialog comes up again if it was closed, but not
         // after the operator's own upload.
-        if (isDca(DeviceState::currentChannel) && !uploadAwaited)
+        if (isDca(DeviceState::currentChannel) && !afterUpload)
             enterInterface(DeviceState::currentChannel);
     } else {
         selectView->refreshAll();
@@ -579,601 +417,6 @@ void MainWindow::refreshAfterLoad()
         feedbackDialog->reload();
     Mp3PlayMode(AllData::mp3PlayMode);
     Mp3ShowMode(AllData::mp3Enabled != 0);
-}
-
-void MainWindow::CommunicationData(QByteArray payload)
-{
-    if (payload.size() < 2)
-        return;
-    const int c = byteAt(payload, 0);
-    switch (c) {
-    case code(DeviceCommand::Identify):
-        identityAnswer(payload);
-        return;
-    case code(DeviceCommand::LinkStatus):
-        linkStatus(payload);
-        return;
-    case code(DeviceCommand::Ping):
-        if (byteAt(payload, 1) == 0xF7)
-            sendCommand(255, transport);
-        return;
-    default:
-        break;
-    }
-    if (connected != 1)
-        return;
-    switch (c) {
-    case code(DeviceCommand::DataBlock):
-        dataBlock(payload);
-        break;
-    case code(DeviceCommand::UserMode): {
-        QByteArray dump = payload.mid(3);
-        if (payload.size() >= 3 && AllData::parseStateData(dump)) {
-            refreshAfterLoad();
-            setLinkModeChecks(AllData::linkMode);
-            if (pageStack->currentWidget() == mainView)
-                mainView->refreshInputLink();
-            // The recalled state ends a wait for it (not the connect sequence's).
-            if (linkStep == LinkStep::Loading && !initialising) {
-                watchdog->stop();
-                linkStep = LinkStep::Online;
-                uploadAwaited = false;
-                hideBusy();
-                setEnabled(true);
-            }
-        }
-        break;
-    }
-    case code(DeviceCommand::CopyResult):
-        copyResult(payload);
-        break;
-    case code(DeviceCommand::StereoLink):
-        stereoLink(payload);
-        break;
-    case code(DeviceCommand::LinkMode):
-        linkModeMessage(payload);
-        break;
-    case code(DeviceCommand::EqReset):
-        eqReset(payload);
-        break;
-    case code(DeviceCommand::Mp3):
-        if (payload.size() >= 3 && byteAt(payload, 1) == 4) {
-            AllData::mp3PlayMode = byteAt(payload, 2);
-            Mp3PlayMode(AllData::mp3PlayMode);
-        }
-        break;
-    default:
-        parameterEcho(payload);
-        break;
-    }
-}
-
-// A parameter echo: stored when every byte names a field of its record, then
-// announced; anything else is dropped whole.
-bool MainWindow::parameterEcho(const QByteArray& p)
-{
-    const int n = p.size();
-    const int c = byteAt(p, 0);
-    const int ch = byteAt(p, 1);
-    const int s = byteAt(p, 2);
-    int sigChannel = ch;
-    int sigIndex = 0;
-
-    if (const ValueEcho* e = valueEcho(c)) {
-        if (n < (e->wide ? 4 : 3))
-            return false;
-        const int v = e->wide ? be16(p, 2) : s;
-        if (!storeValue(*e, ch, v)) {
-            // A DCA group takes its mute and its level.
-            if (!isDca(ch))
-                return false;
-            if (c == code(DeviceCommand::Mute))
-                dca(ch).mute = quint8(v);
-            else if (c == code(DeviceCommand::Fader))
-                dca(ch).level = quint8(v);
-            else
-                return false;
-        }
-        emit setSynchronized_sign(c, sigChannel, sigIndex);
-        return true;
-    }
-
-    switch (c) {
-    case code(DeviceCommand::EqBand): {
-        const EqArrays a = eqArrays(ch);
-        if (n < 7 || s >= a.bands)
-            return false;
-        const int gain = byteAt(p, 3);
-        const int q = byteAt(p, 4);
-        const int freq = be16(p, 5);
-        if (isInput(ch)) {
-            withPartner(ch, [s, gain, q, freq](InputChannelData& r) {
-                r.eqGain[s] = gain;
-                r.eqQ[s] = q;
-                r.eqFreq[s] = freq;
-            });
-        } else {
-            a.gain[s] = gain;
-            a.q[s] = q;
-            a.freq[s] = freq;
-        }
-        sigIndex = s;
-        break;
-    }
-    case code(DeviceCommand::Compressor):
-    case code(DeviceCommand::Gate): {
-        if (n < 6)
-            return false;
-        const int v0 = byteAt(p, 2), v1 = byteAt(p, 3), v2 = byteAt(p, 4), v3 = byteAt(p, 5);
-        const bool comp = c == code(DeviceCommand::Compressor);
-        if (isInput(ch)) {
-            withPartner(ch, [=](InputChannelData& r) {
-                if (comp) {
-                    r.compThreshold = v0; r.compRatio = v1; r.compAttack = v2; r.compRelease = v3;
-                } else {
-                    r.gateThreshold = v0; r.gateAttack = v1; r.gateHold = v2; r.gateRelease = v3;
-                }
-            });
-        } else if (comp && isOutput(ch)) {
-            OutputChannelData& r = output(ch);
-            r.compThreshold = v0; r.compRatio = v1; r.compAttack = v2; r.compRelease = v3;
-        } else {
-            return false;
-        }
-        break;
-    }
-    case code(DeviceCommand::FootSwitch):
-        if (n < 3 || ch > 16)
-            return false;
-        AllData::footSwitch = s;
-        break;
-    case code(DeviceCommand::RtaState):
-        AllData::rtaState = ch;
-        sigChannel = -1;
-        break;
-    case code(DeviceCommand::DcaMember): {
-        if (!isDca(ch) || (s != 100 && (s >= 22 || n < 4)))
-            return false;
-        DcaGroupData& g = dca(ch);
-        if (s == 100)
-            std::fill(std::begin(g.member), std::end(g.member), quint8(0));
-        else
-            g.member[s] = quint8(byteAt(p, 3));
-        sigIndex = s;
-        break;
-    }
-    default: {
-        // The rows of the form: channel, sub-index, value.
-        if (n < 4)
-            return false;
-        const int v = byteAt(p, 3);
-        sigIndex = s;
-        switch (c) {
-        case code(DeviceCommand::Delay):
-            if (isInput(ch))
-                input(ch).delay = v;
-            else if (isOutput(ch) && s <= 1)
-                (s == 0 ? output(ch).delayL : output(ch).delayR) = v;
-            else
-                return false;
-            break;
-        case code(DeviceCommand::EqShelf):
-            if (s > 1 || !(isInput(ch) || isFx(ch)))
-                return false;
-            if (isInput(ch))
-                withPartner(ch, [s, v](InputChannelData& r) { (s == 0 ? r.lowShelf : r.highShelf) = v; });
-            else
-                (s == 0 ? fx(ch).lowShelf : fx(ch).highShelf) = v;
-            break;
-        case code(DeviceCommand::FxSend):
-            if (!isInput(ch) || s > 1)
-                return false;
-            withPartner(ch, [s, v](InputChannelData& r) { r.fxSend[s] = v; });
-            break;
-        case code(DeviceCommand::BusAssign):
-        case code(DeviceCommand::Param19): {
-            const bool bus = c == code(DeviceCommand::BusAssign);
-            if (isInput(ch) && bus && s <= 1)
-                (s == 0 ? input(ch).assignL : input(ch).assignR) = v;
-            else if (isInput(ch) && !bus && s < 8)
-                withPartner(ch, [s, v](InputChannelData& r) { r.param19[s] = v; });
-            else if (isFx(ch))
-                fx(ch).assign = v;
-            else if (isOutput(ch) && s <= 1)
-                (s == 0 ? output(ch).assignL : output(ch).assignR) = v;
-            else if (isFeedback(ch) && bus)
-                feedback(ch).mainAssign = v;
-            else if (isFeedback(ch) && s < 4)
-                feedback(ch).outAssign[s] = v;
-            else
-                return false;
-            break;
-        }
-        case code(DeviceCommand::AuxSendLevel):
-            if (s >= 4)
-                return false;
-            if (isInput(ch))
-                withPartner(ch, [s, v](InputChannelData& r) { r.auxSendLevel[s] = v; });
-            else if (isFx(ch))
-                fx(ch).auxSendLevel[s] = v;
-            else if (isFeedback(ch))
-                feedback(ch).outAssign[s] = v;
-            else
-                return false;
-            break;
-        case code(DeviceCommand::AuxSendTap):
-            if (!isInput(ch) || s >= 4)
-                return false;
-            withPartner(ch, [s, v](InputChannelData& r) { r.auxSendTap[s] = v; });
-            break;
-        case code(DeviceCommand::FxBlockSwitch):
-        case code(DeviceCommand::FxBlockParam): {
-            const bool param = c == code(DeviceCommand::FxBlockParam);
-            if (!isFx(ch) || (param && n < 5))
-                return false;
-            int size = 0;
-            quint8* bytes = AllData::fxBlock(fx(ch), s, &size);
-            const int i = param ? byteAt(p, 3) : 0;
-            if (!bytes || i >= size)
-                return false;
-            bytes[i] = quint8(param ? byteAt(p, 4) : v);
-            break;
-        }
-        case code(DeviceCommand::FbSend):
-            if (ch >= 12 || s > 1)
-                return false;
-            input(ch).fbSend[s] = v;
-            sigChannel = 35;
-            sigIndex = ch;
-            break;
-        case code(DeviceCommand::FbBandSwitch):
-            if (!isFeedback(ch) || s >= 7)
-                return false;
-            feedback(ch).bandSwitch[s] = v;
-            break;
-        default:
-            return false;
-        }
-        break;
-    }
-    }
-    emit setSynchronized_sign(c, sigChannel, sigIndex);
-    return true;
-}
-
-void MainWindow::dataBlock(const QByteArray& p)
-{
-    const int n = p.size();
-    const int id = byteAt(p, 1);
-    switch (id) {
-    case block(DataBlockId::End):
-        endOfDump(p);
-        break;
-    case block(DataBlockId::Levels):
-        if (n < 31 || byteAt(p, 2) != 0)
-            return;
-        for (int ch = 0; ch < 22; ++ch) {
-            const int v = byteAt(p, 3 + ch);
-            if (isInput(ch))
-                input(ch).fader = v;
-            else if (isFx(ch))
-                fx(ch).fader = v;
-            else
-                output(ch).fader = v;
-        }
-        for (int g = 0; g < AllData::DcaCount; ++g)
-            AllData::dcaData[g].level = quint8(byteAt(p, 25 + g));
-        emit setSynchronized_sign(1, 37, 0);
-        break;
-    case block(DataBlockId::Eq): {
-        if (n < 4)
-            return;
-        const int ch = byteAt(p, 2);
-        const int form = byteAt(p, 3);
-        const bool out = isOutput(ch);
-        if (!(isInput(ch) || isFx(ch) || out))
-            return;
-        if (form == 0) {
-            if (n < (out ? 31 : 33))
-                return;
-            if (isInput(ch))
-                storeShelvedEq(input(ch), p, 4);
-            else if (isFx(ch))
-                storeShelvedEq(fx(ch), p, 4);
-            else
-                storeBands(output(ch), p, storeFilters(output(ch), p, 4));
-        } else if (form == 1) {
-            const EqArrays a = eqArrays(ch);
-            if (n < 4 + a.bands)
-                return;
-            for (int b = 0; b < a.bands; ++b)
-                a.gain[b] = byteAt(p, 4 + b);
-        } else {
-            return;
-        }
-        emit setSynchronized_sign(9, ch, 242);
-        break;
-    }
-    case block(DataBlockId::FxSend): {
-        const int s = byteAt(p, 2);
-        if (n < 15 || s > 1)
-            return;
-        for (int ch = 0; ch < 12; ++ch)
-            input(ch).fxSend[s] = byteAt(p, 3 + ch);
-        emit setSynchronized_sign(17, 242, 0);
-        break;
-    }
-    case block(DataBlockId::AuxSendLevel): {
-        const int s = byteAt(p, 2);
-        if (n < 20 || s > 3)
-            return;
-        for (int ch = 0; ch < 17; ++ch) {
-            const int v = byteAt(p, 3 + ch);
-            if (isInput(ch))
-                input(ch).auxSendLevel[s] = v;
-            else
-                fx(ch).auxSendLevel[s] = v;
-        }
-        emit setSynchronized_sign(20, 242, 0);
-        break;
-    }
-    case block(DataBlockId::Fx):
-        fxDataBlock(p);
-        break;
-    case block(DataBlockId::Status): {
-        const QByteArray status = p.mid(2);
-        const QByteArray info = status.mid(32);
-        int need = 1;
-        if (!info.isEmpty() && byteAt(info, 0) != 0)
-            need = byteAt(info, 1) == 3 ? 9 : 11;
-        if (status.size() < 32 || info.size() < need)
-            return;
-        parseStatus(status);
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-void MainWindow::fxDataBlock(const QByteArray& p)
-{
-    const int n = p.size();
-    const int ch = byteAt(p, 2);
-    const int part = byteAt(p, 3);
-    if (n < 4 || !isFx(ch))
-        return;
-    int size = 0;
-    if (part == 0) {
-        if (n < 4 + AllData::FxSectionSize)
-            return;
-    } else if (part >= 1 && part <= 5) {
-        AllData::fxBlock(fx(ch), part - 1, &size);
-        if (n < 5 + size)
-            return;
-    } else {
-        return;
-    }
-    // While a state is awaited, the watchdog keeps guarding it and only the state
-    // gives the window back; the block is stored all the same.
-    if (linkStep != LinkStep::Loading) {
-        watchdog->stop();
-        setEnabled(true);
-    }
-    sendStatusPoll();
-    if (part == 0) {
-        parseFxBlock(ch - AllData::FirstFx, p.mid(4));
-    } else {
-        FxChannelData& r = fx(ch);
-        r.blockType[part - 1] = quint8(byteAt(p, 4));
-        quint8* bytes = AllData::fxBlock(r, part - 1);
-        for (int i = 0; i < size; ++i)
-            bytes[i] = quint8(byteAt(p, 5 + i));
-    }
-    emit FxModeChange();
-}
-
-void MainWindow::parseFxBlock(int engine, const QByteArray& bytes)
-{
-    if (engine < 0 || engine >= AllData::FxCount || bytes.size() < AllData::FxSectionSize)
-        return;
-    FxChannelData& r = AllData::fxData[engine];
-    r.presetNumber = quint8(byteAt(bytes, 0));
-    for (int b = 0; b < 5; ++b)
-        r.blockType[b] = quint8(byteAt(bytes, 1 + b));
-    int pos = 6;
-    for (int b = 0; b < 5; ++b) {
-        int size = 0;
-        quint8* dst = AllData::fxBlock(r, b, &size);
-        for (int i = 0; i < size; ++i)
-            dst[i] = quint8(byteAt(bytes, pos + i));
-        pos += size;
-    }
-}
-
-void MainWindow::parseStatus(const QByteArray& s)
-{
-    for (int ch = 0; ch < 15; ++ch)
-        input(ch).levelL = byteAt(s, ch);
-    fx(15).levelL = byteAt(s, 15);
-    fx(16).levelL = byteAt(s, 16);
-    for (int ch = 17; ch <= 21; ++ch)
-        output(ch).levelL = byteAt(s, ch);
-    const bool overview = pageStack->currentWidget() == selectView;
-    const bool workspace = pageStack->currentWidget() == mainView;
-    if (overview)
-        selectView->setMainMeterL(byteAt(s, 22));
-    else if (workspace)
-        mainView->setMainMeterL(byteAt(s, 22));
-    for (int ch = 12; ch <= 14; ++ch)
-        input(ch).levelR = byteAt(s, 23 + ch - 12);
-    fx(15).levelR = byteAt(s, 26);
-    fx(16).levelR = byteAt(s, 27);
-    for (int ch = 19; ch <= 21; ++ch)
-        output(ch).levelR = byteAt(s, 28 + ch - 19);
-    if (overview)
-        selectView->setMainMeterR(byteAt(s, 31));
-    else if (workspace)
-        mainView->setMainMeterR(byteAt(s, 31));
-    parseMp3Info(s.mid(32));
-    emit vumeterChange();
-}
-
-void MainWindow::parseMp3Info(const QByteArray& info)
-{
-    if (info.isEmpty())
-        return;
-    const int present = byteAt(info, 0);
-    if (present != AllData::mp3Enabled) {
-        AllData::mp3Enabled = present;
-        Mp3ShowMode(present != 0);
-    }
-    if (AllData::mp3Enabled == 0)
-        return;
-    const int status = byteAt(info, 1);
-    if (status != mp3Status) {
-        mp3Status = status;
-        Mp3CurrentStatus(status);
-    }
-    const int files = be16(info, 2);
-    const int current = be16(info, 4);
-    if (files != 0)
-        fileCountLabel->setText(QLabel::tr("文件数:") + QString::number(current) + QLatin1Char('/')
-                                + QString::number(files) + QLatin1Char(' '));
-    else
-        fileCountLabel->setText(QLabel::tr("文件数:--"));
-    if (mp3Status == 4) {
-        timeLabel->hide();
-        separatorLabel->hide();
-        songLabel->hide();
-        return;
-    }
-    timeLabel->show();
-    const int time = be16(info, 6);
-    QString text;
-    int nameAt = 0;
-    if (mp3Status == 3) {
-        separatorLabel->hide();
-        songLabel->hide();
-        text = QLabel::tr("录音时间:") + AllData::timeText(time) + QLatin1Char(' ');
-        nameAt = 8;
-    } else {
-        separatorLabel->show();
-        songLabel->show();
-        const int total = be16(info, 8);
-        if (total != 0)
-            text = QLabel::tr("播放时间:") + AllData::timeText(time) + QLatin1Char('/') + AllData::timeText(total)
-                + QLatin1Char(' ');
-        else
-            text = QLabel::tr("播放时间:--");
-        nameAt = 10;
-    }
-    timeLabel->setText(text);
-    const int length = byteAt(info, nameAt);
-    if (nameAt < info.size() && info.size() - nameAt - 1 >= length) {
-        // Line breaks and other control characters of the console's text show
-        // as blanks, so the one line is elided as a whole.
-        QString song = QString::fromUtf8(info.mid(nameAt + 1, length));
-        for (QChar& c : song) {
-            const QChar::Category kind = c.category();
-            if (kind == QChar::Other_Control || kind == QChar::Separator_Line || kind == QChar::Separator_Paragraph)
-                c = QLatin1Char(' ');
-        }
-        const QString name = QLabel::tr("歌曲:") + song + QLatin1Char(' ');
-        // Border and margins take a few pixels of the room.
-        const int room = songLabel->maximumWidth() - 2 * songLabel->margin() - 4;
-        songLabel->setText(songLabel->fontMetrics().elidedText(name, Qt::ElideRight, room));
-    }
-}
-
-void MainWindow::copyResult(const QByteArray& p)
-{
-    const int src = byteAt(p, 1);
-    const QByteArray targets = p.mid(2);
-    const bool fromInput = src >= 0 && src < 12;
-    const bool fromOutput = src >= 17 && src <= 20;
-    if (!fromInput && !fromOutput)
-        return;
-    for (char t : targets) {
-        const int ch = quint8(t);
-        if (fromInput ? !(ch >= 0 && ch < 12) : !(ch >= 17 && ch <= 20))
-            return;
-    }
-    for (char t : targets) {
-        const int ch = quint8(t);
-        if (ch == src)
-            continue; // a copy onto itself would overwrite its linked partner
-        if (fromInput)
-            AllData::copyInputRecord(src, ch);
-        else
-            AllData::copyOutputRecord(src, ch);
-    }
-    if (pageStack->currentWidget() == mainView)
-        reloadWorkspace();
-    else if (pageStack->currentWidget() == selectView)
-        selectView->refreshAll();
-    Prompts::about(this, AllData::modelName, QLabel::tr("复制完成! "));
-}
-
-void MainWindow::stereoLink(const QByteArray& p)
-{
-    const int ch = byteAt(p, 1);
-    const int partner = byteAt(p, 2);
-    if (p.size() < 3 || ch >= 12)
-        return;
-    if (partner != AllData::NoPartner && (partner >= 12 || partner == ch))
-        return;
-    // The message names the state, not a toggle: the console also echoes the
-    // operator's own link. A state the tables already hold is only restyled.
-    const int current = AllData::linkPartnerOf(ch);
-    if (current < 0 && partner != AllData::NoPartner) {
-        const int taken = AllData::linkPartnerOf(partner);
-        if (partner != AllData::pairedChannel(ch) || (taken >= 0 && taken != ch))
-            return; // not ch's pair under this link mode, or already linked elsewhere
-        input(ch).linkPartner = partner;
-        copyInput(input(ch), input(partner), [ch](const InputChannelData& saved, InputChannelData& r) {
-            keepPerChannel(saved, r);
-            r.linkPartner = ch;
-        });
-    } else if (current >= 0 && partner == AllData::NoPartner) {
-        input(ch).linkPartner = AllData::NoPartner;
-        copyInput(input(ch), input(current), [](const InputChannelData& saved, InputChannelData& r) {
-            keepPerChannel(saved, r);
-            r.linkPartner = AllData::NoPartner;
-        });
-    } else if (current >= 0 && current != partner) {
-        return; // linked to another channel than the message names
-    }
-    if (pageStack->currentWidget() != mainView)
-        selectView->refreshAll();
-    emit setSynchronized_sign(251, ch, 0);
-}
-
-void MainWindow::linkModeMessage(const QByteArray& p)
-{
-    const int mode = byteAt(p, 1);
-    if (mode != 0 && mode != 1)
-        return;
-    AllData::linkMode = mode;
-    for (int ch = 0; ch < 12; ++ch)
-        input(ch).linkPartner = AllData::NoPartner;
-    setLinkModeChecks(mode);
-    if (pageStack->currentWidget() == mainView)
-        mainView->refreshInputLink();
-    else if (pageStack->currentWidget() == selectView)
-        selectView->updateLinkFrames();
-}
-
-void MainWindow::eqReset(const QByteArray& p)
-{
-    const int ch = byteAt(p, 1);
-    int partner = -1;
-    if (!AllData::resetEq(ch, &partner))
-        return;
-    if (partner >= 0 && mainView)
-        mainView->refreshChannelEq(partner);
-    if (pageStack->currentWidget() == mainView)
-        mainView->refreshChannelEq(ch);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -2,6 +2,7 @@
 
 #include "alldata.h"
 #include "eqresponse.h"
+#include "eqscale.h"
 
 #include <QDebug>
 #include <QGuiApplication>
@@ -24,18 +25,10 @@ const QColor Chartview::curveColor(0, 255, 0);
 namespace {
 constexpr int ConstructionWidth = 670;
 constexpr int ConstructionHeight = 210;
-constexpr float LnTwenty = 2.9957323f; // ln 20 in single precision
-constexpr float Euler = 2.71828f;
 constexpr float MinDrawnQ = 0.1f;
 constexpr double CoordLimit = 100000.0;
 
-// float -> int that never overflows (NaN gives 0).
-int toInt(double v)
-{
-    if (!(v == v))
-        return 0;
-    return int(qBound(-1.0e9, v, 1.0e9));
-}
+using eqscale::toInt;
 
 double clampCoord(double v)
 {
@@ -123,8 +116,7 @@ void Chartview::updateLayout()
 
 float Chartview::freqToX(double hz) const
 {
-    const double f = hz > 1.0e-3 ? hz : 1.0e-3;
-    return float((std::log(f) - eqresponse::Ln20) * xScale + plotX);
+    return eqscale::freqToX(hz, plotX, xScale);
 }
 
 float Chartview::levelToY(double db) const
@@ -136,8 +128,7 @@ int Chartview::freqAtX(int x) const
 {
     if (!(xScale > 0.0f))
         return bandFreqMin;
-    const float e = (float(x) - plotX) / xScale + LnTwenty;
-    return toInt(std::pow(Euler, e));
+    return eqscale::freqAtX(x, plotX, xScale);
 }
 
 // The slider scale: the current plot, or the construction size until the
@@ -826,14 +817,7 @@ int Chartview::cutFreqAtSliderPos(int which, int pos) const
         return 0;
     float width, scale;
     sliderScale(width, scale);
-    double hz;
-    if (pos == 0)
-        hz = 20;
-    else if (pos == 1000)
-        hz = 20000;
-    else
-        hz = toInt(std::pow(Euler, width / 1000 * pos / scale + LnTwenty));
-    return limitCutFreq(which, hz);
+    return limitCutFreq(which, eqscale::sliderFreq(pos, width, scale));
 }
 
 int Chartview::setCutFreqFromSliderPos(int which, int pos)
@@ -857,9 +841,7 @@ int Chartview::cutFreqToSliderPos(int which)
         return 0;
     float width, scale;
     sliderScale(width, scale);
-    const double hz = which == 0 ? eq.lowCutFreq : eq.highCutFreq;
-    const float offset = float((std::log(hz > 1.0e-3 ? hz : 1.0e-3) - eqresponse::Ln20) * scale);
-    return qBound(0, toInt(offset / (width / 1000)), 1000);
+    return eqscale::sliderPos(which == 0 ? eq.lowCutFreq : eq.highCutFreq, width, scale);
 }
 
 void Chartview::setBypass(bool on)

@@ -21,6 +21,14 @@ constexpr int ms(int realMs)
     return realMs * factor;
 }
 
+// Watchdog intervals of the connect steps, each waiting for one answer.
+constexpr int identifyMs = ms(6000);  // the identity answer
+constexpr int requestMs = ms(3500);   // the link status after the connect request
+constexpr int dumpMs = ms(6000);      // the end of the dump, or a recalled or uploaded state
+constexpr int dspDumpMs = ms(8000);   // the end of the dump once the DSP reported
+// Heartbeat period while connected.
+constexpr int heartbeatMs = 3000;
+
 } // namespace supervision
 
 #endif // SUPERVISION_H

@@ -3,6 +3,7 @@
 #include "ui_dca.h"
 
 #include "alldata.h"
+#include "uilooks.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -140,7 +141,7 @@ void DCA::refreshLevel()
     SliderHold::refresh(ui->horizontalSlider_DCA, [this] {
         const int level = AllData::dcaData[group].level;
         ui->horizontalSlider_DCA->setValue(level);
-        AllData::setFaderLabel(ui->label_DCA_Vol, level);
+        UiLooks::setFaderLabel(ui->label_DCA_Vol, level);
     });
 }
 
@@ -206,7 +207,7 @@ void DCA::on_horizontalSlider_DCA_valueChanged(int value)
     if (!ready)
         return;
     AllData::dcaData[group].level = quint8(qBound(0, value, 250));
-    AllData::setFaderLabel(ui->label_DCA_Vol, value);
+    UiLooks::setFaderLabel(ui->label_DCA_Vol, value);
     emit Synchronized_sign(1, AllData::FirstDca + group, 0);
     send(3, AllData::FirstDca + group);
 }

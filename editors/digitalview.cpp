@@ -6,6 +6,7 @@
 #include <QSignalMapper>
 
 #include "alldata.h"
+#include "uilooks.h"
 #include "eqsection.h"
 
 using namespace InputEditors;
@@ -44,7 +45,7 @@ DigitalView::DigitalView(Chartview* chart, QWidget* parent)
 
     sectionMapper = new QSignalMapper(this);
     for (int i = 0; i < strip.buttons.size(); ++i)
-        AllData::connectMapping(strip.buttons[i], sectionMapper, i);
+        UiLooks::connectMapping(strip.buttons[i], sectionMapper, i);
     connect(sectionMapper, SIGNAL(mapped(int)), this, SLOT(allPushButtonSLot(int)));
 
     switchGroup = new QButtonGroup(this);

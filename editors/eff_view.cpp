@@ -4,6 +4,7 @@
 
 #include "acknotice.h"
 #include "alldata.h"
+#include "uilooks.h"
 #include "communicationexecute.h"
 #include "dlistview.h"
 #include "effectblocks.h"
@@ -106,7 +107,7 @@ EFF_View::EFF_View(Chartview* chart, QWidget* parent)
 
     sectionMapper = new QSignalMapper(this);
     for (int i = 0; i < 3; ++i)
-        AllData::connectMapping(sectionButton(i), sectionMapper, i);
+        UiLooks::connectMapping(sectionButton(i), sectionMapper, i);
     connect(sectionMapper, SIGNAL(mapped(int)), this, SLOT(allPushButtonSLot(int)));
     connect(ui->scrollArea->horizontalScrollBar(), SIGNAL(valueChanged(int)), this, SLOT(ScrollBarValueChanged(int)));
     strip.area = ui->scrollArea;
@@ -209,7 +210,7 @@ void EFF_View::loadChannel(int channel)
     refreshEffects();
     eq->load();
     ui->horizontalSlider_MAIN_VOL_SEND->setValue(record().assign);
-    AllData::setFaderLabel(ui->label_MAIN_VOL_SEND, record().assign);
+    UiLooks::setFaderLabel(ui->label_MAIN_VOL_SEND, record().assign);
     refreshSends();
     refreshSwitchButton(EqSwitchId);
     eq->finishLoad();
@@ -369,7 +370,7 @@ const EFF_View::ParamWidgets& EFF_View::widgetsOf(const EffectBlocks::Param* p) 
 void EFF_View::refreshBlockSwitches()
 {
     for (int b = 0; b < EffectBlocks::BlockCount; ++b)
-        AllData::setSwitchButtonState(AllData::fxBlock(record(), b)[0], static_cast<QToolButton*>(blockSwitchGroup->button(b)));
+        UiLooks::setSwitchButtonState(AllData::fxBlock(record(), b)[0], static_cast<QToolButton*>(blockSwitchGroup->button(b)));
 }
 
 void EFF_View::refreshEffects()
@@ -440,7 +441,7 @@ void EFF_View::allButtonSlot_Mode_SW(int num)
     if (!bytes)
         return;
     bytes[0] = bytes[0] == 0 ? 127 : 0;
-    AllData::setSwitchButtonState(bytes[0], static_cast<QToolButton*>(blockSwitchGroup->button(num)));
+    UiLooks::setSwitchButtonState(bytes[0], static_cast<QToolButton*>(blockSwitchGroup->button(num)));
     send(52, num);
 }
 
@@ -487,7 +488,7 @@ void EFF_View::refreshSends()
     for (int i = 0; i < 4; ++i) {
         QLabel* label = sendLevelLabel(i);
         SliderHold::showField(sendLevelSlider(i), record().auxSendLevel[i],
-                              [label](int v) { AllData::setFaderLabel(label, v); });
+                              [label](int v) { UiLooks::setFaderLabel(label, v); });
     }
 }
 
@@ -497,12 +498,12 @@ void EFF_View::allSliderSlot_Vol(int num)
         return;
     if (num == 0) {
         record().assign = ui->horizontalSlider_MAIN_VOL_SEND->value();
-        AllData::setFaderLabel(ui->label_MAIN_VOL_SEND, record().assign);
+        UiLooks::setFaderLabel(ui->label_MAIN_VOL_SEND, record().assign);
         send(26, 0);
     } else if (num >= 1 && num <= 4) {
         const int i = num - 1;
         record().auxSendLevel[i] = sendLevelSlider(i)->value();
-        AllData::setFaderLabel(sendLevelLabel(i), record().auxSendLevel[i]);
+        UiLooks::setFaderLabel(sendLevelLabel(i), record().auxSendLevel[i]);
         send(28, i);
     }
 }
@@ -651,7 +652,7 @@ void EFF_View::setSynchronized(int code, int channel, int index)
     case 18:
         if (own)
             SliderHold::showField(ui->horizontalSlider_MAIN_VOL_SEND, record().assign,
-                                  [this](int v) { AllData::setFaderLabel(ui->label_MAIN_VOL_SEND, v); });
+                                  [this](int v) { UiLooks::setFaderLabel(ui->label_MAIN_VOL_SEND, v); });
         break;
     case 20:
         refreshSends();
@@ -708,7 +709,7 @@ void EFF_View::changeEvent(QEvent* event)
 void EFF_View::retranslate()
 {
     if (isLoaded()) {
-        AllData::setSwitchButton(record().eqSwitch, ui->toolButton_eq_sw);
+        UiLooks::setSwitchButton(record().eqSwitch, ui->toolButton_eq_sw);
         refreshBlockSwitches();
         SetFxIDText();
     }

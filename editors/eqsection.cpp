@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "alldata.h"
+#include "uilooks.h"
 #include "ddoublespinbox.h"
 #include "dlistview.h"
 
@@ -564,7 +565,7 @@ void EqSection::refreshSwitch(bool toChart)
 {
     if (!rec.isValid())
         return;
-    const bool bypass = AllData::setSwitchButton(*rec.eqSwitch, w.eqSwitch);
+    const bool bypass = UiLooks::setSwitchButton(*rec.eqSwitch, w.eqSwitch);
     if (toChart)
         chart->setBypass(bypass);
 }

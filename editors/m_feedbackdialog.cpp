@@ -3,6 +3,7 @@
 #include "ui_m_feedbackdialog.h"
 
 #include "alldata.h"
+#include "uilooks.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -68,12 +69,12 @@ M_FeedBackDialog::~M_FeedBackDialog()
 
 void M_FeedBackDialog::connectClickMapper(QAbstractButton* button, QSignalMapper* mapper, int id)
 {
-    AllData::connectMapping(button, mapper, id);
+    UiLooks::connectMapping(button, mapper, id);
 }
 
 FeedbackUnitData& M_FeedBackDialog::record() const
 {
-    return AllData::feedbackData[unit - AllData::FirstFeedback];
+    return *AllData::recordOf<FeedbackUnitData>(unit);
 }
 
 void M_FeedBackDialog::send(int type, int index)

@@ -1,6 +1,7 @@
 #include "outputpage.h"
 
 #include "alldata.h"
+#include "uilooks.h"
 #include "chartview.h"
 #include "dlistview.h"
 #include "eqsection.h"
@@ -185,7 +186,7 @@ void OutputPage::refreshSwitchButton(int id)
         section->refreshSwitch(isCurrent());
         break;
     case CompSwitchId:
-        AllData::setSwitchButtonState(r.compSwitch, compButton);
+        UiLooks::setSwitchButtonState(r.compSwitch, compButton);
         break;
     case PhaseId:
         phaseButton->setText(r.phase == 0 ? QLabel::tr("正相") : QLabel::tr("反相"));

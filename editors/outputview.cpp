@@ -2,6 +2,7 @@
 #include "ui_outputview.h"
 
 #include "alldata.h"
+#include "uilooks.h"
 #include "copyview.h"
 #include "eqsection.h"
 #include "outputpage.h"
@@ -48,9 +49,9 @@ OutputView::OutputView(Chartview* chart, QWidget* parent)
     connect(qMapper, SIGNAL(mapped(int)), this, SLOT(all_DoubleSpinBox_Q_slot(int)));
 
     sectionMapper = new QSignalMapper(this);
-    AllData::connectMapping(ui->pushButton_setting, sectionMapper, 0);
-    AllData::connectMapping(ui->pushButton_EQ, sectionMapper, 1);
-    AllData::connectMapping(ui->pushButton_comp, sectionMapper, 2);
+    UiLooks::connectMapping(ui->pushButton_setting, sectionMapper, 0);
+    UiLooks::connectMapping(ui->pushButton_EQ, sectionMapper, 1);
+    UiLooks::connectMapping(ui->pushButton_comp, sectionMapper, 2);
     connect(sectionMapper, SIGNAL(mapped(int)), this, SLOT(allPushButtonSLot(int)));
     connect(ui->scrollArea->horizontalScrollBar(), SIGNAL(valueChanged(int)), this, SLOT(ScrollBarValueChanged(int)));
     ui->pushButton_setting->setEnabled(false);
@@ -85,7 +86,7 @@ void OutputView::loadChannel(int channel)
     readyFlag = false;
     setFocus(Qt::OtherFocusReason);
     const bool stereo = channel >= AllData::FirstOutput + 2;
-    const OutputChannelData& r = AllData::outputData[channel - AllData::FirstOutput];
+    const OutputChannelData& r = *AllData::recordOf<OutputChannelData>(channel);
     if (stereo) {
         ui->label_T_DELAY->setText(QLabel::tr("左延时"));
         ui->label_T_DELAY_R->setText(QLabel::tr("右延时"));

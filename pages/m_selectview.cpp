@@ -7,6 +7,7 @@
 #include <QScrollBar>
 
 #include "alldata.h"
+#include "uilooks.h"
 #include "prompts.h"
 #include "stripwidgets.h"
 
@@ -241,7 +242,7 @@ void M_SelectView::showFader(int c)
     SliderHold::refresh(slider, [c, slider, label] {
         const qint32 v = *StripWidgets::faderOf(c);
         slider->setValue(v);
-        AllData::setFaderLabel(label, v);
+        UiLooks::setFaderLabel(label, v);
     });
 }
 
@@ -255,7 +256,7 @@ void M_SelectView::showDca(int c)
     QLabel* label = dcaLabels[g];
     SliderHold::refresh(slider, [g, slider, label] {
         const int v = AllData::dcaData[g].level;
-        AllData::setFaderLabel(label, v);
+        UiLooks::setFaderLabel(label, v);
         slider->setValue(v);
     });
 }
@@ -263,7 +264,7 @@ void M_SelectView::showDca(int c)
 void M_SelectView::showPan(int c)
 {
     const qint32* pan = isInput(c) ? &AllData::inputData[c].pan
-        : c == AllData::MainChannel ? &AllData::outputData[c - AllData::FirstOutput].pan
+        : c == AllData::MainChannel ? &AllData::recordOf<OutputChannelData>(c)->pan
                                     : nullptr;
     if (!pan)
         return;
@@ -284,7 +285,7 @@ void M_SelectView::toggleOutputAssign(int side, int c)
 {
     if (c < AllData::FirstOutput || c >= AllData::MainChannel)
         return;
-    OutputChannelData& r = AllData::outputData[c - AllData::FirstOutput];
+    OutputChannelData& r = *AllData::recordOf<OutputChannelData>(c);
     qint32& v = side ? r.assignR : r.assignL;
     v = StripWidgets::toggled(v);
     sendAssign(side, c);
@@ -307,7 +308,7 @@ void M_SelectView::setOutputAssignStyle(int side, int c)
 {
     if (c < AllData::FirstOutput || c >= AllData::MainChannel || (side != 0 && side != 1))
         return;
-    const OutputChannelData& r = AllData::outputData[c - AllData::FirstOutput];
+    const OutputChannelData& r = *AllData::recordOf<OutputChannelData>(c);
     StripWidgets::setSheet(assigns[side][c], QLatin1String((side ? r.assignR : r.assignL) ? kAssignOn : kAssignOff));
 }
 
@@ -384,18 +385,18 @@ void M_SelectView::all_Slider_Fader_slot(int value, int num)
     ready = false;
     if (fader) {
         *fader = value;
-        AllData::setFaderLabel(faderLabels[num], value);
+        UiLooks::setFaderLabel(faderLabels[num], value);
         const int p = AllData::linkPartnerOf(num);
         if (p >= 0) {
             AllData::inputData[p].fader = value;
             faders[p]->setValue(value);
             // The pair moves as one: the partner's late echoes wait as well.
             SliderHold::markStep(faders[p]);
-            AllData::setFaderLabel(faderLabels[p], value);
+            UiLooks::setFaderLabel(faderLabels[p], value);
         }
     } else {
         AllData::dcaData[g].level = quint8(value);
-        AllData::setFaderLabel(dcaLabels[g], value);
+        UiLooks::setFaderLabel(dcaLabels[g], value);
         emit Synchronized_sign(1, num, 0);
     }
     send(3, num);
@@ -407,7 +408,7 @@ void M_SelectView::all_Slider_PAN_slot(int vlaue, int num)
     if (!ready || !panSlider(num))
         return;
     if (num == AllData::MainChannel)
-        AllData::outputData[num - AllData::FirstOutput].pan = vlaue;
+        AllData::recordOf<OutputChannelData>(num)->pan = vlaue;
     else
         AllData::inputData[num].pan = vlaue;
     panLabels[num]->setText(AllData::panText(vlaue));

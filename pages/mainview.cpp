@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "alldata.h"
+#include "uilooks.h"
 #include "digitalview.h"
 #include "eqsection.h"
 #include "dlistview.h"
@@ -28,9 +29,6 @@ const char kPopupWhite[] =
 const char kPopupBlack[] =
     "QListView{border:1px solid rgb(0, 160, 230);background-color: rgba(0, 160, 230, 230);"
     "color: rgb(0,0,0);}";
-
-// How soon the editors built later look again while the window is busy.
-const int kBusyRetryMs = 100;
 
 int outputListIndex(int channel)
 {
@@ -61,6 +59,8 @@ MainView::MainView(QWidget* parent)
     outputView = nullptr;
     editorsBuilt = 0;
     buildScheduled = false;
+    busy = false;
+    buildPaused = false;
     languageChanged = false;
 
     stack = new QStackedLayout(ui->widget_control);
@@ -123,8 +123,7 @@ void MainView::buildEditorsLater()
     scheduleBuild(0);
 }
 
-// One editor after ms, then the next; while the gate is shut the step looks again
-// a little later.
+// One editor after ms, then the next; a step due while busy waits for idle.
 void MainView::scheduleBuild(int ms)
 {
     if (buildScheduled || editorsBuilt >= 6)
@@ -132,16 +131,20 @@ void MainView::scheduleBuild(int ms)
     buildScheduled = true;
     QTimer::singleShot(ms, this, [this] {
         buildScheduled = false;
-        if (buildGate && !buildGate())
-            scheduleBuild(kBusyRetryMs);
+        if (busy)
+            buildPaused = true;
         else if (buildNextEditor())
             scheduleBuild(0);
     });
 }
 
-void MainView::setBuildGate(const std::function<bool()>& gate)
+void MainView::setBusy(bool on)
 {
-    buildGate = gate;
+    busy = on;
+    if (!busy && buildPaused) {
+        buildPaused = false;
+        scheduleBuild(0);
+    }
 }
 
 template <typename F>
@@ -243,7 +246,7 @@ void MainView::showFader(int c, QSlider* slider, QLabel* label)
         const bool wasReady = ready;
         ready = false;
         slider->setValue(*now);
-        AllData::setFaderLabel(label, *now);
+        UiLooks::setFaderLabel(label, *now);
         ready = wasReady;
     });
 }
@@ -417,7 +420,7 @@ void MainView::on_horizontalSlider_Input_valueChanged(int value)
     if (!ready || !fader || currentInput > 16)
         return;
     *fader = value;
-    AllData::setFaderLabel(ui->label_Input_Vol, value);
+    UiLooks::setFaderLabel(ui->label_Input_Vol, value);
     const int partner = AllData::linkPartnerOf(currentInput);
     if (partner >= 0)
         AllData::inputData[partner].fader = value;
@@ -429,7 +432,7 @@ void MainView::on_horizontalSlider_Output_valueChanged(int value)
     if (!ready || currentOutput < AllData::FirstOutput)
         return;
     *StripWidgets::faderOf(currentOutput) = value;
-    AllData::setFaderLabel(ui->label_Output_Vol, value);
+    UiLooks::setFaderLabel(ui->label_Output_Vol, value);
     send(3, currentOutput);
 }
 
@@ -449,7 +452,7 @@ void MainView::on_toolButton_Reset_clicked()
 void MainView::on_toolButton_RTA_clicked()
 {
     AllData::rtaState = AllData::rtaState == 0 ? 127 : 0;
-    AllData::setToggleStyle(AllData::rtaState, ui->toolButton_RTA);
+    UiLooks::setToggleStyle(AllData::rtaState, ui->toolButton_RTA);
     send(18, currentInput);
 }
 
@@ -512,7 +515,7 @@ void MainView::setSynchronized(int code, int channel, int index)
         setPflButtonStyle(ui->toolButton_PFL_Output, *StripWidgets::pflOf(currentOutput));
         break;
     case 249:
-        AllData::setToggleStyle(AllData::rtaState, ui->toolButton_RTA);
+        UiLooks::setToggleStyle(AllData::rtaState, ui->toolButton_RTA);
         break;
     default:
         break;

@@ -45,9 +45,9 @@ public:
     // event-loop turn (buildEditorsLater), or at once when one is needed.
     void buildEditorsLater();
     void buildEditors();
-    // While gate answers false, the editors built later wait (the window is
-    // busy with the console, whose answers must not wait for them).
-    void setBuildGate(const std::function<bool()>& gate);
+    // While the window is busy with the console (whose answers must not wait
+    // for them), the editors built later wait; they go on when it is idle.
+    void setBusy(bool busy);
     // Main meter byte; above 127 shows full.
     void setMainMeterL(int level);
     void setMainMeterR(int level);
@@ -124,7 +124,9 @@ private:
     OutputView* outputView;
     int editorsBuilt;
     bool buildScheduled;
-    std::function<bool()> buildGate;
+    bool busy;
+    // A build step came while busy and waits for idle.
+    bool buildPaused;
     // A language change reached the page since it was built.
     bool languageChanged;
     bool inputActive;

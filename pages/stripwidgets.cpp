@@ -45,12 +45,12 @@ namespace {
 template <typename F>
 qint32* fieldOf(int channel, F in, qint32 FxChannelData::*fx, qint32 OutputChannelData::*out)
 {
-    if (channel >= 0 && channel < AllData::InputCount)
-        return &(AllData::inputData[channel].*in);
-    if (channel >= AllData::FirstFx && channel < AllData::FirstFx + AllData::FxCount)
-        return &(AllData::fxData[channel - AllData::FirstFx].*fx);
-    if (channel >= AllData::FirstOutput && channel <= AllData::MainChannel)
-        return &(AllData::outputData[channel - AllData::FirstOutput].*out);
+    if (InputChannelData* r = AllData::recordOf<InputChannelData>(channel))
+        return &(r->*in);
+    if (FxChannelData* r = AllData::recordOf<FxChannelData>(channel))
+        return &(r->*fx);
+    if (OutputChannelData* r = AllData::recordOf<OutputChannelData>(channel))
+        return &(r->*out);
     return nullptr;
 }
 } // namespace
@@ -77,15 +77,15 @@ void setPhantomStyle(QWidget* button, int on) { apply(button, on, kPhantomOn); }
 void levelsOf(int c, double* left, double* right)
 {
     *left = *right = 0;
-    if (c >= 0 && c < AllData::InputCount) {
-        *left = AllData::inputData[c].levelL;
-        *right = AllData::inputData[c].levelR;
-    } else if (c >= AllData::FirstFx && c < AllData::FirstOutput) {
-        *left = AllData::fxData[c - AllData::FirstFx].levelL;
-        *right = AllData::fxData[c - AllData::FirstFx].levelR;
-    } else if (c >= AllData::FirstOutput && c <= AllData::MainChannel) {
-        *left = AllData::outputData[c - AllData::FirstOutput].levelL;
-        *right = AllData::outputData[c - AllData::FirstOutput].levelR;
+    if (const InputChannelData* r = AllData::recordOf<InputChannelData>(c)) {
+        *left = r->levelL;
+        *right = r->levelR;
+    } else if (const FxChannelData* r = AllData::recordOf<FxChannelData>(c)) {
+        *left = r->levelL;
+        *right = r->levelR;
+    } else if (const OutputChannelData* r = AllData::recordOf<OutputChannelData>(c)) {
+        *left = r->levelL;
+        *right = r->levelR;
     }
 }
 

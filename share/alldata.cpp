@@ -1,17 +1,10 @@
 #include "alldata.h"
 
-#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSignalMapper>
-#include <QToolButton>
-#include <QWidget>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -74,25 +67,6 @@ const char* const kSwitchOff =
     "QToolButton{    border: 1px solid rgb(40,40,40);    border-radius: 3px;    color: rgb(150,150,150);"
     "    background-color: rgb(83, 26, 26,0);}QToolButton:hover{    border: 1px solid rgb(150,150,150);}"
     "QToolButton:pressed{    border: 1px solid rgb(150,150,150);}";
-const char* const kSmallUnselected =
-    "QToolButton{    border-radius: 2px;    border: 1px solid rgb(50,50,50);    color:rgb(150,150,150);"
-    "    background-color: rgb(222, 222, 222,0);}QToolButton:hover{    border: 1px solid rgb(150,150,150);}"
-    "QToolButton:pressed{    border: 1px solid rgb(150,150,150);}";
-const char* const kSmallSelected =
-    "QToolButton{    border-radius: 2px;    border: 1px solid rgb(50,50,50);    color:rgb(150,150,150);"
-    "    background-color: rgb(41, 83, 41);}QToolButton:hover{    background-color: rgb(49, 100, 49);}"
-    "QToolButton:pressed{    background-color: rgb(49, 100, 49);}";
-const char* const kLightToggleOff =
-    "QToolButton{   border: 1px solid rgb(255,255,255,30);    border-radius: 3px;    color: rgb(255,255,255,180);"
-    "    background-color: rgb(255,255,255,30);}QToolButton:hover{border: 1px solid rgb(255,255,255,180);"
-    "    background-color: rgb(255,255,255,200);    color: rgb(0, 0, 0);}QToolButton:pressed{"
-    "    border: 1px solid rgb(255,255,255,180);    background-color: rgb(255,255,255,200);    color: rgb(0,0,0);}";
-
-QString labelText(const char* source)
-{
-    return QCoreApplication::translate("QLabel", source);
-}
-
 } // namespace
 
 void AllData::setEqDefaults(int* gain, int* freq, int* q, int bands)
@@ -183,6 +157,40 @@ int AllData::indexIn(int value, int count)
     return (value >= 0 && value < count) ? value : -1;
 }
 
+namespace {
+template <typename Record, int N>
+Record* at(Record (&table)[N], int channel, int first)
+{
+    const int i = AllData::indexIn(channel - first, N);
+    return i < 0 ? nullptr : &table[i];
+}
+} // namespace
+
+template <> InputChannelData* AllData::recordOf<InputChannelData>(int channel)
+{
+    return at(inputData, channel, 0);
+}
+
+template <> FxChannelData* AllData::recordOf<FxChannelData>(int channel)
+{
+    return at(fxData, channel, FirstFx);
+}
+
+template <> OutputChannelData* AllData::recordOf<OutputChannelData>(int channel)
+{
+    return at(outputData, channel, FirstOutput);
+}
+
+template <> FeedbackUnitData* AllData::recordOf<FeedbackUnitData>(int channel)
+{
+    return at(feedbackData, channel, FirstFeedback);
+}
+
+template <> DcaGroupData* AllData::recordOf<DcaGroupData>(int channel)
+{
+    return at(dcaData, channel, FirstDca);
+}
+
 int AllData::linkPartnerOf(int channel)
 {
     if (indexIn(channel, 12) < 0)
@@ -268,46 +276,12 @@ const quint8* AllData::fxBlock(const FxChannelData& fx, int block, int* size)
     return fxBlock(const_cast<FxChannelData&>(fx), block, size);
 }
 
-bool AllData::setSwitchButton(int on, QToolButton* button)
-{
-    button->setStyleSheet(QLatin1String(on ? kSwitchOn : kSwitchOff));
-    button->setText(labelText(on ? "开" : "关"));
-    return on == 0;
-}
-
-bool AllData::setSwitchButtonState(int on, QToolButton* button)
-{
-    return setSwitchButton(on, button);
-}
-
 QString AllData::switchStyle(int on, int radius)
 {
     if (!on)
         return QLatin1String(kSwitchOff);
     return QString::fromLatin1(kSwitchOn).replace(QLatin1String("border-radius: 3px"),
                                                   QStringLiteral("border-radius: %1px").arg(radius));
-}
-
-void AllData::setToggleStyle(int on, QToolButton* button)
-{
-    button->setStyleSheet(QLatin1String(on ? kSmallSelected : kLightToggleOff));
-}
-
-void AllData::setSelectStyle(int on, QToolButton* button)
-{
-    button->setStyleSheet(QLatin1String(on ? kSmallSelected : kSmallUnselected));
-}
-
-void AllData::setPrePostButton(int pre, QToolButton* button)
-{
-    button->setStyleSheet(QLatin1String(pre ? kSmallUnselected : kSmallSelected));
-    button->setText(labelText(pre ? "推子前" : "推子后"));
-}
-
-void AllData::connectMapping(QAbstractButton* button, QSignalMapper* mapper, int id)
-{
-    mapper->setMapping(button, id);
-    connect(button, SIGNAL(clicked()), mapper, SLOT(map()));
 }
 
 QFile* AllData::openFile(const QString& path, FileMode mode)
@@ -398,22 +372,4 @@ bool AllData::saveFormatFile(const QString& path, const QByteArray& bytes)
         return false;
     }
     return file.commit();
-}
-
-void AllData::bringToFront(QWidget* window)
-{
-    if (!window)
-        return;
-#ifdef Q_OS_WIN
-    HWND hwnd = reinterpret_cast<HWND>(window->winId());
-    const DWORD self = GetCurrentThreadId();
-    const DWORD fore = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
-    AttachThreadInput(fore, self, TRUE);
-    SetForegroundWindow(hwnd);
-    SetFocus(hwnd);
-    AttachThreadInput(fore, self, FALSE);
-#else
-    window->raise();
-    window->activateWindow();
-#endif
 }

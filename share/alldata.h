@@ -3,7 +3,7 @@
 
 // Process-wide parameter store: the channel records, the values beside them,
 // the frame builder, the byte images (dump, state, EQ block, effect file),
-// the value texts and the shared button looks.
+// the value texts and the switch look.
 
 #include <QObject>
 #include <QByteArray>
@@ -13,12 +13,7 @@
 
 #include "protocol.h"
 
-class QAbstractButton;
 class QFile;
-class QLabel;
-class QSignalMapper;
-class QToolButton;
-class QWidget;
 
 // One input-type channel, 0 to 14 (CH1-CH12, digital input, two stereo inputs).
 struct InputChannelData
@@ -189,6 +184,11 @@ public:
     static FeedbackUnitData feedbackData[FeedbackCount];
     static DcaGroupData dcaData[DcaCount];
 
+    // The record of channel c in its table (inputs 0-14, engines 15-16, outputs
+    // 17-21, feedback units 35-36, DCA groups 37-42); null for a channel of another kind.
+    template <typename Record>
+    static Record* recordOf(int channel);
+
     // Values beside the tables; stored raw, bound them before indexing.
     static int userMode;      // 1..100, 0 unknown
     static int linkMode;      // 0 pairs 2k/2k+1, 1 pairs k/k+6
@@ -291,7 +291,6 @@ public:
     static QString compressorText(int which, int v);
     static QString panText(int v);
     static QString feedbackText(int v);
-    static void setFaderLabel(QLabel* label, int v);
     static QString timeText(int seconds);
 
     // Effect-parameter texts (0..127).
@@ -312,15 +311,8 @@ public:
     static QString fxRateTableText(int v);
     static QString toHexText(int v);
 
-    // Button looks and captions.
-    static bool setSwitchButton(int on, QToolButton* button);
-    static bool setSwitchButtonState(int on, QToolButton* button);
-    // The on or off look of those switches alone; radius in px of the on look.
+    // The on or off look of a switch button; radius in px of the on look.
     static QString switchStyle(int on, int radius = 3);
-    static void setToggleStyle(int on, QToolButton* button);
-    static void setSelectStyle(int on, QToolButton* button);
-    static void setPrePostButton(int pre, QToolButton* button);
-    static void connectMapping(QAbstractButton* button, QSignalMapper* mapper, int id);
 
     // Files; the caller owns the returned object (open or not).
     enum FileMode { ReadFile, WriteFile };
@@ -338,9 +330,12 @@ public:
     // Replaces a regular file (or makes a new one) through a temporary file committed at the end;
     // on any failure the earlier file stays as it was and the result is false.
     static bool saveFormatFile(const QString& path, const QByteArray& bytes);
-
-    // Brings a window of this process to the front.
-    static void bringToFront(QWidget* window);
 };
+
+template <> InputChannelData* AllData::recordOf<InputChannelData>(int channel);
+template <> FxChannelData* AllData::recordOf<FxChannelData>(int channel);
+template <> OutputChannelData* AllData::recordOf<OutputChannelData>(int channel);
+template <> FeedbackUnitData* AllData::recordOf<FeedbackUnitData>(int channel);
+template <> DcaGroupData* AllData::recordOf<DcaGroupData>(int channel);
 
 #endif // ALLDATA_H

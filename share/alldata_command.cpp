@@ -18,10 +18,11 @@ Kind kindOf(int channel)
 }
 
 const InputChannelData& in(int channel) { return AllData::inputData[channel]; }
-const FxChannelData& fx(int channel) { return AllData::fxData[channel - AllData::FirstFx]; }
-const OutputChannelData& out(int channel) { return AllData::outputData[channel - AllData::FirstOutput]; }
-const FeedbackUnitData& fb(int channel) { return AllData::feedbackData[channel - AllData::FirstFeedback]; }
-const DcaGroupData& dca(int channel) { return AllData::dcaData[channel - AllData::FirstDca]; }
+// Callers test the kind first.
+const FxChannelData& fx(int channel) { return *AllData::recordOf<FxChannelData>(channel); }
+const OutputChannelData& out(int channel) { return *AllData::recordOf<OutputChannelData>(channel); }
+const FeedbackUnitData& fb(int channel) { return *AllData::recordOf<FeedbackUnitData>(channel); }
+const DcaGroupData& dca(int channel) { return *AllData::recordOf<DcaGroupData>(channel); }
 
 using InField = qint32 InputChannelData::*;
 using FxField = qint32 FxChannelData::*;

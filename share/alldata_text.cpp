@@ -1,8 +1,5 @@
 #include "alldata.h"
 
-#include <QApplication>
-#include <QLabel>
-
 #include <array>
 #include <cmath>
 
@@ -187,14 +184,6 @@ QString AllData::feedbackText(int v)
     if (v > 0)
         return "FB" + QString::number(v);
     return v == 0 ? QStringLiteral("OFF") : QString();
-}
-
-void AllData::setFaderLabel(QLabel* label, int v)
-{
-    QFont font = QApplication::font();
-    font.setPointSize(v == 0 ? 12 : 9);
-    label->setFont(font);
-    label->setText(v == 0 ? QStringLiteral("- ∞") : faderText(v));
 }
 
 QString AllData::timeText(int seconds)

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "alldata.h"
+#include "uilooks.h"
 #include "editorfixture.h"
 #include "echoedslider.h"
 #include "eqsection.h"
@@ -177,7 +178,7 @@ void TestStereoDigital::stereoPadHiddenButLive()
     QToolButton* pad = f.widget<QToolButton>("toolButton_PAD");
     QVERIFY(!pad->isVisible());
     QToolButton look;
-    AllData::setSelectStyle(127, &look);
+    UiLooks::setSelectStyle(127, &look);
     AllData::inputData[13].pad = 127;
     f.echo(58, 7); // any channel: restyled from ST1's record
     QCOMPARE(pad->styleSheet(), look.styleSheet());

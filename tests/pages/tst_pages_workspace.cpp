@@ -94,6 +94,7 @@ private slots:
     void editorsBuiltLaterAsAtStart_data();
     void editorsBuiltLaterAsAtStart();
     void editorAskedForFirst();
+    void editorsWaitWhileBusy();
 
     // Through the window.
     void windowOpensOnOverview();
@@ -729,6 +730,28 @@ void PagesWorkspace::editorAskedForFirst()
     view->showChannel(13);
     QCOMPARE(currentEditor(), static_cast<QWidget*>(view->findChild<StereoView*>()));
     QCOMPARE(writes->count(), 0);
+}
+
+// While the window is busy the editors built later wait; idle, they go on.
+void PagesWorkspace::editorsWaitWhileBusy()
+{
+    QStackedLayout* stack = static_cast<QStackedLayout*>(child<QWidget>("widget_control")->layout());
+    view->setBusy(true);
+    view->buildEditorsLater();
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    QCOMPARE(stack->count(), 0);
+    view->setBusy(false);
+    QTRY_COMPARE(stack->count(), 6);
+    // Idle before any build was asked for starts none.
+    QScopedPointer<MainView> other(new MainView);
+    QStackedLayout* otherStack = static_cast<QStackedLayout*>(
+        other->findChild<QWidget*>(QStringLiteral("widget_control"))->layout());
+    other->setBusy(true);
+    other->setBusy(false);
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    QCOMPARE(otherStack->count(), 0);
 }
 
 // ----------------------------------------------------------- the window ----

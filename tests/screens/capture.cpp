@@ -7,6 +7,7 @@
 
 #include "alldata.h"
 #include "catalogue.h"
+#include "uilooks.h"
 #include "e2esupport.h"
 #include "inputview.h"
 #include "mainwindow.h"
@@ -321,7 +322,7 @@ int widestFaderValue(QWidget* parent)
     QLabel probe(parent);
     int best = 1, widest = 0;
     for (int v = 1; v <= 250; ++v) {
-        AllData::setFaderLabel(&probe, v);
+        UiLooks::setFaderLabel(&probe, v);
         const int width = probe.fontMetrics().horizontalAdvance(probe.text());
         if (width > widest) {
             widest = width;

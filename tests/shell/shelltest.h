@@ -160,13 +160,15 @@ public:
     QLabel* linkIcon() const { return w->linkIcon; }
     QTimer* watchdog() const { return w->watchdog; }
     QTimer* heartbeat() const { return w->heartbeat; }
-    int connected() const { return w->connected; }
-    void setConnected(int c) { w->connected = c; }
+    int connected() const { return w->isConnected() ? 1 : 0; }
+    void setConnected(int c) { w->setLinkStep(c ? MainWindow::LinkStep::Online : MainWindow::LinkStep::Idle); }
     int transport() const { return w->transport; }
-    bool serialScan() const { return w->serialScan; }
-    bool initialising() const { return w->initialising; }
+    // Idle: the next connect action scans every serial candidate from the start.
+    bool serialScan() const { return w->linkStep == MainWindow::LinkStep::Idle; }
+    bool initialising() const { return w->linkStep == MainWindow::LinkStep::Loading; }
     int languageIndex() const { return w->languageIndex; }
     void showBusy(const QString& text) { w->showBusy(text); }
+    void hideBusy() { w->hideBusy(); }
     QList<QWidget*> mp3Widgets() const
     {
         return {w->prevButton, w->playButton, w->nextButton, w->playModeButton, w->recordButton,

@@ -2,6 +2,7 @@
 // navigation, overlay, MP3 bar, link mode, menu dialogs, the network dialog,
 // the about box and the catalogues.
 
+#include <QSignalSpy>
 #include <QtTest>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -148,6 +149,7 @@ private slots:
     void switchBackToOverview();
     void interfaceEnabledOnlyWhileConnected();
     void overlayCoversWindow();
+    void busyAnnounced();
     void mp3Commands_data();
     void mp3Commands();
     void mp3Faces();
@@ -580,6 +582,21 @@ void TestWindow::interfaceEnabledOnlyWhileConnected()
     QVERIFY(!window.isEnabled());
     emit probe.mainView()->interfaceEnabled(true);
     QVERIFY(window.isEnabled());
+}
+
+// The overlay's coming and going is announced once each; the workspace follows it.
+void TestWindow::busyAnnounced()
+{
+    MainWindow window;
+    MainWindowProbe probe(&window);
+    QSignalSpy busy(&window, SIGNAL(busyChanged(bool)));
+    probe.showBusy(QStringLiteral("busy"));
+    probe.showBusy(QStringLiteral("busy again"));
+    probe.hideBusy();
+    probe.hideBusy();
+    QCOMPARE(busy.count(), 2);
+    QCOMPARE(busy.at(0).at(0).toBool(), true);
+    QCOMPARE(busy.at(1).at(0).toBool(), false);
 }
 
 void TestWindow::overlayCoversWindow()

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "alldata.h"
+#include "uilooks.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -212,11 +213,11 @@ void TestStoreHelpers::buttonLooks()
         button.setText(QStringLiteral("unchanged"));
         bool r = false;
         switch (helper) {
-        case SwitchButton: r = AllData::setSwitchButton(on, &button); break;
-        case SwitchButtonState: r = AllData::setSwitchButtonState(on, &button); break;
-        case ToggleStyle: AllData::setToggleStyle(on, &button); break;
-        case SelectStyle: AllData::setSelectStyle(on, &button); break;
-        case PrePost: AllData::setPrePostButton(on, &button); break;
+        case SwitchButton: r = UiLooks::setSwitchButton(on, &button); break;
+        case SwitchButtonState: r = UiLooks::setSwitchButtonState(on, &button); break;
+        case ToggleStyle: UiLooks::setToggleStyle(on, &button); break;
+        case SelectStyle: UiLooks::setSelectStyle(on, &button); break;
+        case PrePost: UiLooks::setPrePostButton(on, &button); break;
         }
         QCOMPARE(r, result);
         QCOMPARE(button.styleSheet(), sheet);
@@ -230,8 +231,8 @@ void TestStoreHelpers::connectMapping()
 {
     QSignalMapper mapper;
     QToolButton first, second;
-    AllData::connectMapping(&first, &mapper, 115);
-    AllData::connectMapping(&second, &mapper, 7);
+    UiLooks::connectMapping(&first, &mapper, 115);
+    UiLooks::connectMapping(&second, &mapper, 7);
     QSignalSpy spy(&mapper, SIGNAL(mappedInt(int)));
     second.click();
     first.click();
@@ -284,12 +285,12 @@ void TestStoreHelpers::files()
 
 void TestStoreHelpers::bringToFront()
 {
-    AllData::bringToFront(nullptr);
+    UiLooks::bringToFront(nullptr);
     QWidget first, second;
     first.show();
     second.show();
     QVERIFY(QTest::qWaitForWindowExposed(&second));
-    AllData::bringToFront(&first);
+    UiLooks::bringToFront(&first);
     QTRY_COMPARE(QApplication::activeWindow(), &first);
 }
 

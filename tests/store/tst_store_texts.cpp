@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "alldata.h"
+#include "uilooks.h"
 
 using TextFunction = QString (*)(int);
 Q_DECLARE_METATYPE(TextFunction)
@@ -261,10 +262,10 @@ void TestStoreTexts::eqGainEveryTenth()
 void TestStoreTexts::faderLabel()
 {
     QLabel label;
-    AllData::setFaderLabel(&label, 0);
+    UiLooks::setFaderLabel(&label, 0);
     QCOMPARE(label.text(), QString::fromUtf8("- ∞"));
     QCOMPARE(label.font().pointSize(), 12);
-    AllData::setFaderLabel(&label, 190);
+    UiLooks::setFaderLabel(&label, 190);
     QCOMPARE(label.text(), QStringLiteral("0dB"));
     QCOMPARE(label.font().pointSize(), 9);
 }

@@ -1,0 +1,37 @@
+#ifndef ECHOES_H
+#define ECHOES_H
+
+// Console messages that only write the parameter tables: the parameter echoes
+// and the data blocks of levels, EQ, sends and effects. Each takes the payload
+// as it came; a payload it drops writes nothing.
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace echoes {
+
+// What a stored message changed, as setSynchronized_sign announces it.
+struct Change
+{
+    int code;
+    int channel;
+    int index;
+};
+
+// Byte i of a payload, 0 past its end; the big-endian 16-bit value at i.
+int byteAt(const QByteArray& p, int i);
+int be16(const QByteArray& p, int i);
+
+// A parameter echo (codes 1 to 58 and 249): stored when every byte names a
+// field of its record; nothing for any other payload.
+std::optional<Change> parameterEcho(const QByteArray& payload);
+// A data block of fader levels, EQ, effect sends or AUX sends; nothing for
+// any other block.
+std::optional<Change> dataBlock(const QByteArray& payload);
+// An effect data block (section or single block of an engine): true when stored.
+bool fxDataBlock(const QByteArray& payload);
+
+} // namespace echoes
+
+#endif // ECHOES_H

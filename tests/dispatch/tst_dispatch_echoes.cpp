@@ -1,0 +1,86 @@
+// The parameter echoes and the table-filling data blocks of the dispatch tables,
+// applied by the store's own functions without a window: what each writes into
+// the tables and the change it reports.
+
+#include "alldata.h"
+#include "echoes.h"
+#include "messagerows.h"
+#include "tablesnapshot.h"
+
+#include <QtTest>
+
+using namespace messagerows;
+
+namespace {
+
+bool isDataBlock(const QByteArray& p)
+{
+    return p.size() >= 2 && quint8(p.at(0)) == quint8(DeviceCommand::DataBlock);
+}
+
+bool isFxBlock(const QByteArray& p)
+{
+    return isDataBlock(p) && quint8(p.at(1)) == quint8(DataBlockId::Fx);
+}
+
+} // namespace
+
+class DispatchEchoes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void echoes_data() { rowsData(echoRows()); }
+    void echoes() { runRow(echoRows()); }
+    void blocks_data();
+    void blocks() { runRow(blockRows()); }
+
+private:
+    void rowsData(const QVector<Row>& rows, bool blocksOnly = false);
+    void runRow(const QVector<Row>& rows);
+};
+
+void DispatchEchoes::init()
+{
+    AllData::loadDefaults();
+    fillDistinct();
+    link(2, 3);
+    AllData::linkMode = 0;
+}
+
+// The data blocks; the other messages of the table concern the window.
+void DispatchEchoes::blocks_data()
+{
+    rowsData(blockRows(), true);
+}
+
+void DispatchEchoes::rowsData(const QVector<Row>& rows, bool blocksOnly)
+{
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < rows.size(); ++i)
+        if (!blocksOnly || isDataBlock(payloadOf(rows.at(i))))
+            QTest::newRow(rows.at(i).name) << i;
+}
+
+void DispatchEchoes::runRow(const QVector<Row>& rows)
+{
+    QFETCH(int, row);
+    const Row& r = rows.at(row);
+    const TableSnapshot expected = expectedTables(r);
+
+    const QByteArray payload = payloadOf(r);
+    if (isFxBlock(payload)) {
+        QCOMPARE(echoes::fxDataBlock(payload), r.fxModeChanges == 1);
+    } else {
+        const std::optional<echoes::Change> change =
+            isDataBlock(payload) ? echoes::dataBlock(payload) : echoes::parameterEcho(payload);
+        QCOMPARE(change.has_value(), !r.signal.isEmpty());
+        if (change)
+            QCOMPARE((QVector<int>{change->code, change->channel, change->index}), r.signal);
+    }
+    QCOMPARE(TableSnapshot::take().diff(expected), QString());
+}
+
+QTEST_MAIN(DispatchEchoes)
+#include "tst_dispatch_echoes.moc"
