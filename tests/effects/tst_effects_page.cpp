@@ -273,8 +273,7 @@ void TestEffectsPage::loading()
         const EffectBlocks::Param& p = params[k];
         const int byte = AllData::fxBlock(r, p.block)[p.element];
         QSlider* s = f.widget<QSlider>(p.slider);
-        // The slider where its caption says (a pitch it cannot take reads 0).
-        QCOMPARE(s->value(), qBound(s->minimum(), EffectBlocks::sliderPosition(p.law, byte), s->maximum()));
+        QCOMPARE(s->value(), qBound(s->minimum(), byte, s->maximum()));
         QCOMPARE(f.widget<QLabel>(p.valueLabel)->text(), EffectBlocks::valueText(p.law, byte));
     }
     const QString on("开"), off("关");
