@@ -352,13 +352,9 @@ void EFF_View::showBlockParam(int block, int element)
     if (!p || !bytes)
         return;
     QLabel* label = widgetsOf(p).label;
-    QAbstractSlider* slider = widgetsOf(p).slider;
     const auto law = p->law;
-    const quint8* byte = bytes + element;
-    SliderHold::refresh(slider, [slider, label, law, byte] {
-        slider->setValue(EffectBlocks::sliderPosition(law, *byte));
-        label->setText(EffectBlocks::valueText(law, *byte));
-    });
+    SliderHold::showField(widgetsOf(p).slider, bytes[element],
+                          [label, law](int v) { label->setText(EffectBlocks::valueText(law, v)); });
 }
 
 const EFF_View::ParamWidgets& EFF_View::widgetsOf(const EffectBlocks::Param* p) const

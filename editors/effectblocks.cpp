@@ -109,13 +109,6 @@ int paramCount(int block)
     return n;
 }
 
-int sliderPosition(Law law, int v)
-{
-    if (law == Law::Pitch && (v < PitchLowest || v > PitchHighest))
-        return PitchZero;
-    return v;
-}
-
 QString valueText(Law law, int v)
 {
     switch (law) {

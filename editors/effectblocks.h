@@ -36,11 +36,6 @@ const Param* param(int block, int element);
 int paramCount(int block);
 
 QString valueText(Law law, int v);
-// The "1/2 Tone" slider's range: -12 to +12 semitones around 64.
-constexpr int PitchLowest = 52, PitchZero = 64, PitchHighest = 76;
-// Where a slider of this law shows byte v: a pitch outside the slider's range
-// reads "0", so the slider sits at 0 too.
-int sliderPosition(Law law, int v);
 
 // Object name of a block's on/off button, or nullptr for an unknown block.
 const char* switchButton(int block);

@@ -155,8 +155,6 @@ private slots:
     void captionLaws_data();
     void captionLaws();
     void recallEndsHolds();
-    void pitchOutsideTheSlider_data();
-    void pitchOutsideTheSlider();
     void everyParameterCaption_data();
     void everyParameterCaption();
     void typeEnabling_data();
@@ -428,45 +426,6 @@ void TestEffectsPage::captionLaws_data()
     for (const auto& r : rows)
         QTest::addRow("%s %d", r.s, r.v) << QString("horizontalSlider_%1").arg(r.s) << QString("label_%1_V").arg(r.l)
                                          << r.v << QString::fromUtf8(r.t);
-}
-
-// A pitch byte the slider cannot take (the tables' 0, or the console's 127)
-// reads "0": the slider sits at 0 too, on load and on the console's echo.
-void TestEffectsPage::pitchOutsideTheSlider_data()
-{
-    QTest::addColumn<int>("value");
-    QTest::addColumn<int>("position");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("0") << 0 << 64 << "0";
-    QTest::newRow("51") << 51 << 64 << "0";
-    QTest::newRow("52") << 52 << 52 << "-12";
-    QTest::newRow("76") << 76 << 76 << "12";
-    QTest::newRow("127") << 127 << 64 << "0";
-}
-
-void TestEffectsPage::pitchOutsideTheSlider()
-{
-    QFETCH(int, value);
-    QFETCH(int, position);
-    QFETCH(QString, text);
-    Fixture f;
-    AllData::fxBlock(AllData::fxData[0], EffectBlocks::PitchShift)[1] = quint8(value);
-    f.show(15);
-    QSlider* s = f.widget<QSlider>("horizontalSlider_Pitch_Tone");
-    QLabel* l = f.widget<QLabel>("label_Pitch_Tone_V");
-    QVERIFY(s && l);
-    QCOMPARE(s->value(), position);
-    QCOMPARE(l->text(), text);
-    // The console's echo of another value, then of this one again.
-    AllData::fxBlock(AllData::fxData[0], EffectBlocks::PitchShift)[1] = 70;
-    f.echo(32, 15, 0);
-    QCOMPARE(s->value(), 70);
-    AllData::fxBlock(AllData::fxData[0], EffectBlocks::PitchShift)[1] = quint8(value);
-    f.echo(32, 15, 0);
-    QCOMPARE(s->value(), position);
-    QCOMPARE(l->text(), text);
-    QCOMPARE(f.payloads(), QList<QByteArray>());
-    QCOMPARE(int(AllData::fxBlock(AllData::fxData[0], EffectBlocks::PitchShift)[1]), value);
 }
 
 void TestEffectsPage::captionLaws()
@@ -1127,8 +1086,7 @@ void TestEffectsPage::rangesMatchTheForm()
         if (p->block == EffectBlocks::PitchShift && p->element == 1) {
             // The one exception: the tone byte's row takes 0..127 as the
             // others do, because the defaults and the console's dumps carry 0
-            // there; it must at least cover the slider, which shows a byte
-            // outside its range as 0, as its caption does (pitchOutsideTheSlider).
+            // there; it must at least cover the slider.
             QSlider* s = f.widget<QSlider>(p->slider);
             QVERIFY(AllData::valueRange(r).min <= s->minimum() && s->maximum() <= AllData::valueRange(r).max);
             continue;
