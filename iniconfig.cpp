@@ -32,6 +32,9 @@ static bool readIniBytes(const QString& path, QByteArray* bytes)
     if (!info.exists() && !info.isSymLink())
         return true;
     constexpr qint64 MaxSize = 1 << 20;
+    // Anything but a regular file is never opened (a device node has effects).
+    if (!info.isFile())
+        return false;
 #ifdef Q_OS_UNIX
     const int fd = AllData::openRegularFile(QFile::encodeName(path));
     if (fd < 0)
@@ -42,8 +45,6 @@ static bool readIniBytes(const QString& path, QByteArray* bytes)
         return false;
     }
 #else
-    if (!info.isFile())
-        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;

@@ -356,8 +356,10 @@ void MainWindow::linkStatus(const QByteArray& p)
 // own dump and a state already awaited stay as they are.
 void MainWindow::awaitDumpAgain()
 {
-    if (linkStep == LinkStep::Online)
+    if (linkStep == LinkStep::Online) {
         setLinkStep(LinkStep::AwaitingState);
+        setEnabled(false);
+    }
 }
 
 void MainWindow::endOfDump(const QByteArray& p)

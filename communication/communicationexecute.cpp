@@ -204,6 +204,15 @@ void CommunicationExecute::onWrite(QByteArray checkBytes, QByteArray data)
             break;
         }
     }
+    // A preset store saves what was sent before it: stored again, it goes
+    // behind what was queued since rather than overtaking it.
+    if (at >= 0 && at != dataQueue.size() - 1
+        && quint8(data.at(Wire::PayloadOffset)) == DeviceCommand::FxPresetStore) {
+        dataQueue.removeAt(at);
+        checkQueue.removeAt(at);
+        keyQueue.removeAt(at);
+        at = -1;
+    }
     if (at >= 0) {
         dataQueue[at] = data;
         checkQueue[at] = checkBytes;

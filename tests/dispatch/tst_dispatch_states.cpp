@@ -243,6 +243,8 @@ private slots:
     void busyUntilTheStateIsApplied();
     void busyThroughOtherMessages_data();
     void busyThroughOtherMessages();
+    void dumpAgainWhileOnlineIsBusy_data();
+    void dumpAgainWhileOnlineIsBusy();
     void linkModeTicksFollowLoads_data();
     void linkModeTicksFollowLoads();
     void dcaDialogOnWholeReload_data();
@@ -824,6 +826,39 @@ void DispatchStates::busyThroughOtherMessages()
     QVERIFY(runAction(window, end));
     QCOMPARE(int(probe.step()), int(Step::Online));
     QVERIFY(!probe.overlayShown());
+    QVERIFY(window->isEnabled());
+    QVERIFY(dca->isEnabled());
+    dca->close();
+}
+
+// The console asking to send its state again while online (DSP ready, or DSP
+// starting) is a state awaited: the window and its dialogs wait for it too.
+void DispatchStates::dumpAgainWhileOnlineIsBusy_data()
+{
+    QTest::addColumn<QByteArray>("status");
+    QTest::newRow("dsp ready") << hex("F1 00 7F");
+    QTest::newRow("dsp starting") << hex("F1 00 00");
+}
+
+void DispatchStates::dumpAgainWhileOnlineIsBusy()
+{
+    QFETCH(QByteArray, status);
+    MainWindowProbe probe(window);
+    probe.enter(Step::Online);
+    DCA* dca = window->dcaGroups();
+    QVERIFY(dca);
+    QVERIFY(QMetaObject::invokeMethod(window, "enterInterface", Q_ARG(int, 37)));
+    QVERIFY(dca->isVisible());
+    QVERIFY(window->isEnabled());
+    QVERIFY(e2e::dispatch(window, status));
+    QVERIFY(probe.overlayShown());
+    QVERIFY(!window->isEnabled());
+    QVERIFY(!dca->isEnabled());
+    QSignalSpy dcaEdits(dca, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+    QTest::mouseClick(dca->channelButton(3), Qt::LeftButton);
+    QCOMPARE(dcaEdits.count(), 0);
+    QVERIFY(runAction(window, "dump"));
+    QCOMPARE(int(probe.step()), int(Step::Online));
     QVERIFY(window->isEnabled());
     QVERIFY(dca->isEnabled());
     dca->close();

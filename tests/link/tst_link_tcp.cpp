@@ -254,6 +254,9 @@ void TestLinkTcp::orderSensitive_data()
                                                 << QStringList{"210f150000", "210f160000"};
     QTest::newRow("preset store twice in one slot") << QStringList{"210f150000", "210f150000"}
                                                     << QStringList{"210f150000"};
+    // Stored again after a change: the store saves the change.
+    QTest::newRow("preset store again after a change")
+        << QStringList{"210f150000", "200f020340", "210f150000"} << QStringList{"200f020340", "210f150000"};
 }
 
 // A newer value never overtakes a command whose effect depends on what came
