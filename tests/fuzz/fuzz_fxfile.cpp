@@ -73,7 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int k = 0; k < 5; ++k)
             if (!AllData::inRange(AllData::Range::EqQ, r.eqQ[k]) || !AllData::inRange(AllData::Range::EqGain, r.eqGain[k]))
                 abort();
-        if (AllData::getFxFileData().mid(59, 29) != file.mid(file.indexOf(QByteArray("\xF0\xF1\xF2\x01\x05", 5)) + 5, 29))
+        // The filter body comes from behind one of its markers: the first, or
+        // the one at its fixed place in a whole file whose body spells another.
+        const QByteArray marker("\xF0\xF1\xF2\x01\x05", 5);
+        const QByteArray body = AllData::getFxFileData().mid(59, 29);
+        bool found = false;
+        for (int m = file.indexOf(marker); m >= 0 && !found; m = file.indexOf(marker, m + 1))
+            found = file.mid(m + 5, 29) == body;
+        if (!found)
             abort();
     }
     if (!loaded) {
