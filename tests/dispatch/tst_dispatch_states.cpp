@@ -261,6 +261,15 @@ private:
     e2e::BoxWatcher* boxes = nullptr;
 };
 
+// The DCA dialog of group 1, open as a click on its strip opens it.
+static DCA* openDcaGroup(MainWindow* window)
+{
+    DCA* dca = window->dcaGroups();
+    if (!dca || !QMetaObject::invokeMethod(window, "enterInterface", Q_ARG(int, 37)) || !dca->isVisible())
+        return nullptr;
+    return dca;
+}
+
 void DispatchStates::initTestCase()
 {
     settings = new e2e::SettingsDir(1);
@@ -787,10 +796,8 @@ void DispatchStates::busyThroughOtherMessages()
     QFETCH(QByteArray, end);
     MainWindowProbe probe(window);
     probe.enter(Step::Online);
-    DCA* dca = window->dcaGroups();
+    DCA* dca = openDcaGroup(window);
     QVERIFY(dca);
-    QVERIFY(QMetaObject::invokeMethod(window, "enterInterface", Q_ARG(int, 37)));
-    QVERIFY(dca->isVisible());
     PromptRecorder prompts;
     prompts.fileAnswers << stateFile();
     if (wait == "connect") {
@@ -845,10 +852,8 @@ void DispatchStates::dumpAgainWhileOnlineIsBusy()
     QFETCH(QByteArray, status);
     MainWindowProbe probe(window);
     probe.enter(Step::Online);
-    DCA* dca = window->dcaGroups();
+    DCA* dca = openDcaGroup(window);
     QVERIFY(dca);
-    QVERIFY(QMetaObject::invokeMethod(window, "enterInterface", Q_ARG(int, 37)));
-    QVERIFY(dca->isVisible());
     QVERIFY(window->isEnabled());
     QVERIFY(e2e::dispatch(window, status));
     QVERIFY(probe.overlayShown());
