@@ -5,6 +5,7 @@
 // startedUp() holds (what the program builds after its first paint is
 // there), prints "shown <ms since main> hwm <peak RSS kB at the paint>
 // done <ms since main> peak <peak RSS kB then>" and ends the program.
+// With ORVEK_PROBE_AT_PAINT=1 in the environment it ends at the paint.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace startup {
@@ -63,13 +65,17 @@ protected:
 private:
     void finishWhenStarted()
     {
-        if (done && !done()) {
+        // ORVEK_PROBE_AT_PAINT=1 ends at the paint (instruction counts up to it).
+        if (done && !done() && qgetenv("ORVEK_PROBE_AT_PAINT") != "1") {
             QTimer::singleShot(10, this, [this] { finishWhenStarted(); });
             return;
         }
         std::printf("shown %.3f hwm %ld done %.3f peak %ld\n", shownMs, shownKb,
                     double(sinceMain().nsecsElapsed()) / 1e6, peakRssKb());
         std::fflush(stdout);
+        // Counted up to the paint: the window's teardown is not part of it.
+        if (qgetenv("ORVEK_PROBE_AT_PAINT") == "1")
+            std::_Exit(0);
         QCoreApplication::exit(0);
     }
 
