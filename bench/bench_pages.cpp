@@ -1,5 +1,6 @@
 // The pages: switching overview -> channel editor -> overview against one
-// repaint of the overview, and the editor's CPU while the console streams
+// repaint of the overview, the first entry into an editor (also while the
+// window still builds them) against a later one, and the editor's CPU while the console streams
 // status reports to every meter (every strip unmuted, so the main, effect and
 // output meters move too), against the same editor connected and idle.
 
@@ -8,12 +9,20 @@
 
 #include "alldata.h"
 #include "communicationexecute.h"
+#include "digitalview.h"
+#include "eff_view.h"
+#include "inputview.h"
 #include "m_selectview.h"
+#include "mainoutputview.h"
 #include "mainview.h"
 #include "mainwindow.h"
+#include "outputview.h"
+#include "portscan.h"
+#include "stereoview.h"
 #include "stripwidgets.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -23,6 +32,76 @@
 using communication::CommunicationExecute;
 
 namespace {
+
+// Times the queued calls that the window and its workspace make to
+// themselves (the late build's steps), outermost only.
+class StepClock : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    struct Step
+    {
+        double ms;
+        QString built;
+    };
+    // The parts built so far, in the order they appeared; no timing without.
+    std::function<QStringList()> inventory;
+    // Called after a step that built something, with what it built.
+    std::function<void(const QString&)> afterStep;
+    QVector<Step> steps;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (!inventory || inside || event->type() != QEvent::MetaCall
+            || !(qobject_cast<MainView*>(receiver) || qobject_cast<MainWindow*>(receiver)))
+            return QApplication::notify(receiver, event);
+        inside = true;
+        const QStringList before = inventory();
+        const double t0 = bench::nowMs();
+        const bool done = QApplication::notify(receiver, event);
+        const double ms = bench::nowMs() - t0;
+        const QStringList after = inventory();
+        inside = false;
+        if (after != before) {
+            steps << Step{ms, after.mid(before.size()).join(QLatin1String(", "))};
+            if (afterStep)
+                afterStep(steps.last().built);
+        }
+        return done;
+    }
+
+private:
+    bool inside = false;
+};
+
+StepClock* clock() { return static_cast<StepClock*>(QCoreApplication::instance()); }
+
+// The workspace and its editors in the window, in the order they appeared.
+QStringList builtIn(MainWindow* window, QStringList* seen)
+{
+    MainView* page = window->findChild<MainView*>();
+    const std::pair<const char*, bool> parts[] = {
+        {"workspace", page != nullptr},
+        {"input", page && page->findChild<InputView*>()},
+        {"stereo", page && page->findChild<StereoView*>()},
+        {"digital", page && page->findChild<DigitalView*>()},
+        {"effects", page && page->findChild<EFF_View*>()},
+        {"main output", page && page->findChild<MainOutputView*>()},
+        {"output", page && page->findChild<OutputView*>()},
+    };
+    for (const auto& part : parts)
+        if (part.second && !seen->contains(QLatin1String(part.first)))
+            *seen << QLatin1String(part.first);
+    return *seen;
+}
+
+int editorsIn(MainWindow* window)
+{
+    MainView* page = window->findChild<MainView*>();
+    QWidget* area = page ? page->findChild<QWidget*>(QStringLiteral("widget_control")) : nullptr;
+    return area && area->layout() ? area->layout()->count() : 0;
+}
 
 double cpuMs()
 {
@@ -79,6 +158,97 @@ void switching()
                   QStringLiteral("overview repaint"), ref, QStringLiteral("ms"));
 }
 
+// One window from its start until its editors are built, with the output
+// editor asked for in the turn after the window built its workspace behind
+// the paint (before the first editor) or not at all. The time of each step of
+// the late build goes to stepMs, by what it built; false if the window did
+// not build them.
+bool lateBuildRound(bool askOutput, double* firstMs, double* laterMs, QStringList* order,
+                    QMap<QString, QVector<double>>* stepMs, int* builtBeforeTheEntry)
+{
+    e2e::SettingsDir settings(e2e::closedPort());
+    if (!settings.isValid())
+        return false;
+    PortScan::setLister([] { return QStringList(); });
+    QStringList seen;
+    MainWindow window;
+    clock()->steps.clear();
+    clock()->inventory = [&window, &seen] { return builtIn(&window, &seen); };
+    bool asked = false;
+    clock()->afterStep = [&](const QString& built) {
+        if (!askOutput || asked || !built.contains(QLatin1String("workspace")))
+            return;
+        asked = true;
+        *builtBeforeTheEntry = editorsIn(&window);
+        const double t0 = bench::nowMs();
+        window.findChild<M_SelectView*>()->enterButton(17)->click();
+        window.repaint();
+        *firstMs = bench::nowMs() - t0;
+    };
+    window.show();
+    const bool built = QTest::qWaitFor([&] { return asked || !askOutput; }, 5000)
+                       && QTest::qWaitFor([&] { return editorsIn(&window) == 6; }, 5000);
+    clock()->inventory = nullptr;
+    clock()->afterStep = nullptr;
+    if (!built)
+        return false;
+    for (const StepClock::Step& step : qAsConst(clock()->steps)) {
+        if (!order->contains(step.built))
+            *order << step.built;
+        (*stepMs)[step.built] << step.ms;
+    }
+    if (!askOutput)
+        return true;
+    QPushButton* home = window.workspace()->findChild<QPushButton*>(QStringLiteral("pushButton_home"));
+    home->click();
+    window.repaint();
+    settle();
+    const double t0 = bench::nowMs();
+    window.findChild<M_SelectView*>()->enterButton(17)->click();
+    window.repaint();
+    *laterMs = bench::nowMs() - t0;
+    return true;
+}
+
+// The output editor asked for right after the window's first paint, while
+// the editors are still to be built, against a later entry once all are;
+// and how long each step of the late build holds the event loop, with and
+// without that entry.
+void duringTheLateBuild()
+{
+    const int rounds = 7;
+    for (bool askOutput : {true, false}) {
+        QVector<double> first, later;
+        QStringList order;
+        QMap<QString, QVector<double>> stepMs;
+        int builtBefore = -1;
+        for (int round = 0; round < rounds; ++round) {
+            double f = 0;
+            double l = 0;
+            if (!lateBuildRound(askOutput, &f, &l, &order, &stepMs, &builtBefore)) {
+                bench::note(QStringLiteral("the window did not build its editors"));
+                return;
+            }
+            first << f;
+            later << l;
+        }
+        const QString when = askOutput ? QStringLiteral("output asked for first") : QStringLiteral("nothing asked for");
+        if (askOutput) {
+            bench::note(QStringLiteral("editors built when the output editor was asked for: %1").arg(builtBefore));
+            bench::figure(QStringLiteral("window: first entry during the late build, output editor asked for right "
+                                         "after the paint (median of %1)").arg(rounds),
+                          bench::median(first), QStringLiteral("ms"), QStringLiteral("later entry"),
+                          bench::median(later), QStringLiteral("ms"));
+        }
+        for (const QString& step : qAsConst(order))
+            bench::figure(QStringLiteral("late build step (%1), %2 (median, max of %3)")
+                              .arg(when, step)
+                              .arg(stepMs[step].size()),
+                          bench::median(stepMs[step]), QStringLiteral("ms"), QStringLiteral("max"),
+                          bench::maxOf(stepMs[step]), QStringLiteral("ms"));
+    }
+}
+
 // The first entry into each editor against a later one: in the window as it
 // runs (editors built in the background once it is on screen), and in a page
 // of its own that builds each editor on the spot when its channel is shown.
@@ -87,6 +257,7 @@ void firstEntries()
     bench::heading(QStringLiteral("first entry into each editor"));
     const int channels[6] = {0, 13, 12, 15, 21, 17};
     const char* const names[6] = {"input", "stereo", "digital", "effects", "main output", "output"};
+    duringTheLateBuild();
     {
         e2e::Rig rig;
         if (!rig.startWithoutConsole(e2e::closedPort())) {
@@ -208,7 +379,7 @@ void meters()
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    StepClock app(argc, argv);
     bench::QuietDebug quiet;
     // Optional argument: "switch", "first" or "meters" runs that part alone.
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
