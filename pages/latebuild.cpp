@@ -63,12 +63,18 @@ void LateBuild::placeAfter(QWidget* anchor, QWidget* root)
     }
 }
 
-QWidget* LateBuild::lastFocusIn(QWidget* root, QWidget* skip)
+QWidget* LateBuild::lastFocusIn(QWidget* root, const QList<QWidget*>& skip)
 {
+    const auto skipped = [&skip](const QWidget* w) {
+        for (const QWidget* s : skip)
+            if (s && inside(w, s))
+                return true;
+        return false;
+    };
     QWidget* last = root;
     QWidget* w = root;
     do {
-        if (takesFocus(w, root) && inside(w, root) && !(skip && inside(w, skip)))
+        if (takesFocus(w, root) && inside(w, root) && !skipped(w))
             last = w;
         w = w->nextInFocusChain();
     } while (w && w != root);

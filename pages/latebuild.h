@@ -5,6 +5,8 @@
 // catalogue may already be installed. They get the language change and the
 // place in the focus chain that building them with the window gave them.
 
+#include <QList>
+
 class QWidget;
 
 namespace LateBuild {
@@ -17,9 +19,9 @@ void catchUpLanguage(QWidget* widget, bool changed);
 // after anchor in the window's focus chain.
 void placeAfter(QWidget* anchor, QWidget* root);
 
-// The last widget of root's subtree, outside skip's, that takes focus (root
-// itself when none does).
-QWidget* lastFocusIn(QWidget* root, QWidget* skip);
+// The last widget of root's subtree, outside the subtrees in skip, that takes
+// focus (root itself when none does).
+QWidget* lastFocusIn(QWidget* root, const QList<QWidget*>& skip);
 
 } // namespace LateBuild
 

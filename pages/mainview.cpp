@@ -58,6 +58,7 @@ MainView::MainView(QWidget* parent)
     mainOutputView = nullptr;
     outputView = nullptr;
     editorsBuilt = 0;
+    lateBuild = false;
     buildScheduled = false;
     busy = false;
     buildPaused = false;
@@ -81,26 +82,69 @@ MainView::~MainView()
     delete ui;
 }
 
-bool MainView::buildNextEditor()
+int MainView::editorOf(int channel)
 {
-    if (editorsBuilt >= 6)
-        return false;
+    if (channel < 0)
+        return -1;
+    if (channel < 12)
+        return InputEditor;
+    if (channel == 12)
+        return DigitalEditor;
+    if (channel <= 14)
+        return StereoEditor;
+    if (channel <= 16)
+        return EffectsEditor;
+    if (channel <= 20)
+        return OutputEditor;
+    return channel == AllData::MainChannel ? MainOutputEditor : -1;
+}
+
+QWidget* MainView::editorAt(int k) const
+{
+    switch (k) {
+    case InputEditor: return inputView;
+    case StereoEditor: return stereoView;
+    case DigitalEditor: return digitalView;
+    case EffectsEditor: return effView;
+    case MainOutputEditor: return mainOutputView;
+    case OutputEditor: return outputView;
+    default: return nullptr;
+    }
+}
+
+void MainView::buildEditor(int k)
+{
+    if (k < 0 || k >= EditorCount || editorAt(k))
+        return;
     // Given the language change that start-up gave them once built.
     Chartview* chart = ui->widget_EQ_View;
     QWidget* editor = nullptr;
-    switch (editorsBuilt) {
-    case 0: editor = inputView = new InputView(chart, ui->widget_control); break;
-    case 1: editor = stereoView = new StereoView(chart, ui->widget_control); break;
-    case 2: editor = digitalView = new DigitalView(chart, ui->widget_control); break;
-    case 3: editor = effView = new EFF_View(chart, ui->widget_control); break;
-    case 4: editor = mainOutputView = new MainOutputView(chart, ui->widget_control); break;
+    switch (k) {
+    case InputEditor: editor = inputView = new InputView(chart, ui->widget_control); break;
+    case StereoEditor: editor = stereoView = new StereoView(chart, ui->widget_control); break;
+    case DigitalEditor: editor = digitalView = new DigitalView(chart, ui->widget_control); break;
+    case EffectsEditor: editor = effView = new EFF_View(chart, ui->widget_control); break;
+    case MainOutputEditor: editor = mainOutputView = new MainOutputView(chart, ui->widget_control); break;
     default: editor = outputView = new OutputView(chart, ui->widget_control); break;
     }
     ++editorsBuilt;
-    stack->addWidget(editor);
-    // In the focus chain after the page's own widgets and the editors before it.
-    LateBuild::placeAfter(LateBuild::lastFocusIn(editorsBuilt > 1 ? stack->widget(editorsBuilt - 2) : this, editor),
-                          editor);
+    // In the stack after the built editors before it; in the focus chain after
+    // the last of them, or after the page's own widgets when none is built.
+    int index = 0;
+    QWidget* before = nullptr;
+    QList<QWidget*> built;
+    for (int j = 0; j < EditorCount; ++j) {
+        QWidget* e = editorAt(j);
+        if (!e)
+            continue;
+        built << e;
+        if (j < k) {
+            ++index;
+            before = e;
+        }
+    }
+    stack->insertWidget(index, editor);
+    LateBuild::placeAfter(before ? LateBuild::lastFocusIn(before, {}) : LateBuild::lastFocusIn(this, built), editor);
     if (editor == inputView || editor == outputView)
         connect(editor, SIGNAL(interfaceEnabled(bool)), this, SIGNAL(interfaceEnabled(bool)));
     connect(editor, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
@@ -109,7 +153,17 @@ bool MainView::buildNextEditor()
     if (editor == effView)
         connect(this, SIGNAL(FxModechange()), effView, SLOT(onParamInit()));
     LateBuild::catchUpLanguage(editor, languageChanged);
-    return true;
+}
+
+bool MainView::buildNextEditor()
+{
+    for (int k = 0; k < EditorCount; ++k) {
+        if (!editorAt(k)) {
+            buildEditor(k);
+            return true;
+        }
+    }
+    return false;
 }
 
 void MainView::buildEditors()
@@ -120,13 +174,14 @@ void MainView::buildEditors()
 
 void MainView::buildEditorsLater()
 {
+    lateBuild = true;
     scheduleBuild(0);
 }
 
 // One editor after ms, then the next; a step due while busy waits for idle.
 void MainView::scheduleBuild(int ms)
 {
-    if (buildScheduled || editorsBuilt >= 6)
+    if (buildScheduled || editorsBuilt >= EditorCount)
         return;
     buildScheduled = true;
     QTimer::singleShot(ms, this, [this] {
@@ -150,10 +205,15 @@ void MainView::setBusy(bool on)
 template <typename F>
 void MainView::withEditor(int channel, F f)
 {
-    // Built in stack order, so the stack keeps its order whatever is asked first.
-    const int needed = channel < 0 ? -1 : channel < 12 ? 0 : channel == 12 ? 2 : channel <= 14 ? 1
-                     : channel <= 16 ? 3 : channel <= 20 ? 5 : channel == AllData::MainChannel ? 4 : -1;
-    while (needed >= editorsBuilt && buildNextEditor()) {
+    // During the late build the editor asked for comes alone, the others
+    // follow; with none to follow, the stack's indices are final at once.
+    const int needed = editorOf(channel);
+    if (needed >= 0 && !editorAt(needed)) {
+        if (lateBuild)
+            buildEditor(needed);
+        else
+            while (!editorAt(needed) && buildNextEditor()) {
+            }
     }
     if (channel >= 0 && channel < 12)
         f(inputView);

@@ -42,7 +42,10 @@ public:
     void refreshInputLink();
 
     // The six editors are built after the window's first paint, one per
-    // event-loop turn (buildEditorsLater), or at once when one is needed.
+    // event-loop turn in stack order (buildEditorsLater); one needed meanwhile
+    // is built alone at once and the others follow. Needed with no late build
+    // to follow, it is built with those before it in stack order. Built in any
+    // order, they keep their stack order in the stack and the focus chain.
     void buildEditorsLater();
     void buildEditors();
     // While the window is busy with the console (whose answers must not wait
@@ -110,7 +113,14 @@ private:
     // channel without one.
     template <typename F>
     void withEditor(int channel, F f);
-    // Builds the next editor in stack order; false when all are built.
+    // The editors in stack order.
+    enum Editor { InputEditor, StereoEditor, DigitalEditor, EffectsEditor, MainOutputEditor, OutputEditor, EditorCount };
+    // The editor of channel, -1 for a channel without one.
+    static int editorOf(int channel);
+    // Editor k, nullptr while it is not built.
+    QWidget* editorAt(int k) const;
+    void buildEditor(int k);
+    // Builds the first editor in stack order not built yet; false when all are.
     bool buildNextEditor();
     void scheduleBuild(int ms);
 
@@ -123,6 +133,8 @@ private:
     MainOutputView* mainOutputView;
     OutputView* outputView;
     int editorsBuilt;
+    // buildEditorsLater was called: the editors not built follow by themselves.
+    bool lateBuild;
     bool buildScheduled;
     bool busy;
     // A build step came while busy and waits for idle.

@@ -33,8 +33,12 @@
 #include <QSlider>
 #include <QStackedLayout>
 #include <QToolButton>
+#include <QTimer>
 #include <QTranslator>
 #include <QtTest>
+
+#include <algorithm>
+#include <functional>
 
 using pagetest::bytes;
 using pagetest::payloads;
@@ -95,9 +99,14 @@ private slots:
     void editorsBuiltLaterAsAtStart();
     void editorAskedForFirst();
     void editorsWaitWhileBusy();
+    void editorsAskedForDuringTheLateBuild_data();
+    void editorsAskedForDuringTheLateBuild();
+    void editorAskedForWhileBusy();
+    void editorsBuiltAloneAreConnected();
 
     // Through the window.
     void windowOpensOnOverview();
+    void editorAskedForRightAfterThePaint();
     void navigation();
     void consoleEqResetKeepsChart();
     void reloadWithDcaHeld_data();
@@ -652,6 +661,43 @@ QStringList focusOrder(QWidget* window)
     return out;
 }
 
+QStackedLayout* editorStack(QWidget* page)
+{
+    return static_cast<QStackedLayout*>(page->findChild<QWidget*>(QStringLiteral("widget_control"))->layout());
+}
+
+// The editors' classes in stack order.
+const QStringList kStackOrder = {QStringLiteral("InputView"), QStringLiteral("StereoView"),
+                                 QStringLiteral("DigitalView"), QStringLiteral("EFF_View"),
+                                 QStringLiteral("MainOutputView"), QStringLiteral("OutputView")};
+
+QString editorClassOf(int channel)
+{
+    const int k = channel < 12 ? 0 : channel == 12 ? 2 : channel <= 14 ? 1 : channel <= 16 ? 3 : channel <= 20 ? 5 : 4;
+    return kStackOrder.at(k);
+}
+
+QStringList stackedClasses(QStackedLayout* stack)
+{
+    QStringList out;
+    for (int i = 0; i < stack->count(); ++i)
+        out << QString::fromLatin1(stack->widget(i)->metaObject()->className());
+    return out;
+}
+
+// A page in a window, with a button built after it.
+QWidget* pageWindow(MainView** page)
+{
+    auto* window = new QWidget;
+    auto* layout = new QVBoxLayout(window);
+    *page = new MainView(window);
+    layout->addWidget(*page);
+    auto* later = new QPushButton(QStringLiteral("later"), window);
+    later->setObjectName(QStringLiteral("builtAfterThePage"));
+    layout->addWidget(later);
+    return window;
+}
+
 } // namespace
 
 void PagesWorkspace::editorsBuiltLaterAsAtStart_data()
@@ -659,10 +705,17 @@ void PagesWorkspace::editorsBuiltLaterAsAtStart_data()
     QTest::addColumn<QString>("catalogue");
     // Late editors built while the catalogue's language change is still posted.
     QTest::addColumn<bool>("changePending");
-    QTest::newRow("no catalogue") << QString() << false;
-    QTest::newRow("english") << QStringLiteral(":/translations/en.qm") << false;
-    QTest::newRow("chinese") << QStringLiteral(":/translations/ch.qm") << false;
-    QTest::newRow("english, change still posted") << QStringLiteral(":/translations/en.qm") << true;
+    // Channels shown on both pages; on the late one while its editors are
+    // built later, each editor built alone when asked for.
+    QTest::addColumn<QList<int>>("asked");
+    const QString en = QStringLiteral(":/translations/en.qm");
+    QTest::newRow("no catalogue") << QString() << false << QList<int>();
+    QTest::newRow("english") << en << false << QList<int>();
+    QTest::newRow("chinese") << QStringLiteral(":/translations/ch.qm") << false << QList<int>();
+    QTest::newRow("english, change still posted") << en << true << QList<int>();
+    QTest::newRow("english, AUX1 and FX1 asked for") << en << false << QList<int>{17, 15};
+    QTest::newRow("english, change still posted, MAIN and ST1 asked for") << en << true << QList<int>{21, 13};
+    QTest::newRow("chinese, digital asked for") << QStringLiteral(":/translations/ch.qm") << false << QList<int>{12};
 }
 
 // Editors built after a catalogue was installed show what editors built with
@@ -673,7 +726,8 @@ void PagesWorkspace::editorsBuiltLaterAsAtStart()
 {
     QFETCH(QString, catalogue);
     QFETCH(bool, changePending);
-    const auto build = [changePending](bool early, QTranslator* translator, const QString& file) {
+    QFETCH(QList<int>, asked);
+    const auto build = [changePending, asked](bool early, QTranslator* translator, const QString& file) {
         auto* window = new QWidget;
         auto* layout = new QVBoxLayout(window);
         auto* page = new MainView(window);
@@ -690,8 +744,19 @@ void PagesWorkspace::editorsBuiltLaterAsAtStart()
         }
         if (early || !changePending)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-        page->buildEditors();
+        if (early || asked.isEmpty()) {
+            page->buildEditors();
+        } else {
+            page->buildEditorsLater();
+            for (int channel : asked)
+                page->showChannel(channel);
+            if (!QTest::qWaitFor([page] { return editorStack(page)->count() == 6; }))
+                return static_cast<QWidget*>(nullptr);
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        if (early)
+            for (int channel : asked)
+                page->showChannel(channel);
         return window;
     };
     Catalogue first;
@@ -754,6 +819,118 @@ void PagesWorkspace::editorsWaitWhileBusy()
     QCOMPARE(otherStack->count(), 0);
 }
 
+void PagesWorkspace::editorsAskedForDuringTheLateBuild_data()
+{
+    // Channels asked for one after the other, no event handled in between.
+    QTest::addColumn<QList<int>>("asked");
+    QTest::newRow("AUX1") << QList<int>{17};
+    QTest::newRow("MAIN, then AUX2") << QList<int>{21, 18};
+    QTest::newRow("AUX3/4, MAIN, FX2, digital") << QList<int>{19, 21, 16, 12};
+    QTest::newRow("ST1, then CH5") << QList<int>{13, 4};
+}
+
+// During the late build each editor asked for is built alone, at once, in
+// the stack among those built in stack order; once the others have followed,
+// the stack's order and indices and the focus chain are those of a page whose
+// editors were built in stack order.
+void PagesWorkspace::editorsAskedForDuringTheLateBuild()
+{
+    QFETCH(QList<int>, asked);
+    // Shown the same channels with no late build, its editors come in stack order.
+    MainView* inOrder = nullptr;
+    QScopedPointer<QWidget> expected(pageWindow(&inOrder));
+    for (int channel : asked)
+        inOrder->showChannel(channel);
+    inOrder->buildEditors();
+    MainView* page = nullptr;
+    QScopedPointer<QWidget> window(pageWindow(&page));
+    QSignalSpy sent(page, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+    QStackedLayout* stack = editorStack(page);
+
+    page->buildEditorsLater();
+    QStringList wanted;
+    for (int channel : asked) {
+        page->showChannel(channel);
+        if (!wanted.contains(editorClassOf(channel)))
+            wanted << editorClassOf(channel);
+        QCOMPARE(QString::fromLatin1(stack->currentWidget()->metaObject()->className()), editorClassOf(channel));
+        QStringList inStackOrder = wanted;
+        std::sort(inStackOrder.begin(), inStackOrder.end(),
+                  [](const QString& a, const QString& b) { return kStackOrder.indexOf(a) < kStackOrder.indexOf(b); });
+        QCOMPARE(stackedClasses(stack), inStackOrder);
+    }
+    QTRY_COMPARE(stack->count(), 6);
+    QCOMPARE(stackedClasses(stack), kStackOrder);
+    QCOMPARE(QString::fromLatin1(stack->currentWidget()->metaObject()->className()), editorClassOf(asked.last()));
+    QCOMPARE(focusOrder(window.data()), focusOrder(expected.data()));
+    QCOMPARE(focusOrder(window.data()).last(), QStringLiteral("QPushButton:builtAfterThePage"));
+    // Stacked one above the other as well.
+    const auto zOrder = [](MainView* p) {
+        QStringList out;
+        for (const QObject* o : p->findChild<QWidget*>(QStringLiteral("widget_control"))->children())
+            if (o->isWidgetType())
+                out << QString::fromLatin1(o->metaObject()->className());
+        return out;
+    };
+    QCOMPARE(zOrder(page), zOrder(inOrder));
+    for (int channel = 0; channel <= AllData::MainChannel; ++channel) {
+        page->showChannel(channel);
+        inOrder->showChannel(channel);
+        QCOMPARE(stack->currentIndex(), editorStack(inOrder)->currentIndex());
+    }
+    QCOMPARE(sent.count(), 0);
+}
+
+// While busy, an editor asked for is built all the same, alone; the others
+// wait for idle.
+void PagesWorkspace::editorAskedForWhileBusy()
+{
+    QStackedLayout* stack = editorStack(view);
+    view->setBusy(true);
+    view->buildEditorsLater();
+    view->showChannel(17);
+    QCOMPARE(stackedClasses(stack), QStringList{QStringLiteral("OutputView")});
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    QCOMPARE(stack->count(), 1);
+    view->showChannel(21);
+    QCOMPARE(stackedClasses(stack), (QStringList{QStringLiteral("MainOutputView"), QStringLiteral("OutputView")}));
+    QCOMPARE(currentEditor(), static_cast<QWidget*>(view->findChild<MainOutputView*>()));
+    view->setBusy(false);
+    QTRY_COMPARE(stack->count(), 6);
+    QCOMPARE(stackedClasses(stack), kStackOrder);
+    QCOMPARE(stack->currentIndex(), 4);
+    QCOMPARE(writes->count(), 0);
+}
+
+// Editors built alone, before those ahead of them in the stack, send through
+// the page and follow the console's echoes and effect changes.
+void PagesWorkspace::editorsBuiltAloneAreConnected()
+{
+    AllData::outputData[0].phase = 0;
+    AllData::fxData[0].presetNumber = 1;
+    view->buildEditorsLater();
+    view->showChannel(17);
+    QCOMPARE(editorStack(view)->count(), 1);
+    QToolButton* phase = view->findChild<OutputView*>()->findChild<QToolButton*>(QStringLiteral("toolButton_Phase"));
+    QVERIFY(phase);
+    phase->click();
+    QCOMPARE(payloads(*writes), QList<QByteArray>{bytes({24, 17, 127})});
+    QCOMPARE(phase->text(), QStringLiteral("反相"));
+    AllData::outputData[0].phase = 0;
+    QVERIFY(QMetaObject::invokeMethod(view, "setSynchronized", Q_ARG(int, 24), Q_ARG(int, 17), Q_ARG(int, 0)));
+    QCOMPARE(phase->text(), QStringLiteral("正相"));
+
+    view->showChannel(15);
+    QCOMPARE(editorStack(view)->count(), 2);
+    QToolButton* preset = view->findChild<EFF_View*>()->findChild<QToolButton*>(QStringLiteral("toolButton_LoadMode"));
+    QCOMPARE(preset->text(), QStringLiteral("房间 1"));
+    AllData::fxData[0].presetNumber = 25;
+    emit view->FxModechange();
+    QCOMPARE(preset->text(), QStringLiteral("用户 - 5"));
+    QCOMPARE(writes->count(), 1);
+}
+
 // ----------------------------------------------------------- the window ----
 
 namespace {
@@ -780,6 +957,58 @@ void PagesWorkspace::windowOpensOnOverview()
     Window w;
     QCOMPARE(w.current(), static_cast<QWidget*>(w.find<M_SelectView>()));
     QCOMPARE(w.find<M_SelectView>()->shownOutput(), 21);
+}
+
+// The operator asks for AUX1 as soon as the window has built its workspace
+// behind the first paint: that editor alone is built for it. Once the others
+// have followed, the workspace's stack and the window's focus chain are those
+// of a window whose editors were built in stack order.
+void PagesWorkspace::editorAskedForRightAfterThePaint()
+{
+    e2e::SettingsDir settings(1);
+    QVERIFY(settings.isValid());
+    MainWindow inOrder;
+    MainWindowProbe(&inOrder).enter(MainWindowProbe::Online);
+    inOrder.workspace()->buildEditors();
+    QTest::mouseClick(inOrder.findChild<M_SelectView*>()->enterButton(17), Qt::LeftButton);
+
+    MainWindow window;
+    MainWindowProbe(&window).enter(MainWindowProbe::Online);
+    M_SelectView* overview = window.findChild<M_SelectView*>();
+    // The workspace is built in a turn of the event loop of its own; the
+    // click comes in the next one.
+    struct Asker : QObject
+    {
+        std::function<void()> ask;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::ChildAdded && ask) {
+                QTimer::singleShot(0, this, ask);
+                ask = nullptr;
+            }
+            return false;
+        }
+    } asker;
+    QStringList builtThen;
+    bool asked = false;
+    asker.ask = [&] {
+        QTest::mouseClick(overview->enterButton(17), Qt::LeftButton);
+        builtThen = stackedClasses(editorStack(window.workspace()));
+        asked = true;
+    };
+    overview->parentWidget()->installEventFilter(&asker);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(asked);
+    overview->parentWidget()->removeEventFilter(&asker);
+    QCOMPARE(builtThen, QStringList{QStringLiteral("OutputView")});
+    MainView* workspace = window.workspace();
+    QCOMPARE(workspace->activeChannel(), 17);
+    QStackedLayout* stack = editorStack(workspace);
+    QTRY_COMPARE(stack->count(), 6);
+    QCOMPARE(stackedClasses(stack), kStackOrder);
+    QCOMPARE(stack->currentIndex(), editorStack(inOrder.workspace())->currentIndex());
+    QCOMPARE(focusOrder(&window), focusOrder(&inOrder));
 }
 
 void PagesWorkspace::navigation()
