@@ -20,6 +20,7 @@
 #include <QEvent>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -661,6 +662,14 @@ MainView* MainWindow::workspace()
         connect(mainView, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
                 link, SLOT(onWrite(QByteArray,QByteArray)));
         LateBuild::catchUpLanguage(mainView, languageChanged);
+        // On screen already: polished and laid out at the page area's size
+        // while hidden, so that its first showing only adds the editor.
+        if (isVisible()) {
+            mainView->ensurePolished();
+            mainView->setGeometry(pageStack->geometry());
+            if (QLayout* layout = mainView->layout())
+                layout->activate();
+        }
     }
     return mainView;
 }

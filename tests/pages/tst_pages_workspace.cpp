@@ -1009,6 +1009,11 @@ void PagesWorkspace::editorAskedForRightAfterThePaint()
     QCOMPARE(stackedClasses(stack), kStackOrder);
     QCOMPARE(stack->currentIndex(), editorStack(inOrder.workspace())->currentIndex());
     QCOMPARE(focusOrder(&window), focusOrder(&inOrder));
+    // Built behind the paint, the workspace shows what one built before the
+    // window was on screen shows.
+    inOrder.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&inOrder));
+    QCOMPARE(workspace->grab().toImage(), inOrder.workspace()->grab().toImage());
 }
 
 void PagesWorkspace::navigation()
