@@ -21,35 +21,6 @@
 
 #include "uicparents.h"
 
-namespace {
-
-std::string quoted(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'')
-            q += "'\\''";
-        else
-            q += c;
-    }
-    return q + "'";
-}
-
-// uic writes the header itself, so its include guard is named after the header.
-bool runUic(const std::string& uic, const std::string& form, const std::string& header, std::string* out)
-{
-    const std::string command = quoted(uic) + " -o " + quoted(header) + " " + quoted(form);
-    if (std::system(command.c_str()) != 0)
-        return false;
-    std::ifstream in(header, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    *out = text.str();
-    return bool(in);
-}
-
-} // namespace
-
 std::string uicparents::rewrite(const std::string& source, int* rewritten)
 {
     std::vector<std::string> lines;
@@ -76,7 +47,9 @@ std::string uicparents::rewrite(const std::string& source, int* rewritten)
         if (!std::regex_match(lines[i], m, parentless))
             continue;
         const std::string indent = m[1], name = m[2], cls = m[3];
-        if (classOf.find(name) == classOf.end())
+        // Nested layouts are created without a parent too; only widgets move.
+        const bool layout = cls.size() >= 6 && cls.compare(cls.size() - 6, 6, "Layout") == 0;
+        if (layout || classOf.find(name) == classOf.end())
             continue;
         std::string parent;
         std::smatch h;
@@ -121,6 +94,35 @@ std::string uicparents::rewrite(const std::string& source, int* rewritten)
 }
 
 #ifndef UICPARENTS_NO_MAIN
+namespace {
+
+std::string quoted(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
+    }
+    return q + "'";
+}
+
+// uic writes the header itself, so its include guard is named after the header.
+bool runUic(const std::string& uic, const std::string& form, const std::string& header, std::string* out)
+{
+    const std::string command = quoted(uic) + " -o " + quoted(header) + " " + quoted(form);
+    if (std::system(command.c_str()) != 0)
+        return false;
+    std::ifstream in(header, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    *out = text.str();
+    return bool(in);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (argc != 4) {
