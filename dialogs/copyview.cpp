@@ -48,8 +48,9 @@ Copyview::Copyview(QWidget* parent)
     , outputTargets(kAuxCount, false)
     , explicitSource(-1)
 {
-    ui->setupUi(this);
+    // Before the form: new flags on a built dialog resolve its style sheets again.
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    ui->setupUi(this);
     inputMapper = new QSignalMapper(this);
     outputMapper = new QSignalMapper(this);
     for (int i = 0; i < kInputCount; ++i)

@@ -50,8 +50,9 @@ DCA::DCA(QWidget* parent)
     , ready(false)
     , groupButtons(nullptr)
 {
-    ui->setupUi(this);
+    // Before the form: new flags on a built dialog resolve its style sheets again.
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    ui->setupUi(this);
     for (int ch = 0; ch < kMemberCount; ++ch) {
         if (QToolButton* button = channelButton(ch))
             connect(button, &QToolButton::clicked, button, [this, ch] { ButtonClick_slot(ch); });

@@ -32,8 +32,9 @@ Load_Save::Load_Save(QWidget* parent)
     , online(false)
     , notice(new AckNotice(this))
 {
-    ui->setupUi(this);
+    // Before the form: new flags on a built dialog resolve its style sheets again.
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    ui->setupUi(this);
     for (int i = 0; i <= PcButton; ++i) {
         QPushButton* button = modeButton(i);
         connect(button, &QPushButton::clicked, button, [this, i] { Mode(i); });

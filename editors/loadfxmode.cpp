@@ -25,8 +25,9 @@ LoadFxMode::LoadFxMode(QWidget* parent)
     , ui(new Ui::LoadFxMode)
     , notice(new AckNotice(this))
 {
-    ui->setupUi(this);
+    // Before the form: new flags on a built dialog resolve its style sheets again.
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    ui->setupUi(this);
     for (int i = 0; i < EffectBlocks::PresetCount; ++i)
         connect(modeButton(i), &QPushButton::clicked, this, [this, i] { Mode(i); });
     connect(ui->Mode_PC, SIGNAL(clicked()), this, SLOT(DownloadFromPC()));

@@ -33,27 +33,22 @@ TITLE = "QLabel{background-color: rgba(255, 255, 255, 0);border:0px;}"
 ENTER = ("QToolButton{border:1px solid rgb(50, 50, 50);border-radius:4px;color: rgb(150, 150, 150);"
          "background-color: rgb(0, 47, 83);}\n"
          "QToolButton:hover,QToolButton:pressed{background-color: rgb(0, 56, 100);}")
-MUTE = ("QToolButton{border:1px solid gray;border-radius:3px;color: rgb(0, 0, 0);background-color: rgb(229, 74, 74);}\n"
-        "QToolButton:hover{background-color: rgb(255, 79, 79);}\n"
-        "QToolButton:pressed{background-color: rgba(221, 242, 255, 0);}")
-MUTE_CH1 = ("QToolButton{border:1px solid rgb(50, 50, 50);border-radius:3px;color: rgb(150, 150, 150);"
-            "background-color: rgb(83, 26, 26);}\n"
-            "QToolButton:hover,QToolButton:pressed{background-color: rgb(100, 31, 31);}")
-MUTE_CH2 = ("QToolButton{border:1px solid rgb(50, 50, 50);border-radius:3px;color: rgb(150, 150, 150);"
-            "background-color: rgba(83, 26, 26, 0);}\n"
-            "QToolButton:hover,QToolButton:pressed{border:1px solid rgb(150, 150, 150);}")
-PFL = ("QToolButton{border:1px solid gray;border-radius:3px;color: rgb(0, 0, 0);background-color: rgb(223, 223, 89);}\n"
-       "QToolButton:hover{background-color: rgb(241, 241, 96);}\n"
-       "QToolButton:pressed{background-color: rgba(221, 242, 255, 0);}")
-PFL_CH1 = ("QToolButton{border:1px solid rgb(50, 50, 50);border-radius:3px;color: rgb(150, 150, 150);"
-           "background-color: rgb(83, 83, 33);}\n"
-           "QToolButton:hover,QToolButton:pressed{background-color: rgb(100, 100, 39);}")
-P48V = ("QToolButton{border-radius:3px;border:1px solid gray;background-color: rgb(120, 239, 118);}\n"
-        "QToolButton:hover{background-color: rgb(125, 248, 123);}\n"
-        "QToolButton:pressed{background-color: rgba(230, 230, 230, 0);}")
-P48V_CH1 = ("QToolButton{border-radius:3px;color: rgb(150, 150, 150);border:1px solid rgb(50, 50, 50);"
-            "background-color: rgb(41, 83, 41);}\n"
-            "QToolButton:hover,QToolButton:pressed{background-color: rgb(49, 100, 49);}")
+# The switches start with the looks that the overview gives the tables'
+# defaults (pages/stripwidgets.cpp, pages/m_selectview.cpp): the page is
+# polished once built, and a sheet changed after that resolves again.
+MUTE = ("QToolButton{border:1px solid rgb(50,50,50);border-radius:3px;color: rgb(255,255,255);"
+        "background-color: rgb(160, 51, 51);}"
+        "QToolButton:hover,QToolButton:pressed{background-color: rgb(180, 58, 58);}")
+PFL = ("QToolButton{border:1px solid rgb(50,50,50);border-radius:3px;color: rgb(255,255,255);"
+       "background-color: rgb(160,160,50);}"
+       "QToolButton:hover,QToolButton:pressed{background-color: rgb(180, 180, 56);}")
+SWITCH_OFF = ("QToolButton{border:1px solid rgb(40,40,40);border-radius:3px;color: rgb(150,150,150);"
+              "background-color: rgba(83, 26, 26, 0);}"
+              "QToolButton:hover,QToolButton:pressed{border:1px solid rgb(150,150,150);}")
+ASSIGN_OFF = ("QToolButton{border-radius:3px;color: rgb(150,150,150);background-color: rgb(60, 60,60);}"
+              "QToolButton:hover,QToolButton:pressed{background-color: rgb(80, 80,80);border-right:0px;}")
+OUTPUT_SELECTED = ("QToolButton{border:0px;border-bottom:1px solid rgb(80,80,80);color: rgb(220,220, 220);"
+                   "background-color: rgba(0, 47, 83, 0);}")
 PAN_LABEL = "QLabel{border:1px solid rgb(194, 194, 194);border-radius:2px;background-color: rgba(206, 206, 206, 0);}"
 PAN_SLIDER = (
     "QSlider::groove:horizontal{height:5px;background-color: rgba(255, 255, 255, 0);}\n"
@@ -62,8 +57,6 @@ PAN_SLIDER = (
     "QSlider::add-page:horizontal{margin-left:9px;background-color: rgb(100, 100, 100);border-radius:2px;}\n"
     "QSlider::sub-page:horizontal{margin-right:10px;background-color: rgb(100, 100, 100);border-radius:2px;}")
 LR_FRAME = "QFrame{background-color: rgb(50, 50, 50);border:0px;border-radius:3px;}"
-INPUT_LR = ("QToolButton{border-radius:3px;color: rgb(150, 150, 150);background-color: rgb(60, 60, 60);}\n"
-            "QToolButton:hover,QToolButton:pressed{background-color: rgb(49, 100, 49);}")
 VALUE_LABEL = "QLabel{border:1px solid rgb(194, 194, 194);border-radius:2px;}"
 FADER = ("QSlider::groove:vertical{width:4px;background: rgb(0, 0, 0);border-radius:2px;margin:20 0px;}\n"
          "QSlider::handle:vertical{height:40px;width:10px;margin:-20 -11px;"
@@ -76,10 +69,6 @@ PLACEHOLDER = ("QLabel{border:0px;border-radius:0px;color: rgb(189, 0, 0);"
 EMPTY_FRAME = "QFrame{background-color: rgba(50, 50, 50, 0);border:0px;border-radius:3px;}"
 OUTPUT_STACK = "QFrame{border:0px;}\nQLabel{color: rgb(255, 255, 255);}"
 OUTPUT_STRIP = "QFrame{background-color: rgb(40, 40, 40);border-top:0px;border-left:2px solid rgb(80, 80, 80);}"
-OUTPUT_L = ("QToolButton{border-radius:3px;border:1px solid gray;border-right:0px;background-color: rgb(120, 239, 118);}\n"
-            "QToolButton:hover{background-color: rgb(125, 248, 123);}\n"
-            "QToolButton:pressed{background-color: rgba(230, 230, 230, 0);}")
-OUTPUT_R = OUTPUT_L.replace("border-right:0px", "border-left:0px")
 SELECTOR_AREA = "QScrollArea{background-color: rgb(40, 40, 40);border:0px;border-left:1px solid rgb(80, 80, 80);}"
 SELECTOR_CONTENT = (
     "QWidget#scrollAreaWidgetContents_2{background-color: rgb(40, 40, 40);border:0px;}\n"
@@ -286,18 +275,18 @@ def pan_group(label, slider, label_size=((60, 20), (60, 20)), slider_size=((60, 
             prop("orientation", enum("Qt::Horizontal"))
 
 
-def lr_frame(frame, left, right, left_sheet=INPUT_LR, right_sheet=INPUT_LR, output=False):
+def lr_frame(frame, left, right, output=False):
     with widget("QFrame", frame):
         frame_props((59, 26) if output else (59, 28), (59, 26) if output else (59, 28), LR_FRAME)
         if output:
             with layout("QHBoxLayout", spacing=1, margins=(1, 1, 1, 1)):
-                button(left, "L", left_sheet, (28, 24), ("Expanding", "Fixed"))
-                button(right, "R", right_sheet, (28, 24), ("Expanding", "Fixed"))
+                button(left, "L", ASSIGN_OFF, (28, 24), ("Expanding", "Fixed"))
+                button(right, "R", ASSIGN_OFF, (28, 24), ("Expanding", "Fixed"))
         else:
             with layout("QVBoxLayout", spacing=1, margins=(1, 1, 1, 1)):
                 with layout("QHBoxLayout", item="", spacing=1):
-                    button(left, "L", left_sheet, (28, 24), ("Expanding", "Fixed"))
-                    button(right, "R", right_sheet, (28, 24), ("Expanding", "Fixed"))
+                    button(left, "L", ASSIGN_OFF, (28, 24), ("Expanding", "Fixed"))
+                    button(right, "R", ASSIGN_OFF, (28, 24), ("Expanding", "Fixed"))
 
 
 def empty_frame(name):
@@ -389,9 +378,9 @@ def mono_strip(n, item):
         with layout("QVBoxLayout", spacing=2, margins=(8, 8, 8, 8)):
             title_label("label_T_CH%d" % n, "通道%d" % n)
             button("toolButton_enter_CH%d" % n, "进入", ENTER)
-            button("toolButton_mute_CH%d" % n, "静音", MUTE_CH1 if n == 1 else MUTE_CH2 if n == 2 else MUTE)
-            button("toolButton_PFL_CH%d" % n, "监听", PFL_CH1 if n == 1 else PFL)
-            button("toolButton_48V_CH%d" % n, "48V", P48V_CH1 if n == 1 else P48V)
+            button("toolButton_mute_CH%d" % n, "静音", MUTE)
+            button("toolButton_PFL_CH%d" % n, "监听", PFL)
+            button("toolButton_48V_CH%d" % n, "48V", SWITCH_OFF)
             wide = n >= 10
             pan_group("label_CH%d_PAN" % n, "horizontalSlider_CH%d_Pan" % n,
                       label_size=((20, 20), (2000, 20)) if wide else ((60, 20), (60, 20)),
@@ -497,7 +486,7 @@ def dca_strip(g, item):
         with layout("QVBoxLayout", spacing=2, margins=(8, 8, 8, 8)):
             title_label(title, "DCA%d" % g)
             button("toolButton_enter_DCA%d" % g, "进入", ENTER)
-            button("toolButton_mute_DCA%d" % g, "静音", MUTE)
+            button("toolButton_mute_DCA%d" % g, "静音", SWITCH_OFF)
             button("toolButton_Clear_DCA%d" % g, "清除", ENTER)
             placeholder_group(first, second)
             placeholder_label(place)
@@ -552,8 +541,7 @@ def output_page(o):
                     if s == "Main":
                         pan_group("label_MAIN_PAN", "horizontalSlider_MAIN_Pan")
                     else:
-                        lr_frame(o["lr"], "toolButton_%s_L" % s, "toolButton_%s_R" % s,
-                                 OUTPUT_L, OUTPUT_R, output=True)
+                        lr_frame(o["lr"], "toolButton_%s_L" % s, "toolButton_%s_R" % s, output=True)
                     spacer("Qt::Vertical", 20, 40)
                     value_label("label_" + s)
                     holders = [o["left"]] + ([o["right"]] if o["right"] else [])
@@ -610,7 +598,7 @@ def output_section():
                                            ("toolButton_AUX4_S", "辅56")):
                             with widget("QToolButton", name):
                                 props((40, 33), (50, 33), policy=("Fixed", "Fixed"), font=(9, False),
-                                      sheet="", text=text)
+                                      sheet=OUTPUT_SELECTED if name == "toolButton_MAIN_S" else "", text=text)
                         spacer("Qt::Vertical", 20, 40)
             main_meter()
 

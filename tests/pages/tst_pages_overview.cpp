@@ -30,6 +30,7 @@ private slots:
     void cleanup();
 
     void form();
+    void formShowsTheDefaults();
     void linkedSwitches_data();
     void linkedSwitches();
     void phantom_data();
@@ -124,6 +125,24 @@ void PagesOverview::form()
     QCOMPARE(fresh.linkFrame(1)->styleSheet(), QStringLiteral("#frame_Link_1{border:0px;background-color: rgb(185, 107, 28);}"));
     QCOMPARE(fresh.outputSelectButton(19)->objectName(), QStringLiteral("toolButton_AUX3_S"));
     QCOMPARE(fresh.outputSelectButton(19)->text(), QStringLiteral("辅34"));
+}
+
+// The switches' looks in the form are those of the tables' defaults: the
+// page is polished once built, and every sheet its first refresh changed
+// would be resolved a second time at start-up.
+void PagesOverview::formShowsTheDefaults()
+{
+    AllData::loadDefaults();
+    M_SelectView fresh;
+    QMap<QString, QString> before;
+    for (QToolButton* b : fresh.findChildren<QToolButton*>())
+        before.insert(b->objectName(), b->styleSheet());
+    fresh.refreshAll();
+    QStringList changed;
+    for (QToolButton* b : fresh.findChildren<QToolButton*>())
+        if (before.value(b->objectName()) != b->styleSheet())
+            changed << b->objectName();
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char(' '))));
 }
 
 void PagesOverview::linkedSwitches_data()

@@ -4,12 +4,15 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QAbstractSlider>
 #include <QImage>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QTranslator>
@@ -133,6 +136,7 @@ private slots:
     void initTestCase();
     void init();
     void wiringWithoutWarnings();
+    void subtreesBuiltInPlace();
     void startPrintsNoColourWarnings();
     void colourWarningFilter_data();
     void colourWarningFilter();
@@ -187,6 +191,54 @@ void TestWindow::wiringWithoutWarnings()
 {
     MainWindow window;
     QVERIFY2(connectionWarnings.isEmpty(), qPrintable(connectionWarnings.join(QLatin1Char('\n'))));
+}
+
+namespace {
+
+// Pages with children of their own handed to a scroll area or a page stack
+// once built, and built dialogs given new window flags: every style sheet in
+// such a subtree is resolved again.
+class SubtreeMoves : public QObject
+{
+public:
+    SubtreeMoves() { qApp->installEventFilter(this); }
+    ~SubtreeMoves() override { qApp->removeEventFilter(this); }
+    QStringList moved;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* event) override
+    {
+        if (event->type() != QEvent::ParentChange || !o->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(o);
+        QWidget* parent = w->parentWidget();
+        auto* area = parent ? qobject_cast<QScrollArea*>(parent->parentWidget()) : nullptr;
+        const bool container = qobject_cast<QStackedWidget*>(parent) || (area && area->viewport() == parent)
+            || qobject_cast<QDialog*>(w);
+        if (container && !w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty())
+            moved << w->objectName();
+        return false;
+    }
+};
+
+} // namespace
+
+// Every page, editor and dialog is built where it stays: no form hands over
+// a built subtree (scroll area contents, stacked or tab pages) afterwards,
+// and no dialog changes its window flags once built.
+void TestWindow::subtreesBuiltInPlace()
+{
+    SubtreeMoves moves;
+    MainWindow window;
+    window.workspace()->buildEditors();
+    window.scenes();
+    window.dcaGroups();
+    window.feedbackSuppressor();
+    QVERIFY2(moves.moved.isEmpty(), qPrintable(moves.moved.join(QLatin1Char(' '))));
+    // The pages are where they were: contents in the scroll area's viewport.
+    for (QScrollArea* area : window.findChildren<QScrollArea*>())
+        if (area->widget())
+            QCOMPARE(area->widget()->parentWidget(), area->viewport());
 }
 
 // The forms' rgb(r, g, b, a) colours, which Qt ignores, made every start print

@@ -1,0 +1,147 @@
+// Runs uic on a form and writes its output with every page of a container
+// (scroll area contents, stacked pages, tab pages) created under the parent
+// it ends up in. uic creates those pages without a parent and hands them to
+// their container once their whole subtree is built; that reparenting makes
+// Qt resolve every style sheet in the subtree a second time.
+//
+//   orvek-uicparents <uic> <form.ui> <ui_form.h>
+//
+// Only the three container calls below are rewritten, and only when the
+// container's declared class is the Qt class itself; anything else is left
+// as uic wrote it.
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "uicparents.h"
+
+std::string uicparents::rewrite(const std::string& source, int* rewritten)
+{
+    std::vector<std::string> lines;
+    {
+        std::istringstream in(source);
+        std::string line;
+        while (std::getline(in, line))
+            lines.push_back(line);
+    }
+
+    // The form class's members: "    QScrollArea *scrollArea;".
+    static const std::regex member(R"(^\s+(\w+) \*(\w+);$)");
+    std::map<std::string, std::string> classOf;
+    std::smatch m;
+    for (const std::string& line : lines)
+        if (std::regex_match(line, m, member))
+            classOf[m[2]] = m[1];
+
+    static const std::regex parentless(R"(^(\s+)(\w+) = new (\w+)\(\);$)");
+    static const std::regex handOver(R"(^\s+(\w+)->(setWidget|addWidget|addTab)\((\w+)(\)|, ).*$)");
+    bool tabs = false;
+    int count = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!std::regex_match(lines[i], m, parentless))
+            continue;
+        const std::string indent = m[1], name = m[2], cls = m[3];
+        // Nested layouts are created without a parent too; only widgets move.
+        const bool layout = cls.size() >= 6 && cls.compare(cls.size() - 6, 6, "Layout") == 0;
+        if (layout || classOf.find(name) == classOf.end())
+            continue;
+        std::string parent;
+        std::smatch h;
+        for (size_t j = i + 1; j < lines.size() && parent.empty(); ++j) {
+            if (!std::regex_match(lines[j], h, handOver) || h[3] != name)
+                continue;
+            const std::string container = h[1], call = h[2];
+            const std::string kind = classOf.count(container) ? classOf[container] : std::string();
+            if (call == "setWidget" && kind == "QScrollArea") {
+                parent = container + "->viewport()";
+            } else if (call == "addWidget" && kind == "QStackedWidget") {
+                parent = container;
+            } else if (call == "addTab" && kind == "QTabWidget") {
+                // A tab page lives in the tab widget's own page stack.
+                parent = container
+                    + "->findChild<QStackedWidget*>(QStringLiteral(\"qt_tabwidget_stackedwidget\"), "
+                      "Qt::FindDirectChildrenOnly)";
+                tabs = true;
+            } else {
+                break;
+            }
+        }
+        if (parent.empty())
+            continue;
+        lines[i] = indent + name + " = new " + cls + "(" + parent + ");";
+        ++count;
+    }
+
+    std::string out;
+    bool included = !tabs;
+    for (const std::string& line : lines) {
+        if (!included && line.rfind("QT_BEGIN_NAMESPACE", 0) == 0) {
+            out += "#include <QtWidgets/QStackedWidget>\n\n";
+            included = true;
+        }
+        out += line;
+        out += '\n';
+    }
+    if (rewritten)
+        *rewritten = count;
+    return out;
+}
+
+#ifndef UICPARENTS_NO_MAIN
+namespace {
+
+std::string quoted(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
+    }
+    return q + "'";
+}
+
+// uic writes the header itself, so its include guard is named after the header.
+bool runUic(const std::string& uic, const std::string& form, const std::string& header, std::string* out)
+{
+    const std::string command = quoted(uic) + " -o " + quoted(header) + " " + quoted(form);
+    if (std::system(command.c_str()) != 0)
+        return false;
+    std::ifstream in(header, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    *out = text.str();
+    return bool(in);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::cerr << "usage: orvek-uicparents <uic> <form.ui> <ui_form.h>\n";
+        return 2;
+    }
+    std::string generated;
+    if (!runUic(argv[1], argv[2], argv[3], &generated)) {
+        std::cerr << "orvek-uicparents: uic failed on " << argv[2] << "\n";
+        return 1;
+    }
+    const std::string out = uicparents::rewrite(generated, nullptr);
+    std::ofstream file(argv[3], std::ios::binary | std::ios::trunc);
+    file << out;
+    file.close();
+    if (!file) {
+        std::cerr << "orvek-uicparents: cannot write " << argv[3] << "\n";
+        return 1;
+    }
+    return 0;
+}
+#endif
