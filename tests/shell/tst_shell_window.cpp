@@ -90,6 +90,27 @@ protected:
     }
 };
 
+// Paint events of each widget of a subtree while it lives.
+class SubtreePaints : public QObject
+{
+public:
+    explicit SubtreePaints(QWidget* root) : root(root) { qApp->installEventFilter(this); }
+    ~SubtreePaints() override { qApp->removeEventFilter(this); }
+    QMap<QObject*, int> of;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint
+            && (watched == root || (watched->isWidgetType() && root->isAncestorOf(static_cast<QWidget*>(watched)))))
+            ++of[watched];
+        return false;
+    }
+
+private:
+    QWidget* root;
+};
+
 // What the overview shows: its picture, the state of every widget in it and
 // the window's focus.
 struct OverviewState
@@ -554,8 +575,9 @@ void TestWindow::switchBackToOverview_data()
     QTest::newRow("level strip, main") << true << 21 << false;
 }
 
-// Back from an editor the overview is painted once and shows what the stack
-// switch and a full refresh from the tables show, without sending anything.
+// Back from an editor the overview and each widget in it are painted once and
+// show what the stack switch and a full refresh from the tables show, without
+// sending anything.
 void TestWindow::switchBackToOverview()
 {
     QFETCH(bool, fromStrip);
@@ -602,15 +624,30 @@ void TestWindow::switchBackToOverview()
 
     enterEditor();
     PaintCounter counter(overview);
-    if (fromStrip)
-        emit probe.levelStrip()->enterMain();
-    else
-        probe.mainView()->findChild<QPushButton*>(QStringLiteral("pushButton_home"))->click();
-    QCOMPARE(probe.currentPage(), static_cast<QWidget*>(overview));
-    QTRY_VERIFY_WITH_TIMEOUT(counter.paints > 0, 5000);
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    QMap<QObject*, int> paintsBack;
+    {
+        SubtreePaints subtree(overview);
+        if (fromStrip)
+            emit probe.levelStrip()->enterMain();
+        else
+            probe.mainView()->findChild<QPushButton*>(QStringLiteral("pushButton_home"))->click();
+        QCOMPARE(probe.currentPage(), static_cast<QWidget*>(overview));
+        QTRY_VERIFY_WITH_TIMEOUT(counter.paints > 0, 5000);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        paintsBack = subtree.of;
+    }
     QCOMPARE(counter.paints, 1);
+    // Every widget in it once as well: what one repaint of the overview paints.
+    QMap<QObject*, int> paintsOfARepaint;
+    {
+        SubtreePaints subtree(overview);
+        overview->repaint();
+        paintsOfARepaint = subtree.of;
+    }
+    QCOMPARE(paintsBack.keys(), paintsOfARepaint.keys());
+    for (auto it = paintsBack.cbegin(); it != paintsBack.cend(); ++it)
+        QVERIFY2(it.value() == 1, qPrintable(it.key()->objectName() + QStringLiteral(" painted %1 times").arg(it.value())));
 
     const OverviewState shown = overviewState(&window, overview);
     QCOMPARE(shown.widgets, expected.widgets);
