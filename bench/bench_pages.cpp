@@ -45,7 +45,7 @@ public:
         double ms;
         QString built;
     };
-    // The parts built so far, in the order they appeared; no timing without.
+    // What is built so far, in the order it appeared; no timing without.
     std::function<QStringList()> inventory;
     // Called after a step that built something, with what it built.
     std::function<void(const QString&)> afterStep;
@@ -81,7 +81,7 @@ StepClock* clock() { return static_cast<StepClock*>(QCoreApplication::instance()
 QStringList builtIn(MainWindow* window, QStringList* seen)
 {
     MainView* page = window->findChild<MainView*>();
-    const std::pair<const char*, bool> parts[] = {
+    const std::pair<const char*, bool> pieces[] = {
         {"workspace", page != nullptr},
         {"input", page && page->findChild<InputView*>()},
         {"stereo", page && page->findChild<StereoView*>()},
@@ -90,9 +90,9 @@ QStringList builtIn(MainWindow* window, QStringList* seen)
         {"main output", page && page->findChild<MainOutputView*>()},
         {"output", page && page->findChild<OutputView*>()},
     };
-    for (const auto& part : parts)
-        if (part.second && !seen->contains(QLatin1String(part.first)))
-            *seen << QLatin1String(part.first);
+    for (const auto& piece : pieces)
+        if (piece.second && !seen->contains(QLatin1String(piece.first)))
+            *seen << QLatin1String(piece.first);
     return *seen;
 }
 
