@@ -1,7 +1,10 @@
 #include "levelmeter.h"
 
+#include <QBackingStore>
 #include <QEvent>
 #include <QLinearGradient>
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -24,12 +27,21 @@ void drawShape(QPainter& p, const QRectF& rect, bool rounded, int roundness)
 }
 } // namespace
 
+// Where a paint goes: the window's backing store, or a picture being rendered.
+struct LevelMeter::Target {
+    QImage* image = nullptr; // the device, when it is an image
+    QPoint offset;           // the meter's top left on it, in device pixels
+    bool onScreen = false;   // the window's backing store
+    bool alone = false;      // the meter is the whole picture (a window, or grabbed by itself)
+};
+
 LevelMeter::LevelMeter(const Layout& layout, const QColor& background, const QString& label, QWidget* parent)
     : QWidget(parent)
     , colorBg(background)
     , text(label)
     , layout(layout)
 {
+    setAttribute(Qt::WA_OpaquePaintEvent, isWindow());
 }
 
 QSize LevelMeter::sizeHint() const
@@ -128,6 +140,7 @@ void LevelMeter::setText(QString label)
 void LevelMeter::invalidateLayers()
 {
     layersValid = false;
+    baseValid = false;
 }
 
 void LevelMeter::resizeEvent(QResizeEvent* event)
@@ -142,6 +155,177 @@ void LevelMeter::changeEvent(QEvent* event)
     if (event->type() == QEvent::PaletteChange)
         invalidateLayers();
     QWidget::changeEvent(event);
+}
+
+// Anything that can change what lies beneath the meter, or where it lies.
+bool LevelMeter::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ParentChange:
+    case QEvent::ZOrderChange:
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::FontChange:
+    case QEvent::EnabledChange:
+    case QEvent::ActivationChange:
+    case QEvent::LayoutDirectionChange:
+        dropBackdrop();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+namespace {
+// A meter drawing its backdrop renders its window into a picture of its own:
+// nothing on screen changes.
+int drawingBackdrops = 0;
+} // namespace
+
+// The ancestors and the siblings beneath: a paint of theirs over or next to
+// the meter may have changed what lies beneath it. The window leaves an
+// opaque widget out of what it repaints beneath, so such a paint only touches
+// the meter's edge and the meter itself is not repainted: it asks for a paint
+// of its own and draws its backdrop anew there.
+bool LevelMeter::eventFilter(QObject* watchedObject, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Paint:
+        if (backdropValid && !beneathPainted && drawingBackdrops == 0
+            && paintsBeneath(static_cast<QWidget*>(watchedObject), static_cast<QPaintEvent*>(event)->region())) {
+            beneathPainted = true;
+            update();
+        }
+        break;
+    case QEvent::ChildAdded:
+    case QEvent::ChildRemoved:
+        if (static_cast<QChildEvent*>(event)->child()->isWidgetType())
+            dropBackdrop();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ZOrderChange:
+        dropBackdrop();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool LevelMeter::paintsBeneath(QWidget* widget, const QRegion& region) const
+{
+    const QWidget* top = window();
+    const QPoint at = mapTo(top, QPoint()) - (widget == top ? QPoint() : widget->mapTo(top, QPoint()));
+    return region.intersects(QRect(at, size()).adjusted(-1, -1, 1, 1));
+}
+
+// The part of the meter its ancestors do not clip away.
+QRect LevelMeter::visibleRect() const
+{
+    QRect visible = rect();
+    QPoint offset;
+    for (const QWidget* w = this; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        offset += w->pos();
+        visible &= w->parentWidget()->rect().translated(-offset);
+    }
+    return visible;
+}
+
+void LevelMeter::watchBeneath()
+{
+    QVector<QPointer<QWidget>> now;
+    const QWidget* top = window();
+    const QRect inWindow(mapTo(top, QPoint()), size());
+    QWidget* child = this;
+    for (QWidget* parent = parentWidget(); parent && !child->isWindow(); child = parent, parent = parent->parentWidget()) {
+        now << parent;
+        for (QObject* object : parent->children()) {
+            if (object == child)
+                break; // the rest lie above
+            QWidget* sibling = qobject_cast<QWidget*>(object);
+            if (!sibling || sibling->isWindow() || !sibling->isVisible()
+                || !QRect(sibling->mapTo(top, QPoint()), sibling->size()).intersects(inWindow))
+                continue;
+            now << sibling;
+            const auto inside = sibling->findChildren<QWidget*>();
+            for (QWidget* w : inside)
+                now << w;
+        }
+    }
+    for (const QPointer<QWidget>& w : qAsConst(watched))
+        if (w && !now.contains(w))
+            w->removeEventFilter(this);
+    for (const QPointer<QWidget>& w : qAsConst(now))
+        if (!watched.contains(w))
+            w->installEventFilter(this);
+    watched = now;
+}
+
+void LevelMeter::dropBackdrop()
+{
+    baseValid = false;
+    beneathPainted = false;
+    if (backdropValid) {
+        backdropValid = false;
+        backdrop = QImage();
+        update();
+    }
+    setAttribute(Qt::WA_OpaquePaintEvent, isWindow());
+}
+
+void LevelMeter::keepBackdrop(const QImage& picture)
+{
+    backdrop = picture;
+    backdropAt = mapTo(window(), QPoint());
+    backdropValid = true;
+    beneathPainted = false;
+    baseValid = false;
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    watchBeneath();
+}
+
+// Taken from the window's paint while the meter is not opaque: everything
+// beneath it has just been painted there.
+bool LevelMeter::readBackdrop(const Target& target, const QRegion& painted)
+{
+    const QRect visible = visibleRect();
+    if (!target.onScreen || visible.isEmpty() || !(QRegion(visible) - painted).isEmpty())
+        return false;
+    const qreal ratio = devicePixelRatioF();
+    QImage picture = target.image->copy(QRect(target.offset, size() * ratio));
+    picture.setDevicePixelRatio(ratio);
+    keepBackdrop(picture);
+    return true;
+}
+
+// Drawn anew: the window rendered under the meter, the meter left out.
+void LevelMeter::drawBackdrop(const Target& target)
+{
+    const QRect visible = visibleRect();
+    if (visible.isEmpty())
+        return;
+    const qreal ratio = devicePixelRatioF();
+    QImage picture(size() * ratio, target.image ? target.image->format() : QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::black);
+    QWidget* top = window();
+    const bool hidden = testAttribute(Qt::WA_WState_Hidden);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setAttribute(Qt::WA_WState_Hidden, true);
+    ++drawingBackdrops;
+    top->render(&picture, visible.topLeft(), QRegion(visible.translated(mapTo(top, QPoint()))),
+                QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    --drawingBackdrops;
+    setAttribute(Qt::WA_WState_Hidden, hidden);
+    keepBackdrop(picture);
 }
 
 // Lit part of a bar; an empty range (or a value left outside a range changed
@@ -166,6 +350,7 @@ void LevelMeter::buildLayers()
     under.fill(Qt::transparent);
     const QPen outline(palette().brush(foregroundRole()), 1);
     labelFont = QFont(QStringLiteral("Microsoft Yahei"), labelSize, 57, false);
+    baseValid = false;
 
     QPainter p;
     openPainter(p, &under);
@@ -204,31 +389,29 @@ void LevelMeter::buildLayers()
     layersValid = true;
 }
 
-// Frame and bars from the cached layer, the label and the covers for the
-// levels, the segment lines from the cached layer on top.
-void LevelMeter::paintEvent(QPaintEvent*)
+void LevelMeter::drawBase(QPainter& p)
 {
-    labelPending = false;
-    if (width() <= 0 || height() <= 0)
-        return;
-    if (!layersValid || under.devicePixelRatio() != devicePixelRatioF())
-        buildLayers();
-
-    QPainter p(this);
     p.drawPixmap(0, 0, under);
+    // The label straight onto the picture: text drawn into a transparent layer
+    // is smoothed differently. It lies clear of the bars.
+    if (layout.segmented) {
+        p.save();
+        p.setWindow(0, 0, 100, 540);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(colorText, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        p.setFont(labelFont);
+        p.drawText(layout.labelRect, Qt::AlignCenter, text);
+        p.restore();
+    }
+}
 
+void LevelMeter::drawCovers(QPainter& p)
+{
     const double values[2] = {leftValue, rightValue};
     p.save();
     p.setWindow(0, 0, 100, 540);
     p.setRenderHint(QPainter::Antialiasing);
-    // The label straight onto the widget: text drawn into a transparent layer
-    // is smoothed differently. It lies clear of the bars.
-    if (layout.segmented) {
-        p.setPen(QPen(colorText, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        p.setFont(labelFont);
-        p.drawText(layout.labelRect, Qt::AlignCenter, text);
-        p.setPen(QPen(palette().brush(foregroundRole()), 1));
-    }
+    p.setPen(QPen(palette().brush(foregroundRole()), 1));
     p.setBrush(layout.coverColor);
     for (int i = 0; i < layout.barCount; ++i) {
         const Bar& bar = layout.bars[i];
@@ -237,7 +420,67 @@ void LevelMeter::paintEvent(QPaintEvent*)
         drawShape(p, cover, layout.roundedBars, 5);
     }
     p.restore();
+}
 
+// What lies beneath, the frame and bars from the cached layer and the label
+// (kept together while they last), the covers for the levels, the segment
+// lines from the cached layer on top.
+void LevelMeter::paintEvent(QPaintEvent* event)
+{
+    labelPending = false;
+    if (width() <= 0 || height() <= 0)
+        return;
+    if (!layersValid || under.devicePixelRatio() != devicePixelRatioF())
+        buildLayers();
+
+    QPainter p(this);
+    Target target;
+    if (QPaintEngine* engine = p.paintEngine()) {
+        QPaintDevice* device = engine->paintDevice();
+        if (device && device->devType() == QInternal::Image)
+            target.image = static_cast<QImage*>(device);
+    }
+    const QTransform toDevice = p.deviceTransform();
+    target.offset = QPoint(qRound(toDevice.dx()), qRound(toDevice.dy()));
+    QBackingStore* store = window()->backingStore();
+    target.onScreen = target.image && store && store->paintDevice() == target.image;
+    target.alone = isWindow()
+        || (!target.onScreen && target.offset.isNull() && target.image
+            && target.image->size() == size() * devicePixelRatioF());
+
+    if (target.alone) {
+        // As a window paints a widget of its own: the window colour first.
+        p.save();
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(rect(), palette().brush(QPalette::Window));
+        p.restore();
+        drawBase(p);
+    } else {
+        if (backdropValid
+            && (beneathPainted || backdropAt != mapTo(window(), QPoint())
+                || backdrop.size() != size() * devicePixelRatioF()))
+            drawBackdrop(target);
+        else if (!backdropValid)
+            readBackdrop(target, event->region());
+        if (backdropValid) {
+            const QImage::Format format = target.image ? target.image->format() : backdrop.format();
+            if (!baseValid || baseText != text || base.format() != format) {
+                base = backdrop.convertToFormat(format);
+                QPainter b(&base);
+                drawBase(b);
+                b.end();
+                baseText = text;
+                baseValid = true;
+            }
+            p.save();
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(0, 0, base);
+            p.restore();
+        } else {
+            drawBase(p); // over what the window painted beneath
+        }
+    }
+    drawCovers(p);
     if (!over.isNull())
         p.drawPixmap(0, 0, over);
 }

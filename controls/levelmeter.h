@@ -1,12 +1,22 @@
 // Common value model and drawing of the vertical level meters, drawn in a
 // logical 100 x 540 space stretched over the widget.
+//
+// A meter paints its whole rectangle itself (it is opaque to the window), so
+// a level change repaints the meter alone and none of the styled frames and
+// faders under it: it keeps a copy of what its window paints beneath it,
+// taken from the window's own paint while the meter is not opaque, and draws
+// that first. Until it has one, or once anything beneath may have changed,
+// the meter is not opaque and the window paints under it as usual.
 #pragma once
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
+#include <QVector>
 #include <QWidget>
 
 class LevelMeter : public QWidget
@@ -39,6 +49,8 @@ public:
     double minLevel() const { return minValue; }
     double maxLevel() const { return maxValue; }
     QString labelText() const { return text; }
+    // Whether the meter paints over its own copy of what lies beneath it.
+    bool hasBackdrop() const { return backdropValid; }
 
 signals:
     void valueLChanged(double);
@@ -61,6 +73,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The frame and bar gradient (under the covers) and the segment lines
     // (over them) are drawn once per size and colours.
     void invalidateLayers();
@@ -82,9 +96,23 @@ protected:
     QString text;
 
 private:
+    struct Target;
     void buildLayers();
     // Stores a clamped level; repaints only when the picture changes.
     void storeLevel(double& level, double value);
+    // Frame, bars and label, under the covers.
+    void drawBase(QPainter& p);
+    void drawCovers(QPainter& p);
+
+    // What lies beneath: dropped (and the meter no longer opaque) whenever it
+    // may have changed, taken again from the window's paint or drawn anew.
+    void dropBackdrop();
+    void keepBackdrop(const QImage& picture);
+    void drawBackdrop(const Target& target);
+    bool readBackdrop(const Target& target, const QRegion& painted);
+    QRect visibleRect() const;
+    void watchBeneath();
+    bool paintsBeneath(QWidget* widget, const QRegion& region) const;
 
     Layout layout;
     QPixmap under;
@@ -92,4 +120,13 @@ private:
     QFont labelFont;
     bool layersValid = false;
     bool labelPending = false; // a new label waits for the next level update
+
+    QImage backdrop;
+    QPoint backdropAt;           // the meter's place in its window
+    bool backdropValid = false;
+    bool beneathPainted = false; // something under the meter was painted since
+    QImage base;                 // backdrop, frame, bars and label
+    QString baseText;
+    bool baseValid = false;
+    QVector<QPointer<QWidget>> watched; // ancestors, and siblings beneath
 };
