@@ -405,19 +405,130 @@ void LevelMeter::drawBase(QPainter& p)
     }
 }
 
-void LevelMeter::drawCovers(QPainter& p)
+double LevelMeter::coverHeight(int bar) const
 {
-    const double values[2] = {leftValue, rightValue};
+    const double h = layout.bars[bar].rect.height();
+    return h - litHeight(bar == 0 ? leftValue : rightValue, h);
+}
+
+// The covers at the levels, or (`full` >= 0) those of the bars whose bit is
+// set over the whole bar and none on the others.
+void LevelMeter::drawCovers(QPainter& p, int full)
+{
     p.save();
     p.setWindow(0, 0, 100, 540);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(palette().brush(foregroundRole()), 1));
     p.setBrush(layout.coverColor);
     for (int i = 0; i < layout.barCount; ++i) {
+        if (full >= 0 && !(full & (1 << i)))
+            continue;
         const Bar& bar = layout.bars[i];
+        const double height = full >= 0 ? bar.rect.height() : coverHeight(i);
+        drawShape(p, QRectF(bar.rect.x(), bar.rect.y(), bar.coverWidth, height), layout.roundedBars, 5);
+    }
+    p.restore();
+}
+
+uint qHash(const LevelMeter::Rows& rows, uint seed)
+{
+    return qHashBits(&rows, sizeof rows, seed);
+}
+
+// The finished picture with each bar fully covered or not at all: a row that
+// no cover's end reaches is one of these.
+void LevelMeter::buildStates()
+{
+    states.clear();
+    drawn.clear();
+    for (int full = 0; full < (1 << layout.barCount); ++full) {
+        QImage picture = base.copy();
+        QPainter b(&picture);
+        drawCovers(b, full);
+        if (!over.isNull())
+            b.drawPixmap(0, 0, over);
+        b.end();
+        states << picture;
+    }
+}
+
+// Rows first..end of the picture drawn as a whole picture draws them, on a
+// picture of their own (so the covers are filled over those rows only).
+QImage LevelMeter::drawnRows(int first, int end)
+{
+    QImage band = base.copy(0, first, width(), end - first);
+    QPainter b(&band);
+    b.setViewport(0, -first, width(), height());
+    drawCovers(b);
+    b.setViewTransformEnabled(false);
+    if (!over.isNull())
+        b.drawPixmap(0, -first, over);
+    b.end();
+    return band;
+}
+
+// The picture from the states, with only the rows around the covers' ends
+// drawn: the lower end (and the upper end of a rounded cover, whose corners
+// follow its height), a row more on each side.
+void LevelMeter::paintRows(QPainter& p)
+{
+    const int rows = height();
+    const double scale = rows / 540.0;
+    const double pen = 0.5;
+    int endFrom[2], endTo[2], topFrom[2], topTo[2];
+    for (int i = 0; i < layout.barCount; ++i) {
+        const Bar& bar = layout.bars[i];
+        const double top = bar.rect.y();
         const double h = bar.rect.height();
-        const QRectF cover(bar.rect.x(), bar.rect.y(), bar.coverWidth, h - litHeight(values[i], h));
-        drawShape(p, cover, layout.roundedBars, 5);
+        const double cover = coverHeight(i);
+        const double radius = layout.roundedBars ? qMin(5 * cover / 200, cover / 2) : 0;
+        endFrom[i] = int(std::floor((top + cover - radius - pen) * scale)) - 1;
+        endTo[i] = int(std::ceil((top + cover + pen) * scale)) + 1;
+        topFrom[i] = topTo[i] = 0;
+        if (layout.roundedBars) {
+            topFrom[i] = int(std::floor((top - pen) * scale)) - 1;
+            topTo[i] = int(std::ceil((top + qMin(5 * h / 200, h / 2) + pen) * scale)) + 1;
+        }
+    }
+    // -1: drawn; else the bars covered in that row
+    const auto kindOf = [&](int row) {
+        int covered = 0;
+        for (int i = 0; i < layout.barCount; ++i) {
+            if ((row >= endFrom[i] && row < endTo[i]) || (row >= topFrom[i] && row < topTo[i]))
+                return -1;
+            if (row < endFrom[i])
+                covered |= 1 << i;
+        }
+        return covered;
+    };
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    int first = 0;
+    int kind = kindOf(0);
+    for (int row = 1; row <= rows; ++row) {
+        const int next = row < rows ? kindOf(row) : -2;
+        if (next == kind)
+            continue;
+        if (kind >= 0) {
+            p.drawImage(QPoint(0, first), states.at(kind), QRect(0, first, width(), row - first));
+        } else {
+            // A bar whose cover covers all these rows, or none of them, is
+            // the same whatever its level.
+            Rows key{first, row, {-1, -1}};
+            for (int i = 0; i < layout.barCount; ++i) {
+                const bool reaches = (row > endFrom[i] && first < endTo[i]) || (row > topFrom[i] && first < topTo[i]);
+                key.covers[i] = reaches ? coverHeight(i) : (first >= endTo[i] ? -2 : -1);
+            }
+            auto found = drawn.constFind(key);
+            if (found == drawn.constEnd()) {
+                if (drawn.size() >= 2048)
+                    drawn.clear();
+                found = drawn.insert(key, drawnRows(first, row));
+            }
+            p.drawImage(QPoint(0, first), *found);
+        }
+        first = row;
+        kind = next;
     }
     p.restore();
 }
@@ -454,32 +565,44 @@ void LevelMeter::paintEvent(QPaintEvent* event)
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.fillRect(rect(), palette().brush(QPalette::Window));
         p.restore();
-        drawBase(p);
-    } else {
-        if (backdropValid
-            && (beneathPainted || backdropAt != mapTo(window(), QPoint())
-                || backdrop.size() != size() * devicePixelRatioF()))
+    } else if (backdropValid) {
+        if (beneathPainted || backdropAt != mapTo(window(), QPoint())
+            || backdrop.size() != size() * devicePixelRatioF())
             drawBackdrop(target);
-        else if (!backdropValid)
-            readBackdrop(target, event->region());
-        if (backdropValid) {
-            const QImage::Format format = target.image ? target.image->format() : backdrop.format();
-            if (!baseValid || baseText != text || base.format() != format) {
-                base = backdrop.convertToFormat(format);
-                QPainter b(&base);
-                drawBase(b);
-                b.end();
-                baseText = text;
-                baseValid = true;
-            }
-            p.save();
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.drawImage(0, 0, base);
-            p.restore();
-        } else {
-            drawBase(p); // over what the window painted beneath
+        const QImage::Format format = target.image ? target.image->format() : backdrop.format();
+        if (!baseValid || baseText != text || base.format() != format) {
+            base = backdrop.convertToFormat(format);
+            // The label's size in pixels as on the widget.
+            base.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+            base.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+            QPainter b(&base);
+            drawBase(b);
+            b.end();
+            baseText = text;
+            baseValid = true;
+            if (devicePixelRatioF() == 1.0)
+                buildStates();
+            else
+                states.clear();
         }
+        if (!states.isEmpty()) {
+            paintRows(p);
+            return;
+        }
+        p.save();
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, base);
+        p.restore();
+        drawCovers(p);
+        if (!over.isNull())
+            p.drawPixmap(0, 0, over);
+        return;
+    } else {
+        // Painted over what the window has just painted beneath, which the
+        // meter keeps for its next paints.
+        readBackdrop(target, event->region());
     }
+    drawBase(p);
     drawCovers(p);
     if (!over.isNull())
         p.drawPixmap(0, 0, over);

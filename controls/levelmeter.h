@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
@@ -102,7 +103,11 @@ private:
     void storeLevel(double& level, double value);
     // Frame, bars and label, under the covers.
     void drawBase(QPainter& p);
-    void drawCovers(QPainter& p);
+    void drawCovers(QPainter& p, int full = -1);
+    double coverHeight(int bar) const;
+    void buildStates();
+    QImage drawnRows(int first, int end);
+    void paintRows(QPainter& p);
 
     // What lies beneath: dropped (and the meter no longer opaque) whenever it
     // may have changed, taken again from the window's paint or drawn anew.
@@ -127,6 +132,19 @@ private:
     bool beneathPainted = false; // something under the meter was painted since
     QImage base;                 // backdrop, frame, bars and label
     QString baseText;
+    QVector<QImage> states;      // the finished picture, each bar fully covered or not
+    // Rows drawn around the covers' ends, by rows and what of each bar's cover
+    // reaches them (levels recur, so do these).
+    struct Rows {
+        int first, end;
+        double covers[2];
+        bool operator==(const Rows& o) const
+        {
+            return first == o.first && end == o.end && covers[0] == o.covers[0] && covers[1] == o.covers[1];
+        }
+    };
+    friend uint qHash(const Rows& rows, uint seed);
+    QHash<Rows, QImage> drawn;
     bool baseValid = false;
     QVector<QPointer<QWidget>> watched; // ancestors, and siblings beneath
 };
