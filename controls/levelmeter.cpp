@@ -190,15 +190,22 @@ int drawingBackdrops = 0;
 // The ancestors and the siblings beneath: a paint of theirs over or next to
 // the meter may have changed what lies beneath it. The window leaves an
 // opaque widget out of what it repaints beneath, so such a paint only touches
-// the meter's edge and the meter itself is not repainted: it asks for a paint
-// of its own and draws its backdrop anew there.
+// the meter's edge: the meter stops being opaque and asks for a paint, which
+// the window makes over what it paints beneath anew (its next paint starts
+// with its update request). A picture being rendered meanwhile has the
+// meter's backdrop drawn anew.
 bool LevelMeter::eventFilter(QObject* watchedObject, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::UpdateRequest:
+        if (beneathPainted)
+            dropBackdrop();
+        break;
     case QEvent::Paint:
         if (backdropValid && !beneathPainted && drawingBackdrops == 0
             && paintsBeneath(static_cast<QWidget*>(watchedObject), static_cast<QPaintEvent*>(event)->region())) {
             beneathPainted = true;
+            setAttribute(Qt::WA_OpaquePaintEvent, false);
             update();
         }
         break;
@@ -317,14 +324,27 @@ void LevelMeter::drawBackdrop(const Target& target)
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::black);
     QWidget* top = window();
-    const bool hidden = testAttribute(Qt::WA_WState_Hidden);
+    // Left out of the picture: the meter, and what lies over it.
+    const QRect inWindow = visible.translated(mapTo(top, QPoint()));
+    QVector<QWidget*> above{this};
+    QWidget* child = this;
+    for (QWidget* parent = parentWidget(); parent && !child->isWindow(); child = parent, parent = parent->parentWidget()) {
+        const QObjectList& siblings = parent->children();
+        for (int i = siblings.indexOf(child) + 1; i < siblings.size(); ++i) {
+            QWidget* sibling = qobject_cast<QWidget*>(siblings.at(i));
+            if (sibling && !sibling->isWindow() && !sibling->isHidden()
+                && QRect(sibling->mapTo(top, QPoint()), sibling->size()).intersects(inWindow))
+                above << sibling;
+        }
+    }
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    setAttribute(Qt::WA_WState_Hidden, true);
+    for (QWidget* w : qAsConst(above))
+        w->setAttribute(Qt::WA_WState_Hidden, true);
     ++drawingBackdrops;
-    top->render(&picture, visible.topLeft(), QRegion(visible.translated(mapTo(top, QPoint()))),
-                QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    top->render(&picture, visible.topLeft(), QRegion(inWindow), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     --drawingBackdrops;
-    setAttribute(Qt::WA_WState_Hidden, hidden);
+    for (QWidget* w : qAsConst(above))
+        w->setAttribute(Qt::WA_WState_Hidden, false);
     keepBackdrop(picture);
 }
 
@@ -566,8 +586,22 @@ void LevelMeter::paintEvent(QPaintEvent* event)
         p.fillRect(rect(), palette().brush(QPalette::Window));
         p.restore();
     } else if (backdropValid) {
-        if (beneathPainted || backdropAt != mapTo(window(), QPoint())
-            || backdrop.size() != size() * devicePixelRatioF())
+        const bool stale = beneathPainted || backdropAt != mapTo(window(), QPoint())
+            || backdrop.size() != size() * devicePixelRatioF();
+        if (stale && target.onScreen) {
+            // What lies beneath is shown by the next paint, made over it.
+            p.save();
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(0, 0, backdrop);
+            p.restore();
+            drawBase(p);
+            drawCovers(p);
+            if (!over.isNull())
+                p.drawPixmap(0, 0, over);
+            dropBackdrop();
+            return;
+        }
+        if (stale)
             drawBackdrop(target);
         const QImage::Format format = target.image ? target.image->format() : backdrop.format();
         if (!baseValid || baseText != text || base.format() != format) {

@@ -4,6 +4,7 @@
 #include "vumeter2.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
@@ -199,6 +200,7 @@ private slots:
     void unchangedLevelsDoNotRepaint();
     void overBackgroundAsDrawnWhole_data();
     void overBackgroundAsDrawnWhole();
+    void underTranslucentWidget();
 };
 
 void TestMeters::defaults_data()
@@ -603,6 +605,55 @@ void TestMeters::overBackgroundAsDrawnWhole()
             if (shown() != wholes[k])
                 QFAIL(qPrintable(QStringLiteral("levels %1, %2 again: the picture differs").arg(levels[k].first).arg(levels[k].second)));
         }
+    }
+}
+
+// Under a translucent widget (as the busy overlay lies over the window), a
+// change beneath the meter shows in a picture rendered at once, and on screen,
+// as in a window shown anew with it.
+void TestMeters::underTranslucentWidget()
+{
+    struct Host : QWidget {
+        QFrame* beneath;
+        LevelMeter* meter;
+        explicit Host(int kind)
+        {
+            setObjectName(QStringLiteral("host"));
+            setStyleSheet(QStringLiteral("QWidget#host{background-color: rgb(60, 60, 60);}"));
+            resize(80, 100);
+            beneath = new QFrame(this);
+            beneath->setGeometry(5, 5, 30, 90);
+            beneath->setStyleSheet(QStringLiteral("QFrame{background-color: rgb(30, 90, 30);}"));
+            meter = makeMeter(kind).release();
+            meter->setParent(this);
+            meter->setGeometry(20, 10, 20, 80);
+            auto* overlay = new QLabel(QStringLiteral("busy"), this);
+            overlay->setGeometry(0, 0, 80, 100);
+            overlay->setStyleSheet(QStringLiteral("QLabel{background-color: rgba(0, 0, 0, 120);}"));
+        }
+    };
+    const QString changed = QStringLiteral("QFrame{background-color: rgb(150, 40, 40);}");
+    for (int kind : {Plain, OneBar, TwoBar}) {
+        Host host(kind);
+        host.meter->setLeftValue(70);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QTRY_VERIFY(host.meter->hasBackdrop());
+        host.beneath->setStyleSheet(changed);
+        const QImage rendered = host.grab().toImage();
+
+        Host fresh(kind);
+        fresh.beneath->setStyleSheet(changed);
+        fresh.meter->setLeftValue(70);
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        QTRY_VERIFY(fresh.meter->hasBackdrop());
+        QCOMPARE(rendered, fresh.grab().toImage());
+        const auto shown = [](QWidget& w) {
+            return QGuiApplication::primaryScreen()->grabWindow(w.winId()).toImage();
+        };
+        QTRY_VERIFY(host.meter->hasBackdrop());
+        QCOMPARE(shown(host), shown(fresh));
     }
 }
 
