@@ -29,6 +29,13 @@
 
 #include <ctime>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(label)
+#endif
+
 using communication::CommunicationExecute;
 
 namespace {
@@ -333,9 +340,18 @@ int unmuteAll(e2e::Rig& rig)
     return sent;
 }
 
+// The measured window of a meters run. Under callgrind (bench/callgrind-meters.sh)
+// each window is counted alone and written out as a part of its own.
+Q_NEVER_INLINE void measureWindow(int ms, const QByteArray& label)
+{
+    CALLGRIND_ZERO_STATS;
+    QTest::qWait(ms);
+    CALLGRIND_DUMP_STATS_AT(label.constData());
+}
+
 // CPU of this process over a window of seconds, connected to the emulator,
 // every strip unmuted.
-double cpuShare(const QStringList& args, int seconds, bool workspace)
+double cpuShare(const QStringList& args, int seconds, bool workspace, const QString& label)
 {
     e2e::Rig rig;
     if (!rig.start(args) || !rig.connectOnline())
@@ -351,7 +367,7 @@ double cpuShare(const QStringList& args, int seconds, bool workspace)
     QTest::qWait(1000);
     const double c0 = cpuMs();
     const double t0 = bench::nowMs();
-    QTest::qWait(seconds * 1000);
+    measureWindow(seconds * 1000, label.toUtf8());
     return 100.0 * (cpuMs() - c0) / (bench::nowMs() - t0);
 }
 
@@ -361,9 +377,11 @@ void meters()
     const int seconds = 10;
     for (bool workspace : {false, true}) {
         const QString page = workspace ? QStringLiteral("workspace") : QStringLiteral("overview");
-        const double idle = cpuShare({QStringLiteral("--status-ms"), QStringLiteral("0")}, seconds, workspace);
+        const double idle = cpuShare({QStringLiteral("--status-ms"), QStringLiteral("0")}, seconds, workspace,
+                                     page + QStringLiteral(", no reports"));
         for (int period : {200, 100}) {
-            const double busy = cpuShare({QStringLiteral("--status-ms"), QString::number(period)}, seconds, workspace);
+            const double busy = cpuShare({QStringLiteral("--status-ms"), QString::number(period)}, seconds, workspace,
+                                         page + QStringLiteral(", every %1 ms").arg(period));
             bench::figure(page + QStringLiteral(": CPU, status report every %1 ms").arg(period), busy,
                           QStringLiteral("% of a core"), QStringLiteral("connected, no reports"), idle,
                           QStringLiteral("% of a core"));

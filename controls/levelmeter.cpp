@@ -1,7 +1,10 @@
 #include "levelmeter.h"
 
+#include <QBackingStore>
 #include <QEvent>
 #include <QLinearGradient>
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -24,12 +27,21 @@ void drawShape(QPainter& p, const QRectF& rect, bool rounded, int roundness)
 }
 } // namespace
 
+// Where a paint goes: the window's backing store, or a picture being rendered.
+struct LevelMeter::Target {
+    QImage* image = nullptr; // the device, when it is an image
+    QPoint offset;           // the meter's top left on it, in device pixels
+    bool onScreen = false;   // the window's backing store
+    bool alone = false;      // the meter is the whole picture (a window, or grabbed by itself)
+};
+
 LevelMeter::LevelMeter(const Layout& layout, const QColor& background, const QString& label, QWidget* parent)
     : QWidget(parent)
     , colorBg(background)
     , text(label)
     , layout(layout)
 {
+    setAttribute(Qt::WA_OpaquePaintEvent, isWindow());
 }
 
 QSize LevelMeter::sizeHint() const
@@ -128,6 +140,7 @@ void LevelMeter::setText(QString label)
 void LevelMeter::invalidateLayers()
 {
     layersValid = false;
+    baseValid = false;
 }
 
 void LevelMeter::resizeEvent(QResizeEvent* event)
@@ -142,6 +155,197 @@ void LevelMeter::changeEvent(QEvent* event)
     if (event->type() == QEvent::PaletteChange)
         invalidateLayers();
     QWidget::changeEvent(event);
+}
+
+// Anything that can change what lies beneath the meter, or where it lies.
+bool LevelMeter::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ParentChange:
+    case QEvent::ZOrderChange:
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::FontChange:
+    case QEvent::EnabledChange:
+    case QEvent::ActivationChange:
+    case QEvent::LayoutDirectionChange:
+        dropBackdrop();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+namespace {
+// A meter drawing its backdrop renders its window into a picture of its own:
+// nothing on screen changes.
+int drawingBackdrops = 0;
+} // namespace
+
+// The ancestors and the siblings beneath: a paint of theirs over or next to
+// the meter may have changed what lies beneath it. The window leaves an
+// opaque widget out of what it repaints beneath, so such a paint only touches
+// the meter's edge: the meter stops being opaque and asks for a paint, which
+// the window makes over what it paints beneath anew (its next paint starts
+// with its update request). A picture being rendered meanwhile has the
+// meter's backdrop drawn anew.
+bool LevelMeter::eventFilter(QObject* watchedObject, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::UpdateRequest:
+        if (beneathPainted)
+            dropBackdrop();
+        break;
+    case QEvent::Paint:
+        if (backdropValid && !beneathPainted && drawingBackdrops == 0
+            && paintsBeneath(static_cast<QWidget*>(watchedObject), static_cast<QPaintEvent*>(event)->region())) {
+            beneathPainted = true;
+            setAttribute(Qt::WA_OpaquePaintEvent, false);
+            update();
+        }
+        break;
+    case QEvent::ChildAdded:
+    case QEvent::ChildRemoved:
+        if (static_cast<QChildEvent*>(event)->child()->isWidgetType())
+            dropBackdrop();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ZOrderChange:
+        dropBackdrop();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool LevelMeter::paintsBeneath(QWidget* widget, const QRegion& region) const
+{
+    const QWidget* top = window();
+    const QPoint at = mapTo(top, QPoint()) - (widget == top ? QPoint() : widget->mapTo(top, QPoint()));
+    return region.intersects(QRect(at, size()).adjusted(-1, -1, 1, 1));
+}
+
+// The part of the meter its ancestors do not clip away.
+QRect LevelMeter::visibleRect() const
+{
+    QRect visible = rect();
+    QPoint offset;
+    for (const QWidget* w = this; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        offset += w->pos();
+        visible &= w->parentWidget()->rect().translated(-offset);
+    }
+    return visible;
+}
+
+void LevelMeter::watchBeneath()
+{
+    QVector<QPointer<QWidget>> now;
+    const QWidget* top = window();
+    const QRect inWindow(mapTo(top, QPoint()), size());
+    QWidget* child = this;
+    for (QWidget* parent = parentWidget(); parent && !child->isWindow(); child = parent, parent = parent->parentWidget()) {
+        now << parent;
+        for (QObject* object : parent->children()) {
+            if (object == child)
+                break; // the rest lie above
+            QWidget* sibling = qobject_cast<QWidget*>(object);
+            if (!sibling || sibling->isWindow() || !sibling->isVisible()
+                || !QRect(sibling->mapTo(top, QPoint()), sibling->size()).intersects(inWindow))
+                continue;
+            now << sibling;
+            const auto inside = sibling->findChildren<QWidget*>();
+            for (QWidget* w : inside)
+                now << w;
+        }
+    }
+    for (const QPointer<QWidget>& w : qAsConst(watched))
+        if (w && !now.contains(w))
+            w->removeEventFilter(this);
+    for (const QPointer<QWidget>& w : qAsConst(now))
+        if (!watched.contains(w))
+            w->installEventFilter(this);
+    watched = now;
+}
+
+void LevelMeter::dropBackdrop()
+{
+    baseValid = false;
+    beneathPainted = false;
+    if (backdropValid) {
+        backdropValid = false;
+        backdrop = QImage();
+        update();
+    }
+    setAttribute(Qt::WA_OpaquePaintEvent, isWindow());
+}
+
+void LevelMeter::keepBackdrop(const QImage& picture)
+{
+    backdrop = picture;
+    backdropAt = mapTo(window(), QPoint());
+    backdropValid = true;
+    beneathPainted = false;
+    baseValid = false;
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    watchBeneath();
+}
+
+// Taken from the window's paint while the meter is not opaque: everything
+// beneath it has just been painted there.
+bool LevelMeter::readBackdrop(const Target& target, const QRegion& painted)
+{
+    const QRect visible = visibleRect();
+    if (!target.onScreen || visible.isEmpty() || !(QRegion(visible) - painted).isEmpty())
+        return false;
+    const qreal ratio = devicePixelRatioF();
+    QImage picture = target.image->copy(QRect(target.offset, size() * ratio));
+    picture.setDevicePixelRatio(ratio);
+    keepBackdrop(picture);
+    return true;
+}
+
+// Drawn anew: the window rendered under the meter, the meter left out.
+void LevelMeter::drawBackdrop(const Target& target)
+{
+    const QRect visible = visibleRect();
+    if (visible.isEmpty())
+        return;
+    const qreal ratio = devicePixelRatioF();
+    QImage picture(size() * ratio, target.image ? target.image->format() : QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::black);
+    QWidget* top = window();
+    // Left out of the picture: the meter, and what lies over it.
+    const QRect inWindow = visible.translated(mapTo(top, QPoint()));
+    QVector<QWidget*> above{this};
+    QWidget* child = this;
+    for (QWidget* parent = parentWidget(); parent && !child->isWindow(); child = parent, parent = parent->parentWidget()) {
+        const QObjectList& siblings = parent->children();
+        for (int i = siblings.indexOf(child) + 1; i < siblings.size(); ++i) {
+            QWidget* sibling = qobject_cast<QWidget*>(siblings.at(i));
+            if (sibling && !sibling->isWindow() && !sibling->isHidden()
+                && QRect(sibling->mapTo(top, QPoint()), sibling->size()).intersects(inWindow))
+                above << sibling;
+        }
+    }
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    for (QWidget* w : qAsConst(above))
+        w->setAttribute(Qt::WA_WState_Hidden, true);
+    ++drawingBackdrops;
+    top->render(&picture, visible.topLeft(), QRegion(inWindow), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    --drawingBackdrops;
+    for (QWidget* w : qAsConst(above))
+        w->setAttribute(Qt::WA_WState_Hidden, false);
+    keepBackdrop(picture);
 }
 
 // Lit part of a bar; an empty range (or a value left outside a range changed
@@ -166,6 +370,7 @@ void LevelMeter::buildLayers()
     under.fill(Qt::transparent);
     const QPen outline(palette().brush(foregroundRole()), 1);
     labelFont = QFont(QStringLiteral("Microsoft Yahei"), labelSize, 57, false);
+    baseValid = false;
 
     QPainter p;
     openPainter(p, &under);
@@ -204,9 +409,154 @@ void LevelMeter::buildLayers()
     layersValid = true;
 }
 
-// Frame and bars from the cached layer, the label and the covers for the
-// levels, the segment lines from the cached layer on top.
-void LevelMeter::paintEvent(QPaintEvent*)
+void LevelMeter::drawBase(QPainter& p)
+{
+    p.drawPixmap(0, 0, under);
+    // The label straight onto the picture: text drawn into a transparent layer
+    // is smoothed differently. It lies clear of the bars.
+    if (layout.segmented) {
+        p.save();
+        p.setWindow(0, 0, 100, 540);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(colorText, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        p.setFont(labelFont);
+        p.drawText(layout.labelRect, Qt::AlignCenter, text);
+        p.restore();
+    }
+}
+
+double LevelMeter::coverHeight(int bar) const
+{
+    const double h = layout.bars[bar].rect.height();
+    return h - litHeight(bar == 0 ? leftValue : rightValue, h);
+}
+
+// The covers at the levels, or (`full` >= 0) those of the bars whose bit is
+// set over the whole bar and none on the others.
+void LevelMeter::drawCovers(QPainter& p, int full)
+{
+    p.save();
+    p.setWindow(0, 0, 100, 540);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(palette().brush(foregroundRole()), 1));
+    p.setBrush(layout.coverColor);
+    for (int i = 0; i < layout.barCount; ++i) {
+        if (full >= 0 && !(full & (1 << i)))
+            continue;
+        const Bar& bar = layout.bars[i];
+        const double height = full >= 0 ? bar.rect.height() : coverHeight(i);
+        drawShape(p, QRectF(bar.rect.x(), bar.rect.y(), bar.coverWidth, height), layout.roundedBars, 5);
+    }
+    p.restore();
+}
+
+uint qHash(const LevelMeter::Rows& rows, uint seed)
+{
+    return qHashBits(&rows, sizeof rows, seed);
+}
+
+// The finished picture with each bar fully covered or not at all: a row that
+// no cover's end reaches is one of these.
+void LevelMeter::buildStates()
+{
+    states.clear();
+    drawn.clear();
+    for (int full = 0; full < (1 << layout.barCount); ++full) {
+        QImage picture = base.copy();
+        QPainter b(&picture);
+        drawCovers(b, full);
+        if (!over.isNull())
+            b.drawPixmap(0, 0, over);
+        b.end();
+        states << picture;
+    }
+}
+
+// Rows first..end of the picture drawn as a whole picture draws them, on a
+// picture of their own (so the covers are filled over those rows only).
+QImage LevelMeter::drawnRows(int first, int end)
+{
+    QImage band = base.copy(0, first, width(), end - first);
+    QPainter b(&band);
+    b.setViewport(0, -first, width(), height());
+    drawCovers(b);
+    b.setViewTransformEnabled(false);
+    if (!over.isNull())
+        b.drawPixmap(0, -first, over);
+    b.end();
+    return band;
+}
+
+// The picture from the states, with only the rows around the covers' ends
+// drawn: the lower end (and the upper end of a rounded cover, whose corners
+// follow its height), a row more on each side.
+void LevelMeter::paintRows(QPainter& p)
+{
+    const int rows = height();
+    const double scale = rows / 540.0;
+    const double pen = 0.5;
+    int endFrom[2], endTo[2], topFrom[2], topTo[2];
+    for (int i = 0; i < layout.barCount; ++i) {
+        const Bar& bar = layout.bars[i];
+        const double top = bar.rect.y();
+        const double h = bar.rect.height();
+        const double cover = coverHeight(i);
+        const double radius = layout.roundedBars ? qMin(5 * cover / 200, cover / 2) : 0;
+        endFrom[i] = int(std::floor((top + cover - radius - pen) * scale)) - 1;
+        endTo[i] = int(std::ceil((top + cover + pen) * scale)) + 1;
+        topFrom[i] = topTo[i] = 0;
+        if (layout.roundedBars) {
+            topFrom[i] = int(std::floor((top - pen) * scale)) - 1;
+            topTo[i] = int(std::ceil((top + qMin(5 * h / 200, h / 2) + pen) * scale)) + 1;
+        }
+    }
+    // -1: drawn; else the bars covered in that row
+    const auto kindOf = [&](int row) {
+        int covered = 0;
+        for (int i = 0; i < layout.barCount; ++i) {
+            if ((row >= endFrom[i] && row < endTo[i]) || (row >= topFrom[i] && row < topTo[i]))
+                return -1;
+            if (row < endFrom[i])
+                covered |= 1 << i;
+        }
+        return covered;
+    };
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    int first = 0;
+    int kind = kindOf(0);
+    for (int row = 1; row <= rows; ++row) {
+        const int next = row < rows ? kindOf(row) : -2;
+        if (next == kind)
+            continue;
+        if (kind >= 0) {
+            p.drawImage(QPoint(0, first), states.at(kind), QRect(0, first, width(), row - first));
+        } else {
+            // A bar whose cover covers all these rows, or none of them, is
+            // the same whatever its level.
+            Rows key{first, row, {-1, -1}};
+            for (int i = 0; i < layout.barCount; ++i) {
+                const bool reaches = (row > endFrom[i] && first < endTo[i]) || (row > topFrom[i] && first < topTo[i]);
+                key.covers[i] = reaches ? coverHeight(i) : (first >= endTo[i] ? -2 : -1);
+            }
+            auto found = drawn.constFind(key);
+            if (found == drawn.constEnd()) {
+                if (drawn.size() >= 2048)
+                    drawn.clear();
+                found = drawn.insert(key, drawnRows(first, row));
+            }
+            p.drawImage(QPoint(0, first), *found);
+        }
+        first = row;
+        kind = next;
+    }
+    p.restore();
+}
+
+// What lies beneath, the frame and bars from the cached layer and the label
+// (kept together while they last), the covers for the levels, the segment
+// lines from the cached layer on top.
+void LevelMeter::paintEvent(QPaintEvent* event)
 {
     labelPending = false;
     if (width() <= 0 || height() <= 0)
@@ -215,29 +565,79 @@ void LevelMeter::paintEvent(QPaintEvent*)
         buildLayers();
 
     QPainter p(this);
-    p.drawPixmap(0, 0, under);
-
-    const double values[2] = {leftValue, rightValue};
-    p.save();
-    p.setWindow(0, 0, 100, 540);
-    p.setRenderHint(QPainter::Antialiasing);
-    // The label straight onto the widget: text drawn into a transparent layer
-    // is smoothed differently. It lies clear of the bars.
-    if (layout.segmented) {
-        p.setPen(QPen(colorText, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        p.setFont(labelFont);
-        p.drawText(layout.labelRect, Qt::AlignCenter, text);
-        p.setPen(QPen(palette().brush(foregroundRole()), 1));
+    Target target;
+    if (QPaintEngine* engine = p.paintEngine()) {
+        QPaintDevice* device = engine->paintDevice();
+        if (device && device->devType() == QInternal::Image)
+            target.image = static_cast<QImage*>(device);
     }
-    p.setBrush(layout.coverColor);
-    for (int i = 0; i < layout.barCount; ++i) {
-        const Bar& bar = layout.bars[i];
-        const double h = bar.rect.height();
-        const QRectF cover(bar.rect.x(), bar.rect.y(), bar.coverWidth, h - litHeight(values[i], h));
-        drawShape(p, cover, layout.roundedBars, 5);
-    }
-    p.restore();
+    const QTransform toDevice = p.deviceTransform();
+    target.offset = QPoint(qRound(toDevice.dx()), qRound(toDevice.dy()));
+    QBackingStore* store = window()->backingStore();
+    target.onScreen = target.image && store && store->paintDevice() == target.image;
+    target.alone = isWindow()
+        || (!target.onScreen && target.offset.isNull() && target.image
+            && target.image->size() == size() * devicePixelRatioF());
 
+    if (target.alone) {
+        // As a window paints a widget of its own: the window colour first.
+        p.save();
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(rect(), palette().brush(QPalette::Window));
+        p.restore();
+    } else if (backdropValid) {
+        const bool stale = beneathPainted || backdropAt != mapTo(window(), QPoint())
+            || backdrop.size() != size() * devicePixelRatioF();
+        if (stale && target.onScreen) {
+            // What lies beneath is shown by the next paint, made over it.
+            p.save();
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(0, 0, backdrop);
+            p.restore();
+            drawBase(p);
+            drawCovers(p);
+            if (!over.isNull())
+                p.drawPixmap(0, 0, over);
+            dropBackdrop();
+            return;
+        }
+        if (stale)
+            drawBackdrop(target);
+        const QImage::Format format = target.image ? target.image->format() : backdrop.format();
+        if (!baseValid || baseText != text || base.format() != format) {
+            base = backdrop.convertToFormat(format);
+            // The label's size in pixels as on the widget.
+            base.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+            base.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+            QPainter b(&base);
+            drawBase(b);
+            b.end();
+            baseText = text;
+            baseValid = true;
+            if (devicePixelRatioF() == 1.0)
+                buildStates();
+            else
+                states.clear();
+        }
+        if (!states.isEmpty()) {
+            paintRows(p);
+            return;
+        }
+        p.save();
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, base);
+        p.restore();
+        drawCovers(p);
+        if (!over.isNull())
+            p.drawPixmap(0, 0, over);
+        return;
+    } else {
+        // Painted over what the window has just painted beneath, which the
+        // meter keeps for its next paints.
+        readBackdrop(target, event->region());
+    }
+    drawBase(p);
+    drawCovers(p);
     if (!over.isNull())
         p.drawPixmap(0, 0, over);
 }

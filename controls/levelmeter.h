@@ -1,12 +1,23 @@
 // Common value model and drawing of the vertical level meters, drawn in a
 // logical 100 x 540 space stretched over the widget.
+//
+// A meter paints its whole rectangle itself (it is opaque to the window), so
+// a level change repaints the meter alone and none of the styled frames and
+// faders under it: it keeps a copy of what its window paints beneath it,
+// taken from the window's own paint while the meter is not opaque, and draws
+// that first. Until it has one, or once anything beneath may have changed,
+// the meter is not opaque and the window paints under it as usual.
 #pragma once
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
+#include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
+#include <QVector>
 #include <QWidget>
 
 class LevelMeter : public QWidget
@@ -39,6 +50,8 @@ public:
     double minLevel() const { return minValue; }
     double maxLevel() const { return maxValue; }
     QString labelText() const { return text; }
+    // Whether the meter paints over its own copy of what lies beneath it.
+    bool hasBackdrop() const { return backdropValid; }
 
 signals:
     void valueLChanged(double);
@@ -61,6 +74,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The frame and bar gradient (under the covers) and the segment lines
     // (over them) are drawn once per size and colours.
     void invalidateLayers();
@@ -82,9 +97,27 @@ protected:
     QString text;
 
 private:
+    struct Target;
     void buildLayers();
     // Stores a clamped level; repaints only when the picture changes.
     void storeLevel(double& level, double value);
+    // Frame, bars and label, under the covers.
+    void drawBase(QPainter& p);
+    void drawCovers(QPainter& p, int full = -1);
+    double coverHeight(int bar) const;
+    void buildStates();
+    QImage drawnRows(int first, int end);
+    void paintRows(QPainter& p);
+
+    // What lies beneath: dropped (and the meter no longer opaque) whenever it
+    // may have changed, taken again from the window's paint or drawn anew.
+    void dropBackdrop();
+    void keepBackdrop(const QImage& picture);
+    void drawBackdrop(const Target& target);
+    bool readBackdrop(const Target& target, const QRegion& painted);
+    QRect visibleRect() const;
+    void watchBeneath();
+    bool paintsBeneath(QWidget* widget, const QRegion& region) const;
 
     Layout layout;
     QPixmap under;
@@ -92,4 +125,26 @@ private:
     QFont labelFont;
     bool layersValid = false;
     bool labelPending = false; // a new label waits for the next level update
+
+    QImage backdrop;
+    QPoint backdropAt;           // the meter's place in its window
+    bool backdropValid = false;
+    bool beneathPainted = false; // something under the meter was painted since
+    QImage base;                 // backdrop, frame, bars and label
+    QString baseText;
+    QVector<QImage> states;      // the finished picture, each bar fully covered or not
+    // Rows drawn around the covers' ends, by rows and what of each bar's cover
+    // reaches them (levels recur, so do these).
+    struct Rows {
+        int first, end;
+        double covers[2];
+        bool operator==(const Rows& o) const
+        {
+            return first == o.first && end == o.end && covers[0] == o.covers[0] && covers[1] == o.covers[1];
+        }
+    };
+    friend uint qHash(const Rows& rows, uint seed);
+    QHash<Rows, QImage> drawn;
+    bool baseValid = false;
+    QVector<QPointer<QWidget>> watched; // ancestors, and siblings beneath
 };

@@ -3,8 +3,11 @@
 #include "newvumeter2.h"
 #include "vumeter2.h"
 
+#include <QFrame>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScreen>
 #include <QtTest>
 
 #include <cmath>
@@ -195,6 +198,9 @@ private slots:
     void picturesAsBefore_data();
     void picturesAsBefore();
     void unchangedLevelsDoNotRepaint();
+    void overBackgroundAsDrawnWhole_data();
+    void overBackgroundAsDrawnWhole();
+    void underTranslucentWidget();
 };
 
 void TestMeters::defaults_data()
@@ -519,6 +525,136 @@ void TestMeters::unchangedLevelsDoNotRepaint()
     QCOMPARE(paintsAfter([&] { meter.setLeftValue(0); }), 0);
     QCOMPARE(paintsAfter([&] { meter.setMaxValue(50); meter.setRightValue(100); }), 1);
     QCOMPARE(paintsAfter([&] { meter.setRightValue(70); }), 0); // still the maximum
+}
+
+// A meter in a window paints its copy of the styled background and a frame
+// beneath it, and draws only the rows around the covers' ends: at every level
+// the window shows what it shows once the meter is shown again and drawn
+// whole over what the window paints beneath it.
+void TestMeters::overBackgroundAsDrawnWhole_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("max");
+    const QVector<QSize> sizes{{5, 160}, {13, 55}, {14, 55}, {19, 55}, {20, 55}, {22, 129}, {7, 296},
+                               {26, 120}, {42, 98}, {180, 60}, {100, 540}};
+    const char* const names[3] = {"Vumeter2", "NewVumeter1", "NewVumeter2"};
+    for (int kind : {Plain, OneBar, TwoBar}) {
+        for (const QSize& size : sizes)
+            QTest::addRow("%s %dx%d", names[kind], size.width(), size.height()) << kind << size << 127.0;
+        QTest::addRow("%s 13x55 range 60", names[kind]) << kind << QSize(13, 55) << 60.0;
+    }
+}
+
+void TestMeters::overBackgroundAsDrawnWhole()
+{
+    QFETCH(int, kind);
+    QFETCH(QSize, size);
+    QFETCH(double, max);
+    QWidget host;
+    host.setObjectName(QStringLiteral("host"));
+    host.setStyleSheet(QStringLiteral("QWidget#host{background-color: rgb(60, 60, 60);}"
+                                      "QFrame#beneath{border:1px solid rgb(150, 150, 150);border-radius:4px;"
+                                      "background-color: rgb(120, 30, 30);}"));
+    host.resize(size + QSize(20, 20));
+    auto* beneath = new QFrame(&host);
+    beneath->setObjectName(QStringLiteral("beneath"));
+    beneath->setGeometry(4, 14, size.width() / 2 + 6, size.height() / 2);
+    LevelMeter* meter = makeMeter(kind).release();
+    meter->setParent(&host);
+    meter->setGeometry(QRect(QPoint(10, 10), size));
+    meter->setMaxValue(max);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QTRY_VERIFY(meter->hasBackdrop());
+    const QRect area(meter->pos(), size);
+    const auto shown = [&] {
+        return QGuiApplication::primaryScreen()->grabWindow(host.winId()).toImage().convertToFormat(QImage::Format_RGB32).copy(area);
+    };
+    QVector<QPair<double, double>> levels;
+    if (kind == TwoBar) {
+        for (int left = 0; left <= 127; left += 7)
+            for (int right = 0; right <= 127; right += 11)
+                levels << qMakePair(double(left), double(right));
+    } else {
+        for (int level = 0; level <= 127; ++level)
+            levels << qMakePair(double(level), 0.0);
+        levels << qMakePair(12.5, 0.0) << qMakePair(-3.0, 0.0) << qMakePair(300.0, 0.0);
+    }
+    QVector<QImage> wholes;
+    for (const auto& level : qAsConst(levels)) {
+        meter->setLeftValue(level.first);
+        meter->setRightValue(level.second);
+        meter->repaint();
+        QVERIFY(meter->hasBackdrop());
+        const QImage rows = shown();
+        meter->hide();
+        meter->show();
+        meter->repaint();
+        wholes << shown();
+        if (rows != wholes.last())
+            QFAIL(qPrintable(QStringLiteral("levels %1, %2: the picture differs").arg(level.first).arg(level.second)));
+        QVERIFY(meter->hasBackdrop()); // taken again from the whole picture
+    }
+    // The same levels again, twice, with the drawn rows the meter keeps.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int k = 0; k < levels.size(); ++k) {
+            meter->setLeftValue(levels[k].first);
+            meter->setRightValue(levels[k].second);
+            meter->repaint();
+            if (shown() != wholes[k])
+                QFAIL(qPrintable(QStringLiteral("levels %1, %2 again: the picture differs").arg(levels[k].first).arg(levels[k].second)));
+        }
+    }
+}
+
+// Under a translucent widget (as the busy overlay lies over the window), a
+// change beneath the meter shows in a picture rendered at once, and on screen,
+// as in a window shown anew with it.
+void TestMeters::underTranslucentWidget()
+{
+    struct Host : QWidget {
+        QFrame* beneath;
+        LevelMeter* meter;
+        explicit Host(int kind)
+        {
+            setObjectName(QStringLiteral("host"));
+            setStyleSheet(QStringLiteral("QWidget#host{background-color: rgb(60, 60, 60);}"));
+            resize(80, 100);
+            beneath = new QFrame(this);
+            beneath->setGeometry(5, 5, 30, 90);
+            beneath->setStyleSheet(QStringLiteral("QFrame{background-color: rgb(30, 90, 30);}"));
+            meter = makeMeter(kind).release();
+            meter->setParent(this);
+            meter->setGeometry(20, 10, 20, 80);
+            auto* overlay = new QLabel(QStringLiteral("busy"), this);
+            overlay->setGeometry(0, 0, 80, 100);
+            overlay->setStyleSheet(QStringLiteral("QLabel{background-color: rgba(0, 0, 0, 120);}"));
+        }
+    };
+    const QString changed = QStringLiteral("QFrame{background-color: rgb(150, 40, 40);}");
+    for (int kind : {Plain, OneBar, TwoBar}) {
+        Host host(kind);
+        host.meter->setLeftValue(70);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QTRY_VERIFY(host.meter->hasBackdrop());
+        host.beneath->setStyleSheet(changed);
+        const QImage rendered = host.grab().toImage();
+
+        Host fresh(kind);
+        fresh.beneath->setStyleSheet(changed);
+        fresh.meter->setLeftValue(70);
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        QTRY_VERIFY(fresh.meter->hasBackdrop());
+        QCOMPARE(rendered, fresh.grab().toImage());
+        const auto shown = [](QWidget& w) {
+            return QGuiApplication::primaryScreen()->grabWindow(w.winId()).toImage();
+        };
+        QTRY_VERIFY(host.meter->hasBackdrop());
+        QCOMPARE(shown(host), shown(fresh));
+    }
 }
 
 QTEST_MAIN(TestMeters)

@@ -5,8 +5,10 @@
 #include "newvumeter2.h"
 #include "titelalllevel.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -23,6 +25,7 @@ private slots:
     void press_data();
     void press();
     void pictureButton();
+    void metersOverStillBackground();
 
 private:
     LevelMeter* meter(int channel) const;
@@ -146,6 +149,98 @@ void PagesLevelStrip::pictureButton()
     picture->show();
     QTest::mouseClick(picture, Qt::LeftButton);
     QCOMPARE(mains.count(), 1);
+}
+
+namespace {
+// Paint events of a window and its widgets.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* top)
+    {
+        top->installEventFilter(this);
+        const auto all = top->findChildren<QWidget*>();
+        for (QWidget* w : all)
+            w->installEventFilter(this);
+    }
+    int of(QObject* w) const { return counts.value(w); }
+    QStringList painted() const
+    {
+        QStringList names;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > 0)
+                names << it.key()->objectName();
+        names.sort();
+        return names;
+    }
+    void clear() { counts.clear(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++counts[watched];
+        return false;
+    }
+
+private:
+    QHash<QObject*, int> counts;
+};
+
+QImage onScreen(QWidget* window)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+} // namespace
+
+// The meters sit side by side on the strip's styled background: new levels
+// paint the meters alone, and the strip then shows, labels included, what a
+// strip shown anew with those levels shows.
+void PagesLevelStrip::metersOverStillBackground()
+{
+    const auto setLevels = [](int round) {
+        for (int c = 0; c < 15; ++c) {
+            AllData::inputData[c].levelL = (c * 17 + round * 29) % 128;
+            AllData::inputData[c].levelR = (c * 5 + round * 41) % 128;
+        }
+        for (int k = 0; k < 2; ++k) {
+            AllData::fxData[k].levelL = (k * 31 + round * 13) % 128;
+            AllData::fxData[k].levelR = (k * 7 + round * 19) % 128;
+        }
+        for (int k = 0; k < 5; ++k) {
+            AllData::outputData[k].levelL = (k * 23 + round * 37) % 128;
+            AllData::outputData[k].levelR = (k * 11 + round * 3) % 128;
+        }
+    };
+    QStringList meters;
+    for (int c = 0; c < 22; ++c)
+        meters << meter(c)->objectName();
+    meters.sort();
+    QTRY_VERIFY(meter(21)->hasBackdrop());
+    for (int c = 0; c < 22; ++c)
+        QVERIFY(meter(c)->hasBackdrop());
+
+    PaintCounter paints(strip);
+    for (int round = 1; round <= 3; ++round) {
+        if (round == 3)
+            meter(4)->setText(QStringLiteral("X")); // shown with the next level
+        paints.clear();
+        setLevels(round);
+        strip->setLevelValue();
+        QTRY_COMPARE(paints.of(meter(21)), 1);
+        QCOMPARE(paints.painted(), meters);
+    }
+
+    Vondal_TitelAllLevel fresh;
+    fresh.findChild<LevelMeter*>(QStringLiteral("widget_LEV_4"))->setText(QStringLiteral("X"));
+    fresh.setLevelValue();
+    fresh.resize(strip->size());
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    QTRY_VERIFY(fresh.findChild<LevelMeter*>(QStringLiteral("widget_LEV_MAIN"))->hasBackdrop());
+    const QImage shown = onScreen(strip);
+    QVERIFY(!shown.isNull());
+    QCOMPARE(shown, onScreen(&fresh));
 }
 
 QTEST_MAIN(PagesLevelStrip)

@@ -9,7 +9,9 @@
 #include "vumeter2.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
+#include <QScreen>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QSlider>
@@ -47,6 +49,7 @@ private slots:
     void echoes_data();
     void echoes();
     void meters();
+    void metersOverStillBackground();
     void mainMeter_data();
     void mainMeter();
     void unboundedPartner_data();
@@ -499,6 +502,123 @@ void PagesOverview::meters()
     QCOMPARE(child<Vumeter2>("vumeter_out_R_AUX34")->leftLevel(), 62.0);
     QCOMPARE(child<Vumeter2>("vumeter_out_R_MAIN")->leftLevel(), 64.0);
     QVERIFY(!page->inputMeter(12) && !page->outputMeter(16));
+}
+
+namespace {
+// Paint events by widget.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* top)
+    {
+        top->installEventFilter(this);
+        const auto all = top->findChildren<QWidget*>();
+        for (QWidget* w : all)
+            w->installEventFilter(this);
+    }
+    int of(QObject* w) const { return counts.value(w); }
+    QStringList painted() const
+    {
+        QStringList names;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > 0)
+                names << it.key()->objectName();
+        names.sort();
+        return names;
+    }
+    void clear() { counts.clear(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++counts[watched];
+        return false;
+    }
+
+private:
+    QHash<QObject*, int> counts;
+};
+
+// What the window shows: its backing store, as the screen has it.
+QImage onScreen(QWidget* window)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+} // namespace
+
+// The strip meter sits on the styled strip frame, in the link frame, over the
+// edge of the fader. A level change paints the meter alone; after the link
+// frame, the mute switch, the fader, the strip frame's sheet and the fader's
+// sheet change (the last with no event to the meter), the page shows what a
+// page shown anew in that state shows.
+void PagesOverview::metersOverStillBackground()
+{
+    page->resize(900, 640);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page));
+    Vumeter2* meter = page->inputMeter(0);
+    QVERIFY(meter->isVisible());
+    QTRY_VERIFY(meter->hasBackdrop());
+    QSlider* fader = page->faderSlider(0);
+    QFrame* strip = child<QFrame>("frame_3");
+    QVERIFY(fader->geometry().intersects(QRect(meter->mapTo(fader->parentWidget(), QPoint()), meter->size())));
+
+    PaintCounter paints(page);
+    // Only this meter's level changes: it alone is painted.
+    const auto levelChange = [&](double level) {
+        paints.clear();
+        meter->setLeftValue(level);
+        if (!QTest::qWaitFor([&] { return paints.of(meter) > 0; }))
+            return QStringList{QStringLiteral("meter not painted")};
+        return paints.painted();
+    };
+    QCOMPARE(levelChange(90), QStringList{meter->objectName()});
+    QCOMPARE(levelChange(12), QStringList{meter->objectName()});
+
+    const auto settled = [&] {
+        paints.clear();
+        page->update();
+        QTRY_VERIFY(paints.of(page) > 0);
+    };
+    AllData::inputData[0].linkPartner = 1;
+    AllData::inputData[1].linkPartner = 0;
+    page->updateLinkFrames();
+    settled();
+    levelChange(70);
+    AllData::inputData[0].mute = 127;
+    page->refreshAll();
+    settled();
+    levelChange(40);
+    AllData::inputData[0].fader = 210;
+    page->refreshAll();
+    settled();
+    levelChange(100);
+    const QString stripSheet = strip->styleSheet().replace(QLatin1String("rgb(60, 60, 60)"), QLatin1String("rgb(70, 40, 90)"));
+    QVERIFY(stripSheet != strip->styleSheet());
+    strip->setStyleSheet(stripSheet);
+    settled();
+    levelChange(55);
+    const QString faderSheet = fader->styleSheet() + QLatin1String("QSlider{background-color: rgb(150, 30, 30);}");
+    fader->setStyleSheet(faderSheet);
+    QTRY_VERIFY(paints.of(fader) > 0);
+    levelChange(30);
+    // Settled again: a level change paints the meter alone.
+    QTRY_VERIFY(meter->hasBackdrop());
+    QCOMPARE(levelChange(31), QStringList{meter->objectName()});
+
+    M_SelectView fresh;
+    fresh.refreshAll();
+    fresh.findChild<QFrame*>(QStringLiteral("frame_3"))->setStyleSheet(stripSheet);
+    fresh.faderSlider(0)->setStyleSheet(faderSheet);
+    fresh.inputMeter(0)->setLeftValue(31);
+    fresh.resize(page->size());
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    QTRY_VERIFY(fresh.inputMeter(0)->hasBackdrop());
+    const QImage shown = onScreen(page);
+    QVERIFY(!shown.isNull());
+    QCOMPARE(shown, onScreen(&fresh));
 }
 
 void PagesOverview::mainMeter_data()
