@@ -24,6 +24,7 @@
 #include "dabout.h"
 #include "iniconfig.h"
 #include "load_save.h"
+#include "levelmeter.h"
 #include "logfilter.h"
 #include "networkdialog.h"
 #include "qlineeditip.h"
@@ -645,7 +646,23 @@ void TestWindow::switchBackToOverview()
         overview->repaint();
         paintsOfARepaint = subtree.of;
     }
-    QCOMPARE(paintsBack.keys(), paintsOfARepaint.keys());
+    // Besides, the paint back paints what lies under the level meters: they
+    // show a copy of it, taken anew from that paint after being hidden, and
+    // cover it in a repaint.
+    const QList<LevelMeter*> meters = overview->findChildren<LevelMeter*>();
+    for (QObject* o : paintsBack.keys()) {
+        if (paintsOfARepaint.contains(o))
+            continue;
+        auto* w = qobject_cast<QWidget*>(o);
+        QVERIFY(w);
+        const QRect at(w->mapTo(overview, QPoint(0, 0)), w->size());
+        const bool beneath = std::any_of(meters.cbegin(), meters.cend(), [&](LevelMeter* m) {
+            return m->isVisible() && QRect(m->mapTo(overview, QPoint(0, 0)), m->size()).intersects(at);
+        });
+        QVERIFY2(beneath, qPrintable(w->objectName() + QStringLiteral(" painted back, not in a repaint")));
+    }
+    for (QObject* o : paintsOfARepaint.keys())
+        QVERIFY2(paintsBack.contains(o), qPrintable(o->objectName() + QStringLiteral(" not painted back")));
     for (auto it = paintsBack.cbegin(); it != paintsBack.cend(); ++it)
         QVERIFY2(it.value() == 1, qPrintable(it.key()->objectName() + QStringLiteral(" painted %1 times").arg(it.value())));
 
