@@ -541,7 +541,7 @@ void LevelMeter::paintRows(QPainter& p)
             }
             auto found = drawn.constFind(key);
             if (found == drawn.constEnd()) {
-                if (drawn.size() >= 2048)
+                if (drawn.size() >= 512)
                     drawn.clear();
                 found = drawn.insert(key, drawnRows(first, row));
             }

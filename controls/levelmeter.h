@@ -6,7 +6,9 @@
 // faders under it: it keeps a copy of what its window paints beneath it,
 // taken from the window's own paint while the meter is not opaque, and draws
 // that first. Until it has one, or once anything beneath may have changed,
-// the meter is not opaque and the window paints under it as usual.
+// the meter is not opaque and the window paints under it as usual. Over the
+// copy, only the rows around the covers' ends are drawn at each level; the
+// other rows are those of the picture with each bar fully covered or not.
 #pragma once
 
 #include <QColor>
