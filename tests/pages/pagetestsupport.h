@@ -1,9 +1,17 @@
 #ifndef PAGETESTSUPPORT_H
 #define PAGETESTSUPPORT_H
 
-// Small helpers of the page tests: payloads of emitted frames, switch looks.
+// Small helpers of the page tests: payloads of emitted frames, switch looks,
+// paint counts and what a window shows.
 
 #include <QByteArray>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QStringList>
 #include <QList>
 #include <QSignalSpy>
 #include <QWidget>
@@ -48,6 +56,47 @@ inline bool muteOn(const QWidget* w) { return w->styleSheet().contains(QLatin1St
 inline bool pflOn(const QWidget* w) { return w->styleSheet().contains(QLatin1String("rgb(160,160,50)")); }
 inline bool phantomOn(const QWidget* w) { return w->styleSheet().contains(QLatin1String("rgb(41, 83, 41)")); }
 inline bool switchOff(const QWidget* w) { return w->styleSheet().contains(QLatin1String("rgba(83, 26, 26, 0)")); }
+
+// Paint events of a widget and of the widgets in it when it was made.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* top)
+    {
+        top->installEventFilter(this);
+        const auto all = top->findChildren<QWidget*>();
+        for (QWidget* w : all)
+            w->installEventFilter(this);
+    }
+    int of(QObject* w) const { return counts.value(w); }
+    QStringList painted() const
+    {
+        QStringList names;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > 0)
+                names << it.key()->objectName();
+        names.sort();
+        return names;
+    }
+    void clear() { counts.clear(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++counts[watched];
+        return false;
+    }
+
+private:
+    QHash<QObject*, int> counts;
+};
+
+// What the window shows: its backing store, as the screen has it.
+inline QImage onScreen(QWidget* window)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 } // namespace pagetest
 

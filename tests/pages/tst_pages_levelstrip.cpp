@@ -3,6 +3,7 @@
 #include "alldata.h"
 #include "newvumeter1.h"
 #include "newvumeter2.h"
+#include "pagetestsupport.h"
 #include "titelalllevel.h"
 
 #include <QHash>
@@ -12,6 +13,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+
+using pagetest::PaintCounter;
+using pagetest::onScreen;
 
 class PagesLevelStrip : public QObject
 {
@@ -151,47 +155,6 @@ void PagesLevelStrip::pictureButton()
     QCOMPARE(mains.count(), 1);
 }
 
-namespace {
-// Paint events of a window and its widgets.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget* top)
-    {
-        top->installEventFilter(this);
-        const auto all = top->findChildren<QWidget*>();
-        for (QWidget* w : all)
-            w->installEventFilter(this);
-    }
-    int of(QObject* w) const { return counts.value(w); }
-    QStringList painted() const
-    {
-        QStringList names;
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            if (it.value() > 0)
-                names << it.key()->objectName();
-        names.sort();
-        return names;
-    }
-    void clear() { counts.clear(); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++counts[watched];
-        return false;
-    }
-
-private:
-    QHash<QObject*, int> counts;
-};
-
-QImage onScreen(QWidget* window)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-}
-} // namespace
 
 // The meters sit side by side on the strip's styled background: new levels
 // paint the meters alone, and the strip then shows, labels included, what a

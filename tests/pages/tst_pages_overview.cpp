@@ -20,6 +20,8 @@
 #include <QTranslator>
 #include <QtTest>
 
+using pagetest::PaintCounter;
+using pagetest::onScreen;
 using pagetest::bytes;
 using pagetest::payloads;
 
@@ -504,48 +506,6 @@ void PagesOverview::meters()
     QVERIFY(!page->inputMeter(12) && !page->outputMeter(16));
 }
 
-namespace {
-// Paint events by widget.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget* top)
-    {
-        top->installEventFilter(this);
-        const auto all = top->findChildren<QWidget*>();
-        for (QWidget* w : all)
-            w->installEventFilter(this);
-    }
-    int of(QObject* w) const { return counts.value(w); }
-    QStringList painted() const
-    {
-        QStringList names;
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            if (it.value() > 0)
-                names << it.key()->objectName();
-        names.sort();
-        return names;
-    }
-    void clear() { counts.clear(); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++counts[watched];
-        return false;
-    }
-
-private:
-    QHash<QObject*, int> counts;
-};
-
-// What the window shows: its backing store, as the screen has it.
-QImage onScreen(QWidget* window)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-}
-} // namespace
 
 // The strip meter sits on the styled strip frame, in the link frame, over the
 // edge of the fader. A level change paints the meter alone; after the link
