@@ -187,13 +187,12 @@ namespace {
 int drawingBackdrops = 0;
 } // namespace
 
-// The ancestors and the siblings beneath: a paint of theirs over or next to
-// the meter may have changed what lies beneath it. The window leaves an
-// opaque widget out of what it repaints beneath, so such a paint only touches
-// the meter's edge: the meter stops being opaque and asks for a paint, which
-// the window makes over what it paints beneath anew (its next paint starts
-// with its update request). A picture being rendered meanwhile has the
-// meter's backdrop drawn anew.
+// The ancestors and the siblings beneath: a paint of theirs over the meter
+// may have changed what lies beneath it. The window leaves an opaque widget
+// out of what it repaints beneath (and does not repaint it for that), so the
+// meter stops being opaque and asks for a paint, which the window makes over
+// what it paints beneath anew (its next paint starts with its update
+// request). A picture being rendered meanwhile has the backdrop drawn anew.
 bool LevelMeter::eventFilter(QObject* watchedObject, QEvent* event)
 {
     switch (event->type()) {
@@ -227,11 +226,18 @@ bool LevelMeter::eventFilter(QObject* watchedObject, QEvent* event)
     return false;
 }
 
+// A sibling beneath paints over the meter or touches it. The window leaves the
+// opaque meter out of an ancestor's paint, so an ancestor's paint that
+// reached the meter spans it; one merely beside it (a neighbour repainted)
+// does not.
 bool LevelMeter::paintsBeneath(QWidget* widget, const QRegion& region) const
 {
     const QWidget* top = window();
     const QPoint at = mapTo(top, QPoint()) - (widget == top ? QPoint() : widget->mapTo(top, QPoint()));
-    return region.intersects(QRect(at, size()).adjusted(-1, -1, 1, 1));
+    const QRect meter(at, size());
+    if (widget->isAncestorOf(this))
+        return region.boundingRect().intersects(meter);
+    return region.intersects(meter.adjusted(-1, -1, 1, 1));
 }
 
 // The part of the meter its ancestors do not clip away.
