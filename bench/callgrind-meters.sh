@@ -29,14 +29,14 @@ printf '%-26s %10s %8s %7s %13s %14s\n' window "instr (M)" reports syncs "meter 
 for part in $(ls "$work"/cg.out.* | sort -t. -k3 -n); do
   awk '
     # Names are compressed: "(id) name" the first time, "(id)" after.
-    function callee(spec,   id) {
-      id = spec; sub(/\).*/, ")", id)
-      if (spec ~ /\) /) { sub(/^\([0-9]+\) /, "", spec); names[id] = spec }
+    function callee(entry,   id) {
+      id = entry; sub(/\).*/, ")", id)
+      if (entry ~ /\) /) { sub(/^\([0-9]+\) /, "", entry); names[id] = entry }
       return names[id]
     }
     /^desc: Trigger: Client Request: / { name = $0; sub(/^desc: Trigger: Client Request: /, "", name) }
     /^summary:/ { total = $2 }
-    /^c?fn=/ { spec = $0; sub(/^c?fn=/, "", spec); current = callee(spec); iscall = ($0 ~ /^cfn=/) }
+    /^c?fn=/ { entry = $0; sub(/^c?fn=/, "", entry); current = callee(entry); iscall = ($0 ~ /^cfn=/) }
     /^calls=/ && iscall {
       split($0, c, /[= ]/)
       if (current ~ /^MainWindow::parseStatus\(/) reports += c[2]
