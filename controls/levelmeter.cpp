@@ -6,6 +6,7 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QSet>
 
 #include <cmath>
 
@@ -273,11 +274,18 @@ void LevelMeter::watchBeneath()
                 now << w;
         }
     }
+    QSet<QWidget*> before;
     for (const QPointer<QWidget>& w : qAsConst(watched))
-        if (w && !now.contains(w))
-            w->removeEventFilter(this);
+        if (w)
+            before.insert(w);
+    QSet<QWidget*> after;
     for (const QPointer<QWidget>& w : qAsConst(now))
-        if (!watched.contains(w))
+        after.insert(w);
+    for (QWidget* w : qAsConst(before))
+        if (!after.contains(w))
+            w->removeEventFilter(this);
+    for (QWidget* w : qAsConst(after))
+        if (!before.contains(w))
             w->installEventFilter(this);
     watched = now;
 }
