@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 // Every step paints in the logical 100 x 540 window stretched over the widget.
@@ -375,16 +376,110 @@ double LevelMeter::litHeight(double value, double fullHeight) const
     return qBound(0.0, lit, fullHeight);
 }
 
+namespace {
+template <typename T>
+void put(QByteArray& key, T value)
+{
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void put(QByteArray& key, const QRectF& rect)
+{
+    put(key, rect.x());
+    put(key, rect.y());
+    put(key, rect.width());
+    put(key, rect.height());
+}
+
+void put(QByteArray& key, const QColor& color)
+{
+    put(key, int(color.spec()));
+    put(key, quint64(color.rgba64()));
+}
+} // namespace
+
+// A look: its layers, and the rows drawn over given pixels (what lay there
+// before, and the rows drawn over it) for each rows key.
+struct LevelMeter::Look {
+    QPixmap under;
+    QPixmap over;
+    struct Drawn {
+        QImage beneath;
+        QImage rows;
+    };
+    QHash<Rows, QVector<Drawn>> drawn;
+    qint64 bytes = 0;
+};
+
+QHash<QByteArray, std::weak_ptr<LevelMeter::Look>>& LevelMeter::looksInUse()
+{
+    static QHash<QByteArray, std::weak_ptr<Look>> looks;
+    return looks;
+}
+
+namespace {
+// Drawn rows a look keeps before it starts again.
+const qint64 kDrawnBytes = 2 * 1024 * 1024;
+} // namespace
+
+QByteArray LevelMeter::lookKey() const
+{
+    const QBrush outline = palette().brush(foregroundRole());
+    if (outline.style() != Qt::SolidPattern)
+        return QByteArray();
+    QByteArray key;
+    key.reserve(512);
+    put(key, size() * devicePixelRatioF());
+    put(key, devicePixelRatioF());
+    put(key, outline.color());
+    for (const QColor& c : {colorBg, colorHigh, colorMid, colorLow})
+        put(key, c);
+    put(key, layout.frameRoundness);
+    put(key, layout.segmented);
+    put(key, layout.gradientEnd);
+    put(key, layout.roundedBars);
+    put(key, layout.coverColor);
+    put(key, layout.barCount);
+    for (int i = 0; i < layout.barCount; ++i) {
+        put(key, layout.bars[i].rect);
+        put(key, layout.bars[i].coverWidth);
+    }
+    put(key, layout.lineSpanCount);
+    for (int s = 0; s < layout.lineSpanCount; ++s) {
+        put(key, layout.lineSpans[s][0]);
+        put(key, layout.lineSpans[s][1]);
+    }
+    return key;
+}
+
 void LevelMeter::buildLayers()
 {
+    labelFont = QFont(QStringLiteral("Microsoft Yahei"), labelSize, 57, false);
+    baseValid = false;
+    const QByteArray key = lookKey();
+    QHash<QByteArray, std::weak_ptr<Look>>& looks = looksInUse();
+    if (!key.isEmpty()) {
+        if (std::shared_ptr<Look> found = looks.value(key).lock()) {
+            look = found;
+            under = look->under;
+            over = look->over;
+            layersValid = true;
+            return;
+        }
+    }
+    look = std::make_shared<Look>();
+    if (!key.isEmpty()) {
+        for (auto it = looks.begin(); it != looks.end();)
+            it = it->expired() ? looks.erase(it) : std::next(it);
+        looks.insert(key, look);
+    }
+
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = size() * ratio;
     under = QPixmap(pixels);
     under.setDevicePixelRatio(ratio);
     under.fill(Qt::transparent);
     const QPen outline(palette().brush(foregroundRole()), 1);
-    labelFont = QFont(QStringLiteral("Microsoft Yahei"), labelSize, 57, false);
-    baseValid = false;
 
     QPainter p;
     openPainter(p, &under);
@@ -420,6 +515,8 @@ void LevelMeter::buildLayers()
         }
         p.end();
     }
+    look->under = under;
+    look->over = over;
     layersValid = true;
 }
 
@@ -474,7 +571,6 @@ uint qHash(const LevelMeter::Rows& rows, uint seed)
 void LevelMeter::buildStates()
 {
     states.clear();
-    drawn.clear();
     for (int full = 0; full < (1 << layout.barCount); ++full) {
         QImage picture = base.copy();
         QPainter b(&picture);
@@ -499,6 +595,35 @@ QImage LevelMeter::drawnRows(int first, int end)
         b.drawPixmap(0, -first, over);
     b.end();
     return band;
+}
+
+// The rows drawn over the base's rows: as this meter or another of its look
+// drew them over the same pixels.
+QImage LevelMeter::rowsOver(const Rows& rows)
+{
+    const int bytes = base.width() * base.depth() / 8;
+    QVector<Look::Drawn>& kept = look->drawn[rows];
+    for (const Look::Drawn& d : qAsConst(kept)) {
+        if (d.beneath.format() != base.format() || d.beneath.width() != base.width())
+            continue;
+        int y = 0;
+        while (y < d.beneath.height()
+               && std::memcmp(d.beneath.constScanLine(y), base.constScanLine(rows.first + y), bytes) == 0)
+            ++y;
+        if (y == d.beneath.height())
+            return d.rows;
+    }
+    Look::Drawn made{base.copy(0, rows.first, width(), rows.end - rows.first), drawnRows(rows.first, rows.end)};
+    const qint64 size = made.beneath.sizeInBytes() + made.rows.sizeInBytes();
+    if (look->bytes + size > kDrawnBytes) {
+        look->drawn.clear();
+        look->bytes = 0;
+        look->drawn[rows] << made;
+    } else {
+        kept << made;
+    }
+    look->bytes += size;
+    return made.rows;
 }
 
 // The picture from the states, with only the rows around the covers' ends
@@ -553,13 +678,7 @@ void LevelMeter::paintRows(QPainter& p)
                 const bool reaches = (row > endFrom[i] && first < endTo[i]) || (row > topFrom[i] && first < topTo[i]);
                 key.covers[i] = reaches ? coverHeight(i) : (first >= endTo[i] ? -2 : -1);
             }
-            auto found = drawn.constFind(key);
-            if (found == drawn.constEnd()) {
-                if (drawn.size() >= 512)
-                    drawn.clear();
-                found = drawn.insert(key, drawnRows(first, row));
-            }
-            p.drawImage(QPoint(0, first), *found);
+            p.drawImage(QPoint(0, first), rowsOver(key));
         }
         first = row;
         kind = next;

@@ -22,6 +22,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <memory>
+
 class LevelMeter : public QWidget
 {
     Q_OBJECT
@@ -100,6 +102,18 @@ protected:
 
 private:
     struct Target;
+    // Rows drawn around the covers' ends, by rows and what of each bar's cover
+    // reaches them (levels recur, so do these).
+    struct Rows {
+        int first, end;
+        double covers[2];
+        bool operator==(const Rows& o) const
+        {
+            return first == o.first && end == o.end && covers[0] == o.covers[0] && covers[1] == o.covers[1];
+        }
+    };
+    friend uint qHash(const Rows& rows, uint seed);
+
     void buildLayers();
     // Stores a clamped level; repaints only when the picture changes.
     void storeLevel(double& level, double value);
@@ -109,6 +123,14 @@ private:
     double coverHeight(int bar) const;
     void buildStates();
     QImage drawnRows(int first, int end);
+    // What the frame, bars, covers and segment lines depend on: meters with
+    // the same look share their layers, and the rows drawn over the same
+    // pixels. Empty where the look cannot be told by value.
+    QByteArray lookKey() const;
+    struct Look;
+    // The looks in use, by key: a look lives while a meter draws it.
+    static QHash<QByteArray, std::weak_ptr<Look>>& looksInUse();
+    QImage rowsOver(const Rows& rows);
     void paintRows(QPainter& p);
 
     // What lies beneath: dropped (and the meter no longer opaque) whenever it
@@ -135,18 +157,7 @@ private:
     QImage base;                 // backdrop, frame, bars and label
     QString baseText;
     QVector<QImage> states;      // the finished picture, each bar fully covered or not
-    // Rows drawn around the covers' ends, by rows and what of each bar's cover
-    // reaches them (levels recur, so do these).
-    struct Rows {
-        int first, end;
-        double covers[2];
-        bool operator==(const Rows& o) const
-        {
-            return first == o.first && end == o.end && covers[0] == o.covers[0] && covers[1] == o.covers[1];
-        }
-    };
-    friend uint qHash(const Rows& rows, uint seed);
-    QHash<Rows, QImage> drawn;
+    std::shared_ptr<Look> look;
     bool baseValid = false;
     QVector<QPointer<QWidget>> watched; // ancestors, and siblings beneath
 };

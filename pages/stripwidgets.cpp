@@ -89,25 +89,33 @@ void levelsOf(int c, double* left, double* right)
     }
 }
 
+namespace {
+// A progress bar paints itself at once when its value changes (and with it
+// what lies beneath it); the new value is painted with the window's next
+// paint instead, together with the other meters.
+void setValueLater(QProgressBar* bar, int value)
+{
+    if (bar->value() == value)
+        return;
+    if (bar->testAttribute(Qt::WA_ForceUpdatesDisabled)) {
+        bar->setValue(value);
+        return;
+    }
+    bar->setUpdatesEnabled(false);
+    bar->setValue(value);
+    bar->setUpdatesEnabled(true);
+}
+} // namespace
+
 void setMainMeter(QProgressBar* low, QProgressBar* middle, QProgressBar* top, int level)
 {
     if (level > 127)
         level = 127;
     if (level < 0)
         level = 0;
-    if (level <= 90) {
-        low->setValue(level);
-        middle->setValue(90);
-        top->setValue(120);
-    } else if (level <= 120) {
-        low->setValue(90);
-        middle->setValue(level);
-        top->setValue(120);
-    } else {
-        low->setValue(90);
-        middle->setValue(120);
-        top->setValue(level);
-    }
+    setValueLater(low, qMin(level, 90));
+    setValueLater(middle, qBound(90, level, 120));
+    setValueLater(top, qMax(level, 120));
 }
 
 } // namespace StripWidgets

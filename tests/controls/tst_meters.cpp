@@ -201,6 +201,7 @@ private slots:
     void overBackgroundAsDrawnWhole_data();
     void overBackgroundAsDrawnWhole();
     void underTranslucentWidget();
+    void alikeMetersOverDifferentBackgrounds();
 };
 
 void TestMeters::defaults_data()
@@ -654,6 +655,71 @@ void TestMeters::underTranslucentWidget()
         };
         QTRY_VERIFY(host.meter->hasBackdrop());
         QCOMPARE(shown(host), shown(fresh));
+    }
+}
+
+// Meters of one look and size share their layers and the rows they draw, but
+// rows only over the same pixels: a meter over another background shows its
+// own, whichever meter drew a level first; a colour changed on one meter
+// leaves the others as they were.
+void TestMeters::alikeMetersOverDifferentBackgrounds()
+{
+    for (int kind : {Plain, OneBar, TwoBar}) {
+        QWidget host;
+        host.setObjectName(QStringLiteral("host"));
+        host.setStyleSheet(QStringLiteral("QWidget#host{background-color: rgb(60, 60, 60);}"
+                                          "QFrame#beneath{background-color: rgb(120, 30, 30);}"));
+        host.resize(100, 80);
+        auto* beneath = new QFrame(&host);
+        beneath->setObjectName(QStringLiteral("beneath"));
+        beneath->setGeometry(62, 0, 38, 80);
+        QVector<LevelMeter*> meters; // the last lies over the frame
+        for (int i = 0; i < 3; ++i) {
+            LevelMeter* meter = makeMeter(kind).release();
+            meter->setParent(&host);
+            meter->setGeometry(5 + 30 * i, 10, 20, 60);
+            meters << meter;
+        }
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        for (LevelMeter* meter : qAsConst(meters))
+            QTRY_VERIFY(meter->hasBackdrop());
+        const auto shown = [&host](const LevelMeter* meter) {
+            return QGuiApplication::primaryScreen()->grabWindow(host.winId()).toImage()
+                .convertToFormat(QImage::Format_RGB32).copy(meter->geometry());
+        };
+        const auto drawnWhole = [&](LevelMeter* meter) {
+            meter->hide();
+            meter->show();
+            meter->repaint();
+            return shown(meter);
+        };
+        for (int level = 0; level <= 127; level += 3) {
+            // The alike ones first, then the one over the frame; each in turn
+            // draws a level another one drew before.
+            for (int i = 0; i < 3; ++i) {
+                LevelMeter* meter = meters[(i + level) % 3];
+                meter->setLeftValue(level);
+                meter->setRightValue(127 - level);
+                meter->repaint();
+                QVERIFY(meter->hasBackdrop());
+                const QImage rows = shown(meter);
+                if (rows != drawnWhole(meter))
+                    QFAIL(qPrintable(QStringLiteral("kind %1, meter %2, level %3: the picture differs")
+                                         .arg(kind).arg((i + level) % 3).arg(level)));
+            }
+        }
+        const QImage before = drawnWhole(meters[1]);
+        meters[0]->setColorHigh(Qt::blue);
+        meters[0]->setColorBg(Qt::darkCyan);
+        meters[0]->repaint();
+        const double left = meters[1]->leftLevel();
+        meters[1]->setLeftValue(5);
+        meters[1]->repaint();
+        meters[1]->setLeftValue(left);
+        meters[1]->repaint();
+        QCOMPARE(drawnWhole(meters[1]), before);
+        QVERIFY(drawnWhole(meters[0]) != before);
     }
 }
 

@@ -54,6 +54,7 @@ private slots:
     void metersOverStillBackground();
     void mainMeter_data();
     void mainMeter();
+    void mainMeterPainted();
     void unboundedPartner_data();
     void unboundedPartner();
     void enterButtons();
@@ -609,6 +610,34 @@ void PagesOverview::mainMeter()
             QProgressBar* bar = page->findChild<QProgressBar*>(QStringLiteral("progressBar_%1%2").arg(side).arg(s));
             QCOMPARE(bar->value(), bars.at(s - 1));
         }
+    }
+}
+
+// A new main-meter level is painted with the window's next paint: the page
+// then shows what a page shown anew at that level shows.
+void PagesOverview::mainMeterPainted()
+{
+    page->resize(1200, 640);
+    page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page));
+    QProgressBar* low = child<QProgressBar>("progressBar_L1");
+    QProgressBar* top = child<QProgressBar>("progressBar_R3");
+    QVERIFY(!low->visibleRegion().isEmpty() && !top->visibleRegion().isEmpty());
+    for (int level : {40, 124, 95, 0}) {
+        PaintCounter paints(page);
+        page->setMainMeterL(level);
+        page->setMainMeterR(level);
+        QTRY_VERIFY(paints.of(low) > 0 || paints.of(top) > 0);
+        M_SelectView fresh;
+        fresh.refreshAll();
+        fresh.setMainMeterL(level);
+        fresh.setMainMeterR(level);
+        fresh.resize(page->size());
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        QTRY_VERIFY(fresh.inputMeter(0)->hasBackdrop());
+        QTRY_VERIFY(page->inputMeter(0)->hasBackdrop());
+        QCOMPARE(onScreen(page), onScreen(&fresh));
     }
 }
 
