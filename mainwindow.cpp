@@ -222,16 +222,19 @@ MainWindow::MainWindow(QWidget* parent)
     busyOverlay->setStyleSheet(QStringLiteral("QLabel{background-color: rgb(0,0,0,200);color:rgb(255,255,255)}"));
     busyOverlay->hide();
 
-    linkIcon = new QLabel(this);
+    // The status bar's widgets are built in it: handing a widget over to
+    // another parent resolves its style sheet again.
+    QStatusBar* status = statusBar();
+    linkIcon = new QLabel(status);
     linkIcon->setObjectName(QStringLiteral("linkIcon"));
 
-    prevButton = new QToolButton(this);
+    prevButton = new QToolButton(status);
     prevButton->setToolTip(tr("上一曲"));
-    playButton = new QToolButton(this);
-    nextButton = new QToolButton(this);
+    playButton = new QToolButton(status);
+    nextButton = new QToolButton(status);
     nextButton->setToolTip(tr("下一曲"));
-    playModeButton = new QToolButton(this);
-    recordButton = new QToolButton(this);
+    playModeButton = new QToolButton(status);
+    recordButton = new QToolButton(status);
     prevButton->setObjectName(QStringLiteral("prevButton"));
     playButton->setObjectName(QStringLiteral("playButton"));
     nextButton->setObjectName(QStringLiteral("nextButton"));
@@ -253,10 +256,10 @@ MainWindow::MainWindow(QWidget* parent)
 
     const QString labelSheet = QStringLiteral(
         "QLabel{color:rgb(255,255,255);border:0px;border-right:1px solid rgb(100,100,100);} ");
-    fileCountLabel = new QLabel(this);
-    timeLabel = new QLabel(this);
-    separatorLabel = new QLabel(this);
-    songLabel = new QLabel(this);
+    fileCountLabel = new QLabel(status);
+    timeLabel = new QLabel(status);
+    separatorLabel = new QLabel(status);
+    songLabel = new QLabel(status);
     fileCountLabel->setObjectName(QStringLiteral("fileCountLabel"));
     timeLabel->setObjectName(QStringLiteral("timeLabel"));
     separatorLabel->setObjectName(QStringLiteral("separatorLabel"));
@@ -272,19 +275,24 @@ MainWindow::MainWindow(QWidget* parent)
         label->setTextFormat(Qt::PlainText);
     }
     songLabel->setMaximumWidth(SongLabelRoom);
-    QLabel* leftSpacer = new QLabel(this);
-    QLabel* midSpacer = new QLabel(this);
+    QLabel* leftSpacer = new QLabel(status);
+    QLabel* midSpacer = new QLabel(status);
     for (QLabel* spacer : {leftSpacer, midSpacer}) {
         spacer->setFixedHeight(20);
         spacer->setMinimumWidth(20);
     }
     linkIcon->setFixedHeight(20);
 
-    QStatusBar* status = statusBar();
+    // The focus chain keeps the order they were built in; the stacking
+    // order is the bar's, left to right after the link icon.
+    const std::initializer_list<QWidget*> items{leftSpacer, prevButton, playButton, nextButton,
+                                                playModeButton, recordButton, midSpacer, separatorLabel,
+                                                songLabel, fileCountLabel, timeLabel};
+    linkIcon->raise();
+    for (QWidget* w : items)
+        w->raise();
     status->addPermanentWidget(linkIcon, 0);
-    for (QWidget* w : std::initializer_list<QWidget*>{leftSpacer, prevButton, playButton, nextButton,
-                                                      playModeButton, recordButton, midSpacer, separatorLabel,
-                                                      songLabel, fileCountLabel, timeLabel})
+    for (QWidget* w : items)
         status->addWidget(w, 0);
     status->setSizeGripEnabled(false);
 

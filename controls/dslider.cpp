@@ -45,6 +45,25 @@ void DSlider::wheelEvent(QWheelEvent* event)
     setValue(next);
 }
 
+namespace {
+
+// A horizontal line of the 1 px square-capped pen, as the rectangle it covers:
+// a fill is much cheaper than a stroke and sets the same pixels. A single
+// point is left to the pen.
+void drawRow(QPainter& p, int x1, int x2, int y, const QColor& colour, bool whole)
+{
+    if (x1 == x2) {
+        p.setPen(QPen(colour, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        p.drawLine(x1, y, x2, y);
+    } else if (whole) {
+        p.fillRect(QRect(QPoint(qMin(x1, x2), y), QPoint(qMax(x1, x2), y)), colour);
+    } else {
+        p.fillRect(QRectF(qMin(x1, x2) - 0.5, y - 0.5, qAbs(x2 - x1) + 1, 1), colour);
+    }
+}
+
+} // namespace
+
 void DSlider::paintEvent(QPaintEvent* event)
 {
     if (tickPosition() == QSlider::TicksBothSides) {
@@ -54,17 +73,21 @@ void DSlider::paintEvent(QPaintEvent* event)
         QPainter p(this);
         const float step = float(height() - 40) / 8;
         const int right = width() - 1;
-        p.setPen(QPen(QColor(150, 150, 150), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        // Whole device pixels: the line's cells are whole pixels too.
+        const QTransform& t = p.deviceTransform();
+        const bool whole = t.type() <= QTransform::TxTranslate && t.dx() == qRound(t.dx())
+            && t.dy() == qRound(t.dy());
+        const QColor major(150, 150, 150);
         for (int j = 0; j <= 8; ++j) {
             const int y = int(20 + j * step);
-            p.drawLine(1, y, right, y);
+            drawRow(p, 1, right, y, major, whole);
         }
-        p.setPen(QPen(QColor(100, 100, 100), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        const QColor minor(100, 100, 100);
         for (int j = 0; j < 8; ++j) {
             for (int i = 1; i <= 3; ++i) {
                 const int y = int(20 + j * step + i * step / 4);
-                p.drawLine(1, y, groove.left() - 10, y);
-                p.drawLine(groove.right() + 11, y, right, y);
+                drawRow(p, 1, groove.left() - 10, y, minor, whole);
+                drawRow(p, groove.right() + 11, right, y, minor, whole);
             }
         }
     }

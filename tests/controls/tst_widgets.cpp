@@ -42,6 +42,8 @@ private slots:
     void sliderWheelNotchInParts();
     void sliderScale_data();
     void sliderScale();
+    void sliderScaleAsPenLines_data();
+    void sliderScaleAsPenLines();
     void sliderLimitPaintsSilently();
     void wheelIgnored_data();
     void wheelIgnored();
@@ -164,6 +166,76 @@ void TestWidgets::sliderScale()
     }
     for (int y : {24, 40, 290})
         QVERIFY(img.pixelColor(2, y) != major && img.pixelColor(2, y) != minor);
+}
+
+namespace {
+struct PlainSlider : QSlider
+{
+    using QSlider::initStyleOption;
+};
+} // namespace
+
+void TestWidgets::sliderScaleAsPenLines_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<int>("width");
+    QTest::newRow("1x") << qreal(1) << QPoint() << 80;
+    QTest::newRow("1x, moved") << qreal(1) << QPoint(3, 7) << 80;
+    QTest::newRow("2x") << qreal(2) << QPoint(1, 2) << 80;
+    QTest::newRow("1.5x") << qreal(1.5) << QPoint(1, 1) << 80;
+    QTest::newRow("2x, groove at the edge") << qreal(2) << QPoint() << 16;
+}
+
+// The scale at any pixel ratio and offset is what 1 px square-capped pen
+// lines at the same places set, under the slider itself.
+void TestWidgets::sliderScaleAsPenLines()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(QPoint, offset);
+    QFETCH(int, width);
+    const QString sheet = QStringLiteral("QSlider::groove:vertical { width: 4px; background: black; margin: 20 0px; }"
+                                         "QSlider::handle:vertical { height: 40px; margin: -20 -11px; background: gray; }");
+    DSlider slider;
+    PlainSlider plain;
+    for (QSlider* s : {static_cast<QSlider*>(&slider), static_cast<QSlider*>(&plain)}) {
+        s->setStyleSheet(sheet);
+        s->setTickPosition(QSlider::TicksBothSides);
+        s->resize(width, 300);
+        s->setRange(0, 250);
+        s->setValue(90);
+    }
+    const QSize size(qCeil((width + 8) * ratio), qCeil(310 * ratio));
+    QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(ratio);
+    drawn.fill(Qt::transparent);
+    slider.render(&drawn, offset, QRegion(), QWidget::DrawChildren);
+
+    QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+    expected.setDevicePixelRatio(ratio);
+    expected.fill(Qt::transparent);
+    {
+        QStyleOptionSlider opt;
+        plain.initStyleOption(&opt);
+        const QRect groove = plain.style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, &plain);
+        QPainter p(&expected);
+        p.translate(offset);
+        p.setClipRect(QRect(0, 0, width, 300));
+        const float step = float(300 - 40) / 8;
+        p.setPen(QPen(QColor(150, 150, 150), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        for (int j = 0; j <= 8; ++j)
+            p.drawLine(1, int(20 + j * step), width - 1, int(20 + j * step));
+        p.setPen(QPen(QColor(100, 100, 100), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        for (int j = 0; j < 8; ++j) {
+            for (int i = 1; i <= 3; ++i) {
+                const int y = int(20 + j * step + i * step / 4);
+                p.drawLine(1, y, groove.left() - 10, y);
+                p.drawLine(groove.right() + 11, y, width - 1, y);
+            }
+        }
+    }
+    plain.render(&expected, offset, QRegion(), QWidget::DrawChildren);
+    QCOMPARE(drawn, expected);
 }
 
 void TestWidgets::sliderLimitPaintsSilently()

@@ -163,6 +163,7 @@ private slots:
     void colourWarningFilter_data();
     void colourWarningFilter();
     void startState();
+    void statusBarOrder();
     void captions_data();
     void captions();
     void languageSwitch();
@@ -354,6 +355,65 @@ void TestWindow::startState()
     QVERIFY(!probe.linkIcon()->isVisible());
     for (QWidget* w : probe.mp3Widgets())
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+}
+
+namespace {
+
+// A status bar widget: its name, or its class for the unnamed spacers.
+QString statusName(QWidget* w)
+{
+    if (!w->objectName().isEmpty())
+        return w->objectName();
+    return QString::fromLatin1(w->metaObject()->className());
+}
+
+} // namespace
+
+// The status bar's widgets: left to right in the bar, stacked in that order
+// (the permanent link icon first), and in the window's focus chain in the
+// order the window has always built them.
+void TestWindow::statusBarOrder()
+{
+    MainWindow window;
+    QStatusBar* bar = window.statusBar();
+    const QStringList stacked = {"linkIcon", "QLabel", "prevButton", "playButton", "nextButton",
+                                 "playModeButton", "recordButton", "QLabel", "separatorLabel", "songLabel",
+                                 "fileCountLabel", "timeLabel"};
+    QStringList children;
+    for (QWidget* w : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        children << statusName(w);
+    QCOMPARE(children, stacked);
+
+    QStringList chain;
+    QWidget* w = &window;
+    do {
+        if (w != bar && bar->isAncestorOf(w))
+            chain << statusName(w);
+        w = w->nextInFocusChain();
+    } while (w && w != &window);
+    const QStringList built = {"linkIcon", "prevButton", "playButton", "nextButton", "playModeButton",
+                               "recordButton", "fileCountLabel", "timeLabel", "separatorLabel", "songLabel",
+                               "QLabel", "QLabel"};
+    QCOMPARE(chain, built);
+    QWidget* before = window.findChild<QWidget*>(QStringLiteral("busyOverlay"));
+    QVERIFY(before);
+    QCOMPARE(before->nextInFocusChain(), window.findChild<QWidget*>(QStringLiteral("linkIcon")));
+
+    // Shown with the MP3 buttons, the bar reads left to right in stacking order.
+    QVERIFY(QMetaObject::invokeMethod(&window, "Mp3ShowMode", Q_ARG(bool, true)));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QStringList leftToRight;
+    int x = -1;
+    for (QWidget* item : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!item->isVisible() || item->objectName() == QLatin1String("linkIcon"))
+            continue;
+        QVERIFY2(item->x() > x, qPrintable(statusName(item)));
+        x = item->x();
+        leftToRight << statusName(item);
+    }
+    QVERIFY(leftToRight.contains(QStringLiteral("prevButton")));
+    QVERIFY(leftToRight.contains(QStringLiteral("timeLabel")));
 }
 
 void TestWindow::captions_data()
