@@ -409,6 +409,31 @@ struct LevelMeter::Look {
     };
     QHash<Rows, QVector<Drawn>> drawn;
     qint64 bytes = 0;
+    // Whole pictures painted over what lay beneath, with their label and
+    // covers (the label counts where the look has one).
+    struct Whole {
+        QImage beneath;
+        QImage picture;
+        QRect visible; // what of the meter its ancestors leave visible
+        QString text;
+        int labelSize;
+        QRgba64 textColor;
+        double covers[2];
+        bool same(const Whole& o, bool labelled) const
+        {
+            if (covers[0] != o.covers[0] || covers[1] != o.covers[1] || visible != o.visible
+                || (labelled && (text != o.text || labelSize != o.labelSize || textColor != o.textColor))
+                || beneath.size() != o.beneath.size() || beneath.format() != o.beneath.format()
+                || beneath.depth() != 32)
+                return false;
+            for (int y = visible.top(); y <= visible.bottom(); ++y)
+                if (std::memcmp(beneath.constScanLine(y) + 4 * visible.left(),
+                                o.beneath.constScanLine(y) + 4 * visible.left(), 4 * visible.width()) != 0)
+                    return false;
+            return true;
+        }
+    };
+    QVector<Whole> wholes;
 };
 
 QHash<QByteArray, std::weak_ptr<LevelMeter::Look>>& LevelMeter::looksInUse()
@@ -764,10 +789,30 @@ void LevelMeter::paintEvent(QPaintEvent* event)
         if (!over.isNull())
             p.drawPixmap(0, 0, over);
         return;
-    } else {
+    } else if (readBackdrop(target, event->region()) && devicePixelRatioF() == 1.0) {
         // Painted over what the window has just painted beneath, which the
-        // meter keeps for its next paints.
-        readBackdrop(target, event->region());
+        // meter keeps for its next paints; as another meter of the look
+        // painted it over the same pixels, or kept for the others.
+        Look::Whole whole{backdrop, {}, visibleRect(), text, labelSize, colorText.rgba64(),
+                          {coverHeight(0), coverHeight(1)}};
+        for (const Look::Whole& w : qAsConst(look->wholes)) {
+            if (w.same(whole, layout.segmented)) {
+                p.save();
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                p.drawImage(0, 0, w.picture);
+                p.restore();
+                return;
+            }
+        }
+        drawBase(p);
+        drawCovers(p);
+        if (!over.isNull())
+            p.drawPixmap(0, 0, over);
+        whole.picture = target.image->copy(QRect(target.offset, size()));
+        if (look->wholes.size() >= 8)
+            look->wholes.removeFirst();
+        look->wholes << whole;
+        return;
     }
     drawBase(p);
     drawCovers(p);

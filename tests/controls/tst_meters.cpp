@@ -202,6 +202,7 @@ private slots:
     void overBackgroundAsDrawnWhole();
     void underTranslucentWidget();
     void alikeMetersOverDifferentBackgrounds();
+    void alikeMetersShownAsAlone();
 };
 
 void TestMeters::defaults_data()
@@ -720,6 +721,64 @@ void TestMeters::alikeMetersOverDifferentBackgrounds()
         meters[1]->repaint();
         QCOMPARE(drawnWhole(meters[1]), before);
         QVERIFY(drawnWhole(meters[0]) != before);
+    }
+}
+
+// Meters of one look shown over the same pixels take the picture one of them
+// painted: each shows what it shows alone over its own background, at its
+// own level and label.
+void TestMeters::alikeMetersShownAsAlone()
+{
+    struct Host : QWidget {
+        QVector<LevelMeter*> meters;
+        Host(int kind, const QVector<int>& which)
+        {
+            setObjectName(QStringLiteral("host"));
+            setStyleSheet(QStringLiteral("QWidget#host{background-color: rgb(60, 60, 60);}"
+                                         "QFrame#beneath{background-color: rgb(120, 30, 30);}"));
+            resize(160, 80);
+            auto* beneath = new QFrame(this);
+            beneath->setObjectName(QStringLiteral("beneath"));
+            beneath->setGeometry(62, 0, 98, 80);
+            for (int i = 0; i < 5; ++i) { // 2 to 4 lie over the frame
+                LevelMeter* meter = nullptr;
+                if (which.contains(i)) {
+                    meter = makeMeter(kind).release();
+                    meter->setParent(this);
+                    meter->setGeometry(5 + 30 * i, 10, 20, 60);
+                    meter->setLeftValue(i == 4 ? 80 : 37); // the last at its own level
+                    meter->setRightValue(20);
+                    if (i == 1)
+                        meter->setText(QStringLiteral("7"));
+                }
+                meters << meter;
+            }
+        }
+        QImage shown(int i) const
+        {
+            return QGuiApplication::primaryScreen()->grabWindow(winId()).toImage()
+                .convertToFormat(QImage::Format_RGB32).copy(meters[i]->geometry());
+        }
+    };
+    for (int kind : {Plain, OneBar, TwoBar}) {
+        QVector<QImage> together;
+        {
+            Host host(kind, {0, 1, 2, 3, 4});
+            host.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&host));
+            for (LevelMeter* meter : qAsConst(host.meters))
+                QTRY_VERIFY(meter->hasBackdrop());
+            for (int i = 0; i < 5; ++i)
+                together << host.shown(i);
+        }
+        for (int i = 0; i < 5; ++i) {
+            Host alone(kind, {i});
+            alone.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&alone));
+            QTRY_VERIFY(alone.meters[i]->hasBackdrop());
+            if (alone.shown(i) != together[i])
+                QFAIL(qPrintable(QStringLiteral("kind %1, meter %2: the picture differs").arg(kind).arg(i)));
+        }
     }
 }
 
