@@ -568,8 +568,9 @@ double LevelMeter::coverHeight(int bar) const
 }
 
 // The covers at the levels, or (`full` >= 0) those of the bars whose bit is
-// set over the whole bar and none on the others.
-void LevelMeter::drawCovers(QPainter& p, int full)
+// set over the whole bar and none on the others; none on the bars whose bit
+// is set in `leave`.
+void LevelMeter::drawCovers(QPainter& p, int full, int leave)
 {
     p.save();
     p.setWindow(0, 0, 100, 540);
@@ -577,7 +578,7 @@ void LevelMeter::drawCovers(QPainter& p, int full)
     p.setPen(QPen(palette().brush(foregroundRole()), 1));
     p.setBrush(layout.coverColor);
     for (int i = 0; i < layout.barCount; ++i) {
-        if (full >= 0 && !(full & (1 << i)))
+        if ((full >= 0 && !(full & (1 << i))) || (leave & (1 << i)))
             continue;
         const Bar& bar = layout.bars[i];
         const double height = full >= 0 ? bar.rect.height() : coverHeight(i);
@@ -608,13 +609,19 @@ void LevelMeter::buildStates()
 }
 
 // Rows first..end of the picture drawn as a whole picture draws them, on a
-// picture of their own (so the covers are filled over those rows only).
-QImage LevelMeter::drawnRows(int first, int end)
+// picture of their own (so the covers are filled over those rows only). A
+// cover that ends above the rows leaves them as they are.
+QImage LevelMeter::drawnRows(const Rows& rows)
 {
-    QImage band = base.copy(0, first, width(), end - first);
+    const int first = rows.first;
+    QImage band = base.copy(0, first, width(), rows.end - first);
     QPainter b(&band);
     b.setViewport(0, -first, width(), height());
-    drawCovers(b);
+    int above = 0;
+    for (int i = 0; i < layout.barCount; ++i)
+        if (rows.covers[i] == -2)
+            above |= 1 << i;
+    drawCovers(b, -1, above);
     b.setViewTransformEnabled(false);
     if (!over.isNull())
         b.drawPixmap(0, -first, over);
@@ -638,7 +645,7 @@ QImage LevelMeter::rowsOver(const Rows& rows)
         if (y == d.beneath.height())
             return d.rows;
     }
-    Look::Drawn made{base.copy(0, rows.first, width(), rows.end - rows.first), drawnRows(rows.first, rows.end)};
+    Look::Drawn made{base.copy(0, rows.first, width(), rows.end - rows.first), drawnRows(rows)};
     const qint64 size = made.beneath.sizeInBytes() + made.rows.sizeInBytes();
     if (look->bytes + size > kDrawnBytes) {
         look->drawn.clear();

@@ -119,10 +119,10 @@ private:
     void storeLevel(double& level, double value);
     // Frame, bars and label, under the covers.
     void drawBase(QPainter& p);
-    void drawCovers(QPainter& p, int full = -1);
+    void drawCovers(QPainter& p, int full = -1, int leave = 0);
     double coverHeight(int bar) const;
     void buildStates();
-    QImage drawnRows(int first, int end);
+    QImage drawnRows(const Rows& rows);
     // What the frame, bars, covers and segment lines depend on: meters with
     // the same look share their layers, and the rows drawn over the same
     // pixels. Empty where the look cannot be told by value.
