@@ -415,16 +415,19 @@ struct LevelMeter::Look {
         QImage beneath;
         QImage picture;
         QRect visible; // what of the meter its ancestors leave visible
+        double covers[2] = {0, 0};
+        quint64 outline = 0;
+        // The label, where the look has one.
         QString text;
-        int labelSize;
-        QRgba64 textColor;
-        double covers[2];
-        bool same(const Whole& o, bool labelled) const
+        QFont font;
+        quint64 textColor = 0;
+        QSize dpi;
+        bool same(const Whole& o) const
         {
-            if (covers[0] != o.covers[0] || covers[1] != o.covers[1] || visible != o.visible
-                || (labelled && (text != o.text || labelSize != o.labelSize || textColor != o.textColor))
-                || beneath.size() != o.beneath.size() || beneath.format() != o.beneath.format()
-                || beneath.depth() != 32)
+            if (covers[0] != o.covers[0] || covers[1] != o.covers[1] || outline != o.outline
+                || visible != o.visible || text != o.text || textColor != o.textColor || dpi != o.dpi
+                || !(font == o.font) || beneath.size() != o.beneath.size()
+                || beneath.format() != o.beneath.format() || beneath.depth() != 32)
                 return false;
             for (int y = visible.top(); y <= visible.bottom(); ++y)
                 if (std::memcmp(beneath.constScanLine(y) + 4 * visible.left(),
@@ -629,6 +632,13 @@ QImage LevelMeter::drawnRows(const Rows& rows)
     return band;
 }
 
+bool LevelMeter::coverOutline(quint64* colour) const
+{
+    const QBrush& outline = palette().brush(foregroundRole());
+    *colour = outline.color().rgba64();
+    return outline.style() == Qt::SolidPattern;
+}
+
 // The rows drawn over the base's rows: as this meter or another of its look
 // drew them over the same pixels.
 QImage LevelMeter::rowsOver(const Rows& rows)
@@ -705,12 +715,12 @@ void LevelMeter::paintRows(QPainter& p)
         } else {
             // A bar whose cover covers all these rows, or none of them, is
             // the same whatever its level.
-            Rows key{first, row, {-1, -1}};
+            Rows key{first, row, {-1, -1}, 0};
             for (int i = 0; i < layout.barCount; ++i) {
                 const bool reaches = (row > endFrom[i] && first < endTo[i]) || (row > topFrom[i] && first < topTo[i]);
                 key.covers[i] = reaches ? coverHeight(i) : (first >= endTo[i] ? -2 : -1);
             }
-            p.drawImage(QPoint(0, first), rowsOver(key));
+            p.drawImage(QPoint(0, first), coverOutline(&key.outline) ? rowsOver(key) : drawnRows(key));
         }
         first = row;
         kind = next;
@@ -796,14 +806,25 @@ void LevelMeter::paintEvent(QPaintEvent* event)
         if (!over.isNull())
             p.drawPixmap(0, 0, over);
         return;
-    } else if (readBackdrop(target, event->region()) && devicePixelRatioF() == 1.0) {
+    } else if (Look::Whole whole; readBackdrop(target, event->region()) && devicePixelRatioF() == 1.0
+               && coverOutline(&whole.outline)) {
         // Painted over what the window has just painted beneath, which the
         // meter keeps for its next paints; as another meter of the look
         // painted it over the same pixels, or kept for the others.
-        Look::Whole whole{backdrop, {}, visibleRect(), text, labelSize, colorText.rgba64(),
-                          {coverHeight(0), coverHeight(1)}};
+        whole.beneath = backdrop;
+        whole.visible = visibleRect();
+        whole.covers[0] = coverHeight(0);
+        whole.covers[1] = coverHeight(1);
+        if (layout.segmented) {
+            // The label as the painter takes it: the widget's font fills in
+            // what the label's font leaves unset.
+            whole.text = text;
+            whole.font = labelFont.resolve(font());
+            whole.textColor = colorText.rgba64();
+            whole.dpi = QSize(logicalDpiX(), logicalDpiY());
+        }
         for (const Look::Whole& w : qAsConst(look->wholes)) {
-            if (w.same(whole, layout.segmented)) {
+            if (w.same(whole)) {
                 p.save();
                 p.setCompositionMode(QPainter::CompositionMode_Source);
                 p.drawImage(0, 0, w.picture);

@@ -107,9 +107,11 @@ private:
     struct Rows {
         int first, end;
         double covers[2];
+        quint64 outline; // the covers' outline colour, which follows the colour group
         bool operator==(const Rows& o) const
         {
-            return first == o.first && end == o.end && covers[0] == o.covers[0] && covers[1] == o.covers[1];
+            return first == o.first && end == o.end && covers[0] == o.covers[0] && covers[1] == o.covers[1]
+                && outline == o.outline;
         }
     };
     friend uint qHash(const Rows& rows, uint seed);
@@ -131,6 +133,8 @@ private:
     // The looks in use, by key: a look lives while a meter draws it.
     static QHash<QByteArray, std::weak_ptr<Look>>& looksInUse();
     QImage rowsOver(const Rows& rows);
+    // The covers' outline as painted now, if a single colour tells it.
+    bool coverOutline(quint64* colour) const;
     void paintRows(QPainter& p);
 
     // What lies beneath: dropped (and the meter no longer opaque) whenever it

@@ -203,6 +203,7 @@ private slots:
     void underTranslucentWidget();
     void alikeMetersOverDifferentBackgrounds();
     void alikeMetersShownAsAlone();
+    void alikeMetersKeepTheirOwnColourGroupAndFont();
 };
 
 void TestMeters::defaults_data()
@@ -780,6 +781,103 @@ void TestMeters::alikeMetersShownAsAlone()
                 QFAIL(qPrintable(QStringLiteral("kind %1, meter %2: the picture differs").arg(kind).arg(i)));
         }
     }
+}
+
+// What a meter of a shared look paints follows its own enabled state (the
+// covers' outline takes the colour group's text colour) and its own font
+// (which fills in the label's): a disabled meter beside an enabled one, and
+// a meter beside one with a struck-out font, each paint as they would alone.
+void TestMeters::alikeMetersKeepTheirOwnColourGroupAndFont()
+{
+    const auto blueIn = [](const QImage& picture) {
+        int n = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                n += c.blue() > c.red() + 60 && c.blue() > c.green() + 60;
+            }
+        return n;
+    };
+    struct Host : QWidget {
+        LevelMeter* a = nullptr;
+        LevelMeter* b = nullptr;
+        explicit Host(bool withA, bool struckA = false, bool withB = true)
+        {
+            QPalette look = palette();
+            look.setColor(QPalette::Window, QColor(60, 60, 60));
+            for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+                look.setColor(g, QPalette::WindowText, Qt::white);
+            look.setColor(QPalette::Disabled, QPalette::WindowText, Qt::blue);
+            setPalette(look);
+            setAutoFillBackground(true);
+            resize(80, 140);
+            if (withA) {
+                a = makeMeter(TwoBar).release();
+                a->setParent(this);
+                a->setGeometry(5, 10, 30, 120);
+                QFont font = a->font();
+                font.setStrikeOut(struckA);
+                font.setUnderline(struckA);
+                a->setFont(font);
+            }
+            if (withB) {
+                b = makeMeter(TwoBar).release();
+                b->setParent(this);
+                b->setGeometry(45, 10, 30, 120);
+            }
+            for (LevelMeter* m : {a, b})
+                if (m) {
+                    m->setLeftValue(50);
+                    m->setRightValue(50);
+                }
+        }
+        QImage shown(const QWidget* meter) const
+        {
+            return QGuiApplication::primaryScreen()->grabWindow(winId()).toImage()
+                .convertToFormat(QImage::Format_RGB32).copy(meter->geometry());
+        }
+    };
+
+    QImage enabledAfter;
+    {
+        Host host(true);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QTRY_VERIFY(host.a->hasBackdrop() && host.b->hasBackdrop());
+        QCOMPARE(blueIn(host.shown(host.a)), 0);
+        host.b->setEnabled(false);
+        QTRY_VERIFY(host.b->hasBackdrop());
+        QVERIFY(blueIn(host.shown(host.b)) > 0);
+        // The disabled one draws a level first.
+        host.b->setLeftValue(100);
+        host.b->repaint();
+        host.a->setLeftValue(100);
+        host.a->repaint();
+        enabledAfter = host.shown(host.a);
+    }
+    {
+        Host host(true, false, false);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QTRY_VERIFY(host.a->hasBackdrop());
+        host.a->setLeftValue(100);
+        host.a->repaint();
+        QCOMPARE(enabledAfter, host.shown(host.a));
+    }
+
+    QImage beside;
+    {
+        Host host(true, true);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QTRY_VERIFY(host.a->hasBackdrop() && host.b->hasBackdrop());
+        beside = host.shown(host.b);
+    }
+    Host alone(false);
+    alone.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&alone));
+    QTRY_VERIFY(alone.b->hasBackdrop());
+    QCOMPARE(beside, alone.shown(alone.b));
 }
 
 QTEST_MAIN(TestMeters)
