@@ -195,8 +195,11 @@ void E2eFaults::stalledStep()
     QVERIFY(rig.boxes->boxes.first().hasParent);
     const qint64 from = nthFromPc(rig, measureFrom, occurrence);
     QVERIFY(from >= 0);
+    // Measured from the frame on the wire, which leaves up to a tick (and on a
+    // loaded machine some scheduling) after the watchdog starts.
     const qint64 waited = rig.boxes->boxes.first().at - from;
-    QVERIFY2(waited > interval - 500 && waited < interval + 5000, qPrintable(QString::number(waited)));
+    QVERIFY2(waited > interval - testtime::ceiling(500) && waited < interval + testtime::ceiling(5000),
+             qPrintable(QString::number(waited)));
     QCOMPARE(rig.tap->countFromPc(hex("F5 7F")), polls);
     QCOMPARE(rig.tap->countFromPc(hex("FA")), 0);
     QVERIFY(!rig.boxes->texts().contains(QStringLiteral("数据更新完成!")));
