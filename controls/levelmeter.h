@@ -9,6 +9,8 @@
 // the meter is not opaque and the window paints under it as usual. Over the
 // copy, only the rows around the covers' ends are drawn at each level; the
 // other rows are those of the picture with each bar fully covered or not.
+// Meters of one look and size share their layers, the rows drawn over the
+// same pixels and the pictures first painted over the same pixels.
 #pragma once
 
 #include <QColor>
