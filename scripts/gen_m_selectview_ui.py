@@ -151,8 +151,10 @@ def props(min_size=None, max_size=None, policy=None, sheet=None, font=None, text
         if bold:
             inner += "<weight>75</weight><bold>true</bold>"
         prop("font", inner + "</font>")
-    if sheet is not None:
-        prop("styleSheet", "<string notr=\"true\">%s</string>" % escape(sheet) if sheet else "<string/>")
+    # An empty sheet is left unset: set by the form's caption step, after the
+    # page was polished, it would resolve the sheets below it again.
+    if sheet:
+        prop("styleSheet", "<string notr=\"true\">%s</string>" % escape(sheet))
     if text is not None:
         prop("text", "<string>%s</string>" % escape(text) if text else "<string/>")
     if align:
@@ -527,8 +529,6 @@ OUTPUTS = [
 
 def output_page(o):
     with widget("QWidget", o["page"], None):
-        if o["page"] == "page_MAIN":
-            props(sheet="")
         with layout("QVBoxLayout", spacing=0, margins=(0, 0, 0, 0)):
             s = o["s"]
             with widget("QFrame", o["frame"], ""):
