@@ -393,8 +393,21 @@ void put(QByteArray& key, const QRectF& rect)
 
 void put(QByteArray& key, const QColor& color)
 {
-    put(key, int(color.spec()));
     put(key, quint64(color.rgba64()));
+}
+
+// Whether `count` rows, columns `columns`, are alike in two pictures of one
+// format (from row `aTop` of one and `bTop` of the other).
+bool sameRows(const QImage& a, int aTop, const QImage& b, int bTop, int count, const QRect& columns)
+{
+    const int bytes = a.depth() / 8;
+    if (a.format() != b.format() || a.depth() % 8 != 0)
+        return false;
+    for (int y = 0; y < count; ++y)
+        if (std::memcmp(a.constScanLine(aTop + y) + bytes * columns.left(),
+                        b.constScanLine(bTop + y) + bytes * columns.left(), bytes * columns.width()) != 0)
+            return false;
+    return true;
 }
 } // namespace
 
@@ -424,16 +437,10 @@ struct LevelMeter::Look {
         QSize dpi;
         bool same(const Whole& o) const
         {
-            if (covers[0] != o.covers[0] || covers[1] != o.covers[1] || outline != o.outline
-                || visible != o.visible || text != o.text || textColor != o.textColor || dpi != o.dpi
-                || !(font == o.font) || beneath.size() != o.beneath.size()
-                || beneath.format() != o.beneath.format() || beneath.depth() != 32)
-                return false;
-            for (int y = visible.top(); y <= visible.bottom(); ++y)
-                if (std::memcmp(beneath.constScanLine(y) + 4 * visible.left(),
-                                o.beneath.constScanLine(y) + 4 * visible.left(), 4 * visible.width()) != 0)
-                    return false;
-            return true;
+            return covers[0] == o.covers[0] && covers[1] == o.covers[1] && outline == o.outline
+                && visible == o.visible && text == o.text && textColor == o.textColor && dpi == o.dpi
+                && font == o.font && beneath.size() == o.beneath.size()
+                && sameRows(beneath, visible.top(), o.beneath, visible.top(), visible.height(), visible);
         }
     };
     QVector<Whole> wholes;
@@ -460,7 +467,7 @@ QByteArray LevelMeter::lookKey() const
     put(key, size() * devicePixelRatioF());
     put(key, devicePixelRatioF());
     put(key, outline.color());
-    for (const QColor& c : {colorBg, colorHigh, colorMid, colorLow})
+    for (const QColor& c : {colorBg, colorBg.darker(60), colorHigh, colorMid, colorLow})
         put(key, c);
     put(key, layout.frameRoundness);
     put(key, layout.segmented);
@@ -643,18 +650,11 @@ bool LevelMeter::coverOutline(quint64* colour) const
 // drew them over the same pixels.
 QImage LevelMeter::rowsOver(const Rows& rows)
 {
-    const int bytes = base.width() * base.depth() / 8;
     QVector<Look::Drawn>& kept = look->drawn[rows];
-    for (const Look::Drawn& d : qAsConst(kept)) {
-        if (d.beneath.format() != base.format() || d.beneath.width() != base.width())
-            continue;
-        int y = 0;
-        while (y < d.beneath.height()
-               && std::memcmp(d.beneath.constScanLine(y), base.constScanLine(rows.first + y), bytes) == 0)
-            ++y;
-        if (y == d.beneath.height())
+    for (const Look::Drawn& d : qAsConst(kept))
+        if (d.beneath.width() == base.width()
+            && sameRows(d.beneath, 0, base, rows.first, d.beneath.height(), base.rect()))
             return d.rows;
-    }
     Look::Drawn made{base.copy(0, rows.first, width(), rows.end - rows.first), drawnRows(rows)};
     const qint64 size = made.beneath.sizeInBytes() + made.rows.sizeInBytes();
     if (look->bytes + size > kDrawnBytes) {

@@ -39,6 +39,13 @@ QImage render(LevelMeter& meter)
     return meter.grab().toImage();
 }
 
+// What a window shows of a widget in it, as the screen has it.
+QImage shownOf(const QWidget* widget)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(widget->window()->winId()).toImage()
+        .convertToFormat(QImage::Format_RGB32).copy(QRect(widget->mapTo(widget->window(), QPoint()), widget->size()));
+}
+
 bool dark(const QColor& c)
 {
     return c.red() < 70 && c.green() < 70 && c.blue() < 70;
@@ -570,10 +577,7 @@ void TestMeters::overBackgroundAsDrawnWhole()
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     QTRY_VERIFY(meter->hasBackdrop());
-    const QRect area(meter->pos(), size);
-    const auto shown = [&] {
-        return QGuiApplication::primaryScreen()->grabWindow(host.winId()).toImage().convertToFormat(QImage::Format_RGB32).copy(area);
-    };
+    const auto shown = [meter] { return shownOf(meter); };
     QVector<QPair<double, double>> levels;
     if (kind == TwoBar) {
         for (int left = 0; left <= 127; left += 7)
@@ -686,10 +690,7 @@ void TestMeters::alikeMetersOverDifferentBackgrounds()
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         for (LevelMeter* meter : qAsConst(meters))
             QTRY_VERIFY(meter->hasBackdrop());
-        const auto shown = [&host](const LevelMeter* meter) {
-            return QGuiApplication::primaryScreen()->grabWindow(host.winId()).toImage()
-                .convertToFormat(QImage::Format_RGB32).copy(meter->geometry());
-        };
+        const auto shown = [](const LevelMeter* meter) { return shownOf(meter); };
         const auto drawnWhole = [&](LevelMeter* meter) {
             meter->hide();
             meter->show();
@@ -755,11 +756,7 @@ void TestMeters::alikeMetersShownAsAlone()
                 meters << meter;
             }
         }
-        QImage shown(int i) const
-        {
-            return QGuiApplication::primaryScreen()->grabWindow(winId()).toImage()
-                .convertToFormat(QImage::Format_RGB32).copy(meters[i]->geometry());
-        }
+        QImage shown(int i) const { return shownOf(meters[i]); }
     };
     for (int kind : {Plain, OneBar, TwoBar}) {
         QVector<QImage> together;
@@ -831,11 +828,7 @@ void TestMeters::alikeMetersKeepTheirOwnColourGroupAndFont()
                     m->setRightValue(50);
                 }
         }
-        QImage shown(const QWidget* meter) const
-        {
-            return QGuiApplication::primaryScreen()->grabWindow(winId()).toImage()
-                .convertToFormat(QImage::Format_RGB32).copy(meter->geometry());
-        }
+        QImage shown(const QWidget* meter) const { return shownOf(meter); }
     };
 
     QImage enabledAfter;
