@@ -314,9 +314,9 @@ void MainWindow::initData()
     AllData::loadDefaults();
 
     selectView = new M_SelectView(ui->widget_mainView);
+    selectView->refreshAll();
     pageStack->addWidget(selectView);
     pageStack->setCurrentWidget(selectView);
-    selectView->refreshAll();
 
     feedbackAction->setVisible(false);
 

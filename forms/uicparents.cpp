@@ -4,7 +4,13 @@
 // their container once their whole subtree is built; that reparenting makes
 // Qt resolve every style sheet in the subtree a second time.
 //
-//   orvek-uicparents <uic> <form.ui> <ui_form.h>
+// With --contents-first, a scroll area is also given its contents before
+// their subtree is built: handing over a filled page lays it out, which
+// polishes every widget in it there and then, so that a sheet its first
+// refresh sets is resolved a second time over the whole subtree. Only forms
+// whose layout does not hang on that early polish take it (CMakeLists.txt).
+//
+//   orvek-uicparents <uic> <form.ui> <ui_form.h> [--contents-first]
 //
 // Only the three container calls below are rewritten, and only when the
 // container's declared class is the Qt class itself; anything else is left
@@ -21,7 +27,7 @@
 
 #include "uicparents.h"
 
-std::string uicparents::rewrite(const std::string& source, int* rewritten)
+std::string uicparents::rewrite(const std::string& source, int* rewritten, bool contentsFirst)
 {
     std::vector<std::string> lines;
     {
@@ -43,6 +49,7 @@ std::string uicparents::rewrite(const std::string& source, int* rewritten)
     static const std::regex handOver(R"(^\s+(\w+)->(setWidget|addWidget|addTab)\((\w+)(\)|, ).*$)");
     bool tabs = false;
     int count = 0;
+    std::vector<std::pair<std::string, std::string>> scrollPages; // container, page
     for (size_t i = 0; i < lines.size(); ++i) {
         if (!std::regex_match(lines[i], m, parentless))
             continue;
@@ -60,6 +67,8 @@ std::string uicparents::rewrite(const std::string& source, int* rewritten)
             const std::string kind = classOf.count(container) ? classOf[container] : std::string();
             if (call == "setWidget" && kind == "QScrollArea") {
                 parent = container + "->viewport()";
+                if (contentsFirst)
+                    scrollPages.emplace_back(container, name);
             } else if (call == "addWidget" && kind == "QStackedWidget") {
                 parent = container;
             } else if (call == "addTab" && kind == "QTabWidget") {
@@ -76,6 +85,31 @@ std::string uicparents::rewrite(const std::string& source, int* rewritten)
             continue;
         lines[i] = indent + name + " = new " + cls + "(" + parent + ");";
         ++count;
+    }
+
+    // The hand-over moves up to just after the page's own properties: before
+    // the first widget or layout created in it. A page with none stays as is.
+    for (const auto& page : scrollPages) {
+        const std::string call = page.first + "->setWidget(" + page.second + ");";
+        const std::regex created(R"(^\s+\w+ = new \w+\()" + page.second + R"(\);$)");
+        const std::regex made(R"(^\s+)" + page.second + R"( = new \w+\(.*\);$)");
+        size_t at = lines.size(), from = lines.size(), first = lines.size();
+        for (size_t k = 0; k < lines.size(); ++k) {
+            if (at == lines.size() && std::regex_match(lines[k], made))
+                at = k;
+            else if (at != lines.size() && first == lines.size() && std::regex_match(lines[k], created))
+                first = k;
+            if (lines[k].find_first_not_of(' ') != std::string::npos
+                && lines[k].substr(lines[k].find_first_not_of(' ')) == call) {
+                from = k;
+                break;
+            }
+        }
+        if (from == lines.size() || first >= from)
+            continue;
+        const std::string line = lines[from];
+        lines.erase(lines.begin() + long(from));
+        lines.insert(lines.begin() + long(first), line);
     }
 
     std::string out;
@@ -125,8 +159,9 @@ bool runUic(const std::string& uic, const std::string& form, const std::string& 
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::cerr << "usage: orvek-uicparents <uic> <form.ui> <ui_form.h>\n";
+    const bool contentsFirst = argc == 5 && std::string(argv[4]) == "--contents-first";
+    if (argc != 4 && !contentsFirst) {
+        std::cerr << "usage: orvek-uicparents <uic> <form.ui> <ui_form.h> [--contents-first]\n";
         return 2;
     }
     std::string generated;
@@ -134,7 +169,7 @@ int main(int argc, char** argv)
         std::cerr << "orvek-uicparents: uic failed on " << argv[2] << "\n";
         return 1;
     }
-    const std::string out = uicparents::rewrite(generated, nullptr);
+    const std::string out = uicparents::rewrite(generated, nullptr, contentsFirst);
     std::ofstream file(argv[3], std::ios::binary | std::ios::trunc);
     file << out;
     file.close();

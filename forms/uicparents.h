@@ -6,8 +6,9 @@
 namespace uicparents {
 
 // uic's output with each container page created under its final parent;
-// rewritten (if given) receives how many pages were moved.
-std::string rewrite(const std::string& source, int* rewritten);
+// rewritten (if given) receives how many pages were moved. With
+// contentsFirst, scroll areas get their contents before these are filled.
+std::string rewrite(const std::string& source, int* rewritten, bool contentsFirst = false);
 
 } // namespace uicparents
 

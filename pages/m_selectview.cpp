@@ -2,8 +2,10 @@
 #include "sliderhold.h"
 #include "ui_m_selectview.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHash>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include "alldata.h"
@@ -601,6 +603,21 @@ void M_SelectView::setMainMeterL(int level)
 void M_SelectView::setMainMeterR(int level)
 {
     StripWidgets::setMainMeter(ui->progressBar_R1, ui->progressBar_R2, ui->progressBar_R3, level);
+}
+
+// The form hands the scroll areas their contents empty, so that the page is
+// polished once, after its first refresh; they are laid out when the page
+// is polished, as filled contents would have been when handed over, and
+// show their bars from the first paint.
+bool M_SelectView::event(QEvent* event)
+{
+    if (event->type() == QEvent::Polish) {
+        for (QScrollArea* area : {ui->scrollArea, ui->scrollArea_send}) {
+            QEvent request(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(area, &request);
+        }
+    }
+    return QWidget::event(event);
 }
 
 // ------------------------------------------------------------- language ----

@@ -84,6 +84,7 @@ protected slots:
     void all_Button_send_R_slot(int num);
 
 protected:
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -24,6 +24,8 @@ private slots:
     void rewrite_data();
     void rewrite();
     void tabPagesGetTheStackInclude();
+    void scrollContentsHandedOverFirst_data();
+    void scrollContentsHandedOverFirst();
 };
 
 void FormsUicParents::rewrite_data()
@@ -94,6 +96,75 @@ void FormsUicParents::tabPagesGetTheStackInclude()
     const std::string stack = form("    QStackedWidget *stack;\n    QWidget *page;\n",
                                    "        page = new QWidget();\n        stack->addWidget(page);\n");
     QCOMPARE(uicparents::rewrite(stack, nullptr).find("QStackedWidget>"), std::string::npos);
+}
+
+void FormsUicParents::scrollContentsHandedOverFirst_data()
+{
+    QTest::addColumn<QString>("members");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QStringList>("order");
+
+    const QString area = QStringLiteral("    QScrollArea *area;\n    QWidget *contents;\n    QHBoxLayout *row;\n"
+                                        "    QLabel *label;\n");
+    // The contents' own properties (a sheet over several lines among them)
+    // come before the hand-over, their layout and children after it.
+    QTest::newRow("filled contents")
+        << area
+        << "        area = new QScrollArea(F);\n        contents = new QWidget();\n"
+           "        contents->setGeometry(QRect(0, 0, 10, 10));\n"
+           "        contents->setStyleSheet(QString::fromUtf8(\"QLabel{color: red;}\\n\"\n\"QFrame{border: 0px;}\"));\n"
+           "        row = new QHBoxLayout(contents);\n        label = new QLabel(contents);\n"
+           "        row->addWidget(label);\n        area->setWidget(contents);\n"
+        << QStringList{"contents = new QWidget(area->viewport());", "\"QFrame{border: 0px;}\"));",
+                       "area->setWidget(contents);", "row = new QHBoxLayout(contents);",
+                       "label = new QLabel(contents);", "row->addWidget(label);"};
+    QTest::newRow("empty contents")
+        << area
+        << "        area = new QScrollArea(F);\n        contents = new QWidget();\n"
+           "        contents->setGeometry(QRect(0, 0, 10, 10));\n        area->setWidget(contents);\n"
+        << QStringList{"contents = new QWidget(area->viewport());", "contents->setGeometry(QRect(0, 0, 10, 10));",
+                       "area->setWidget(contents);"};
+    // A widget named like the contents with a suffix is not theirs.
+    QTest::newRow("a neighbour's children")
+        << area + "    QWidget *contents_2;\n"
+        << "        area = new QScrollArea(F);\n        contents = new QWidget();\n"
+           "        contents_2 = new QWidget(F);\n        label = new QLabel(contents_2);\n"
+           "        row = new QHBoxLayout(contents);\n        area->setWidget(contents);\n"
+        << QStringList{"contents = new QWidget(area->viewport());", "label = new QLabel(contents_2);",
+                       "area->setWidget(contents);", "row = new QHBoxLayout(contents);"};
+    // Stacked pages keep their hand-over where uic put it.
+    QTest::newRow("stacked page")
+        << "    QStackedWidget *stack;\n    QWidget *page;\n    QLabel *label;\n"
+        << "        stack = new QStackedWidget(F);\n        page = new QWidget();\n"
+           "        label = new QLabel(page);\n        stack->addWidget(page);\n"
+        << QStringList{"page = new QWidget(stack);", "label = new QLabel(page);", "stack->addWidget(page);"};
+}
+
+void FormsUicParents::scrollContentsHandedOverFirst()
+{
+    QFETCH(QString, members);
+    QFETCH(QString, body);
+    QFETCH(QStringList, order);
+    const std::string source = form(members.toStdString(), body.toStdString());
+    // Without the option uic's order stays.
+    const std::string plain = uicparents::rewrite(source, nullptr);
+    const size_t hand = plain.find("area->setWidget(contents);"), row = plain.find("row = new QHBoxLayout(contents);");
+    QVERIFY(hand == std::string::npos || row == std::string::npos || hand > row);
+    const std::string out = uicparents::rewrite(source, nullptr, true);
+    size_t at = 0;
+    for (const QString& line : order) {
+        const size_t found = out.find(line.toStdString());
+        QVERIFY2(found != std::string::npos && found >= at, qPrintable(line + QLatin1String("\n") + QString::fromStdString(out)));
+        at = found;
+    }
+    // Every line is still there, once.
+    for (const QString& line : body.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const std::string l = line.trimmed().toStdString();
+        if (l.find(" = new ") != std::string::npos && l.find("()") != std::string::npos)
+            continue; // the parentless creations are rewritten
+        const size_t first = out.find(l);
+        QVERIFY2(first != std::string::npos && out.find(l, first + 1) == std::string::npos, l.c_str());
+    }
 }
 
 QTEST_APPLESS_MAIN(FormsUicParents)

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTextBrowser>
@@ -159,6 +160,7 @@ private slots:
     void init();
     void wiringWithoutWarnings();
     void subtreesBuiltInPlace();
+    void overviewStyledOnceAtStart();
     void startPrintsNoColourWarnings();
     void colourWarningFilter_data();
     void colourWarningFilter();
@@ -262,6 +264,55 @@ void TestWindow::subtreesBuiltInPlace()
     for (QScrollArea* area : window.findChildren<QScrollArea*>())
         if (area->widget())
             QCOMPARE(area->widget()->parentWidget(), area->viewport());
+}
+
+namespace {
+
+// The forms' widgets styled again once polished (a sheet set on a polished
+// widget resolves every sheet below it a second time); Qt's own pieces of a
+// scroll area, styled with its scroll bars, are left out.
+class Restyled : public QObject
+{
+public:
+    Restyled() { qApp->installEventFilter(this); }
+    ~Restyled() override { qApp->removeEventFilter(this); }
+    QSet<QString> names;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* event) override
+    {
+        if (event->type() == QEvent::StyleChange && o->isWidgetType()
+            && static_cast<QWidget*>(o)->testAttribute(Qt::WA_WState_Polished) && !o->objectName().isEmpty()
+            && !o->objectName().startsWith(QLatin1String("qt_")))
+            names << o->objectName();
+        return false;
+    }
+};
+
+} // namespace
+
+// Start-up styles each overview widget once: the first refresh (the link
+// frames the form lights and the tables leave dark) comes before the page is
+// polished, and the picture is the refreshed one.
+void TestWindow::overviewStyledOnceAtStart()
+{
+    AllData::loadDefaults();
+    Restyled restyled;
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    auto* overview = window.findChild<M_SelectView*>();
+    QStringList inOverview;
+    for (const QString& name : qAsConst(restyled.names))
+        if (overview->findChild<QWidget*>(name))
+            inOverview << name;
+    std::sort(inOverview.begin(), inOverview.end());
+    QVERIFY2(inOverview.isEmpty(), qPrintable(inOverview.join(QLatin1Char(' '))));
+    for (int k = 1; k <= 6; ++k) {
+        QVERIFY(overview->linkFrame(k)->styleSheet().contains(QLatin1String("rgba(185, 107, 28, 0)")));
+        QVERIFY(overview->linkLabel(k)->isHidden());
+    }
 }
 
 // The forms' rgb(r, g, b, a) colours, which Qt ignores, made every start print
