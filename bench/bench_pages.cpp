@@ -335,7 +335,10 @@ int unmuteAll(e2e::Rig& rig)
         }
     }
     // One frame per link tick; the console applies each as it acknowledges it.
-    QTest::qWaitFor([&] { return acks >= sent; }, 1000 + 300 * sent);
+    if (!QTest::qWaitFor([&] { return acks >= sent; }, 1000 + 300 * sent))
+        bench::note(QStringLiteral("%1 of %2 unmutes acknowledged: the strips left muted draw no level")
+                        .arg(acks)
+                        .arg(sent));
     QObject::disconnect(counting);
     return sent;
 }
