@@ -459,14 +459,14 @@ const qint64 kDrawnBytes = 2 * 1024 * 1024;
 
 QByteArray LevelMeter::lookKey() const
 {
-    const QBrush outline = palette().brush(foregroundRole());
-    if (outline.style() != Qt::SolidPattern)
+    quint64 outline = 0;
+    if (!coverOutline(&outline))
         return QByteArray();
     QByteArray key;
     key.reserve(512);
     put(key, size() * devicePixelRatioF());
     put(key, devicePixelRatioF());
-    put(key, outline.color());
+    put(key, outline);
     for (const QColor& c : {colorBg, colorBg.darker(60), colorHigh, colorMid, colorLow})
         put(key, c);
     put(key, layout.frameRoundness);

@@ -690,12 +690,11 @@ void TestMeters::alikeMetersOverDifferentBackgrounds()
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         for (LevelMeter* meter : qAsConst(meters))
             QTRY_VERIFY(meter->hasBackdrop());
-        const auto shown = [](const LevelMeter* meter) { return shownOf(meter); };
-        const auto drawnWhole = [&](LevelMeter* meter) {
+        const auto drawnWhole = [](LevelMeter* meter) {
             meter->hide();
             meter->show();
             meter->repaint();
-            return shown(meter);
+            return shownOf(meter);
         };
         for (int level = 0; level <= 127; level += 3) {
             // The alike ones first, then the one over the frame; each in turn
@@ -706,7 +705,7 @@ void TestMeters::alikeMetersOverDifferentBackgrounds()
                 meter->setRightValue(127 - level);
                 meter->repaint();
                 QVERIFY(meter->hasBackdrop());
-                const QImage rows = shown(meter);
+                const QImage rows = shownOf(meter);
                 if (rows != drawnWhole(meter))
                     QFAIL(qPrintable(QStringLiteral("kind %1, meter %2, level %3: the picture differs")
                                          .arg(kind).arg((i + level) % 3).arg(level)));
@@ -756,7 +755,6 @@ void TestMeters::alikeMetersShownAsAlone()
                 meters << meter;
             }
         }
-        QImage shown(int i) const { return shownOf(meters[i]); }
     };
     for (int kind : {Plain, OneBar, TwoBar}) {
         QVector<QImage> together;
@@ -767,14 +765,14 @@ void TestMeters::alikeMetersShownAsAlone()
             for (LevelMeter* meter : qAsConst(host.meters))
                 QTRY_VERIFY(meter->hasBackdrop());
             for (int i = 0; i < 5; ++i)
-                together << host.shown(i);
+                together << shownOf(host.meters[i]);
         }
         for (int i = 0; i < 5; ++i) {
             Host alone(kind, {i});
             alone.show();
             QVERIFY(QTest::qWaitForWindowExposed(&alone));
             QTRY_VERIFY(alone.meters[i]->hasBackdrop());
-            if (alone.shown(i) != together[i])
+            if (shownOf(alone.meters[i]) != together[i])
                 QFAIL(qPrintable(QStringLiteral("kind %1, meter %2: the picture differs").arg(kind).arg(i)));
         }
     }
@@ -828,7 +826,6 @@ void TestMeters::alikeMetersKeepTheirOwnColourGroupAndFont()
                     m->setRightValue(50);
                 }
         }
-        QImage shown(const QWidget* meter) const { return shownOf(meter); }
     };
 
     QImage enabledAfter;
@@ -837,16 +834,16 @@ void TestMeters::alikeMetersKeepTheirOwnColourGroupAndFont()
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         QTRY_VERIFY(host.a->hasBackdrop() && host.b->hasBackdrop());
-        QCOMPARE(blueIn(host.shown(host.a)), 0);
+        QCOMPARE(blueIn(shownOf(host.a)), 0);
         host.b->setEnabled(false);
         QTRY_VERIFY(host.b->hasBackdrop());
-        QVERIFY(blueIn(host.shown(host.b)) > 0);
+        QVERIFY(blueIn(shownOf(host.b)) > 0);
         // The disabled one draws a level first.
         host.b->setLeftValue(100);
         host.b->repaint();
         host.a->setLeftValue(100);
         host.a->repaint();
-        enabledAfter = host.shown(host.a);
+        enabledAfter = shownOf(host.a);
     }
     {
         Host host(true, false, false);
@@ -855,7 +852,7 @@ void TestMeters::alikeMetersKeepTheirOwnColourGroupAndFont()
         QTRY_VERIFY(host.a->hasBackdrop());
         host.a->setLeftValue(100);
         host.a->repaint();
-        QCOMPARE(enabledAfter, host.shown(host.a));
+        QCOMPARE(enabledAfter, shownOf(host.a));
     }
 
     QImage beside;
@@ -864,13 +861,13 @@ void TestMeters::alikeMetersKeepTheirOwnColourGroupAndFont()
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         QTRY_VERIFY(host.a->hasBackdrop() && host.b->hasBackdrop());
-        beside = host.shown(host.b);
+        beside = shownOf(host.b);
     }
     Host alone(false);
     alone.show();
     QVERIFY(QTest::qWaitForWindowExposed(&alone));
     QTRY_VERIFY(alone.b->hasBackdrop());
-    QCOMPARE(beside, alone.shown(alone.b));
+    QCOMPARE(beside, shownOf(alone.b));
 }
 
 QTEST_MAIN(TestMeters)

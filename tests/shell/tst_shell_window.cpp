@@ -19,6 +19,7 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 #include "alldata.h"
@@ -92,25 +93,43 @@ protected:
     }
 };
 
-// Paint events of each widget of a subtree while it lives.
-class SubtreePaints : public QObject
+// Every event the application delivers while it lives, handed to seen.
+class AppEvents : public QObject
 {
 public:
-    explicit SubtreePaints(QWidget* root) : root(root) { qApp->installEventFilter(this); }
-    ~SubtreePaints() override { qApp->removeEventFilter(this); }
-    QMap<QObject*, int> of;
+    explicit AppEvents(std::function<void(QObject*, QEvent*)> seen) : seen(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~AppEvents() override { qApp->removeEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint
-            && (watched == root || (watched->isWidgetType() && root->isAncestorOf(static_cast<QWidget*>(watched)))))
-            ++of[watched];
+        seen(watched, event);
         return false;
     }
 
 private:
-    QWidget* root;
+    std::function<void(QObject*, QEvent*)> seen;
+};
+
+// Paint events of each widget of a subtree while it lives.
+struct SubtreePaints
+{
+    explicit SubtreePaints(QWidget* root)
+        : events([this, root](QObject* watched, QEvent* event) {
+              if (event->type() == QEvent::Paint
+                  && (watched == root
+                      || (watched->isWidgetType() && root->isAncestorOf(static_cast<QWidget*>(watched)))))
+                  ++of[watched];
+          })
+    {
+    }
+    QMap<QObject*, int> of;
+
+private:
+    AppEvents events;
 };
 
 // What the overview shows: its picture, the state of every widget in it and
@@ -223,27 +242,26 @@ namespace {
 // Pages with children of their own handed to a scroll area or a page stack
 // once built, and built dialogs given new window flags: every style sheet in
 // such a subtree is resolved again.
-class SubtreeMoves : public QObject
+struct SubtreeMoves
 {
-public:
-    SubtreeMoves() { qApp->installEventFilter(this); }
-    ~SubtreeMoves() override { qApp->removeEventFilter(this); }
+    SubtreeMoves()
+        : events([this](QObject* o, QEvent* event) {
+              if (event->type() != QEvent::ParentChange || !o->isWidgetType())
+                  return;
+              auto* w = static_cast<QWidget*>(o);
+              QWidget* parent = w->parentWidget();
+              auto* area = parent ? qobject_cast<QScrollArea*>(parent->parentWidget()) : nullptr;
+              const bool container = qobject_cast<QStackedWidget*>(parent) || (area && area->viewport() == parent)
+                  || qobject_cast<QDialog*>(w);
+              if (container && !w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty())
+                  moved << w->objectName();
+          })
+    {
+    }
     QStringList moved;
 
-protected:
-    bool eventFilter(QObject* o, QEvent* event) override
-    {
-        if (event->type() != QEvent::ParentChange || !o->isWidgetType())
-            return false;
-        auto* w = static_cast<QWidget*>(o);
-        QWidget* parent = w->parentWidget();
-        auto* area = parent ? qobject_cast<QScrollArea*>(parent->parentWidget()) : nullptr;
-        const bool container = qobject_cast<QStackedWidget*>(parent) || (area && area->viewport() == parent)
-            || qobject_cast<QDialog*>(w);
-        if (container && !w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty())
-            moved << w->objectName();
-        return false;
-    }
+private:
+    AppEvents events;
 };
 
 } // namespace
@@ -271,22 +289,21 @@ namespace {
 // The forms' widgets styled again once polished (a sheet set on a polished
 // widget resolves every sheet below it a second time); Qt's own pieces of a
 // scroll area, styled with its scroll bars, are left out.
-class Restyled : public QObject
+struct Restyled
 {
-public:
-    Restyled() { qApp->installEventFilter(this); }
-    ~Restyled() override { qApp->removeEventFilter(this); }
+    Restyled()
+        : events([this](QObject* o, QEvent* event) {
+              if (event->type() == QEvent::StyleChange && o->isWidgetType()
+                  && static_cast<QWidget*>(o)->testAttribute(Qt::WA_WState_Polished) && !o->objectName().isEmpty()
+                  && !o->objectName().startsWith(QLatin1String("qt_")))
+                  names << o->objectName();
+          })
+    {
+    }
     QSet<QString> names;
 
-protected:
-    bool eventFilter(QObject* o, QEvent* event) override
-    {
-        if (event->type() == QEvent::StyleChange && o->isWidgetType()
-            && static_cast<QWidget*>(o)->testAttribute(Qt::WA_WState_Polished) && !o->objectName().isEmpty()
-            && !o->objectName().startsWith(QLatin1String("qt_")))
-            names << o->objectName();
-        return false;
-    }
+private:
+    AppEvents events;
 };
 
 } // namespace
