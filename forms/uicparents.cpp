@@ -88,24 +88,37 @@ std::string uicparents::rewrite(const std::string& source, int* rewritten, bool 
     }
 
     // The hand-over moves up to just after the page's own properties: before
-    // the first widget or layout created in it. A page with none stays as is.
+    // the first widget or layout created in it. Only where the area resizes
+    // its contents and the form gives them a geometry: otherwise the area
+    // sizes them once, at the hand-over, to what they hold then. A page with
+    // nothing in it stays as is.
+    const auto trimmed = [](const std::string& line) {
+        const size_t start = line.find_first_not_of(' ');
+        return start == std::string::npos ? std::string() : line.substr(start);
+    };
     for (const auto& page : scrollPages) {
         const std::string call = page.first + "->setWidget(" + page.second + ");";
+        const std::string resizable = page.first + "->setWidgetResizable(true);";
+        const std::string placed = page.second + "->setGeometry(";
         const std::regex created(R"(^\s+\w+ = new \w+\()" + page.second + R"(\);$)");
         const std::regex made(R"(^\s+)" + page.second + R"( = new \w+\(.*\);$)");
         size_t at = lines.size(), from = lines.size(), first = lines.size();
+        bool resizes = false, hasGeometry = false;
         for (size_t k = 0; k < lines.size(); ++k) {
+            const std::string line = trimmed(lines[k]);
+            resizes = resizes || line == resizable;
             if (at == lines.size() && std::regex_match(lines[k], made))
                 at = k;
             else if (at != lines.size() && first == lines.size() && std::regex_match(lines[k], created))
                 first = k;
-            if (lines[k].find_first_not_of(' ') != std::string::npos
-                && lines[k].substr(lines[k].find_first_not_of(' ')) == call) {
+            else if (at != lines.size() && first == lines.size() && line.rfind(placed, 0) == 0)
+                hasGeometry = true;
+            if (line == call) {
                 from = k;
                 break;
             }
         }
-        if (from == lines.size() || first >= from)
+        if (from == lines.size() || first >= from || !resizes || !hasGeometry)
             continue;
         const std::string line = lines[from];
         lines.erase(lines.begin() + long(from));

@@ -110,7 +110,8 @@ void FormsUicParents::scrollContentsHandedOverFirst_data()
     // come before the hand-over, their layout and children after it.
     QTest::newRow("filled contents")
         << area
-        << "        area = new QScrollArea(F);\n        contents = new QWidget();\n"
+        << "        area = new QScrollArea(F);\n        area->setWidgetResizable(true);\n"
+           "        contents = new QWidget();\n"
            "        contents->setGeometry(QRect(0, 0, 10, 10));\n"
            "        contents->setStyleSheet(QString::fromUtf8(\"QLabel{color: red;}\\n\"\n\"QFrame{border: 0px;}\"));\n"
            "        row = new QHBoxLayout(contents);\n        label = new QLabel(contents);\n"
@@ -120,18 +121,37 @@ void FormsUicParents::scrollContentsHandedOverFirst_data()
                        "label = new QLabel(contents);", "row->addWidget(label);"};
     QTest::newRow("empty contents")
         << area
-        << "        area = new QScrollArea(F);\n        contents = new QWidget();\n"
+        << "        area = new QScrollArea(F);\n        area->setWidgetResizable(true);\n"
+           "        contents = new QWidget();\n"
            "        contents->setGeometry(QRect(0, 0, 10, 10));\n        area->setWidget(contents);\n"
         << QStringList{"contents = new QWidget(area->viewport());", "contents->setGeometry(QRect(0, 0, 10, 10));",
                        "area->setWidget(contents);"};
     // A widget named like the contents with a suffix is not theirs.
     QTest::newRow("a neighbour's children")
         << area + "    QWidget *contents_2;\n"
-        << "        area = new QScrollArea(F);\n        contents = new QWidget();\n"
+        << "        area = new QScrollArea(F);\n        area->setWidgetResizable(true);\n"
+           "        contents = new QWidget();\n        contents->setGeometry(QRect(0, 0, 10, 10));\n"
            "        contents_2 = new QWidget(F);\n        label = new QLabel(contents_2);\n"
            "        row = new QHBoxLayout(contents);\n        area->setWidget(contents);\n"
         << QStringList{"contents = new QWidget(area->viewport());", "label = new QLabel(contents_2);",
                        "area->setWidget(contents);", "row = new QHBoxLayout(contents);"};
+    // An area that sizes its contents once, at the hand-over, or contents
+    // without a geometry of their own, are handed over filled, as uic does.
+    const QString filled = QStringLiteral("        contents = new QWidget();\n"
+                                          "        row = new QHBoxLayout(contents);\n"
+                                          "        label = new QLabel(contents);\n"
+                                          "        area->setWidget(contents);\n");
+    const QStringList uicOrder{"contents = new QWidget(area->viewport());", "row = new QHBoxLayout(contents);",
+                               "label = new QLabel(contents);", "area->setWidget(contents);"};
+    QTest::newRow("area not resizable")
+        << area
+        << QString(QStringLiteral("        area = new QScrollArea(F);\n") + filled)
+               .replace(QStringLiteral("row ="), QStringLiteral("contents->setGeometry(QRect(0, 0, 10, 10));\n        row ="))
+        << uicOrder;
+    QTest::newRow("contents without geometry")
+        << area
+        << QStringLiteral("        area = new QScrollArea(F);\n        area->setWidgetResizable(true);\n") + filled
+        << uicOrder;
     // Stacked pages keep their hand-over where uic put it.
     QTest::newRow("stacked page")
         << "    QStackedWidget *stack;\n    QWidget *page;\n    QLabel *label;\n"
