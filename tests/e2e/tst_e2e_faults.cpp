@@ -639,7 +639,7 @@ void E2eFaults::disconnectDrain()
     QCOMPARE(prompts.texts(), told);
     QVERIFY(!prompts.acked.contains(false));
     QStringList consoleAcked;
-    for (const QString& name : {"mute", "fader", "store", "fx store"}) {
+    for (const QString& name : QStringList{"mute", "fader", "store", "fx store"}) {
         const QByteArray frame = lastFromPc(rig, prefixes.value(name));
         if (!frame.isEmpty() && rig.tap->acknowledged(frame))
             consoleAcked << name;
