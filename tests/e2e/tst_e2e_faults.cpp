@@ -594,13 +594,15 @@ void E2eFaults::disconnectDrain()
     prompts.awaited.insert(QStringLiteral("保存模式完成！"), prefixes.value("store"));
     prompts.awaited.insert(QStringLiteral("成功保存到效果模式1!"), prefixes.value("fx store"));
 
+    // The scene dialog open first: from the mute on, the actions follow each
+    // other within the mute's wait for its acknowledgement.
+    QVERIFY(e2e::invoke(rig.window, "Actoin_Save"));
+    Load_Save* scenes = rig.window->findChild<Load_Save*>();
+    QVERIFY(scenes && scenes->isVisible());
     QTest::mouseClick(overview->muteButton(0), Qt::LeftButton);
     QVERIFY(sent(rig, prefixes.value("mute").left(2) + char(AllData::inputData[0].mute)));
     e2e::dragSlider(overview->faderSlider(2), 123);
     QCOMPARE(AllData::inputData[2].fader, 123);
-    QVERIFY(e2e::invoke(rig.window, "Actoin_Save"));
-    Load_Save* scenes = rig.window->findChild<Load_Save*>();
-    QVERIFY(scenes && scenes->isVisible());
     QTest::mouseClick(scenes->modeButton(8), Qt::LeftButton);
     for (QAction* a : fx->saveMenu()->actions())
         if (a->text() == QStringLiteral("User-1"))
