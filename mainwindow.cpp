@@ -201,6 +201,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(link, SIGNAL(InitStatus(int)), this, SLOT(CommInitStatus(int)));
     connect(link, SIGNAL(response(QByteArray)), this, SLOT(CommunicationData(QByteArray)));
     connect(link, SIGNAL(exception_signals(int)), this, SLOT(CommunicationCheckout(int)));
+    connect(link, SIGNAL(drainEnded(int)), this, SLOT(linkDrained(int)));
 
     heartbeat = new QTimer(this);
     watchdog = new QTimer(this);
@@ -661,6 +662,9 @@ MainView* MainWindow::workspace()
         // Its editors wait while the connect sequence or a state load has the window.
         mainView->setBusy(busy);
         connect(this, &MainWindow::busyChanged, mainView, &MainView::setBusy);
+        // Its effects page acts only while a console is connected.
+        mainView->setOnline(isConnected());
+        connect(this, &MainWindow::linkStepChanged, mainView, [this] { mainView->setOnline(isConnected()); });
         CommunicationExecute* link = CommunicationExecute::getInstance();
         connect(this, SIGNAL(setSynchronized_sign(int,int,int)), mainView, SLOT(setSynchronized(int,int,int)));
         connect(mainView, SIGNAL(enterSelectWindow()), this, SLOT(enterSelectWindow()));

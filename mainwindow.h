@@ -126,6 +126,9 @@ private slots:
     void Actoin_Load();
     // [link] A recall or an upload was sent: busy until the console's state is applied.
     void awaitState(bool upload);
+    // [link] The link closed after the disconnect; unacknowledged: changes the
+    // console never acknowledged.
+    void linkDrained(int unacknowledged);
 
 protected:
     bool event(QEvent* event) override;
@@ -153,6 +156,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 private:
     void tryNextPort();
+    // The connect action's search: serial candidates, then TCP.
+    void startSearch();
     // The pages and dialogs from a new state; afterUpload: the operator's own upload.
     void refreshAfterLoad(bool afterUpload);
     void reloadWorkspace();
@@ -225,6 +230,10 @@ private:
     int transport;
     // Serial candidates not tried yet.
     QStringList ports;
+    // After a disconnect, until the link has closed: the changes queued before
+    // it are still on their way. A connect meanwhile starts once it has closed.
+    bool draining = false;
+    bool connectWhenDrained = false;
     Vondal_TitelAllLevel* levelStrip;
     QAction* connectAction;
     QAction* networkAction;

@@ -150,20 +150,49 @@ void MainWindow::tcpFailed()
 void MainWindow::Actoin_Connect()
 {
     if (isConnected()) {
+        communication::CommunicationExecute* link = communication::CommunicationExecute::getInstance();
         dropConnection();
         // Behind the operator's last changes; the link closes itself once they
-        // and the request are acknowledged, or when its time is up.
+        // and the request are acknowledged, or when its time is up, and then
+        // reports what the console never acknowledged.
+        draining = link->isConnect();
         const QByteArray frame = AllData::buildCommand(-1, 240, 0);
-        QMetaObject::invokeMethod(communication::CommunicationExecute::getInstance(), "closeAfter",
-                                  Qt::QueuedConnection, Q_ARG(QByteArray, AllData::getCheck()),
+        QMetaObject::invokeMethod(link, "closeAfter", Qt::QueuedConnection, Q_ARG(QByteArray, AllData::getCheck()),
                                   Q_ARG(QByteArray, frame), Q_ARG(int, kDisconnectDrainMs));
         return;
     }
+    if (draining) {
+        // Opening now would drop what is still queued.
+        connectWhenDrained = true;
+        setEnabled(false);
+        showBusy(QLabel::tr("正在连接，请稍等。"));
+        return;
+    }
+    startSearch();
+}
+
+void MainWindow::startSearch()
+{
     setEnabled(false);
     transport = -1;
     ports = PortScan::candidatePorts();
     showBusy(QLabel::tr("正在连接，请稍等。"));
     tryNextPort();
+}
+
+void MainWindow::linkDrained(int unacknowledged)
+{
+    if (!draining)
+        return;
+    draining = false;
+    if (unacknowledged > 0) {
+        LINK_LOG() << unacknowledged << "changes not acknowledged before the link closed";
+        Prompts::information(this, AllData::modelName, QLabel::tr("通信超时，请检查相应的接口 !"), QMessageBox::Ok);
+    }
+    if (connectWhenDrained) {
+        connectWhenDrained = false;
+        startSearch();
+    }
 }
 
 // Until the console's state is applied the window is busy as while the connect
@@ -432,6 +461,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     watchdog->stop();
     heartbeat->stop();
+    // Leaving: nothing more is told of a drain or started after it.
+    draining = false;
+    connectWhenDrained = false;
     if (communication::CommunicationExecute::getInstance()->getConnectionStatus() == 0) {
         sendDisconnect();
         emit commclose();

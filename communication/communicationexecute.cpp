@@ -9,6 +9,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
+
 #ifdef Q_OS_UNIX
 #include <poll.h>
 #endif
@@ -136,6 +139,7 @@ CommunicationExecute::CommunicationExecute()
     timer->moveToThread(thread);
     thread->start(QThread::TimeCriticalPriority);
     connect(timer, SIGNAL(timeout()), this, SLOT(timerReadData()));
+    clock.start();
 }
 
 CommunicationExecute::~CommunicationExecute() = default;
@@ -236,6 +240,7 @@ void CommunicationExecute::sendNext()
     pending = dataQueue.takeFirst();
     keyQueue.removeFirst();
     ++sendCount;
+    lastWriteMs = clock.elapsed();
     writeDevice(pending);
 }
 
@@ -271,6 +276,8 @@ void CommunicationExecute::Close()
 // sets off finds it closed already.
 void CommunicationExecute::closeLink(bool flush)
 {
+    const bool drained = closing;
+    const int unacknowledged = drained ? unacknowledgedBeforeLast() : 0;
     DeviceLink* old = device;
     device = nullptr;
     open.store(false);
@@ -286,7 +293,23 @@ void CommunicationExecute::closeLink(bool flush)
     keyQueue.clear();
     rxParser.clear();
     clearInFlight();
+    // A new connection owes nothing of this one.
+    std::fill(std::begin(lateAcks), std::end(lateAcks), LateAcks());
     LINK_DEBUG() << "comm Close";
+    if (drained) {
+        if (unacknowledged > 0)
+            LINK_DEBUG() << "closed with" << unacknowledged << "frames unacknowledged";
+        emit drainEnded(unacknowledged);
+    }
+}
+
+// Queued and in-flight frames of a closing link, its last frame aside.
+int CommunicationExecute::unacknowledgedBeforeLast() const
+{
+    int n = !pending.isEmpty() && pending != lastFrame ? 1 : 0;
+    for (const QByteArray& f : dataQueue)
+        n += f != lastFrame;
+    return n;
 }
 
 void CommunicationExecute::SerialError(QSerialPort::SerialPortError error)
@@ -303,8 +326,12 @@ void CommunicationExecute::SerialError(QSerialPort::SerialPortError error)
 
 void CommunicationExecute::closeAfter(QByteArray checkBytes, QByteArray data, int ms)
 {
-    if (!device || closing)
+    if (closing)
         return;
+    if (!device) {
+        emit drainEnded(0); // closed already: nothing left to drain
+        return;
+    }
     onWrite(checkBytes, data);
     closing = true;
     lastFrame = data;
@@ -412,7 +439,11 @@ void CommunicationExecute::parseReceived(const QByteArray& bytes)
         if (!device || !rxParser.next(&item))
             break;
         if (item.kind == FrameParser::Item::Ack) {
+            // A late one for an earlier frame's copy is not this frame's.
+            if (takeLateAck(item.id))
+                continue;
             if (!check.isEmpty() && ackFrame(item.id) == check) {
+                noteLateAcks();
                 const QByteArray done = pending;
                 clearInFlight();
                 emit acknowledged(done);
@@ -434,6 +465,30 @@ int CommunicationExecute::awaitedAckId() const
     return quint8(check.at(Wire::AckMarkerSize));
 }
 
+// Takes an acknowledgement of id as one still owed to an earlier frame's copy.
+bool CommunicationExecute::takeLateAck(int id)
+{
+    LateAcks& late = lateAcks[id & 0xFF];
+    if (late.count > 0 && clock.elapsed() > late.untilMs)
+        late.count = 0;
+    if (late.count == 0)
+        return false;
+    --late.count;
+    return true;
+}
+
+// The frame in flight is done with one acknowledgement; each further copy sent
+// may still be acknowledged, for as long as the link itself would wait for it.
+void CommunicationExecute::noteLateAcks()
+{
+    const int id = awaitedAckId();
+    if (id < 0 || sendCount < 2)
+        return;
+    LateAcks& late = lateAcks[id];
+    late.count = sendCount - 1;
+    late.untilMs = lastWriteMs + qint64(MaxTransmissions) * (timeoutTicks + 2) * TickMs;
+}
+
 void CommunicationExecute::resendCheck()
 {
     if (tickCounter != -1 || pending.isEmpty() || check.isEmpty())
@@ -448,6 +503,7 @@ void CommunicationExecute::resendCheck()
         return;
     }
     LINK_DEBUG() << "数据重发：" << pending.toHex(' ');
+    lastWriteMs = clock.elapsed();
     writeDevice(pending);
 }
 

@@ -79,6 +79,10 @@ signals:
     void InitStatus(int status);
     // A queued frame, as it went out, has been acknowledged by the console.
     void acknowledged(QByteArray frame);
+    // A link closing after closeAfter has closed (or had closed already);
+    // unacknowledged: the frames queued before the last one that the console
+    // never acknowledged.
+    void drainEnded(int unacknowledged);
 
 public slots:
     void onWrite(QByteArray data);
@@ -90,7 +94,7 @@ public slots:
     void init(QString ip, int port);
     // Queues a last frame behind everything queued and closes the link once all
     // has been acknowledged, or after ms at the latest; a last frame still
-    // waiting then goes out straight.
+    // waiting then goes out straight. drainEnded follows the close.
     void closeAfter(QByteArray check, QByteArray data, int ms);
 
 private slots:
@@ -106,6 +110,9 @@ private:
     void clearInFlight();
     void closeLink(bool flush);
     int awaitedAckId() const;
+    bool takeLateAck(int id);
+    void noteLateAcks();
+    int unacknowledgedBeforeLast() const;
     bool finishClosing(bool force);
     void openDevice(int linkType, QIODevice* dev);
     void writeDevice(const QByteArray& bytes);
@@ -130,6 +137,18 @@ private:
     QByteArray lastFrame;
     QElapsedTimer closeClock;
     int closeWithinMs = 0;
+
+    // Acknowledgements still to come for copies of frames already done, by id:
+    // until they can no longer arrive, one of them is not taken for a newer
+    // frame with the same id.
+    struct LateAcks
+    {
+        int count = 0;
+        qint64 untilMs = 0;
+    };
+    LateAcks lateAcks[256];
+    QElapsedTimer clock;
+    qint64 lastWriteMs = 0; // last transmission of the frame in flight
 
     QThread* thread = nullptr;
     std::atomic<bool> open{false};

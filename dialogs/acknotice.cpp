@@ -19,10 +19,20 @@ void AckNotice::followLink()
         return;
     following = true;
     using communication::CommunicationExecute;
+    connect(CommunicationExecute::getInstance(), &CommunicationExecute::acknowledged, this, &AckNotice::acknowledged);
+    forgetWhenLinkEnds();
+}
+
+void AckNotice::forgetWhenLinkEnds()
+{
+    if (watchingEnd)
+        return;
+    watchingEnd = true;
+    using communication::CommunicationExecute;
     CommunicationExecute* link = CommunicationExecute::getInstance();
-    connect(link, &CommunicationExecute::acknowledged, this, &AckNotice::acknowledged);
     connect(link, &CommunicationExecute::exception_signals, this, &AckNotice::forget);
     connect(link, &CommunicationExecute::InitStatus, this, &AckNotice::forget);
+    connect(link, &CommunicationExecute::drainEnded, this, &AckNotice::forget);
 }
 
 void AckNotice::forget()

@@ -2,8 +2,9 @@
 #define ACKNOTICE_H
 
 // Tells the operator an action is done once the console has acknowledged the
-// frames that do it. An action still waiting when the link goes is never told:
-// the link's failure is what the operator hears.
+// frames that do it. An action still waiting when the link goes (a failure, a
+// new opening, or the close after a disconnect) is never told: the link's
+// failure is what the operator hears.
 
 #include <QByteArray>
 #include <QList>
@@ -21,8 +22,11 @@ public:
     // Runs tell once, when each of the frames, as built, has been acknowledged.
     void await(const QList<QByteArray>& frames, std::function<void()> tell);
     // Takes the acknowledgements from the process-wide link, and forgets
-    // everything when the link reports a failure or a new opening.
+    // everything when the link goes (forgetWhenLinkEnds).
     void followLink();
+    // Forgets everything when the process-wide link reports a failure, a new
+    // opening or its close after a disconnect.
+    void forgetWhenLinkEnds();
     void forget();
     // A frame the console has acknowledged.
     void acknowledged(const QByteArray& frame);
@@ -35,6 +39,7 @@ private:
     };
     QList<Awaited> awaited;
     bool following = false;
+    bool watchingEnd = false;
 };
 
 #endif // ACKNOTICE_H

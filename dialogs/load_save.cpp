@@ -35,6 +35,7 @@ Load_Save::Load_Save(QWidget* parent)
     // Before the form: new flags on a built dialog resolve its style sheets again.
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     ui->setupUi(this);
+    notice->forgetWhenLinkEnds();
     for (int i = 0; i <= PcButton; ++i) {
         QPushButton* button = modeButton(i);
         connect(button, &QPushButton::clicked, button, [this, i] { Mode(i); });
@@ -55,9 +56,9 @@ void Load_Save::setMode(int mode)
 
 void Load_Save::setOnline(bool on)
 {
+    if (on && !online)
+        notice->forget(); // a new connection: nothing of an earlier one is told
     online = on;
-    if (!on)
-        notice->forget(); // the link went: its failure is what the operator hears
     if (!on && isVisible())
         close();
 }

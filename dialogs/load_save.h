@@ -34,6 +34,8 @@ public:
     int highlightedMode() const { return currentMode; }
     // Whether a console is connected; false closes a shown dialog, and a dialog
     // shown without a console refuses every action with the not-connected message.
+    // A store sent before going offline is still told once acknowledged, until
+    // the link has gone; online again, nothing of before is told.
     void setOnline(bool on);
     // Sets the captions of the mode buttons again.
     void retranslate();

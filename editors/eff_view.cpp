@@ -149,7 +149,8 @@ QByteArray EFF_View::send(int type, int index, int value)
 
 bool EFF_View::linkOpen()
 {
-    if (communication::CommunicationExecute::getInstance()->isConnect())
+    // A link that drains after a disconnect is still open but takes nothing.
+    if (online && communication::CommunicationExecute::getInstance()->isConnect())
         return true;
     Prompts::warning(this, AllData::modelName, labelText("请先连接到设备!"), QMessageBox::Ok);
     return false;

@@ -61,6 +61,10 @@ public:
     QPushButton* sectionButton(int i) const;
     LoadFxMode* presetDialog() const { return loadFxMode; }
     QMenu* saveMenu() const { return saveMenuObject; }
+    // Whether the window has a console; offline, presets and user modes are
+    // refused as with the link closed. A page without a window follows the
+    // link alone.
+    void setOnline(bool on) { online = on; }
 
     void sendBandFreqFromModel(int band, bool toChart);
     void sendBandQFromModel(int band, bool toChart);
@@ -173,6 +177,7 @@ private:
     QMenu* saveMenuObject = nullptr;
     QSignalMapper* saveMapper = nullptr;
     AckNotice* notice = nullptr;
+    bool online = true;
     QVector<ParamWidgets> paramWidgets;
     SectionStrip strip;
 };

@@ -150,8 +150,10 @@ void MainView::buildEditor(int k)
     connect(editor, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
             this, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
     connect(this, SIGNAL(setSynchronized_sign(int,int,int)), editor, SLOT(setSynchronized(int,int,int)));
-    if (editor == effView)
+    if (editor == effView) {
         connect(this, SIGNAL(FxModechange()), effView, SLOT(onParamInit()));
+        effView->setOnline(online);
+    }
     LateBuild::catchUpLanguage(editor, languageChanged);
 }
 
@@ -200,6 +202,13 @@ void MainView::setBusy(bool on)
         buildPaused = false;
         scheduleBuild(0);
     }
+}
+
+void MainView::setOnline(bool on)
+{
+    online = on;
+    if (effView)
+        effView->setOnline(on);
 }
 
 template <typename F>

@@ -51,6 +51,8 @@ public:
     // While the window is busy with the console (whose answers must not wait
     // for them), the editors built later wait; they go on when it is idle.
     void setBusy(bool busy);
+    // Whether the window has a console; the effects page acts only then.
+    void setOnline(bool on);
     // Main meter byte; above 127 shows full.
     void setMainMeterL(int level);
     void setMainMeterR(int level);
@@ -137,6 +139,7 @@ private:
     bool lateBuild;
     bool buildScheduled;
     bool busy;
+    bool online = false;
     // A build step came while busy and waits for idle.
     bool buildPaused;
     // A language change reached the page since it was built.

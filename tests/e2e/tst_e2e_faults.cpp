@@ -2,22 +2,32 @@
 // wrong console, refused link, refused TCP target, every stalled step ended by
 // the watchdog, the resend give-up, a lost link, late acknowledgements of the MP3 buttons and of a dragged
 // slider's frames (its echoes come back while the drag goes on), the console's lost-link and
-// update-failed reports, stray or short console messages, and a disconnect
-// with changes still queued.
+// update-failed reports, stray or short console messages, a disconnect
+// with changes still queued, and what is told of them while the link drains.
 
 #include "e2esupport.h"
 #include "testtime.h"
 
 #include "alldata.h"
+#include "communicationexecute.h"
+#include "eff_view.h"
+#include "load_save.h"
+#include "loadfxmode.h"
+#include "m_selectview.h"
 #include "mainoutputview.h"
+#include "promptrecorder.h"
 #include "levelmeter.h"
 #include "mainwindow.h"
 #include "outputview.h"
 #include "supervision.h"
 #include "../dispatch/mainwindowprobe.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QSlider>
+#include <QToolButton>
 #include <QProgressBar>
 #include <algorithm>
 #include <QtTest>
@@ -68,6 +78,38 @@ bool consoleSends(e2e::Rig& rig, const QByteArray& payload)
     return rig.emulator.command(QStringLiteral("send ") + QString::fromLatin1(payload.toHex()));
 }
 
+// The last frame from the PC whose payload starts with prefix; empty when none.
+QByteArray lastFromPc(e2e::Rig& rig, const QByteArray& prefix)
+{
+    QByteArray last;
+    for (const QByteArray& p : rig.tap->framesFromPc())
+        if (p.startsWith(prefix))
+            last = p;
+    return last;
+}
+
+// Notes with each box whether the console had acknowledged, on the wire, the
+// frame of the action the box tells done.
+class ToldWhenAcknowledged : public PromptRecorder
+{
+public:
+    explicit ToldWhenAcknowledged(e2e::Rig& r) : rig(r) {}
+    QMessageBox::StandardButton box(const Prompts::Box& b) override
+    {
+        const QByteArray prefix = awaited.value(b.text);
+        if (!prefix.isEmpty()) {
+            const QByteArray frame = lastFromPc(rig, prefix);
+            acked << (!frame.isEmpty() && rig.tap->acknowledged(frame));
+        }
+        return PromptRecorder::box(b);
+    }
+    QMap<QString, QByteArray> awaited; // text of a done box, prefix of its frame
+    QList<bool> acked;
+
+private:
+    e2e::Rig& rig;
+};
+
 } // namespace
 
 class E2eFaults : public QObject
@@ -92,6 +134,8 @@ private slots:
     void consoleVariants_data();
     void consoleVariants();
     void disconnectBehindChanges();
+    void disconnectDrain_data();
+    void disconnectDrain();
     void metersZeroWhenLinkGoes_data();
     void metersZeroWhenLinkGoes();
 };
@@ -494,6 +538,128 @@ void E2eFaults::disconnectBehindChanges()
     QCOMPARE(frames, changes + QList<QByteArray>{hex("F0 00")});
     QCOMPARE(rig.boxes->boxes.size(), 1);
     verifyIdle(rig);
+}
+
+void E2eFaults::disconnectDrain_data()
+{
+    QTest::addColumn<QStringList>("args"); // how the console acknowledges the mute
+    QTest::addColumn<QString>("then");     // what the operator does while the link drains
+    QTest::addColumn<QStringList>("acked");
+    QTest::addColumn<QStringList>("told");
+    // Acknowledged once the link resends it, about 450 ms after it went out.
+    const QStringList onResend{"--ack-delay", "5000", "--ack-delay-code", "02", "--ack-on-resend"};
+    // Acknowledged after the link has given up.
+    const QStringList tooLate{"--ack-delay", "8000", "--ack-delay-code", "02"};
+    const QStringList all{"mute", "fader", "store", "fx store"};
+    const QString sceneDone = QStringLiteral("保存模式完成！");
+    const QString fxDone = QStringLiteral("成功保存到效果模式1!");
+    const QString connectFirst = QStringLiteral("请先连接到设备!");
+    QTest::newRow("the drain completes") << onResend << QString() << all << QStringList{sceneDone, fxDone};
+    QTest::newRow("the drain runs out") << tooLate << QString() << QStringList() << QStringList{kTimeout};
+    QTest::newRow("connect during the drain") << onResend << "connect" << all
+                                              << QStringList{sceneDone, fxDone, QStringLiteral("数据更新完成!")};
+    QTest::newRow("an effect action during the drain")
+        << onResend << "effect" << all << QStringList{connectFirst, connectFirst, sceneDone, fxDone};
+}
+
+// CH1 muted (its acknowledgement slow), the CH3 fader moved, scene 9 and FX1's
+// user mode 1 stored, then Disconnect: until the link has closed, each store is
+// told done when the console has acknowledged it, and a close with changes
+// never acknowledged says so. Connect waits for the close; the effects page
+// takes nothing once the window is offline.
+void E2eFaults::disconnectDrain()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, then);
+    QFETCH(QStringList, acked);
+    QFETCH(QStringList, told);
+    e2e::Rig rig;
+    QVERIFY(rig.start(args + QStringList{"--status-ms", "0"}));
+    QVERIFY(rig.connectOnline());
+    // FX1's page loaded, then back to the overview.
+    QVERIFY(QMetaObject::invokeMethod(rig.window, "enterInterface", Qt::DirectConnection, Q_ARG(int, 15)));
+    EFF_View* fx = rig.window->findChild<EFF_View*>();
+    QVERIFY(fx && fx->isVisible() && fx->saveMenu());
+    QVERIFY(e2e::invoke(rig.window, "enterSelectWindow"));
+    M_SelectView* overview = rig.window->findChild<M_SelectView*>();
+    QVERIFY(overview && overview->isVisible());
+    const int preset = AllData::fxData[0].presetNumber;
+    const QString presetCaption = fx->findChild<QToolButton*>(QStringLiteral("toolButton_LoadMode"))->text();
+
+    const QMap<QString, QByteArray> prefixes{{"mute", hex("02 00")},
+                                             {"fader", hex("01 02")},
+                                             {"store", hex("F3 00 09")},
+                                             {"fx store", hex("21 0F 15")}};
+    ToldWhenAcknowledged prompts(rig);
+    prompts.awaited.insert(QStringLiteral("保存模式完成！"), prefixes.value("store"));
+    prompts.awaited.insert(QStringLiteral("成功保存到效果模式1!"), prefixes.value("fx store"));
+
+    // The scene dialog open first: from the mute on, the actions follow each
+    // other within the mute's wait for its acknowledgement.
+    QVERIFY(e2e::invoke(rig.window, "Actoin_Save"));
+    Load_Save* scenes = rig.window->findChild<Load_Save*>();
+    QVERIFY(scenes && scenes->isVisible());
+    QTest::mouseClick(overview->muteButton(0), Qt::LeftButton);
+    QVERIFY(sent(rig, prefixes.value("mute").left(2) + char(AllData::inputData[0].mute)));
+    e2e::dragSlider(overview->faderSlider(2), 123);
+    QCOMPARE(AllData::inputData[2].fader, 123);
+    QTest::mouseClick(scenes->modeButton(8), Qt::LeftButton);
+    for (QAction* a : fx->saveMenu()->actions())
+        if (a->text() == QStringLiteral("User-1"))
+            a->trigger();
+    QTest::qWait(50);
+    rig.connectAction();
+    QVERIFY(!rig.online());
+
+    auto* link = communication::CommunicationExecute::getInstance();
+    if (then == QLatin1String("connect")) {
+        QTest::qWait(100);
+        rig.connectAction();
+    } else if (then == QLatin1String("effect")) {
+        QTest::qWait(50);
+        QVERIFY2(link->isConnect(), "the link no longer drains");
+        for (QAction* a : fx->saveMenu()->actions())
+            if (a->text() == QStringLiteral("User-2"))
+                a->trigger();
+        LoadFxMode* dialog = fx->presetDialog();
+        QTimer::singleShot(0, dialog, [dialog] {
+            if (dialog->isVisible())
+                dialog->modeButton(4)->click();
+        });
+        fx->findChild<QToolButton*>(QStringLiteral("toolButton_LoadMode"))->click();
+    }
+    if (then == QLatin1String("connect")) {
+        QTRY_VERIFY_WITH_TIMEOUT(prompts.texts().contains(QStringLiteral("数据更新完成!")), testtime::ceiling(20000));
+        QVERIFY(rig.online());
+        QCOMPARE(rig.tap->connections(), 2);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!link->isConnect(), testtime::ceiling(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.tap->clientConnected(), testtime::ceiling(5000));
+        // Anything told of the close has been told.
+        QTest::qWait(300);
+    }
+    QCOMPARE(prompts.texts(), told);
+    QVERIFY(!prompts.acked.contains(false));
+    QStringList consoleAcked;
+    for (const QString& name : QStringList{"mute", "fader", "store", "fx store"}) {
+        const QByteArray frame = lastFromPc(rig, prefixes.value(name));
+        if (!frame.isEmpty() && rig.tap->acknowledged(frame))
+            consoleAcked << name;
+    }
+    QCOMPARE(consoleAcked, acked);
+    QVERIFY(rig.tap->countFromPc(hex("F0 00")) >= 1);
+    // The effects page sent nothing while the link drained, nor shows a preset the console never got.
+    QCOMPARE(rig.tap->countFromPc(hex("21 0F 16")), 0);
+    QCOMPARE(int(AllData::fxData[0].presetNumber), preset);
+    QCOMPARE(fx->findChild<QToolButton*>(QStringLiteral("toolButton_LoadMode"))->text(), presetCaption);
+    if (then == QLatin1String("connect")) {
+        // The new connection's dump keeps the operator's fader move: the console had it.
+        QCOMPARE(AllData::inputData[2].fader, 123);
+        QString why;
+        QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
+    } else {
+        verifyIdle(rig);
+    }
 }
 
 void E2eFaults::metersZeroWhenLinkGoes_data()

@@ -30,6 +30,8 @@ private slots:
     void cutFrameHoldsNothingBack();
     void closeAfterQueue_data();
     void closeAfterQueue();
+    void sameIdAfterResend_data();
+    void sameIdAfterResend();
 
 private:
     // Opens the link on the server and attaches the peer to the accepted socket.
@@ -393,6 +395,53 @@ void TestLinkTcp::closeAfterQueue()
     QVERIFY2(closedAfter >= minMs && closedAfter <= maxMs, qPrintable(QString::number(closedAfter)));
     QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QAbstractSocket::UnconnectedState, testtime::ceiling(5000));
     QCOMPARE(peer->joined(), sent);
+    QCOMPARE(sig->exceptions.size(), 0);
+}
+
+void TestLinkTcp::sameIdAfterResend_data()
+{
+    QTest::addColumn<bool>("lateWhileNextInFlight");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("late ack while the next frame is in flight") << true
+                                                                 << "F07:f30008 F07:f30008 F07:f30009 F07:f30009";
+    QTest::newRow("late ack before the next frame") << false << "F07:f30008 F07:f30008 F07:f30009";
+}
+
+// Store 8 is resent because its acknowledgement is slow; store 9 follows with
+// the same id (ids wrap). The acknowledgement of store 8's second copy never
+// counts for store 9: store 9 is reported only on an acknowledgement of its own,
+// and resent until it has one.
+void TestLinkTcp::sameIdAfterResend()
+{
+    QFETCH(bool, lateWhileNextInFlight);
+    QFETCH(QString, sent);
+    connectPeer();
+    QSignalSpy acknowledged(link(), SIGNAL(acknowledged(QByteArray)));
+    const QByteArray store8 = frame(7, "f30008");
+    const QByteArray store9 = frame(7, "f30009");
+    linkSend(store8);
+    QVERIFY(peer->waitItems(2)); // sent and resent
+    if (lateWhileNextInFlight) {
+        linkSend(store9);
+        QTest::qWait(100);
+        peer->send(Wire::ack(7)); // the first copy's: store 8 done, store 9 goes out
+        QVERIFY(peer->waitItems(3));
+        peer->send(Wire::ack(7)); // the second copy's, late; store 9 lost on the line
+        QVERIFY(peer->waitItems(4));
+        QCOMPARE(acknowledged.count(), 1);
+    } else {
+        peer->send(Wire::ack(7) + Wire::ack(7));
+        QTRY_COMPARE_WITH_TIMEOUT(acknowledged.count(), 1, testtime::ceiling(5000));
+        QTest::qWait(200);
+        linkSend(store9);
+        QVERIFY(peer->waitItems(3));
+    }
+    peer->send(Wire::ack(7));
+    QTRY_COMPARE_WITH_TIMEOUT(acknowledged.count(), 2, testtime::ceiling(5000));
+    QTest::qWait(700);
+    QCOMPARE(peer->joined(), sent);
+    QCOMPARE(acknowledged.at(0).at(0).toByteArray(), store8);
+    QCOMPARE(acknowledged.at(1).at(0).toByteArray(), store9);
     QCOMPARE(sig->exceptions.size(), 0);
 }
 
