@@ -1,28 +1,24 @@
 #ifndef UILOOKS_H
 #define UILOOKS_H
 
-// The shared looks and captions of buttons and labels, and bringing a window
-// to the front.
+// The widget helpers are static functions of AllData now; these forward to
+// them until every caller names them there.
 
-class QAbstractButton;
-class QLabel;
-class QSignalMapper;
-class QToolButton;
-class QWidget;
+#include "alldata.h"
 
 namespace UiLooks {
 
-// The on or off look of a switch and its caption; true when off.
-bool setSwitchButton(int on, QToolButton* button);
-bool setSwitchButtonState(int on, QToolButton* button);
-void setToggleStyle(int on, QToolButton* button);
-void setSelectStyle(int on, QToolButton* button);
-void setPrePostButton(int pre, QToolButton* button);
-void connectMapping(QAbstractButton* button, QSignalMapper* mapper, int id);
-// A fader value's text; "- ∞" in a larger font.
-void setFaderLabel(QLabel* label, int v);
-// Brings a window of this process to the front.
-void bringToFront(QWidget* window);
+inline bool setSwitchButton(int on, QToolButton* button) { return AllData::setSwitchButton(on, button); }
+inline bool setSwitchButtonState(int on, QToolButton* button) { return AllData::setSwitchButtonState(on, button); }
+inline void setToggleStyle(int on, QToolButton* button) { AllData::setToggleStyle(on, button); }
+inline void setSelectStyle(int on, QToolButton* button) { AllData::setSelectStyle(on, button); }
+inline void setPrePostButton(int pre, QToolButton* button) { AllData::setPrePostButton(pre, button); }
+inline void connectMapping(QAbstractButton* button, QSignalMapper* mapper, int id)
+{
+    AllData::connectMapping(button, mapper, id);
+}
+inline void setFaderLabel(QLabel* label, int v) { AllData::setFaderLabel(label, v); }
+inline void bringToFront(QWidget* window) { AllData::bringToFront(window); }
 
 } // namespace UiLooks
 

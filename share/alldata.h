@@ -3,7 +3,8 @@
 
 // Process-wide parameter store: the channel records, the values beside them,
 // the frame builder, the byte images (dump, state, EQ block, effect file),
-// the value texts and the switch look.
+// the value texts and the switch look. The widget helpers declared at the end
+// are built into the controls library (controls/alldata_looks.cpp).
 
 #include <QObject>
 #include <QByteArray>
@@ -13,7 +14,12 @@
 
 #include "protocol.h"
 
+class QAbstractButton;
 class QFile;
+class QLabel;
+class QSignalMapper;
+class QToolButton;
+class QWidget;
 
 // One input-type channel, 0 to 14 (CH1-CH12, digital input, two stereo inputs).
 struct InputChannelData
@@ -313,6 +319,19 @@ public:
 
     // The on or off look of a switch button; radius in px of the on look.
     static QString switchStyle(int on, int radius = 3);
+
+    // Button looks and captions, and the fader label (controls library).
+    // The on or off look of a switch and its caption; true when off.
+    static bool setSwitchButton(int on, QToolButton* button);
+    static bool setSwitchButtonState(int on, QToolButton* button);
+    static void setToggleStyle(int on, QToolButton* button);
+    static void setSelectStyle(int on, QToolButton* button);
+    static void setPrePostButton(int pre, QToolButton* button);
+    static void connectMapping(QAbstractButton* button, QSignalMapper* mapper, int id);
+    // A fader value's text; "- ∞" in a larger font.
+    static void setFaderLabel(QLabel* label, int v);
+    // Brings a window of this process to the front.
+    static void bringToFront(QWidget* window);
 
     // Files; the caller owns the returned object (open or not).
     enum FileMode { ReadFile, WriteFile };
