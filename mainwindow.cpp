@@ -2,7 +2,6 @@
 #include "ui_mainwindow.h"
 
 #include "alldata.h"
-#include "uilooks.h"
 #include "communicationexecute.h"
 #include "dabout.h"
 #include "dca.h"
@@ -457,7 +456,7 @@ void MainWindow::activateWindow()
 {
     if (windowState() == Qt::WindowMinimized)
         showNormal();
-    UiLooks::bringToFront(this);
+    AllData::bringToFront(this);
 }
 
 void MainWindow::Mp3ShowMode(bool show)

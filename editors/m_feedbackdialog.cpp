@@ -3,7 +3,6 @@
 #include "ui_m_feedbackdialog.h"
 
 #include "alldata.h"
-#include "uilooks.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -69,7 +68,7 @@ M_FeedBackDialog::~M_FeedBackDialog()
 
 void M_FeedBackDialog::connectClickMapper(QAbstractButton* button, QSignalMapper* mapper, int id)
 {
-    UiLooks::connectMapping(button, mapper, id);
+    AllData::connectMapping(button, mapper, id);
 }
 
 FeedbackUnitData& M_FeedBackDialog::record() const

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "alldata.h"
-#include "uilooks.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -213,11 +212,11 @@ void TestStoreHelpers::buttonLooks()
         button.setText(QStringLiteral("unchanged"));
         bool r = false;
         switch (helper) {
-        case SwitchButton: r = UiLooks::setSwitchButton(on, &button); break;
-        case SwitchButtonState: r = UiLooks::setSwitchButtonState(on, &button); break;
-        case ToggleStyle: UiLooks::setToggleStyle(on, &button); break;
-        case SelectStyle: UiLooks::setSelectStyle(on, &button); break;
-        case PrePost: UiLooks::setPrePostButton(on, &button); break;
+        case SwitchButton: r = AllData::setSwitchButton(on, &button); break;
+        case SwitchButtonState: r = AllData::setSwitchButtonState(on, &button); break;
+        case ToggleStyle: AllData::setToggleStyle(on, &button); break;
+        case SelectStyle: AllData::setSelectStyle(on, &button); break;
+        case PrePost: AllData::setPrePostButton(on, &button); break;
         }
         QCOMPARE(r, result);
         QCOMPARE(button.styleSheet(), sheet);
@@ -231,8 +230,8 @@ void TestStoreHelpers::connectMapping()
 {
     QSignalMapper mapper;
     QToolButton first, second;
-    UiLooks::connectMapping(&first, &mapper, 115);
-    UiLooks::connectMapping(&second, &mapper, 7);
+    AllData::connectMapping(&first, &mapper, 115);
+    AllData::connectMapping(&second, &mapper, 7);
     QSignalSpy spy(&mapper, SIGNAL(mappedInt(int)));
     second.click();
     first.click();
@@ -285,12 +284,12 @@ void TestStoreHelpers::files()
 
 void TestStoreHelpers::bringToFront()
 {
-    UiLooks::bringToFront(nullptr);
+    AllData::bringToFront(nullptr);
     QWidget first, second;
     first.show();
     second.show();
     QVERIFY(QTest::qWaitForWindowExposed(&second));
-    UiLooks::bringToFront(&first);
+    AllData::bringToFront(&first);
     QTRY_COMPARE(QApplication::activeWindow(), &first);
 }
 

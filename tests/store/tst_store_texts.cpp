@@ -4,7 +4,6 @@
 #include <QLabel>
 
 #include "alldata.h"
-#include "uilooks.h"
 
 using TextFunction = QString (*)(int);
 Q_DECLARE_METATYPE(TextFunction)
@@ -262,10 +261,10 @@ void TestStoreTexts::eqGainEveryTenth()
 void TestStoreTexts::faderLabel()
 {
     QLabel label;
-    UiLooks::setFaderLabel(&label, 0);
+    AllData::setFaderLabel(&label, 0);
     QCOMPARE(label.text(), QString::fromUtf8("- ∞"));
     QCOMPARE(label.font().pointSize(), 12);
-    UiLooks::setFaderLabel(&label, 190);
+    AllData::setFaderLabel(&label, 190);
     QCOMPARE(label.text(), QStringLiteral("0dB"));
     QCOMPARE(label.font().pointSize(), 9);
 }
