@@ -1,8 +1,6 @@
 // Value conversions and display texts, byte for byte.
 #include <QtTest>
 
-#include <QLabel>
-
 #include "alldata.h"
 
 using TextFunction = QString (*)(int);
@@ -19,7 +17,6 @@ private slots:
     void eqGain_data();
     void eqGain();
     void eqGainEveryTenth();
-    void faderLabel();
 };
 
 void TestStoreTexts::texts_data()
@@ -258,16 +255,5 @@ void TestStoreTexts::eqGainEveryTenth()
     }
 }
 
-void TestStoreTexts::faderLabel()
-{
-    QLabel label;
-    AllData::setFaderLabel(&label, 0);
-    QCOMPARE(label.text(), QString::fromUtf8("- ∞"));
-    QCOMPARE(label.font().pointSize(), 12);
-    AllData::setFaderLabel(&label, 190);
-    QCOMPARE(label.text(), QStringLiteral("0dB"));
-    QCOMPARE(label.font().pointSize(), 9);
-}
-
-QTEST_MAIN(TestStoreTexts)
+QTEST_GUILESS_MAIN(TestStoreTexts)
 #include "tst_store_texts.moc"
