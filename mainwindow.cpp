@@ -368,6 +368,12 @@ void MainWindow::retranslate()
     systemMenu->setTitle(QLabel::tr("系统设定"));
 }
 
+void MainWindow::parseFxBlock(int engine, const QByteArray& section)
+{
+    if (AllData::indexIn(engine, AllData::FxCount) >= 0)
+        echoes::parseFxBlock(AllData::fxData[engine], section);
+}
+
 void MainWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {

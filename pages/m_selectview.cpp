@@ -549,11 +549,10 @@ void M_SelectView::setSynchronized(int code, int channel, int sub)
     case 3:
         if (const qint32* pfl = StripWidgets::pflOf(channel)) {
             setPflButtonStyle(pfls[channel], *pfl);
+            // The echo has set the partner's PFL too.
             const int p = AllData::linkPartnerOf(channel);
-            if (p >= 0) {
-                AllData::inputData[p].pfl = *pfl;
-                setPflButtonStyle(pfls[p], *pfl);
-            }
+            if (p >= 0)
+                setPflButtonStyle(pfls[p], AllData::inputData[p].pfl);
         }
         break;
     case 16:

@@ -195,6 +195,11 @@ public:
     template <typename Record>
     static Record* recordOf(int channel);
 
+    // The fields every strip of channels 0-21 has, and where channel c keeps
+    // one of them (input, engine or output record); null for any other channel.
+    enum class StripField { Fader, Mute, Pfl };
+    static qint32* stripField(int channel, StripField field);
+
     // Values beside the tables; stored raw, bound them before indexing.
     static int userMode;      // 1..100, 0 unknown
     static int linkMode;      // 0 pairs 2k/2k+1, 1 pairs k/k+6

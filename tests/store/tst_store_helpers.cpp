@@ -1,4 +1,4 @@
-// Start-up defaults, link-partner helpers, files.
+// Start-up defaults, link-partner helpers, strip fields, files.
 #include <QtTest>
 #include <QTemporaryDir>
 
@@ -21,6 +21,8 @@ private slots:
     void eqDefaults();
     void linkPartner_data();
     void linkPartner();
+    void stripField_data();
+    void stripField();
     void files();
 };
 
@@ -131,6 +133,39 @@ void TestStoreHelpers::linkPartner()
     AllData::linkMode = mode;
     QCOMPARE(AllData::linkPartnerOf(channel), partner);
     QCOMPARE(AllData::pairedChannel(channel), paired);
+}
+
+void TestStoreHelpers::stripField_data()
+{
+    using F = AllData::StripField;
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<quintptr>("address"); // 0: no record
+
+    const auto at = [](qint32* p) { return quintptr(p); };
+    QTest::newRow("CH1 fader") << 0 << int(F::Fader) << at(&AllData::inputData[0].fader);
+    QTest::newRow("CH12 mute") << 11 << int(F::Mute) << at(&AllData::inputData[11].mute);
+    QTest::newRow("ST2 pfl") << 14 << int(F::Pfl) << at(&AllData::inputData[14].pfl);
+    QTest::newRow("FX1 fader") << 15 << int(F::Fader) << at(&AllData::fxData[0].fader);
+    QTest::newRow("FX2 mute") << 16 << int(F::Mute) << at(&AllData::fxData[1].mute);
+    QTest::newRow("AUX1 pfl") << 17 << int(F::Pfl) << at(&AllData::outputData[0].pfl);
+    QTest::newRow("MAIN fader") << 21 << int(F::Fader) << at(&AllData::outputData[4].fader);
+    QTest::newRow("MAIN mute") << 21 << int(F::Mute) << at(&AllData::outputData[4].mute);
+    QTest::newRow("channel 22") << 22 << int(F::Fader) << quintptr(0);
+    QTest::newRow("feedback unit") << 35 << int(F::Mute) << quintptr(0);
+    QTest::newRow("DCA group") << 37 << int(F::Fader) << quintptr(0);
+    QTest::newRow("negative") << -1 << int(F::Pfl) << quintptr(0);
+    QTest::newRow("byte 255") << 255 << int(F::Mute) << quintptr(0);
+}
+
+// Fader, mute and PFL of every strip, found the one way the builder, the
+// decoder and the pages find them; nothing outside channels 0-21.
+void TestStoreHelpers::stripField()
+{
+    QFETCH(int, channel);
+    QFETCH(int, field);
+    QFETCH(quintptr, address);
+    QCOMPARE(quintptr(AllData::stripField(channel, AllData::StripField(field))), address);
 }
 
 // Imports open read-only (also a read-only file), exports truncate; a missing
