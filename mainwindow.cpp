@@ -650,7 +650,7 @@ Load_Save* MainWindow::scenes()
         connect(sceneDialog, SIGNAL(stateRequested(bool)), this, SLOT(awaitState(bool)));
         connect(CommunicationExecute::getInstance(), SIGNAL(acknowledged(QByteArray)), sceneDialog,
                 SLOT(frameAcknowledged(QByteArray)));
-        sceneDialog->retranslate();
+        LateBuild::catchUpLanguage(sceneDialog, languageChanged);
     }
     return sceneDialog;
 }
@@ -687,8 +687,7 @@ MainView* MainWindow::workspace()
     return mainView;
 }
 
-// retranslate() gives the captions that the window's language changes gave
-// them.
+// Built on first use; the language change that start-up gave the window follows.
 DCA* MainWindow::dcaGroups()
 {
     if (!dcaDialog) {
@@ -698,7 +697,7 @@ DCA* MainWindow::dcaGroups()
         connect(this, SIGNAL(setSynchronized_sign(int,int,int)), dcaDialog, SLOT(setSynchronized(int,int,int)));
         connect(dcaDialog, SIGNAL(Synchronized_sign(int,int,int)), selectView, SLOT(setSynchronized(int,int,int)));
         connect(selectView, SIGNAL(Synchronized_sign(int,int,int)), dcaDialog, SLOT(setSynchronized(int,int,int)));
-        dcaDialog->retranslate();
+        LateBuild::catchUpLanguage(dcaDialog, languageChanged);
     }
     return dcaDialog;
 }
@@ -710,7 +709,7 @@ M_FeedBackDialog* MainWindow::feedbackSuppressor()
         connect(feedbackDialog, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
                 CommunicationExecute::getInstance(), SLOT(onWrite(QByteArray,QByteArray)));
         connect(this, SIGNAL(setSynchronized_sign(int,int,int)), feedbackDialog, SLOT(setSynchronized(int,int,int)));
-        feedbackDialog->retranslate();
+        LateBuild::catchUpLanguage(feedbackDialog, languageChanged);
     }
     return feedbackDialog;
 }

@@ -5,6 +5,7 @@
 #include "alldata.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QShowEvent>
 #include <QSignalMapper>
@@ -325,6 +326,14 @@ void M_FeedBackDialog::retranslate()
     for (int i = 0; i < kOutputs; ++i)
         outputButton(i)->setText(QLabel::tr("辅助") + QLatin1String(aux[i]));
     ui->toolButton_MAIN->setText(QLabel::tr("主输出"));
+}
+
+void M_FeedBackDialog::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    else
+        QDialog::changeEvent(event);
 }
 
 void M_FeedBackDialog::closeEvent(QCloseEvent* event)
