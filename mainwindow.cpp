@@ -2,7 +2,6 @@
 #include "ui_mainwindow.h"
 
 #include "alldata.h"
-#include "uilooks.h"
 #include "communicationexecute.h"
 #include "dabout.h"
 #include "dca.h"
@@ -370,6 +369,12 @@ void MainWindow::retranslate()
     systemMenu->setTitle(QLabel::tr("系统设定"));
 }
 
+void MainWindow::parseFxBlock(int engine, const QByteArray& section)
+{
+    if (AllData::indexIn(engine, AllData::FxCount) >= 0)
+        echoes::parseFxBlock(AllData::fxData[engine], section);
+}
+
 void MainWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
@@ -458,7 +463,7 @@ void MainWindow::activateWindow()
 {
     if (windowState() == Qt::WindowMinimized)
         showNormal();
-    UiLooks::bringToFront(this);
+    AllData::bringToFront(this);
 }
 
 void MainWindow::Mp3ShowMode(bool show)
@@ -646,7 +651,7 @@ Load_Save* MainWindow::scenes()
         connect(sceneDialog, SIGNAL(stateRequested(bool)), this, SLOT(awaitState(bool)));
         connect(CommunicationExecute::getInstance(), SIGNAL(acknowledged(QByteArray)), sceneDialog,
                 SLOT(frameAcknowledged(QByteArray)));
-        sceneDialog->retranslate();
+        LateBuild::catchUpLanguage(sceneDialog, languageChanged);
     }
     return sceneDialog;
 }
@@ -686,8 +691,7 @@ MainView* MainWindow::workspace()
     return mainView;
 }
 
-// retranslate() gives the captions that the window's language changes gave
-// them.
+// Built on first use; the language change that start-up gave the window follows.
 DCA* MainWindow::dcaGroups()
 {
     if (!dcaDialog) {
@@ -697,7 +701,7 @@ DCA* MainWindow::dcaGroups()
         connect(this, SIGNAL(setSynchronized_sign(int,int,int)), dcaDialog, SLOT(setSynchronized(int,int,int)));
         connect(dcaDialog, SIGNAL(Synchronized_sign(int,int,int)), selectView, SLOT(setSynchronized(int,int,int)));
         connect(selectView, SIGNAL(Synchronized_sign(int,int,int)), dcaDialog, SLOT(setSynchronized(int,int,int)));
-        dcaDialog->retranslate();
+        LateBuild::catchUpLanguage(dcaDialog, languageChanged);
     }
     return dcaDialog;
 }
@@ -709,7 +713,7 @@ M_FeedBackDialog* MainWindow::feedbackSuppressor()
         connect(feedbackDialog, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
                 CommunicationExecute::getInstance(), SLOT(onWrite(QByteArray,QByteArray)));
         connect(this, SIGNAL(setSynchronized_sign(int,int,int)), feedbackDialog, SLOT(setSynchronized(int,int,int)));
-        feedbackDialog->retranslate();
+        LateBuild::catchUpLanguage(feedbackDialog, languageChanged);
     }
     return feedbackDialog;
 }

@@ -161,6 +161,8 @@ private:
     // The pages and dialogs from a new state; afterUpload: the operator's own upload.
     void refreshAfterLoad(bool afterUpload);
     void reloadWorkspace();
+    // The effect section of engine 0 or 1 (FX1, FX2); any other index stores nothing.
+    void parseFxBlock(int engine, const QByteArray& section);
     void parseStatus(const QByteArray& block);
     void parseMp3Info(const QByteArray& info);
 

@@ -2,7 +2,6 @@
 #include "ui_copyview.h"
 
 #include "alldata.h"
-#include "uilooks.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -54,9 +53,9 @@ Copyview::Copyview(QWidget* parent)
     inputMapper = new QSignalMapper(this);
     outputMapper = new QSignalMapper(this);
     for (int i = 0; i < kInputCount; ++i)
-        UiLooks::connectMapping(inputButton(i), inputMapper, i);
+        AllData::connectMapping(inputButton(i), inputMapper, i);
     for (int i = 0; i < kAuxCount; ++i)
-        UiLooks::connectMapping(outputButton(i), outputMapper, i);
+        AllData::connectMapping(outputButton(i), outputMapper, i);
     connect(inputMapper, SIGNAL(mapped(int)), this, SLOT(CopyChINSlot(int)));
     connect(outputMapper, SIGNAL(mapped(int)), this, SLOT(CopyChOutSlot(int)));
 }

@@ -3,7 +3,6 @@
 #include "ui_dca.h"
 
 #include "alldata.h"
-#include "uilooks.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -142,7 +141,7 @@ void DCA::refreshLevel()
     SliderHold::refresh(ui->horizontalSlider_DCA, [this] {
         const int level = AllData::dcaData[group].level;
         ui->horizontalSlider_DCA->setValue(level);
-        UiLooks::setFaderLabel(ui->label_DCA_Vol, level);
+        AllData::setFaderLabel(ui->label_DCA_Vol, level);
     });
 }
 
@@ -208,7 +207,7 @@ void DCA::on_horizontalSlider_DCA_valueChanged(int value)
     if (!ready)
         return;
     AllData::dcaData[group].level = quint8(qBound(0, value, 250));
-    UiLooks::setFaderLabel(ui->label_DCA_Vol, value);
+    AllData::setFaderLabel(ui->label_DCA_Vol, value);
     emit Synchronized_sign(1, AllData::FirstDca + group, 0);
     send(3, AllData::FirstDca + group);
 }

@@ -7,6 +7,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
@@ -68,6 +69,14 @@ void Load_Save::retranslate()
     for (int i = 0; i < ModeCount; ++i)
         modeButton(i)->setText(QLabel::tr("模式 %1").arg(i + 1));
     applyCaptions();
+}
+
+void Load_Save::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    else
+        QDialog::changeEvent(event);
 }
 
 QPushButton* Load_Save::modeButton(int i) const

@@ -58,6 +58,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A language change sets the captions again.
+    void changeEvent(QEvent* event) override;
 
 private slots:
     void Mode(int i);

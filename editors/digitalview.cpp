@@ -6,7 +6,6 @@
 #include <QSignalMapper>
 
 #include "alldata.h"
-#include "uilooks.h"
 #include "eqsection.h"
 
 using namespace InputEditors;
@@ -45,7 +44,7 @@ DigitalView::DigitalView(Chartview* chart, QWidget* parent)
 
     sectionMapper = new QSignalMapper(this);
     for (int i = 0; i < strip.buttons.size(); ++i)
-        UiLooks::connectMapping(strip.buttons[i], sectionMapper, i);
+        AllData::connectMapping(strip.buttons[i], sectionMapper, i);
     connect(sectionMapper, SIGNAL(mapped(int)), this, SLOT(allPushButtonSLot(int)));
 
     switchGroup = new QButtonGroup(this);

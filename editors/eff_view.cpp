@@ -4,7 +4,6 @@
 
 #include "acknotice.h"
 #include "alldata.h"
-#include "uilooks.h"
 #include "communicationexecute.h"
 #include "dlistview.h"
 #include "effectblocks.h"
@@ -107,7 +106,7 @@ EFF_View::EFF_View(Chartview* chart, QWidget* parent)
 
     sectionMapper = new QSignalMapper(this);
     for (int i = 0; i < 3; ++i)
-        UiLooks::connectMapping(sectionButton(i), sectionMapper, i);
+        AllData::connectMapping(sectionButton(i), sectionMapper, i);
     connect(sectionMapper, SIGNAL(mapped(int)), this, SLOT(allPushButtonSLot(int)));
     connect(ui->scrollArea->horizontalScrollBar(), SIGNAL(valueChanged(int)), this, SLOT(ScrollBarValueChanged(int)));
     strip.area = ui->scrollArea;
@@ -211,7 +210,7 @@ void EFF_View::loadChannel(int channel)
     refreshEffects();
     eq->load();
     ui->horizontalSlider_MAIN_VOL_SEND->setValue(record().assign);
-    UiLooks::setFaderLabel(ui->label_MAIN_VOL_SEND, record().assign);
+    AllData::setFaderLabel(ui->label_MAIN_VOL_SEND, record().assign);
     refreshSends();
     refreshSwitchButton(EqSwitchId);
     eq->finishLoad();
@@ -367,7 +366,7 @@ const EFF_View::ParamWidgets& EFF_View::widgetsOf(const EffectBlocks::Param* p) 
 void EFF_View::refreshBlockSwitches()
 {
     for (int b = 0; b < EffectBlocks::BlockCount; ++b)
-        UiLooks::setSwitchButtonState(AllData::fxBlock(record(), b)[0], static_cast<QToolButton*>(blockSwitchGroup->button(b)));
+        AllData::setSwitchButtonState(AllData::fxBlock(record(), b)[0], static_cast<QToolButton*>(blockSwitchGroup->button(b)));
 }
 
 void EFF_View::refreshEffects()
@@ -438,7 +437,7 @@ void EFF_View::allButtonSlot_Mode_SW(int num)
     if (!bytes)
         return;
     bytes[0] = bytes[0] == 0 ? 127 : 0;
-    UiLooks::setSwitchButtonState(bytes[0], static_cast<QToolButton*>(blockSwitchGroup->button(num)));
+    AllData::setSwitchButtonState(bytes[0], static_cast<QToolButton*>(blockSwitchGroup->button(num)));
     send(52, num);
 }
 
@@ -485,7 +484,7 @@ void EFF_View::refreshSends()
     for (int i = 0; i < 4; ++i) {
         QLabel* label = sendLevelLabel(i);
         SliderHold::showField(sendLevelSlider(i), record().auxSendLevel[i],
-                              [label](int v) { UiLooks::setFaderLabel(label, v); });
+                              [label](int v) { AllData::setFaderLabel(label, v); });
     }
 }
 
@@ -495,12 +494,12 @@ void EFF_View::allSliderSlot_Vol(int num)
         return;
     if (num == 0) {
         record().assign = ui->horizontalSlider_MAIN_VOL_SEND->value();
-        UiLooks::setFaderLabel(ui->label_MAIN_VOL_SEND, record().assign);
+        AllData::setFaderLabel(ui->label_MAIN_VOL_SEND, record().assign);
         send(26, 0);
     } else if (num >= 1 && num <= 4) {
         const int i = num - 1;
         record().auxSendLevel[i] = sendLevelSlider(i)->value();
-        UiLooks::setFaderLabel(sendLevelLabel(i), record().auxSendLevel[i]);
+        AllData::setFaderLabel(sendLevelLabel(i), record().auxSendLevel[i]);
         send(28, i);
     }
 }
@@ -649,7 +648,7 @@ void EFF_View::setSynchronized(int code, int channel, int index)
     case 18:
         if (own)
             SliderHold::showField(ui->horizontalSlider_MAIN_VOL_SEND, record().assign,
-                                  [this](int v) { UiLooks::setFaderLabel(ui->label_MAIN_VOL_SEND, v); });
+                                  [this](int v) { AllData::setFaderLabel(ui->label_MAIN_VOL_SEND, v); });
         break;
     case 20:
         refreshSends();
@@ -706,7 +705,7 @@ void EFF_View::changeEvent(QEvent* event)
 void EFF_View::retranslate()
 {
     if (isLoaded()) {
-        UiLooks::setSwitchButton(record().eqSwitch, ui->toolButton_eq_sw);
+        AllData::setSwitchButton(record().eqSwitch, ui->toolButton_eq_sw);
         refreshBlockSwitches();
         SetFxIDText();
     }

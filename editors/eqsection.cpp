@@ -16,7 +16,6 @@
 #include <cmath>
 
 #include "alldata.h"
-#include "uilooks.h"
 #include "ddoublespinbox.h"
 #include "dlistview.h"
 
@@ -565,7 +564,7 @@ void EqSection::refreshSwitch(bool toChart)
 {
     if (!rec.isValid())
         return;
-    const bool bypass = UiLooks::setSwitchButton(*rec.eqSwitch, w.eqSwitch);
+    const bool bypass = AllData::setSwitchButton(*rec.eqSwitch, w.eqSwitch);
     if (toChart)
         chart->setBypass(bypass);
 }

@@ -9,7 +9,6 @@
 #include <QSignalMapper>
 
 #include "alldata.h"
-#include "uilooks.h"
 #include "copyview.h"
 #include "dlistview.h"
 #include "eqsection.h"
@@ -237,14 +236,14 @@ void InputPage::showSends()
     for (int i = 0; i < 4; ++i) {
         QLabel* label = sendLabel[i];
         SliderHold::showField(sendSlider[i], rec().auxSendLevel[i],
-                              [label](int v) { UiLooks::setFaderLabel(label, v); });
+                              [label](int v) { AllData::setFaderLabel(label, v); });
     }
 }
 
 void InputPage::showTaps()
 {
     for (int i = 0; i < 4; ++i)
-        UiLooks::setPrePostButton(rec().auxSendTap[i], tap[i]);
+        AllData::setPrePostButton(rec().auxSendTap[i], tap[i]);
 }
 
 void InputPage::showDynamics(bool gate)
@@ -271,7 +270,7 @@ void InputPage::loadShared()
     if (phantomButton)
         refreshRole(PhantomOn);
     if (padButton)
-        UiLooks::setSelectStyle(rec().pad, padButton);
+        AllData::setSelectStyle(rec().pad, padButton);
     showGain();
     showPans();
     showTaps();
@@ -309,12 +308,12 @@ void InputPage::refreshRole(Role role)
     case AssignL: setAssignLook(b, r.assignL); break;
     case AssignR: setAssignLook(b, r.assignR); break;
     case EqOn: eq->refreshSwitch(); break;
-    case CompOn: UiLooks::setSwitchButtonState(r.compSwitch, b); break;
-    case Tap0: case Tap1: case Tap2: case Tap3: UiLooks::setPrePostButton(r.auxSendTap[role - Tap0], b); break;
+    case CompOn: AllData::setSwitchButtonState(r.compSwitch, b); break;
+    case Tap0: case Tap1: case Tap2: case Tap3: AllData::setPrePostButton(r.auxSendTap[role - Tap0], b); break;
     case LowShelfOn: case LowPeakOn: eq->refreshShelf(EqSection::LowShelfBand); break;
     case HighShelfOn: case HighPeakOn: eq->refreshShelf(EqSection::HighShelfBand); break;
     case PhantomOn: if (b) setOnOffLook(b, r.phantom); break;
-    case GateOn: if (b) UiLooks::setSwitchButtonState(r.gateSwitch, b); break;
+    case GateOn: if (b) AllData::setSwitchButtonState(r.gateSwitch, b); break;
     default: break;
     }
 }
@@ -404,7 +403,7 @@ void InputPage::refreshEcho(int code, int index)
         showPan(1);
         showPan(2);
         break;
-    case 58: if (padButton) UiLooks::setSelectStyle(rec().pad, padButton); break;
+    case 58: if (padButton) AllData::setSelectStyle(rec().pad, padButton); break;
     default: break;
     }
 }
@@ -440,7 +439,7 @@ void InputPage::auxSendMoved(int num)
         return;
     InputChannelData& r = rec();
     r.auxSendLevel[num] = sendSlider[num]->value();
-    UiLooks::setFaderLabel(sendLabel[num], r.auxSendLevel[num]);
+    AllData::setFaderLabel(sendLabel[num], r.auxSendLevel[num]);
     send(TypeAuxSend, num);
     followPartner([&r, num](InputChannelData& p) { p.auxSendLevel[num] = r.auxSendLevel[num]; });
 }
@@ -473,7 +472,7 @@ void InputPage::padClicked()
         return;
     InputChannelData& r = rec();
     r.pad = r.pad ? 0 : 127;
-    UiLooks::setSelectStyle(r.pad, padButton);
+    AllData::setSelectStyle(r.pad, padButton);
     send(TypePad);
     followPartner([&r](InputChannelData& p) { p.pad = r.pad; });
 }
@@ -545,7 +544,7 @@ InputView::InputView(Chartview* chart, QWidget* parent)
 
     sectionMapper = new QSignalMapper(this);
     for (int i = 0; i < strip.buttons.size(); ++i)
-        UiLooks::connectMapping(strip.buttons[i], sectionMapper, i);
+        AllData::connectMapping(strip.buttons[i], sectionMapper, i);
     connect(sectionMapper, SIGNAL(mapped(int)), this, SLOT(allPushButtonSLot(int)));
 
     copyDialog = new Copyview(this);
@@ -626,9 +625,9 @@ void InputView::loadChannel(int ch)
     loadShared();
     ui->label_Delay->setText(delayText(r.delay));
     ui->horizontalSlider_Delay->setValue(r.delay);
-    UiLooks::setFaderLabel(ui->label_EFF_VOL_SEND, r.fxSend[0]);
+    AllData::setFaderLabel(ui->label_EFF_VOL_SEND, r.fxSend[0]);
     ui->horizontalSlider_EFF1_VOL_SEND->setValue(r.fxSend[0]);
-    UiLooks::setFaderLabel(ui->label_EFF2_VOL_SEND, r.fxSend[1]);
+    AllData::setFaderLabel(ui->label_EFF2_VOL_SEND, r.fxSend[1]);
     ui->horizontalSlider_EFF2_VOL_SEND->setValue(r.fxSend[1]);
     refreshSwitchButton(IdLeft);
     refreshSwitchButton(IdRight);
@@ -703,9 +702,9 @@ void InputView::setSynchronized(int code, int ch, int index)
         break;
     case 17:
         SliderHold::showField(ui->horizontalSlider_EFF1_VOL_SEND, r.fxSend[0],
-                              [this](int v) { UiLooks::setFaderLabel(ui->label_EFF_VOL_SEND, v); });
+                              [this](int v) { AllData::setFaderLabel(ui->label_EFF_VOL_SEND, v); });
         SliderHold::showField(ui->horizontalSlider_EFF2_VOL_SEND, r.fxSend[1],
-                              [this](int v) { UiLooks::setFaderLabel(ui->label_EFF2_VOL_SEND, v); });
+                              [this](int v) { AllData::setFaderLabel(ui->label_EFF2_VOL_SEND, v); });
         break;
     case 22: refreshSwitchButton(IdPhantom); break;
     case 23:
@@ -879,7 +878,7 @@ void InputView::on_horizontalSlider_EFF1_VOL_SEND_valueChanged(int value)
     if (!acting())
         return;
     rec().fxSend[0] = value;
-    UiLooks::setFaderLabel(ui->label_EFF_VOL_SEND, value);
+    AllData::setFaderLabel(ui->label_EFF_VOL_SEND, value);
     send(TypeFxSend, 0);
     followPartner([value](InputChannelData& p) { p.fxSend[0] = value; });
 }
@@ -889,7 +888,7 @@ void InputView::on_horizontalSlider_EFF2_VOL_SEND_valueChanged(int value)
     if (!acting())
         return;
     rec().fxSend[1] = value;
-    UiLooks::setFaderLabel(ui->label_EFF2_VOL_SEND, value);
+    AllData::setFaderLabel(ui->label_EFF2_VOL_SEND, value);
     send(TypeFxSend, 1);
     followPartner([value](InputChannelData& p) { p.fxSend[1] = value; });
 }

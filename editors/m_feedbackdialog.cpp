@@ -3,9 +3,9 @@
 #include "ui_m_feedbackdialog.h"
 
 #include "alldata.h"
-#include "uilooks.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QShowEvent>
 #include <QSignalMapper>
@@ -69,7 +69,7 @@ M_FeedBackDialog::~M_FeedBackDialog()
 
 void M_FeedBackDialog::connectClickMapper(QAbstractButton* button, QSignalMapper* mapper, int id)
 {
-    UiLooks::connectMapping(button, mapper, id);
+    AllData::connectMapping(button, mapper, id);
 }
 
 FeedbackUnitData& M_FeedBackDialog::record() const
@@ -326,6 +326,14 @@ void M_FeedBackDialog::retranslate()
     for (int i = 0; i < kOutputs; ++i)
         outputButton(i)->setText(QLabel::tr("辅助") + QLatin1String(aux[i]));
     ui->toolButton_MAIN->setText(QLabel::tr("主输出"));
+}
+
+void M_FeedBackDialog::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    else
+        QDialog::changeEvent(event);
 }
 
 void M_FeedBackDialog::closeEvent(QCloseEvent* event)

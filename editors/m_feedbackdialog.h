@@ -51,6 +51,8 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A language change sets the captions again.
+    void changeEvent(QEvent* event) override;
 
 private:
     enum SliderMode { GainMode = 0, FreqMode = 1, QMode = 2 };

@@ -2,7 +2,6 @@
 #include "ui_mainoutputview.h"
 
 #include "alldata.h"
-#include "uilooks.h"
 #include "eqsection.h"
 #include "sliderhold.h"
 #include "outputpage.h"
@@ -46,8 +45,8 @@ MainOutputView::MainOutputView(Chartview* chart, QWidget* parent)
     connect(qMapper, SIGNAL(mapped(int)), this, SLOT(all_DoubleSpinBox_Q_slot(int)));
 
     sectionMapper = new QSignalMapper(this);
-    UiLooks::connectMapping(ui->pushButton_EQ, sectionMapper, 0);
-    UiLooks::connectMapping(ui->pushButton_comp, sectionMapper, 1);
+    AllData::connectMapping(ui->pushButton_EQ, sectionMapper, 0);
+    AllData::connectMapping(ui->pushButton_comp, sectionMapper, 1);
     connect(sectionMapper, SIGNAL(mapped(int)), this, SLOT(allPushButtonSLot(int)));
     connect(ui->scrollArea->horizontalScrollBar(), SIGNAL(valueChanged(int)), this, SLOT(ScrollBarValueChanged(int)));
     ui->pushButton_EQ->setEnabled(false);

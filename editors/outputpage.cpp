@@ -1,7 +1,6 @@
 #include "outputpage.h"
 
 #include "alldata.h"
-#include "uilooks.h"
 #include "chartview.h"
 #include "dlistview.h"
 #include "eqsection.h"
@@ -186,7 +185,7 @@ void OutputPage::refreshSwitchButton(int id)
         section->refreshSwitch(isCurrent());
         break;
     case CompSwitchId:
-        UiLooks::setSwitchButtonState(r.compSwitch, compButton);
+        AllData::setSwitchButtonState(r.compSwitch, compButton);
         break;
     case PhaseId:
         phaseButton->setText(r.phase == 0 ? QLabel::tr("正相") : QLabel::tr("反相"));

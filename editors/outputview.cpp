@@ -2,7 +2,6 @@
 #include "ui_outputview.h"
 
 #include "alldata.h"
-#include "uilooks.h"
 #include "copyview.h"
 #include "eqsection.h"
 #include "outputpage.h"
@@ -49,9 +48,9 @@ OutputView::OutputView(Chartview* chart, QWidget* parent)
     connect(qMapper, SIGNAL(mapped(int)), this, SLOT(all_DoubleSpinBox_Q_slot(int)));
 
     sectionMapper = new QSignalMapper(this);
-    UiLooks::connectMapping(ui->pushButton_setting, sectionMapper, 0);
-    UiLooks::connectMapping(ui->pushButton_EQ, sectionMapper, 1);
-    UiLooks::connectMapping(ui->pushButton_comp, sectionMapper, 2);
+    AllData::connectMapping(ui->pushButton_setting, sectionMapper, 0);
+    AllData::connectMapping(ui->pushButton_EQ, sectionMapper, 1);
+    AllData::connectMapping(ui->pushButton_comp, sectionMapper, 2);
     connect(sectionMapper, SIGNAL(mapped(int)), this, SLOT(allPushButtonSLot(int)));
     connect(ui->scrollArea->horizontalScrollBar(), SIGNAL(valueChanged(int)), this, SLOT(ScrollBarValueChanged(int)));
     ui->pushButton_setting->setEnabled(false);

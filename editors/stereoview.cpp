@@ -6,7 +6,6 @@
 #include <QSignalMapper>
 
 #include "alldata.h"
-#include "uilooks.h"
 #include "eqsection.h"
 
 using namespace InputEditors;
@@ -62,12 +61,12 @@ StereoView::StereoView(Chartview* chart, QWidget* parent)
     QToolButton* taps[4] = {ui->toolButton_auxiliary_Fader1, ui->toolButton_auxiliary_Fader2,
                             ui->toolButton_auxiliary_Fader3_4, ui->toolButton_auxiliary_Fader5_6};
     for (int i = 0; i < 4; ++i)
-        UiLooks::connectMapping(taps[i], prePostMapper, i);
+        AllData::connectMapping(taps[i], prePostMapper, i);
     connect(prePostMapper, SIGNAL(mapped(int)), this, SLOT(OutSend_ToolButton_ButtonClick_slot(int)));
 
     sectionMapper = new QSignalMapper(this);
     for (int i = 0; i < strip.buttons.size(); ++i)
-        UiLooks::connectMapping(strip.buttons[i], sectionMapper, i);
+        AllData::connectMapping(strip.buttons[i], sectionMapper, i);
     connect(sectionMapper, SIGNAL(mapped(int)), this, SLOT(allPushButtonSLot(int)));
 
     ui->toolButton_PAD->hide();

@@ -9,7 +9,6 @@
 #include <QScrollBar>
 
 #include "alldata.h"
-#include "uilooks.h"
 #include "prompts.h"
 #include "stripwidgets.h"
 
@@ -244,7 +243,7 @@ void M_SelectView::showFader(int c)
     SliderHold::refresh(slider, [c, slider, label] {
         const qint32 v = *StripWidgets::faderOf(c);
         slider->setValue(v);
-        UiLooks::setFaderLabel(label, v);
+        AllData::setFaderLabel(label, v);
     });
 }
 
@@ -258,7 +257,7 @@ void M_SelectView::showDca(int c)
     QLabel* label = dcaLabels[g];
     SliderHold::refresh(slider, [g, slider, label] {
         const int v = AllData::dcaData[g].level;
-        UiLooks::setFaderLabel(label, v);
+        AllData::setFaderLabel(label, v);
         slider->setValue(v);
     });
 }
@@ -387,18 +386,18 @@ void M_SelectView::all_Slider_Fader_slot(int value, int num)
     ready = false;
     if (fader) {
         *fader = value;
-        UiLooks::setFaderLabel(faderLabels[num], value);
+        AllData::setFaderLabel(faderLabels[num], value);
         const int p = AllData::linkPartnerOf(num);
         if (p >= 0) {
             AllData::inputData[p].fader = value;
             faders[p]->setValue(value);
             // The pair moves as one: the partner's late echoes wait as well.
             SliderHold::markStep(faders[p]);
-            UiLooks::setFaderLabel(faderLabels[p], value);
+            AllData::setFaderLabel(faderLabels[p], value);
         }
     } else {
         AllData::dcaData[g].level = quint8(value);
-        UiLooks::setFaderLabel(dcaLabels[g], value);
+        AllData::setFaderLabel(dcaLabels[g], value);
         emit Synchronized_sign(1, num, 0);
     }
     send(3, num);
@@ -550,11 +549,10 @@ void M_SelectView::setSynchronized(int code, int channel, int sub)
     case 3:
         if (const qint32* pfl = StripWidgets::pflOf(channel)) {
             setPflButtonStyle(pfls[channel], *pfl);
+            // The echo has set the partner's PFL too.
             const int p = AllData::linkPartnerOf(channel);
-            if (p >= 0) {
-                AllData::inputData[p].pfl = *pfl;
-                setPflButtonStyle(pfls[p], *pfl);
-            }
+            if (p >= 0)
+                setPflButtonStyle(pfls[p], AllData::inputData[p].pfl);
         }
         break;
     case 16:

@@ -9,7 +9,6 @@
 #include <QTimer>
 
 #include "alldata.h"
-#include "uilooks.h"
 #include "digitalview.h"
 #include "eqsection.h"
 #include "dlistview.h"
@@ -315,7 +314,7 @@ void MainView::showFader(int c, QSlider* slider, QLabel* label)
         const bool wasReady = ready;
         ready = false;
         slider->setValue(*now);
-        UiLooks::setFaderLabel(label, *now);
+        AllData::setFaderLabel(label, *now);
         ready = wasReady;
     });
 }
@@ -489,7 +488,7 @@ void MainView::on_horizontalSlider_Input_valueChanged(int value)
     if (!ready || !fader || currentInput > 16)
         return;
     *fader = value;
-    UiLooks::setFaderLabel(ui->label_Input_Vol, value);
+    AllData::setFaderLabel(ui->label_Input_Vol, value);
     const int partner = AllData::linkPartnerOf(currentInput);
     if (partner >= 0)
         AllData::inputData[partner].fader = value;
@@ -501,7 +500,7 @@ void MainView::on_horizontalSlider_Output_valueChanged(int value)
     if (!ready || currentOutput < AllData::FirstOutput)
         return;
     *StripWidgets::faderOf(currentOutput) = value;
-    UiLooks::setFaderLabel(ui->label_Output_Vol, value);
+    AllData::setFaderLabel(ui->label_Output_Vol, value);
     send(3, currentOutput);
 }
 
@@ -521,7 +520,7 @@ void MainView::on_toolButton_Reset_clicked()
 void MainView::on_toolButton_RTA_clicked()
 {
     AllData::rtaState = AllData::rtaState == 0 ? 127 : 0;
-    UiLooks::setToggleStyle(AllData::rtaState, ui->toolButton_RTA);
+    AllData::setToggleStyle(AllData::rtaState, ui->toolButton_RTA);
     send(18, currentInput);
 }
 
@@ -584,7 +583,7 @@ void MainView::setSynchronized(int code, int channel, int index)
         setPflButtonStyle(ui->toolButton_PFL_Output, *StripWidgets::pflOf(currentOutput));
         break;
     case 249:
-        UiLooks::setToggleStyle(AllData::rtaState, ui->toolButton_RTA);
+        AllData::setToggleStyle(AllData::rtaState, ui->toolButton_RTA);
         break;
     default:
         break;

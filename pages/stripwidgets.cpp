@@ -41,33 +41,19 @@ void setSheet(QWidget* widget, const QString& sheet)
         widget->setStyleSheet(sheet);
 }
 
-namespace {
-template <typename F>
-qint32* fieldOf(int channel, F in, qint32 FxChannelData::*fx, qint32 OutputChannelData::*out)
-{
-    if (InputChannelData* r = AllData::recordOf<InputChannelData>(channel))
-        return &(r->*in);
-    if (FxChannelData* r = AllData::recordOf<FxChannelData>(channel))
-        return &(r->*fx);
-    if (OutputChannelData* r = AllData::recordOf<OutputChannelData>(channel))
-        return &(r->*out);
-    return nullptr;
-}
-} // namespace
-
 qint32* muteOf(int channel)
 {
-    return fieldOf(channel, &InputChannelData::mute, &FxChannelData::mute, &OutputChannelData::mute);
+    return AllData::stripField(channel, AllData::StripField::Mute);
 }
 
 qint32* pflOf(int channel)
 {
-    return fieldOf(channel, &InputChannelData::pfl, &FxChannelData::pfl, &OutputChannelData::pfl);
+    return AllData::stripField(channel, AllData::StripField::Pfl);
 }
 
 qint32* faderOf(int channel)
 {
-    return fieldOf(channel, &InputChannelData::fader, &FxChannelData::fader, &OutputChannelData::fader);
+    return AllData::stripField(channel, AllData::StripField::Fader);
 }
 
 void setMuteStyle(QWidget* button, int on) { apply(button, on, kMuteOn); }

@@ -191,6 +191,30 @@ template <> DcaGroupData* AllData::recordOf<DcaGroupData>(int channel)
     return at(dcaData, channel, FirstDca);
 }
 
+namespace {
+template <typename Record>
+qint32* stripFieldIn(Record* r, AllData::StripField field)
+{
+    switch (field) {
+    case AllData::StripField::Fader: return &r->fader;
+    case AllData::StripField::Mute: return &r->mute;
+    case AllData::StripField::Pfl: return &r->pfl;
+    }
+    return nullptr;
+}
+} // namespace
+
+qint32* AllData::stripField(int channel, StripField field)
+{
+    if (InputChannelData* r = recordOf<InputChannelData>(channel))
+        return stripFieldIn(r, field);
+    if (FxChannelData* r = recordOf<FxChannelData>(channel))
+        return stripFieldIn(r, field);
+    if (OutputChannelData* r = recordOf<OutputChannelData>(channel))
+        return stripFieldIn(r, field);
+    return nullptr;
+}
+
 int AllData::linkPartnerOf(int channel)
 {
     if (indexIn(channel, 12) < 0)

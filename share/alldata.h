@@ -3,7 +3,8 @@
 
 // Process-wide parameter store: the channel records, the values beside them,
 // the frame builder, the byte images (dump, state, EQ block, effect file),
-// the value texts and the switch look.
+// the value texts and the switch look. The widget helpers declared at the end
+// are built into the controls library (controls/alldata_looks.cpp).
 
 #include <QObject>
 #include <QByteArray>
@@ -13,7 +14,12 @@
 
 #include "protocol.h"
 
+class QAbstractButton;
 class QFile;
+class QLabel;
+class QSignalMapper;
+class QToolButton;
+class QWidget;
 
 // One input-type channel, 0 to 14 (CH1-CH12, digital input, two stereo inputs).
 struct InputChannelData
@@ -189,6 +195,11 @@ public:
     template <typename Record>
     static Record* recordOf(int channel);
 
+    // The fields every strip of channels 0-21 has, and where channel c keeps
+    // one of them (input, engine or output record); null for any other channel.
+    enum class StripField { Fader, Mute, Pfl };
+    static qint32* stripField(int channel, StripField field);
+
     // Values beside the tables; stored raw, bound them before indexing.
     static int userMode;      // 1..100, 0 unknown
     static int linkMode;      // 0 pairs 2k/2k+1, 1 pairs k/k+6
@@ -313,6 +324,19 @@ public:
 
     // The on or off look of a switch button; radius in px of the on look.
     static QString switchStyle(int on, int radius = 3);
+
+    // Button looks and captions, and the fader label (controls library).
+    // The on or off look of a switch and its caption; true when off.
+    static bool setSwitchButton(int on, QToolButton* button);
+    static bool setSwitchButtonState(int on, QToolButton* button);
+    static void setToggleStyle(int on, QToolButton* button);
+    static void setSelectStyle(int on, QToolButton* button);
+    static void setPrePostButton(int pre, QToolButton* button);
+    static void connectMapping(QAbstractButton* button, QSignalMapper* mapper, int id);
+    // A fader value's text; "- ∞" in a larger font.
+    static void setFaderLabel(QLabel* label, int v);
+    // Brings a window of this process to the front.
+    static void bringToFront(QWidget* window);
 
     // Files; the caller owns the returned object (open or not).
     enum FileMode { ReadFile, WriteFile };

@@ -41,6 +41,15 @@ bool fieldOf(int c, InField inF, FxField fxF, OutField outF, int* value)
     return false;
 }
 
+// Reads a strip field of channel c; false for a channel without strip.
+bool stripValue(int c, AllData::StripField field, int* value)
+{
+    const qint32* f = AllData::stripField(c, field);
+    if (f)
+        *value = *f;
+    return f != nullptr;
+}
+
 // Payload under construction: every value goes out as its low byte.
 class Payload
 {
@@ -91,17 +100,17 @@ QByteArray payloadOf(int type, int c, int i, int v)
     case 1:
         if (kind == DcaRec)
             p << DeviceCommand::Mute << c << dca(c).mute;
-        else if (fieldOf(c, &InputChannelData::mute, &FxChannelData::mute, &OutputChannelData::mute, &x))
+        else if (stripValue(c, AllData::StripField::Mute, &x))
             p << DeviceCommand::Mute << c << x;
         break;
     case 2:
-        if (fieldOf(c, &InputChannelData::pfl, &FxChannelData::pfl, &OutputChannelData::pfl, &x))
+        if (stripValue(c, AllData::StripField::Pfl, &x))
             p << DeviceCommand::Pfl << c << x;
         break;
     case 3:
         if (kind == DcaRec)
             p << DeviceCommand::Fader << c << dca(c).level;
-        else if (fieldOf(c, &InputChannelData::fader, &FxChannelData::fader, &OutputChannelData::fader, &x))
+        else if (stripValue(c, AllData::StripField::Fader, &x))
             p << DeviceCommand::Fader << c << x;
         break;
     case 4: {

@@ -66,9 +66,6 @@ struct ValueEcho
 };
 
 const ValueEcho kValueEchoes[] = {
-    {DeviceCommand::Fader, &InputChannelData::fader, true, &FxChannelData::fader, &OutputChannelData::fader, false, 15},
-    {DeviceCommand::Mute, &InputChannelData::mute, true, &FxChannelData::mute, &OutputChannelData::mute, false, 15},
-    {DeviceCommand::Pfl, &InputChannelData::pfl, true, &FxChannelData::pfl, &OutputChannelData::pfl, false, 15},
     {DeviceCommand::HpfFreq, &InputChannelData::hpfFreq, true, &FxChannelData::hpfFreq, &OutputChannelData::hpfFreq, true, 15},
     {DeviceCommand::LpfFreq, &InputChannelData::lpfFreq, true, &FxChannelData::lpfFreq, &OutputChannelData::lpfFreq, true, 15},
     {DeviceCommand::HpfType, &InputChannelData::hpfType, true, &FxChannelData::hpfType, &OutputChannelData::hpfType, false, 15},
@@ -83,6 +80,40 @@ const ValueEcho kValueEchoes[] = {
     {DeviceCommand::Gain, &InputChannelData::gain, true, nullptr, nullptr, false, 15},
     {DeviceCommand::Pad, &InputChannelData::pad, true, nullptr, nullptr, false, 15},
 };
+
+// Fader, mute and PFL: the strip field of channels 0-21, an input's partner too.
+struct StripEcho
+{
+    DeviceCommand command;
+    AllData::StripField field;
+};
+
+const StripEcho kStripEchoes[] = {
+    {DeviceCommand::Fader, AllData::StripField::Fader},
+    {DeviceCommand::Mute, AllData::StripField::Mute},
+    {DeviceCommand::Pfl, AllData::StripField::Pfl},
+};
+
+const StripEcho* stripEcho(int c)
+{
+    for (const StripEcho& e : kStripEchoes)
+        if (code(e.command) == c)
+            return &e;
+    return nullptr;
+}
+
+// Writes the value into the channel's strip field; false for a channel without strip.
+bool storeStrip(AllData::StripField field, int ch, int v)
+{
+    qint32* f = AllData::stripField(ch, field);
+    if (!f)
+        return false;
+    *f = v;
+    const int partner = AllData::linkPartnerOf(ch);
+    if (partner >= 0)
+        *AllData::stripField(partner, field) = v;
+    return true;
+}
 
 const ValueEcho* valueEcho(int c)
 {
@@ -170,7 +201,8 @@ void storeShelvedEq(Record& r, const QByteArray& p, int at)
     r.highShelf = byteAt(p, pos + 1);
     storeBands(r, p, pos + 2);
 }
-// The effect section: preset number, block types, then the five blocks.
+} // namespace
+
 void parseFxBlock(FxChannelData& r, const QByteArray& bytes)
 {
     r.presetNumber = quint8(byteAt(bytes, 0));
@@ -186,8 +218,6 @@ void parseFxBlock(FxChannelData& r, const QByteArray& bytes)
     }
 }
 
-} // namespace
-
 std::optional<Change> parameterEcho(const QByteArray& p)
 {
     const int n = p.size();
@@ -197,21 +227,29 @@ std::optional<Change> parameterEcho(const QByteArray& p)
     int sigChannel = ch;
     int sigIndex = 0;
 
+    if (const StripEcho* e = stripEcho(c)) {
+        if (n < 3)
+            return std::nullopt;
+        if (!storeStrip(e->field, ch, s)) {
+            // A DCA group takes its mute and its level.
+            if (!isDca(ch))
+                return std::nullopt;
+            if (e->field == AllData::StripField::Mute)
+                dca(ch).mute = quint8(s);
+            else if (e->field == AllData::StripField::Fader)
+                dca(ch).level = quint8(s);
+            else
+                return std::nullopt;
+        }
+        return Change{c, sigChannel, sigIndex};
+    }
+
     if (const ValueEcho* e = valueEcho(c)) {
         if (n < (e->wide ? 4 : 3))
             return std::nullopt;
         const int v = e->wide ? be16(p, 2) : s;
-        if (!storeValue(*e, ch, v)) {
-            // A DCA group takes its mute and its level.
-            if (!isDca(ch))
-                return std::nullopt;
-            if (c == code(DeviceCommand::Mute))
-                dca(ch).mute = quint8(v);
-            else if (c == code(DeviceCommand::Fader))
-                dca(ch).level = quint8(v);
-            else
-                return std::nullopt;
-        }
+        if (!storeValue(*e, ch, v))
+            return std::nullopt;
         return Change{c, sigChannel, sigIndex};
     }
 
@@ -385,15 +423,8 @@ std::optional<Change> dataBlock(const QByteArray& p)
     case block(DataBlockId::Levels):
         if (n < 31 || byteAt(p, 2) != 0)
             return std::nullopt;
-        for (int ch = 0; ch < 22; ++ch) {
-            const int v = byteAt(p, 3 + ch);
-            if (isInput(ch))
-                input(ch).fader = v;
-            else if (isFx(ch))
-                fx(ch).fader = v;
-            else
-                output(ch).fader = v;
-        }
+        for (int ch = 0; ch < 22; ++ch)
+            *AllData::stripField(ch, AllData::StripField::Fader) = byteAt(p, 3 + ch);
         for (int g = 0; g < AllData::DcaCount; ++g)
             AllData::dcaData[g].level = quint8(byteAt(p, 25 + g));
         return Change{1, 37, 0};

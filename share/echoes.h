@@ -9,6 +9,8 @@
 
 #include <optional>
 
+struct FxChannelData;
+
 namespace echoes {
 
 // What a stored message changed, as setSynchronized_sign announces it.
@@ -31,6 +33,9 @@ std::optional<Change> parameterEcho(const QByteArray& payload);
 std::optional<Change> dataBlock(const QByteArray& payload);
 // An effect data block (section or single block of an engine): true when stored.
 bool fxDataBlock(const QByteArray& payload);
+// The effect section of an engine: preset number, the five block types, then
+// the five blocks; bytes past the end read as 0.
+void parseFxBlock(FxChannelData& engine, const QByteArray& section);
 
 } // namespace echoes
 

@@ -84,6 +84,7 @@ inline const QVector<Row>& echoRows()
         {"level dca group 6", "01 2A FA", {}, [] { dca(42).level = 250; }, {1, 42, 0}},
         {"level dca stored as it comes", "01 27 FF", {}, [] { dca(39).level = 255; }, {1, 39, 0}},
         {"pfl output", "03 11 00", {}, [] { out(17).pfl = 0; }, {3, 17, 0}},
+        {"pfl partner CH1", "03 01 7F", [] { link(0, 1); }, [] { in(0).pfl = in(1).pfl = 127; }, {3, 1, 0}},
         {"low cut linked", "04 02 00 50", {}, [] { both([](InputChannelData& r) { r.hpfFreq = 80; }); }, {4, 2, 0}},
         {"high cut output", "05 13 4E 20", {}, [] { out(19).lpfFreq = 20000; }, {5, 19, 0}},
         {"low cut type engine", "06 10 03", {}, [] { fx(16).hpfType = 3; }, {6, 16, 0}},

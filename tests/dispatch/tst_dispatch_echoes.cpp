@@ -82,5 +82,5 @@ void DispatchEchoes::runRow(const QVector<Row>& rows)
     QCOMPARE(TableSnapshot::take().diff(expected), QString());
 }
 
-QTEST_MAIN(DispatchEchoes)
+QTEST_GUILESS_MAIN(DispatchEchoes)
 #include "tst_dispatch_echoes.moc"

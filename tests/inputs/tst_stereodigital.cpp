@@ -14,7 +14,6 @@
 #include <QtTest>
 
 #include "alldata.h"
-#include "uilooks.h"
 #include "editorfixture.h"
 #include "echoedslider.h"
 #include "eqsection.h"
@@ -178,7 +177,7 @@ void TestStereoDigital::stereoPadHiddenButLive()
     QToolButton* pad = f.widget<QToolButton>("toolButton_PAD");
     QVERIFY(!pad->isVisible());
     QToolButton look;
-    UiLooks::setSelectStyle(127, &look);
+    AllData::setSelectStyle(127, &look);
     AllData::inputData[13].pad = 127;
     f.echo(58, 7); // any channel: restyled from ST1's record
     QCOMPARE(pad->styleSheet(), look.styleSheet());

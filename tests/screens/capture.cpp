@@ -7,7 +7,6 @@
 
 #include "alldata.h"
 #include "catalogue.h"
-#include "uilooks.h"
 #include "e2esupport.h"
 #include "inputview.h"
 #include "mainwindow.h"
@@ -322,7 +321,7 @@ int widestFaderValue(QWidget* parent)
     QLabel probe(parent);
     int best = 1, widest = 0;
     for (int v = 1; v <= 250; ++v) {
-        UiLooks::setFaderLabel(&probe, v);
+        AllData::setFaderLabel(&probe, v);
         const int width = probe.fontMetrics().horizontalAdvance(probe.text());
         if (width > widest) {
             widest = width;

@@ -6,6 +6,8 @@
 #include <QtTest>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QAbstractSlider>
@@ -23,11 +25,14 @@
 #include <iterator>
 
 #include "alldata.h"
+#include "catalogue.h"
 #include "dabout.h"
+#include "dca.h"
 #include "iniconfig.h"
 #include "load_save.h"
 #include "levelmeter.h"
 #include "logfilter.h"
+#include "m_feedbackdialog.h"
 #include "networkdialog.h"
 #include "qlineeditip.h"
 #include "shelltest.h"
@@ -190,6 +195,8 @@ private slots:
     void languageSwitch();
     void sceneDialogFollowsLanguage_data();
     void sceneDialogFollowsLanguage();
+    void dialogsBuiltLaterAsAtStart_data();
+    void dialogsBuiltLaterAsAtStart();
     void enterInterface_data();
     void enterInterface();
     void navigationSignals();
@@ -614,6 +621,96 @@ void TestWindow::sceneDialogFollowsLanguage()
     probe.action("chineseAction")->trigger();
     QTRY_COMPARE(captions(), chinese);
     scenes->close();
+}
+
+void TestWindow::dialogsBuiltLaterAsAtStart_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::newRow("no catalogue") << QString();
+    QTest::newRow("chinese") << QStringLiteral(":/translations/ch.qm");
+    QTest::newRow("english") << QStringLiteral(":/translations/en.qm");
+}
+
+namespace {
+
+// Window titles and captions of a dialog and everything in it, by object name.
+QMap<QString, QString> dialogCaptions(const QWidget* dialog)
+{
+    QMap<QString, QString> out;
+    out.insert(QStringLiteral("title"), dialog->windowTitle());
+    for (const QWidget* w : dialog->findChildren<QWidget*>()) {
+        QString s;
+        if (auto* b = qobject_cast<const QAbstractButton*>(w))
+            s = b->text();
+        else if (auto* l = qobject_cast<const QLabel*>(w))
+            s = l->text();
+        else if (auto* g = qobject_cast<const QGroupBox*>(w))
+            s = g->title();
+        else
+            continue;
+        out.insert(w->objectName(), s);
+    }
+    return out;
+}
+
+QMap<QString, QString> dialogCaptions(const QList<const QWidget*>& dialogs)
+{
+    QMap<QString, QString> out;
+    for (const QWidget* d : dialogs) {
+        const QMap<QString, QString> one = dialogCaptions(d);
+        for (auto it = one.cbegin(); it != one.cend(); ++it)
+            out.insert(d->objectName() + QLatin1Char('/') + it.key(), it.value());
+    }
+    return out;
+}
+
+} // namespace
+
+// The scene, DCA and feedback dialogs, built on first use after the start-up's
+// catalogue, show what dialogs built before it show: their forms' captions
+// while no language change has come, else those that the change sets (their
+// own handlers and the window's retranslate()).
+void TestWindow::dialogsBuiltLaterAsAtStart()
+{
+    QFETCH(QString, catalogue);
+    const auto install = [&catalogue](Catalogue* translator) {
+        if (catalogue.isEmpty())
+            return true;
+        if (!translator->load(catalogue))
+            return false;
+        QCoreApplication::installTranslator(translator);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        return true;
+    };
+    QMap<QString, QString> expected;
+    {
+        QWidget host;
+        Load_Save scenes(&host);
+        DCA dca(&host);
+        M_FeedBackDialog feedback(AllData::FirstFeedback, &host);
+        Catalogue translator;
+        QVERIFY(install(&translator));
+        if (!catalogue.isEmpty()) {
+            scenes.retranslate();
+            dca.retranslate();
+            feedback.retranslate();
+        }
+        expected = dialogCaptions({&scenes, &dca, &feedback});
+        QCoreApplication::removeTranslator(&translator);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    }
+    MainWindow late;
+    Catalogue translator;
+    QVERIFY(install(&translator));
+    const QMap<QString, QString> shown =
+        dialogCaptions({late.scenes(), late.dcaGroups(), late.feedbackSuppressor()});
+    QCoreApplication::removeTranslator(&translator);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    QVERIFY(expected.size() > 100);
+    QCOMPARE(shown.size(), expected.size());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(qPrintable(it.key() + QLatin1String(" = ") + shown.value(it.key())),
+                 qPrintable(it.key() + QLatin1String(" = ") + it.value()));
 }
 
 void TestWindow::enterInterface_data()
@@ -1173,27 +1270,30 @@ void TestWindow::catalogues_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("chinese"); // null: no message in the catalogue
     QTest::addColumn<QString>("english");
+    // The program's catalogue answers the contexts its code translates in, and
+    // no form's: forms keep their source captions.
+    QTest::addColumn<bool>("answered");
 
-    QTest::newRow("USB lost") << "QLabel" << "USB断开 !" << "USB断开！" << "Unable to connect to USB!";
-    QTest::newRow("same in Chinese") << "QLabel" << "连接" << "连接" << "Connect";
-    QTest::newRow("trailing blank") << "QLabel" << "复制完成! " << "复制完成！" << "COPY DONE!";
-    QTest::newRow("leading blank") << "QLabel" << "反相" << " 180 °" << " 180 °";
-    QTest::newRow("ascii colon") << "QLabel" << "Q:" << "Q：" << "Q：";
-    QTest::newRow("wide colon") << "QLabel" << "Q：" << "Q：" << "Q：";
+    QTest::newRow("USB lost") << "QLabel" << "USB断开 !" << "USB断开！" << "Unable to connect to USB!" << true;
+    QTest::newRow("same in Chinese") << "QLabel" << "连接" << "连接" << "Connect" << true;
+    QTest::newRow("trailing blank") << "QLabel" << "复制完成! " << "复制完成！" << "COPY DONE!" << true;
+    QTest::newRow("leading blank") << "QLabel" << "反相" << " 180 °" << " 180 °" << true;
+    QTest::newRow("ascii colon") << "QLabel" << "Q:" << "Q：" << "Q：" << true;
+    QTest::newRow("wide colon") << "QLabel" << "Q：" << "Q：" << "Q：" << true;
     QTest::newRow("placeholder") << "QLabel" << "成功保存到效果模式%1!" << "成功保存到效果模式%1!"
-                                 << "The data has been successfully save to mode%1!";
-    QTest::newRow("channel name") << "QLabel" << "CH7" << "通道7" << "CH7";
-    QTest::newRow("longer wording") << "QLabel" << "阀值：" << "压缩阀值：" << "LimitLevel：";
-    QTest::newRow("dialog title context") << "NetWorkDialog" << "网络设置" << "网络设置" << "Network...";
-    QTest::newRow("code context") << "QLabel" << "网络设置" << "网络设置" << "Network";
-    QTest::newRow("tool button") << "QToolButton" << "监听" << "监听" << "PFL";
-    QTest::newRow("form with Chinese text") << "EFF_View" << "辅助3/4：" << "辅助3：" << "AUX3：";
-    QTest::newRow("form typo kept") << "M_SelectView" << "辅助56" << "辅助56" << "AUX5/6";
-    QTest::newRow("form ascii colon") << "InputView" << "辅助1：" << "辅助1：" << "AUX1:";
-    QTest::newRow("form zero degrees") << "OutputView" << "正相" << "正相" << "0°";
-    QTest::newRow("state file errors") << "QLabel" << "数据文件无效!" << "数据文件无效!" << "Invalid data file!";
-    QTest::newRow("MP3 tooltip not held") << "MainWindow" << "上一曲" << QString() << QString();
-    QTest::newRow("wrong context not held") << "InputView" << "DCA编组" << QString() << QString();
+                                 << "The data has been successfully save to mode%1!" << true;
+    QTest::newRow("channel name") << "QLabel" << "CH7" << "通道7" << "CH7" << true;
+    QTest::newRow("longer wording") << "QLabel" << "阀值：" << "压缩阀值：" << "LimitLevel：" << true;
+    QTest::newRow("dialog title context") << "NetWorkDialog" << "网络设置" << "网络设置" << "Network..." << false;
+    QTest::newRow("code context") << "QLabel" << "网络设置" << "网络设置" << "Network" << true;
+    QTest::newRow("tool button") << "QToolButton" << "监听" << "监听" << "PFL" << true;
+    QTest::newRow("form with Chinese text") << "EFF_View" << "辅助3/4：" << "辅助3：" << "AUX3：" << false;
+    QTest::newRow("form typo kept") << "M_SelectView" << "辅助56" << "辅助56" << "AUX5/6" << false;
+    QTest::newRow("form ascii colon") << "InputView" << "辅助1：" << "辅助1：" << "AUX1:" << false;
+    QTest::newRow("form zero degrees") << "OutputView" << "正相" << "正相" << "0°" << false;
+    QTest::newRow("state file errors") << "QLabel" << "数据文件无效!" << "数据文件无效!" << "Invalid data file!" << true;
+    QTest::newRow("MP3 tooltip not held") << "MainWindow" << "上一曲" << QString() << QString() << false;
+    QTest::newRow("wrong context not held") << "InputView" << "DCA编组" << QString() << QString() << false;
 }
 
 void TestWindow::catalogues()
@@ -1202,6 +1302,7 @@ void TestWindow::catalogues()
     QFETCH(QString, source);
     QFETCH(QString, chinese);
     QFETCH(QString, english);
+    QFETCH(bool, answered);
 
     QTranslator ch, en;
     QVERIFY(ch.load(QStringLiteral(":/translations/ch.qm")));
@@ -1212,6 +1313,12 @@ void TestWindow::catalogues()
     const QByteArray s = source.toUtf8();
     QCOMPARE(ch.translate(c.constData(), s.constData()), chinese);
     QCOMPARE(en.translate(c.constData(), s.constData()), english);
+
+    Catalogue programCh, programEn;
+    QVERIFY(programCh.load(QStringLiteral(":/translations/ch.qm")));
+    QVERIFY(programEn.load(QStringLiteral(":/translations/en.qm")));
+    QCOMPARE(programCh.translate(c.constData(), s.constData()), answered ? chinese : QString());
+    QCOMPARE(programEn.translate(c.constData(), s.constData()), answered ? english : QString());
 }
 
 QTEST_MAIN(TestWindow)

@@ -1,49 +1,15 @@
-// Start-up defaults, link-partner helpers, button looks, files, window raise.
+// Start-up defaults, link-partner helpers, strip fields, files.
 #include <QtTest>
-#include <QSignalMapper>
 #include <QTemporaryDir>
-#include <QToolButton>
-#include <QTranslator>
 
 #include <memory>
 
 #include "alldata.h"
-#include "uilooks.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-namespace {
-
-// Answers the captions of the "QLabel" context only, as the English catalogue does.
-class LabelTranslator : public QTranslator
-{
-public:
-    QString translate(const char* context, const char* source, const char*, int) const override
-    {
-        if (qstrcmp(context, "QLabel") != 0)
-            return QString();
-        const QString s = QString::fromUtf8(source);
-        if (s == QString::fromUtf8("开")) return QStringLiteral("ON");
-        if (s == QString::fromUtf8("关")) return QStringLiteral("OFF");
-        if (s == QString::fromUtf8("推子前")) return QStringLiteral("Pre");
-        if (s == QString::fromUtf8("推子后")) return QStringLiteral("Post");
-        return QString();
-    }
-    bool isEmpty() const override { return false; }
-};
-
-const char* kSwitchOn = "QToolButton{    border-radius: 3px;    color:rgb(150,150,150);    border: 1px solid rgb(50,50,50);    background-color: rgb(41, 83, 41);}QToolButton:hover{    background-color: rgb(49, 100, 49);}QToolButton:pressed{    background-color: rgb(49, 100, 49);}";
-const char* kSwitchOff = "QToolButton{    border: 1px solid rgb(40,40,40);    border-radius: 3px;    color: rgb(150,150,150);    background-color: rgb(83, 26, 26,0);}QToolButton:hover{    border: 1px solid rgb(150,150,150);}QToolButton:pressed{    border: 1px solid rgb(150,150,150);}";
-const char* kSmallUnselected = "QToolButton{    border-radius: 2px;    border: 1px solid rgb(50,50,50);    color:rgb(150,150,150);    background-color: rgb(222, 222, 222,0);}QToolButton:hover{    border: 1px solid rgb(150,150,150);}QToolButton:pressed{    border: 1px solid rgb(150,150,150);}";
-const char* kSmallSelected = "QToolButton{    border-radius: 2px;    border: 1px solid rgb(50,50,50);    color:rgb(150,150,150);    background-color: rgb(41, 83, 41);}QToolButton:hover{    background-color: rgb(49, 100, 49);}QToolButton:pressed{    background-color: rgb(49, 100, 49);}";
-const char* kLightToggleOff = "QToolButton{   border: 1px solid rgb(255,255,255,30);    border-radius: 3px;    color: rgb(255,255,255,180);    background-color: rgb(255,255,255,30);}QToolButton:hover{border: 1px solid rgb(255,255,255,180);    background-color: rgb(255,255,255,200);    color: rgb(0, 0, 0);}QToolButton:pressed{    border: 1px solid rgb(255,255,255,180);    background-color: rgb(255,255,255,200);    color: rgb(0,0,0);}";
-
-enum Helper { SwitchButton, SwitchButtonState, ToggleStyle, SelectStyle, PrePost };
-
-} // namespace
 
 class TestStoreHelpers : public QObject
 {
@@ -55,11 +21,9 @@ private slots:
     void eqDefaults();
     void linkPartner_data();
     void linkPartner();
-    void buttonLooks_data();
-    void buttonLooks();
-    void connectMapping();
+    void stripField_data();
+    void stripField();
     void files();
-    void bringToFront();
 };
 
 void TestStoreHelpers::defaults()
@@ -171,74 +135,37 @@ void TestStoreHelpers::linkPartner()
     QCOMPARE(AllData::pairedChannel(channel), paired);
 }
 
-void TestStoreHelpers::buttonLooks_data()
+void TestStoreHelpers::stripField_data()
 {
-    QTest::addColumn<int>("helper");
-    QTest::addColumn<int>("on");
-    QTest::addColumn<QString>("sheet");
-    QTest::addColumn<QString>("chinese"); // caption; "unchanged": left alone
-    QTest::addColumn<QString>("english");
-    QTest::addColumn<bool>("result");
+    using F = AllData::StripField;
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<quintptr>("address"); // 0: no record
 
-    const QString keep = QStringLiteral("unchanged");
-    auto u = [](const char* s) { return QString::fromUtf8(s); };
-    QTest::newRow("switch on") << int(SwitchButton) << 127 << u(kSwitchOn) << u("开") << u("ON") << false;
-    QTest::newRow("switch off") << int(SwitchButton) << 0 << u(kSwitchOff) << u("关") << u("OFF") << true;
-    QTest::newRow("switch state on") << int(SwitchButtonState) << 1 << u(kSwitchOn) << u("开") << u("ON") << false;
-    QTest::newRow("switch state off") << int(SwitchButtonState) << 0 << u(kSwitchOff) << u("关") << u("OFF") << true;
-    QTest::newRow("toggle on") << int(ToggleStyle) << 127 << u(kSmallSelected) << keep << keep << false;
-    QTest::newRow("toggle off") << int(ToggleStyle) << 0 << u(kLightToggleOff) << keep << keep << false;
-    QTest::newRow("select on") << int(SelectStyle) << 127 << u(kSmallSelected) << keep << keep << false;
-    QTest::newRow("select off") << int(SelectStyle) << 0 << u(kSmallUnselected) << keep << keep << false;
-    QTest::newRow("pre") << int(PrePost) << 127 << u(kSmallUnselected) << u("推子前") << u("Pre") << false;
-    QTest::newRow("post") << int(PrePost) << 0 << u(kSmallSelected) << u("推子后") << u("Post") << false;
+    const auto at = [](qint32* p) { return quintptr(p); };
+    QTest::newRow("CH1 fader") << 0 << int(F::Fader) << at(&AllData::inputData[0].fader);
+    QTest::newRow("CH12 mute") << 11 << int(F::Mute) << at(&AllData::inputData[11].mute);
+    QTest::newRow("ST2 pfl") << 14 << int(F::Pfl) << at(&AllData::inputData[14].pfl);
+    QTest::newRow("FX1 fader") << 15 << int(F::Fader) << at(&AllData::fxData[0].fader);
+    QTest::newRow("FX2 mute") << 16 << int(F::Mute) << at(&AllData::fxData[1].mute);
+    QTest::newRow("AUX1 pfl") << 17 << int(F::Pfl) << at(&AllData::outputData[0].pfl);
+    QTest::newRow("MAIN fader") << 21 << int(F::Fader) << at(&AllData::outputData[4].fader);
+    QTest::newRow("MAIN mute") << 21 << int(F::Mute) << at(&AllData::outputData[4].mute);
+    QTest::newRow("channel 22") << 22 << int(F::Fader) << quintptr(0);
+    QTest::newRow("feedback unit") << 35 << int(F::Mute) << quintptr(0);
+    QTest::newRow("DCA group") << 37 << int(F::Fader) << quintptr(0);
+    QTest::newRow("negative") << -1 << int(F::Pfl) << quintptr(0);
+    QTest::newRow("byte 255") << 255 << int(F::Mute) << quintptr(0);
 }
 
-// Looks replace the whole sheet; captions come from the "QLabel" context.
-void TestStoreHelpers::buttonLooks()
+// Fader, mute and PFL of every strip, found the one way the builder, the
+// decoder and the pages find them; nothing outside channels 0-21.
+void TestStoreHelpers::stripField()
 {
-    QFETCH(int, helper);
-    QFETCH(int, on);
-    QFETCH(QString, sheet);
-    QFETCH(QString, chinese);
-    QFETCH(QString, english);
-    QFETCH(bool, result);
-
-    LabelTranslator english_;
-    for (bool translated : {false, true}) {
-        if (translated)
-            QCoreApplication::installTranslator(&english_);
-        QToolButton button;
-        button.setStyleSheet(QStringLiteral("QToolButton{color:red;}"));
-        button.setText(QStringLiteral("unchanged"));
-        bool r = false;
-        switch (helper) {
-        case SwitchButton: r = UiLooks::setSwitchButton(on, &button); break;
-        case SwitchButtonState: r = UiLooks::setSwitchButtonState(on, &button); break;
-        case ToggleStyle: UiLooks::setToggleStyle(on, &button); break;
-        case SelectStyle: UiLooks::setSelectStyle(on, &button); break;
-        case PrePost: UiLooks::setPrePostButton(on, &button); break;
-        }
-        QCOMPARE(r, result);
-        QCOMPARE(button.styleSheet(), sheet);
-        QCOMPARE(button.text(), translated ? english : chinese);
-        if (translated)
-            QCoreApplication::removeTranslator(&english_);
-    }
-}
-
-void TestStoreHelpers::connectMapping()
-{
-    QSignalMapper mapper;
-    QToolButton first, second;
-    UiLooks::connectMapping(&first, &mapper, 115);
-    UiLooks::connectMapping(&second, &mapper, 7);
-    QSignalSpy spy(&mapper, SIGNAL(mappedInt(int)));
-    second.click();
-    first.click();
-    QCOMPARE(spy.count(), 2);
-    QCOMPARE(spy.at(0).at(0).toInt(), 7);
-    QCOMPARE(spy.at(1).at(0).toInt(), 115);
+    QFETCH(int, channel);
+    QFETCH(int, field);
+    QFETCH(quintptr, address);
+    QCOMPARE(quintptr(AllData::stripField(channel, AllData::StripField(field))), address);
 }
 
 // Imports open read-only (also a read-only file), exports truncate; a missing
@@ -283,17 +210,6 @@ void TestStoreHelpers::files()
     QCOMPARE(again->readAll(), QString::fromUtf8("数据").toUtf8());
 }
 
-void TestStoreHelpers::bringToFront()
-{
-    UiLooks::bringToFront(nullptr);
-    QWidget first, second;
-    first.show();
-    second.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&second));
-    UiLooks::bringToFront(&first);
-    QTRY_COMPARE(QApplication::activeWindow(), &first);
-}
-
 // The one open of a chosen file or the settings: a name that was swapped for
 // a terminal after it was looked at is opened without becoming the process's
 // controlling terminal, and refused.
@@ -335,5 +251,5 @@ void TestStoreHelpers::openRegularNeverTakesATerminal()
     QCOMPARE(WEXITSTATUS(status), 0);
 }
 
-QTEST_MAIN(TestStoreHelpers)
+QTEST_GUILESS_MAIN(TestStoreHelpers)
 #include "tst_store_helpers.moc"

@@ -1,10 +1,7 @@
 // Value conversions and display texts, byte for byte.
 #include <QtTest>
 
-#include <QLabel>
-
 #include "alldata.h"
-#include "uilooks.h"
 
 using TextFunction = QString (*)(int);
 Q_DECLARE_METATYPE(TextFunction)
@@ -20,7 +17,6 @@ private slots:
     void eqGain_data();
     void eqGain();
     void eqGainEveryTenth();
-    void faderLabel();
 };
 
 void TestStoreTexts::texts_data()
@@ -259,16 +255,5 @@ void TestStoreTexts::eqGainEveryTenth()
     }
 }
 
-void TestStoreTexts::faderLabel()
-{
-    QLabel label;
-    UiLooks::setFaderLabel(&label, 0);
-    QCOMPARE(label.text(), QString::fromUtf8("- ∞"));
-    QCOMPARE(label.font().pointSize(), 12);
-    UiLooks::setFaderLabel(&label, 190);
-    QCOMPARE(label.text(), QStringLiteral("0dB"));
-    QCOMPARE(label.font().pointSize(), 9);
-}
-
-QTEST_MAIN(TestStoreTexts)
+QTEST_GUILESS_MAIN(TestStoreTexts)
 #include "tst_store_texts.moc"

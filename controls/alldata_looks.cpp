@@ -1,5 +1,5 @@
-#include "uilooks.h"
-
+// The widget helpers of AllData: the shared looks and captions of buttons and
+// labels, and bringing a window to the front.
 #include "alldata.h"
 
 #include <QAbstractButton>
@@ -36,43 +36,41 @@ QString labelText(const char* source)
 
 } // namespace
 
-namespace UiLooks {
-
-bool setSwitchButton(int on, QToolButton* button)
+bool AllData::setSwitchButton(int on, QToolButton* button)
 {
     button->setStyleSheet(AllData::switchStyle(on));
     button->setText(labelText(on ? "开" : "关"));
     return on == 0;
 }
 
-bool setSwitchButtonState(int on, QToolButton* button)
+bool AllData::setSwitchButtonState(int on, QToolButton* button)
 {
     return setSwitchButton(on, button);
 }
 
-void setToggleStyle(int on, QToolButton* button)
+void AllData::setToggleStyle(int on, QToolButton* button)
 {
     button->setStyleSheet(QLatin1String(on ? kSmallSelected : kLightToggleOff));
 }
 
-void setSelectStyle(int on, QToolButton* button)
+void AllData::setSelectStyle(int on, QToolButton* button)
 {
     button->setStyleSheet(QLatin1String(on ? kSmallSelected : kSmallUnselected));
 }
 
-void setPrePostButton(int pre, QToolButton* button)
+void AllData::setPrePostButton(int pre, QToolButton* button)
 {
     button->setStyleSheet(QLatin1String(pre ? kSmallUnselected : kSmallSelected));
     button->setText(labelText(pre ? "推子前" : "推子后"));
 }
 
-void connectMapping(QAbstractButton* button, QSignalMapper* mapper, int id)
+void AllData::connectMapping(QAbstractButton* button, QSignalMapper* mapper, int id)
 {
     mapper->setMapping(button, id);
     QObject::connect(button, SIGNAL(clicked()), mapper, SLOT(map()));
 }
 
-void setFaderLabel(QLabel* label, int v)
+void AllData::setFaderLabel(QLabel* label, int v)
 {
     QFont font = QApplication::font();
     font.setPointSize(v == 0 ? 12 : 9);
@@ -80,7 +78,7 @@ void setFaderLabel(QLabel* label, int v)
     label->setText(v == 0 ? QStringLiteral("- ∞") : AllData::faderText(v));
 }
 
-void bringToFront(QWidget* window)
+void AllData::bringToFront(QWidget* window)
 {
     if (!window)
         return;
@@ -97,5 +95,3 @@ void bringToFront(QWidget* window)
     window->activateWindow();
 #endif
 }
-
-} // namespace UiLooks
