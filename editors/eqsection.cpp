@@ -177,8 +177,14 @@ void EqSection::dropFocus(QLineEdit* edit)
 
 void EqSection::emitSend(int type, int index)
 {
-    if (send)
-        send(type, index);
+    if (!send)
+        return;
+    // A band's frame carries what its controls show while they are ahead of
+    // the record (an older echo may be in it).
+    SliderHold::HeldFields held;
+    if (type == TypeBand && validBand(index) && rec.isValid())
+        keepBand(held, index);
+    send(type, index);
 }
 
 void EqSection::emitEdited(Field field, int band)
@@ -214,13 +220,43 @@ void EqSection::placeCutSlider(int which)
 bool EqSection::showGain(int band)
 {
     QSlider* slider = w.gainSliders[band];
-    return SliderHold::refresh(slider, [this, band, slider] {
+    return SliderHold::refresh(slider, rec.gain[band], [this, band, slider] {
         HoldReady hold(ready);
         const float g = float(AllData::rawToDb(rec.gain[band]));
-        setBandGainWidgets(band, g);
+        // Text typed into the band's edit stays until it is done with.
+        QLineEdit* edit = w.gainEdits[band];
+        SliderHold::refresh(edit, [this, band, edit] {
+            edit->setText(QString::number(double(float(AllData::rawToDb(rec.gain[band]))), 'f', 1));
+        });
+        slider->setValue(rec.gain[band]);
         if (slider->isVisible())
             chart->setBandGain(band, g);
     });
+}
+
+bool EqSection::showFreq(int band)
+{
+    return SliderHold::refresh(w.freqEdits[band], [this, band] { setBandFreqText(band, float(rec.freq[band])); });
+}
+
+bool EqSection::showQ(int band)
+{
+    return SliderHold::refresh(w.qBoxes[band], rec.q[band], [this, band] {
+        HoldReady hold(ready);
+        setBandQText(band, float(rec.q[band]) / 10.0f);
+    });
+}
+
+float EqSection::shownQ(int band) const
+{
+    const DDoubleSpinBox* box = w.qBoxes[band];
+    return SliderHold::held(box) ? float(box->value()) : float(rec.q[band]) / 10.0f;
+}
+
+void EqSection::keepBand(SliderHold::HeldFields& held, int band) const
+{
+    held.keep(w.gainSliders[band], rec.gain[band]);
+    held.keep(w.qBoxes[band], rec.q[band], qToRaw(float(w.qBoxes[band]->value())));
 }
 
 bool EqSection::showCut(int which)
@@ -277,7 +313,7 @@ void EqSection::load()
     for (int b = 0; b < bands; ++b) {
         data.freq[b] = float(rec.freq[b]);
         data.gain[b] = shownGain(b);
-        data.q[b] = float(rec.q[b]) / 10.0f;
+        data.q[b] = shownQ(b);
     }
     if (rec.lowShelf)
         data.type[0] = *rec.lowShelf;
@@ -294,8 +330,8 @@ void EqSection::load()
     refreshSwitch();
     for (int b = 0; b < bands; ++b) {
         showGain(b);
-        setBandFreqText(b, float(rec.freq[b]));
-        setBandQText(b, float(rec.q[b]) / 10.0f);
+        showFreq(b);
+        showQ(b);
     }
     for (int shelf : {int(LowShelfBand), int(HighShelfBand)}) {
         if (!shelfField(shelf))
@@ -366,12 +402,7 @@ void EqSection::freqEdited(int band)
     else
         hz = int(v);
     rec.freq[band] = hz;
-    {
-        // The band's frame carries a held gain slider's value.
-        SliderHold::HeldFields held;
-        held.keep(w.gainSliders[band], rec.gain[band]);
-        sendBandFreq(band, hz, true);
-    }
+    sendBandFreq(band, hz, true);
     dropFocus(w.freqEdits[band]);
     emitEdited(BandFreq, band);
 }
@@ -383,11 +414,7 @@ void EqSection::qEdited(int band)
     DDoubleSpinBox* box = w.qBoxes[band];
     const float q = float(box->value());
     rec.q[band] = qToRaw(q);
-    {
-        SliderHold::HeldFields held;
-        held.keep(w.gainSliders[band], rec.gain[band]);
-        sendBandQ(band, q, true);
-    }
+    sendBandQ(band, q, true);
     if (box->isEnterPressed())
         box->clearFocus();
     emitEdited(BandQ, band);
@@ -487,14 +514,14 @@ void EqSection::refreshBands()
     for (int b = 0; b < bands; ++b) {
         data.freq[b] = float(rec.freq[b]);
         data.gain[b] = shownGain(b);
-        data.q[b] = float(rec.q[b]) / 10.0f;
+        data.q[b] = shownQ(b);
     }
     chart->setRefreshEnabled(false);
     chart->setEqData(data);
     for (int b = 0; b < bands; ++b) {
         showGain(b);
-        setBandFreqText(b, float(rec.freq[b]));
-        setBandQText(b, float(rec.q[b]) / 10.0f);
+        showFreq(b);
+        showQ(b);
     }
     chart->setRefreshEnabled(true);
 }
@@ -552,13 +579,19 @@ void EqSection::refreshCutType(int which)
 {
     if (!rec.isValid())
         return;
-    if (which == 0) {
-        w.lowCutCombo->setCurrentIndex(*rec.hpfType);
-        chart->setLowCutType(*rec.hpfType);
-    } else if (which == 1) {
-        w.highCutCombo->setCurrentIndex(*rec.lpfType);
-        chart->setHighCutType(*rec.lpfType);
-    }
+    if (which != 0 && which != 1)
+        return;
+    QComboBox* combo = which == 0 ? w.lowCutCombo : w.highCutCombo;
+    const int type = which == 0 ? *rec.hpfType : *rec.lpfType;
+    SliderHold::refresh(combo, type, [this, which, combo] {
+        HoldReady hold(ready);
+        const int now = which == 0 ? *rec.hpfType : *rec.lpfType;
+        combo->setCurrentIndex(now);
+        if (which == 0)
+            chart->setLowCutType(now);
+        else
+            chart->setHighCutType(now);
+    });
 }
 
 void EqSection::refreshSwitch(bool toChart)
@@ -578,11 +611,10 @@ void EqSection::refreshBand(int band)
     // A held gain slider keeps the operator's gain, in the edit and the chart too.
     if (showGain(band))
         chart->setSelectedGain(float(AllData::rawToDb(rec.gain[band])));
-    setBandFreqText(band, float(rec.freq[band]));
+    showFreq(band);
     chart->setSelectedFreq(float(rec.freq[band]));
-    const float q = float(rec.q[band]) / 10.0f;
-    setBandQText(band, q);
-    chart->setSelectedQ(q);
+    if (showQ(band))
+        chart->setSelectedQ(float(rec.q[band]) / 10.0f);
 }
 
 void EqSection::shelfLooks(int shelf)

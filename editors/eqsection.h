@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "chartview.h"
+#include "sliderhold.h"
 
 class QComboBox;
 class QEvent;
@@ -177,7 +178,11 @@ private:
     // The record on a band's gain or a cut's slider, as the hold rule allows;
     // false while held.
     bool showGain(int band);
+    bool showFreq(int band);
+    bool showQ(int band);
     bool showCut(int which);
+    float shownQ(int band) const;
+    void keepBand(SliderHold::HeldFields& held, int band) const;
     // What the band's gain slider or the cut's slider shows.
     float shownGain(int band) const;
     int shownCutFreq(int which) const;

@@ -4,7 +4,11 @@
 // record at once and the slider and its caption once the hold is over, and no
 // later frame of the same block puts the old value back; an EQ reset right
 // after a band step resets every band; a channel loaded within the hold
-// follows its echoes at once. The console's records agree after each row.
+// follows its echoes at once. Spin boxes, combo boxes and edits are held by
+// the same rule; a block frame carries a held field only until the echo of
+// the operator's frame is in; whatever ends a hold shows the record; a link
+// made on the console shows on the open editor. The console's records agree
+// after each row.
 
 #include "e2esupport.h"
 #include "testtime.h"
@@ -20,7 +24,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMap>
 #include <QLoggingCategory>
 #include <QMenuBar>
@@ -29,6 +36,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -46,7 +54,29 @@ struct Family
     int index = -1;
     std::function<int(int channel)> frameChannel = [](int c) { return c; };
     QString sibling;      // another slider of the same block frame
+    // Steps another field of the same block frame (default: the sibling slider).
+    std::function<void(MainWindow*)> stepSibling;
 };
+
+// A control of another kind than a slider, its record field in the units the
+// frame carries, one operator step and the range of the field.
+struct Control
+{
+    int channel = 0;
+    std::function<QWidget*(MainWindow*, int channel)> widget;
+    std::function<int(const QWidget*)> shown;
+    std::function<void(QWidget*, bool up)> step;
+    int perStep = 1;
+    int lowest = 0;
+    int highest = 0;
+    std::function<int(int channel)> get;
+    std::function<void(int channel, int v)> set;
+    int type = 0;
+    int index = -1;
+    std::function<int(int channel)> frameChannel = [](int c) { return c; };
+};
+
+using ControlFn = std::function<Control()>;
 
 using FamilyFn = std::function<Family()>;
 
@@ -121,7 +151,7 @@ QMap<QObject*, QString> texts(QWidget* root)
     return m;
 }
 
-void wheel(QSlider* s, bool up)
+void wheel(QWidget* s, bool up)
 {
     const QPoint at = s->rect().center();
     QWheelEvent e(at, s->mapToGlobal(at), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton, Qt::NoModifier,
@@ -137,6 +167,7 @@ void key(QSlider* s, bool up)
 } // namespace
 
 Q_DECLARE_METATYPE(FamilyFn)
+Q_DECLARE_METATYPE(ControlFn)
 
 class E2eSliders : public QObject
 {
@@ -154,12 +185,25 @@ private slots:
     void loadWithinHold();
     void sameChannelAgainKeepsHold();
     void eqResetAfterBandStep();
+    void controlStepsAllCount_data();
+    void controlStepsAllCount();
+    void typingDuringEchoes_data();
+    void typingDuringEchoes();
+    void blockFrameAfterConsoleChange_data();
+    void blockFrameAfterConsoleChange();
+    void releaseShowsRecord_data();
+    void releaseShowsRecord();
+    void stillPressLetGo();
+    void consoleStereoLink_data();
+    void consoleStereoLink();
 
 private:
     bool settled(const char* step);
     // The console changes the family's value on its own panel (no echo of a
     // frame follows it).
     bool consoleSets(const Family& f, int channel, int v);
+    bool consoleSets(const std::function<int(int)>& get, const std::function<void(int, int)>& set, int type,
+                     int frameChannel, int index, int channel, int v);
     QSlider* open(const Family& f, int channel);
 
     e2e::Rig* rig = nullptr;
@@ -202,11 +246,17 @@ bool E2eSliders::settled(const char* step)
 
 bool E2eSliders::consoleSets(const Family& f, int channel, int v)
 {
-    const int kept = f.get(channel);
-    f.set(channel, v);
+    return consoleSets(f.get, f.set, f.type, f.frameChannel(channel), f.index, channel, v);
+}
+
+bool E2eSliders::consoleSets(const std::function<int(int)>& get, const std::function<void(int, int)>& set, int type,
+                             int frameChannel, int index, int channel, int v)
+{
+    const int kept = get(channel);
+    set(channel, v);
     e2e::WireParser frame;
-    frame.feed(AllData::buildCommand(f.type, f.frameChannel(channel), f.index, -1));
-    f.set(channel, kept);
+    frame.feed(AllData::buildCommand(type, frameChannel, index, -1));
+    set(channel, kept);
     const QList<QByteArray> payloads = frame.frames();
     return payloads.size() == 1
         && rig->emulator.command(QStringLiteral("console ") + QString::fromLatin1(payloads.first().toHex()));
@@ -520,6 +570,464 @@ void E2eSliders::eqResetAfterBandStep()
         QCOMPARE(s->value(), gain[b]);
     }
     QVERIFY(settled("after the hold"));
+}
+
+namespace {
+
+QWidget* visibleWidget(QWidget* root, const QString& name)
+{
+    for (QWidget* w : root->findChildren<QWidget*>(name))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+std::function<QWidget*(MainWindow*, int)> editorWidget(const QString& name)
+{
+    return [name](MainWindow* w, int ch) {
+        enter(w, ch);
+        return visibleWidget(w->workspace(), name);
+    };
+}
+
+void typeInto(QWidget* edit, const QString& text)
+{
+    for (const QChar c : text) {
+        QTest::keyClicks(edit, QString(c));
+        QTest::qWait(30);
+    }
+}
+
+std::function<qint32&(int)> inputField(std::function<qint32&(InputChannelData&)> f)
+{
+    return [f](int c) -> qint32& { return f(AllData::inputData[c]); };
+}
+
+std::function<qint32&(int)> outputField(std::function<qint32&(OutputChannelData&)> f)
+{
+    return [f](int c) -> qint32& { return f(AllData::outputData[c - AllData::FirstOutput]); };
+}
+
+// An EQ band's Q box: tenths on the wire, key steps.
+Control qBox(int channel, int band, std::function<qint32&(int)> field)
+{
+    Control c;
+    c.channel = channel;
+    c.widget = editorWidget(QStringLiteral("doubleSpinBox_Q%1").arg(band + 1));
+    c.shown = [](const QWidget* w) { return int(std::lround(static_cast<const QDoubleSpinBox*>(w)->value() * 10)); };
+    c.step = [](QWidget* w, bool up) { QTest::keyClick(w, up ? Qt::Key_Up : Qt::Key_Down); };
+    c.lowest = 3;
+    c.highest = 150;
+    c.get = getter<qint32>(field);
+    c.set = setter<qint32>(field);
+    c.type = 4;
+    c.index = band;
+    return c;
+}
+
+} // namespace
+
+void E2eSliders::controlStepsAllCount_data()
+{
+    QTest::addColumn<ControlFn>("make");
+    QTest::newRow("CH3 Q box band 2") << ControlFn([] {
+        return qBox(2, 1, inputField([](InputChannelData& r) -> qint32& { return r.eqQ[1]; }));
+    });
+    QTest::newRow("AUX1 Q box band 3") << ControlFn([] {
+        return qBox(17, 2, outputField([](OutputChannelData& r) -> qint32& { return r.eqQ[2]; }));
+    });
+    QTest::newRow("FX1 Q box band 2") << ControlFn([] {
+        return qBox(15, 1, std::function<qint32&(int)>([](int c) -> qint32& {
+                        return AllData::fxData[c - AllData::FirstFx].eqQ[1];
+                    }));
+    });
+    QTest::newRow("FX foot switch turned by the wheel") << ControlFn([] {
+        Control c;
+        c.channel = 15;
+        c.widget = editorWidget(QStringLiteral("comboBox_FootSW"));
+        c.shown = [](const QWidget* w) { return static_cast<const QComboBox*>(w)->currentIndex() + 1; };
+        c.step = [](QWidget* w, bool up) { wheel(w, !up); }; // the wheel turned down goes to the next item
+        c.lowest = 1;
+        c.highest = 3;
+        c.get = [](int) { return AllData::footSwitch; };
+        c.set = [](int, int v) { AllData::footSwitch = v; };
+        c.type = 35;
+        return c;
+    });
+}
+
+// 20 steps 30 ms apart, each one's echo 80 ms late, all count; then a change
+// made on the console during the hold shows once the hold is over.
+void E2eSliders::controlStepsAllCount()
+{
+    QFETCH(ControlFn, make);
+    const Control c = make();
+    QWidget* w = c.widget(rig->window, c.channel);
+    QVERIFY(w);
+    w->setFocus(Qt::OtherFocusReason);
+    QVERIFY(settled("opened"));
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(w), testtime::ceiling(5000));
+    int wanted = c.shown(w);
+    QCOMPARE(wanted, c.get(c.channel));
+    bool up = wanted < c.highest;
+    for (int n = 0; n < 20; ++n) {
+        if (n > 0)
+            QTest::qWait(30);
+        if (wanted + (up ? c.perStep : -c.perStep) > c.highest || wanted + (up ? c.perStep : -c.perStep) < c.lowest)
+            up = !up;
+        c.step(w, up);
+        wanted += up ? c.perStep : -c.perStep;
+    }
+    QCOMPARE(c.shown(w), wanted);
+    QVERIFY(settled("steps"));
+    QCOMPARE(c.shown(w), wanted);
+    QCOMPARE(c.get(c.channel), wanted);
+
+    // The console's own change within the hold of one more step.
+    bool duringHold = false;
+    int v = 0;
+    for (int attempt = 0; attempt < 3 && !duringHold; ++attempt) {
+        QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(w), testtime::ceiling(5000));
+        QVERIFY(settled("before the step"));
+        const int before = c.shown(w);
+        up = before < c.highest;
+        c.step(w, up);
+        const int stepped = c.shown(w);
+        QVERIFY(stepped != before);
+        QTest::qWait(300);
+        v = before == c.lowest ? c.highest : c.lowest;
+        if (!SliderHold::held(w))
+            continue;
+        QVERIFY(consoleSets(c.get, c.set, c.type, c.frameChannel(c.channel), c.index, c.channel, v));
+        QTRY_COMPARE_WITH_TIMEOUT(c.get(c.channel), v, testtime::ceiling(5000));
+        if (!SliderHold::held(w))
+            continue;
+        QCOMPARE(c.shown(w), stepped);
+        duringHold = true;
+    }
+    QVERIFY2(duringHold, "the console's change never came within the hold");
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(w), testtime::ceiling(5000));
+    QCOMPARE(c.shown(w), v);
+    QCOMPARE(c.get(c.channel), v);
+    QVERIFY(settled("console change"));
+}
+
+void E2eSliders::typingDuringEchoes_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("wanted");
+    QTest::addColumn<QString>("console");
+    QTest::newRow("CH3 band 2 frequency") << QStringLiteral("lineEdit_EQ_Freq2") << QStringLiteral("12345") << 12345
+                                          << QStringLiteral("5000");
+    QTest::newRow("CH3 band 2 gain") << QStringLiteral("lineEdit_EQ_DB2") << QStringLiteral("-3.5")
+                                     << AllData::dbToRaw(-3.5f) << QStringLiteral("6.0");
+}
+
+// Typing into an EQ edit while the echoes of the band's gain steps come in:
+// the typed text stays, the frame carries it, and a change made on the
+// console shows once the hold is over.
+void E2eSliders::typingDuringEchoes()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(int, wanted);
+    QFETCH(QString, console);
+    MainWindow* w = rig->window;
+    enter(w, 2);
+    QSlider* gain = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_DB2"));
+    auto* e = qobject_cast<QLineEdit*>(visibleWidget(w->workspace(), edit));
+    QVERIFY(gain && e);
+    QVERIFY(settled("opened"));
+    const bool isFreq = edit.contains(QLatin1String("Freq"));
+    InputChannelData& r = AllData::inputData[2];
+    gain->setFocus(Qt::OtherFocusReason);
+    const bool up = gain->value() < (gain->maximum() + gain->minimum()) / 2;
+    key(gain, up);
+    QTest::qWait(30);
+    key(gain, up);
+    const int gainWanted = gain->value();
+    e->setFocus(Qt::OtherFocusReason);
+    e->selectAll();
+    typeInto(e, typed);
+    QCOMPARE(e->text(), typed);
+    QTest::keyClick(e, Qt::Key_Return);
+    QVERIFY(settled("typed"));
+    QCOMPARE(isFreq ? r.eqFreq[1] : r.eqGain[1], wanted);
+    if (isFreq)
+        QCOMPARE(r.eqGain[1], gainWanted);
+
+    // The console's change within the hold shows once it is over.
+    QVERIFY(SliderHold::held(e));
+    const int v = isFreq ? console.toInt() : AllData::dbToRaw(console.toFloat());
+    const auto get = [isFreq](int c) { return int(isFreq ? AllData::inputData[c].eqFreq[1] : AllData::inputData[c].eqGain[1]); };
+    const auto set = [isFreq](int c, int x) { (isFreq ? AllData::inputData[c].eqFreq[1] : AllData::inputData[c].eqGain[1]) = x; };
+    QVERIFY(consoleSets(get, set, 4, 2, 1, 2, v));
+    QTRY_COMPARE_WITH_TIMEOUT(get(2), v, testtime::ceiling(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(e), testtime::ceiling(5000));
+    QCOMPARE(e->text(), console);
+    QVERIFY(settled("console change"));
+}
+
+void E2eSliders::blockFrameAfterConsoleChange_data()
+{
+    QTest::addColumn<FamilyFn>("make");
+    const auto in = inputField;
+    const auto sliderStep = [](const QString& name) {
+        return std::function<void(MainWindow*)>([name](MainWindow* w) {
+            QSlider* other = visibleSlider(w->workspace(), name);
+            QVERIFY(other);
+            other->setFocus(Qt::OtherFocusReason);
+            key(other, other->maximum() - other->value() >= other->value() - other->minimum());
+        });
+    };
+    QTest::newRow("CH3 compressor threshold, then ratio") << FamilyFn([in, sliderStep] {
+        Family f = family<qint32>(2, in([](InputChannelData& r) -> qint32& { return r.compThreshold; }), 8, -1);
+        f.slider = editorSlider(QStringLiteral("horizontalSlider_Limiter"));
+        f.stepSibling = sliderStep(QStringLiteral("horizontalSlider_ratio"));
+        return f;
+    });
+    QTest::newRow("CH3 gate threshold, then hold") << FamilyFn([in, sliderStep] {
+        Family f = family<qint32>(2, in([](InputChannelData& r) -> qint32& { return r.gateThreshold; }), 6, -1);
+        f.slider = editorSlider(QStringLiteral("horizontalSlider_Limiter_Gate"));
+        f.stepSibling = sliderStep(QStringLiteral("horizontalSlider_Hold"));
+        return f;
+    });
+    QTest::newRow("MAIN compressor threshold, then ratio") << FamilyFn([sliderStep] {
+        Family f = family<qint32>(21, outputField([](OutputChannelData& r) -> qint32& { return r.compThreshold; }), 8, -1);
+        f.slider = editorSlider(QStringLiteral("horizontalSlider_Limiter"));
+        f.stepSibling = sliderStep(QStringLiteral("horizontalSlider_ratio"));
+        return f;
+    });
+    QTest::newRow("CH3 EQ band 2 gain, then its frequency typed") << FamilyFn([in] {
+        Family f = family<qint32>(2, in([](InputChannelData& r) -> qint32& { return r.eqGain[1]; }), 4, 1);
+        f.slider = editorSlider(QStringLiteral("horizontalSlider_DB2"));
+        f.stepSibling = [](MainWindow* w) {
+            auto* e = qobject_cast<QLineEdit*>(visibleWidget(w->workspace(), QStringLiteral("lineEdit_EQ_Freq2")));
+            QVERIFY(e);
+            e->setFocus(Qt::OtherFocusReason);
+            e->selectAll();
+            QTest::keyClicks(e, AllData::inputData[2].eqFreq[1] == 700 ? QStringLiteral("800") : QStringLiteral("700"));
+            QTest::keyClick(e, Qt::Key_Return);
+        };
+        return f;
+    });
+    QTest::newRow("CH3 EQ band 2 gain, then its Q") << FamilyFn([in] {
+        Family f = family<qint32>(2, in([](InputChannelData& r) -> qint32& { return r.eqGain[1]; }), 4, 1);
+        f.slider = editorSlider(QStringLiteral("horizontalSlider_DB2"));
+        f.stepSibling = [](MainWindow* w) {
+            QWidget* q = visibleWidget(w->workspace(), QStringLiteral("doubleSpinBox_Q2"));
+            QVERIFY(q);
+            q->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(q, Qt::Key_Up);
+        };
+        return f;
+    });
+    QTest::newRow("feedback band 1 gain, then its Q") << FamilyFn([] {
+        Family f = family<qint32>(35, std::function<qint32&(int)>([](int c) -> qint32& {
+                                      return AllData::feedbackData[c - AllData::FirstFeedback].gain[0];
+                                  }),
+                                  4, 0);
+        f.slider = [](MainWindow* w, int) -> QSlider* {
+            QAction* a = w->findChild<QAction*>(QStringLiteral("feedbackAction"));
+            if (!a)
+                return nullptr;
+            QTest::mouseClick(w->menuBar(), Qt::LeftButton, Qt::NoModifier, w->menuBar()->actionGeometry(a).center());
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top->inherits("M_FeedBackDialog"))
+                    return top->findChild<QSlider*>(QStringLiteral("horizontalSlider_DB1"));
+            return nullptr;
+        };
+        f.stepSibling = [](MainWindow*) {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (!top->isVisible() || !top->inherits("M_FeedBackDialog"))
+                    continue;
+                auto* mode = top->findChild<QPushButton*>(QStringLiteral("lineEdit_EQ_Q_1"));
+                auto* s = top->findChild<QSlider*>(QStringLiteral("horizontalSlider_DB1"));
+                QVERIFY(mode && s);
+                mode->click();
+                s->setFocus(Qt::OtherFocusReason);
+                key(s, s->maximum() - s->value() >= s->value() - s->minimum());
+                return;
+            }
+            QFAIL("no feedback dialog");
+        };
+        return f;
+    });
+}
+
+// One step, the console's change 300 ms later, then a step on another field of
+// the same block within the hold: the block frame carries the console's value.
+void E2eSliders::blockFrameAfterConsoleChange()
+{
+    QFETCH(FamilyFn, make);
+    const Family f = make();
+    QSlider* s = open(f, f.channel);
+    QVERIFY(s);
+    QVERIFY(settled("opened"));
+    const bool up = s->maximum() - s->value() >= s->value() - s->minimum();
+    int before = 0;
+    bool duringHold = false;
+    for (int attempt = 0; attempt < 3 && !duringHold; ++attempt) {
+        QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(s), testtime::ceiling(5000));
+        QVERIFY(settled("before the step"));
+        before = s->value();
+        key(s, up);
+        QVERIFY(s->value() != before);
+        QTest::qWait(300);
+        if (!SliderHold::held(s))
+            continue;
+        QVERIFY(consoleSets(f, f.channel, before));
+        QTRY_COMPARE_WITH_TIMEOUT(f.get(f.channel), before, testtime::ceiling(5000));
+        QTest::qWait(100);
+        if (!SliderHold::held(s))
+            continue;
+        f.stepSibling(rig->window);
+        if (QTest::currentTestFailed())
+            return;
+        duringHold = true;
+    }
+    QVERIFY2(duringHold, "the console's change never came within the hold");
+    QVERIFY(settled("block frame"));
+    QCOMPARE(f.get(f.channel), before);
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(s), testtime::ceiling(5000));
+    if (f.channel != AllData::FirstFeedback) // the feedback slider shows the Q now
+        QCOMPARE(s->value(), before);
+    QCOMPARE(f.get(f.channel), before);
+    QVERIFY(settled("after the hold"));
+}
+
+void E2eSliders::releaseShowsRecord_data()
+{
+    QTest::addColumn<FamilyFn>("make");
+    QTest::addColumn<int>("consoleValue");
+    QTest::addColumn<QString>("release");
+    QTest::newRow("FX1 AUX1 send, effect data block") << FamilyFn([] {
+        Family f = family<qint32>(15, std::function<qint32&(int)>([](int c) -> qint32& {
+                                      return AllData::fxData[c - AllData::FirstFx].auxSendLevel[0];
+                                  }),
+                                  28, 0);
+        f.slider = editorSlider(QStringLiteral("horizontalSlider_AUX1_VOL_SEND"));
+        return f;
+    }) << 80 << QStringLiteral("fx block");
+    QTest::newRow("CH3 low cut, EQ reset") << FamilyFn([] {
+        Family f = family<qint32>(2, inputField([](InputChannelData& r) -> qint32& { return r.hpfFreq; }), 11, -1);
+        f.slider = editorSlider(QStringLiteral("horizontalSlider_LCut"));
+        return f;
+    }) << 200 << QStringLiteral("eq reset");
+    QTest::newRow("overview CH3 fader, overview refreshed") << FamilyFn([] {
+        Family f = family<qint32>(2, inputField([](InputChannelData& r) -> qint32& { return r.fader; }), 3, -1);
+        f.slider = overviewSlider(&M_SelectView::faderSlider);
+        return f;
+    }) << 40 << QStringLiteral("overview");
+}
+
+// A step, the console's change within the hold, then something that ends the
+// hold at once: the control shows the record, and the next step counts from it.
+void E2eSliders::releaseShowsRecord()
+{
+    QFETCH(FamilyFn, make);
+    QFETCH(int, consoleValue);
+    QFETCH(QString, release);
+    const Family f = make();
+    QSlider* s = open(f, f.channel);
+    QVERIFY(s);
+    QVERIFY(settled("opened"));
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(s), testtime::ceiling(5000));
+    key(s, s->value() < (s->maximum() + s->minimum()) / 2);
+    const int stepped = s->value();
+    QTest::qWait(300); // the step's echo is in
+    QVERIFY(consoleSets(f, f.channel, consoleValue));
+    QTRY_COMPARE_WITH_TIMEOUT(f.get(f.channel), consoleValue, testtime::ceiling(5000));
+    QVERIFY2(SliderHold::held(s), "the machine is too slow for this row");
+    QCOMPARE(s->value(), stepped);
+    if (release == QLatin1String("fx block")) {
+        QVERIFY(rig->emulator.command(QStringLiteral("fx-part %1 0").arg(f.channel)));
+    } else if (release == QLatin1String("eq reset")) {
+        auto* reset = rig->window->workspace()->findChild<QToolButton*>(QStringLiteral("toolButton_Reset"));
+        QVERIFY(reset && reset->isVisible());
+        reset->click();
+    } else {
+        M_SelectView* overview = rig->window->findChild<M_SelectView*>();
+        QVERIFY(overview && overview->isVisible());
+        overview->refreshAll();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(s), testtime::ceiling(5000));
+    QVERIFY(settled("released"));
+    QCOMPARE(f.get(f.channel), consoleValue);
+    const int shown = s->value();
+    // The next step goes on from what the console holds.
+    key(s, true);
+    QVERIFY(settled("next step"));
+    QVERIFY2(f.get(f.channel) >= consoleValue, qPrintable(QStringLiteral("%1 after showing %2").arg(f.get(f.channel)).arg(shown)));
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(s), testtime::ceiling(5000));
+    QVERIFY(settled("after the hold"));
+}
+
+// A press let go without moving while a refresh waits shows the record at once.
+void E2eSliders::stillPressLetGo()
+{
+    MainWindow* w = rig->window;
+    enter(w, 2);
+    QSlider* s = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_Gain"));
+    QVERIFY(s);
+    QVERIFY(settled("opened"));
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(s), testtime::ceiling(5000));
+    const int before = s->value();
+    const int v = before == s->minimum() ? s->maximum() : s->minimum();
+    s->setSliderDown(true);
+    Family f = family<qint32>(2, inputField([](InputChannelData& r) -> qint32& { return r.gain; }), 16, -1);
+    QVERIFY(consoleSets(f, 2, v));
+    QTRY_COMPARE_WITH_TIMEOUT(AllData::inputData[2].gain, v, testtime::ceiling(5000));
+    QCOMPARE(s->value(), before);
+    s->setSliderDown(false);
+    QVERIFY(!SliderHold::held(s));
+    QCOMPARE(s->value(), v);
+    QVERIFY(settled("let go"));
+}
+
+void E2eSliders::consoleStereoLink_data()
+{
+    QTest::addColumn<int>("linked");  // the channel the console's message names
+    QTest::addColumn<int>("partner"); // the editor open, whose record the link replaces
+    QTest::newRow("CH3 with CH4, CH4 open") << 2 << 3;
+    QTest::newRow("CH4 with CH3, CH3 open") << 3 << 2;
+}
+
+// The console links a pair while one editor is open: it shows the pair's
+// values, and one step builds on them.
+void E2eSliders::consoleStereoLink()
+{
+    QFETCH(int, linked);
+    QFETCH(int, partner);
+    MainWindow* w = rig->window;
+    Family f = family<qint32>(linked, inputField([](InputChannelData& r) -> qint32& { return r.gain; }), 16, -1);
+    QVERIFY(AllData::inputData[linked].linkPartner == AllData::NoPartner);
+    QVERIFY(consoleSets(f, linked, 20));
+    QVERIFY(consoleSets(f, partner, 40));
+    QTRY_COMPARE_WITH_TIMEOUT(AllData::inputData[partner].gain, 40, testtime::ceiling(5000));
+    enter(w, partner);
+    QSlider* s = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_Gain"));
+    QVERIFY(s);
+    QVERIFY(settled("opened"));
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(s), testtime::ceiling(5000));
+    QCOMPARE(s->value(), 40);
+    QVERIFY(rig->emulator.command(QStringLiteral("console fb%1%2")
+                                      .arg(linked, 2, 16, QLatin1Char('0'))
+                                      .arg(partner, 2, 16, QLatin1Char('0'))));
+    QTRY_COMPARE_WITH_TIMEOUT(AllData::inputData[partner].linkPartner, linked, testtime::ceiling(5000));
+    QVERIFY(settled("linked"));
+    QCOMPARE(s->value(), 20);
+    s->setFocus(Qt::OtherFocusReason);
+    key(s, true);
+    QVERIFY(settled("step"));
+    QCOMPARE(AllData::inputData[partner].gain, 20 + s->singleStep());
+    QCOMPARE(AllData::inputData[linked].gain, 20 + s->singleStep());
+    QVERIFY(rig->emulator.command(QStringLiteral("console fb%1%2")
+                                      .arg(linked, 2, 16, QLatin1Char('0'))
+                                      .arg(int(AllData::NoPartner), 2, 16, QLatin1Char('0'))));
+    QTRY_COMPARE_WITH_TIMEOUT(AllData::inputData[partner].linkPartner, int(AllData::NoPartner), testtime::ceiling(5000));
+    QVERIFY(settled("unlinked"));
 }
 
 QTEST_MAIN(E2eSliders)
