@@ -139,6 +139,14 @@ EqSection::EqSection(Chartview* chart, const EqWidgets& widgets, bool* ready, QO
     Q_ASSERT(w.lowCutCombo && w.highCutCombo && w.eqSwitch);
 }
 
+void EqSection::setRecord(const EqRecord& record)
+{
+    if (record.gain != rec.gain)
+        for (int b = 0; b < bands; ++b)
+            SliderHold::release(chart->bandHold(b));
+    rec = record;
+}
+
 bool EqSection::editsChannel(int channel, const QWidget* page)
 {
     if (channel < 0)
@@ -229,9 +237,40 @@ bool EqSection::showGain(int band)
             edit->setText(QString::number(double(float(AllData::rawToDb(rec.gain[band]))), 'f', 1));
         });
         slider->setValue(rec.gain[band]);
-        if (slider->isVisible())
+        if (slider->isVisible() && !SliderHold::held(chart->bandHold(band)))
             chart->setBandGain(band, g);
     });
+}
+
+int EqSection::bandWord(int band) const
+{
+    return (rec.freq[band] & 0x7fff) << 16 | (rec.gain[band] & 0xff) << 8 | (rec.q[band] & 0xff);
+}
+
+void EqSection::showChartBand(int band)
+{
+    // The chart may show another editor's channel by now.
+    if (!w.gainSliders[band]->isVisible())
+        return;
+    HoldReady hold(ready);
+    selectPoint(band);
+    if (!SliderHold::held(w.gainSliders[band]))
+        chart->setSelectedGain(float(AllData::rawToDb(rec.gain[band])));
+    chart->setSelectedFreq(float(rec.freq[band]));
+    if (!SliderHold::held(w.qBoxes[band]))
+        chart->setSelectedQ(float(rec.q[band]) / 10.0f);
+}
+
+bool EqSection::chartHolds(int band) const
+{
+    return SliderHold::held(chart->bandHold(band));
+}
+
+void EqSection::waitForChart(int band)
+{
+    QObject* handle = chart->bandHold(band);
+    if (SliderHold::held(handle))
+        SliderHold::refresh(handle, bandWord(band), [this, band] { showChartBand(band); });
 }
 
 bool EqSection::showFreq(int band)
@@ -257,6 +296,14 @@ void EqSection::keepBand(SliderHold::HeldFields& held, int band) const
 {
     held.keep(w.gainSliders[band], rec.gain[band]);
     held.keep(w.qBoxes[band], rec.q[band], qToRaw(float(w.qBoxes[band]->value())));
+    // A drag's band, while its last frame is not answered.
+    const QObject* handle = chart->bandHold(band);
+    if (w.gainSliders[band]->isVisible() && SliderHold::ahead(handle)) {
+        const EQ_ChartData shown = chart->eqData();
+        held.keep(handle, rec.freq[band], int(shown.freq[band]));
+        held.keep(handle, rec.gain[band], AllData::dbToRaw(shown.gain[band]));
+        held.keep(handle, rec.q[band], qToRaw(shown.q[band]));
+    }
 }
 
 bool EqSection::showCut(int which)
@@ -310,7 +357,14 @@ void EqSection::load()
     // the held slider shows.
     showCutHandles();
     EQ_ChartData data;
+    const EQ_ChartData before = chart->eqData();
     for (int b = 0; b < bands; ++b) {
+        if (chartHolds(b)) {
+            data.freq[b] = before.freq[b];
+            data.gain[b] = before.gain[b];
+            data.q[b] = before.q[b];
+            continue;
+        }
         data.freq[b] = float(rec.freq[b]);
         data.gain[b] = shownGain(b);
         data.q[b] = shownQ(b);
@@ -332,6 +386,7 @@ void EqSection::load()
         showGain(b);
         showFreq(b);
         showQ(b);
+        waitForChart(b);
     }
     for (int shelf : {int(LowShelfBand), int(HighShelfBand)}) {
         if (!shelfField(shelf))
@@ -486,6 +541,7 @@ void EqSection::applyChartValue(const GEQ_Param& param)
         sendBandGain(i, false);
         sendBandFreq(i, param.freq, false);
         sendBandQ(i, param.q, false);
+        SliderHold::sent(chart->bandHold(i), bandWord(i));
         emitEdited(Band, i);
     } else if (i == Chartview::LowCutPoint || i == Chartview::HighCutPoint) {
         const int which = i == Chartview::LowCutPoint ? 0 : 1;
@@ -512,6 +568,8 @@ void EqSection::refreshBands()
     HoldReady hold(ready);
     EQ_ChartData data = chart->eqData();
     for (int b = 0; b < bands; ++b) {
+        if (chartHolds(b))
+            continue; // the drag's band stays
         data.freq[b] = float(rec.freq[b]);
         data.gain[b] = shownGain(b);
         data.q[b] = shownQ(b);
@@ -522,6 +580,7 @@ void EqSection::refreshBands()
         showGain(b);
         showFreq(b);
         showQ(b);
+        waitForChart(b);
     }
     chart->setRefreshEnabled(true);
 }
@@ -607,13 +666,22 @@ void EqSection::refreshBand(int band)
 {
     if (!rec.isValid() || !validBand(band))
         return;
-    selectPoint(band);
-    // A held gain slider keeps the operator's gain, in the edit and the chart too.
-    if (showGain(band))
-        chart->setSelectedGain(float(AllData::rawToDb(rec.gain[band])));
+    // Held controls keep the operator's values, in the chart too; a dragged
+    // handle keeps the drag's band until its hold ends.
+    showGain(band);
     showFreq(band);
+    showQ(band);
+    QObject* handle = chart->bandHold(band);
+    if (SliderHold::held(handle)) {
+        SliderHold::refresh(handle, bandWord(band), [this, band] { showChartBand(band); });
+        return;
+    }
+    SliderHold::refresh(handle, bandWord(band), [] {});
+    selectPoint(band);
+    if (!SliderHold::held(w.gainSliders[band]))
+        chart->setSelectedGain(float(AllData::rawToDb(rec.gain[band])));
     chart->setSelectedFreq(float(rec.freq[band]));
-    if (showQ(band))
+    if (!SliderHold::held(w.qBoxes[band]))
         chart->setSelectedQ(float(rec.q[band]) / 10.0f);
 }
 

@@ -15,6 +15,8 @@
 #include "../effects/fxtestsupport.h"
 
 #include "alldata.h"
+#include "chartview.h"
+#include "eqsection.h"
 #include "mainview.h"
 #include "mainwindow.h"
 #include "m_selectview.h"
@@ -29,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMap>
+#include <QMouseEvent>
 #include <QLoggingCategory>
 #include <QMenuBar>
 #include <QSlider>
@@ -196,6 +199,8 @@ private slots:
     void stillPressLetGo();
     void consoleStereoLink_data();
     void consoleStereoLink();
+    void chartDragThenKey();
+    void chartStillPressConsoleChange();
 
 private:
     bool settled(const char* step);
@@ -1028,6 +1033,95 @@ void E2eSliders::consoleStereoLink()
                                       .arg(int(AllData::NoPartner), 2, 16, QLatin1Char('0'))));
     QTRY_COMPARE_WITH_TIMEOUT(AllData::inputData[partner].linkPartner, int(AllData::NoPartner), testtime::ceiling(5000));
     QVERIFY(settled("unlinked"));
+}
+
+namespace {
+
+void chartMouse(QWidget* chart, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(pos), QPointF(chart->mapToGlobal(pos)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(chart, &e);
+}
+
+QPoint bandAt(Chartview* chart, int band)
+{
+    const EQ_ChartData d = chart->eqData();
+    return QPoint(qRound(chart->freqToX(d.freq[band])), qRound(chart->levelToY(d.gain[band])));
+}
+
+} // namespace
+
+// CH3 band 2 dragged in 20 moves 30 ms apart, each move's echoes 80 ms late,
+// then a key on the band's gain slider right after the release: the band
+// lands where the drag left it, one step up.
+void E2eSliders::chartDragThenKey()
+{
+    MainWindow* w = rig->window;
+    enter(w, 2);
+    auto* chart = w->findChild<Chartview*>();
+    QSlider* gain = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_DB2"));
+    QVERIFY(chart && chart->isVisible() && gain);
+    QVERIFY(settled("opened"));
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(gain), testtime::ceiling(5000));
+    InputChannelData& r = AllData::inputData[2];
+    const int band = 1;
+    const QPoint from = bandAt(chart, band);
+    const int target = r.eqFreq[band] < 2000 ? 3000 : 500;
+    const QPoint to(qRound(chart->freqToX(target)), from.y());
+    chartMouse(chart, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int n = 1; n <= 20; ++n) {
+        QTest::qWait(30);
+        chartMouse(chart, QEvent::MouseMove, from + (to - from) * n / 20, Qt::LeftButton);
+    }
+    chartMouse(chart, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    const EQ_ChartData dragged = chart->eqData();
+    const int freq = int(dragged.freq[band]);
+    QVERIFY(qAbs(freq - target) < target / 5);
+    QTest::qWait(10);
+    gain->setFocus(Qt::OtherFocusReason);
+    const int stepped = gain->value() + gain->singleStep();
+    key(gain, true);
+    QVERIFY(settled("drag and key"));
+    QCOMPARE(r.eqFreq[band], freq);
+    QCOMPARE(r.eqGain[band], stepped);
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(chart->bandHold(band)) && !SliderHold::held(gain), testtime::ceiling(5000));
+    QCOMPARE(int(chart->eqData().freq[band]), r.eqFreq[band]);
+    QCOMPARE(gain->value(), r.eqGain[band]);
+    QVERIFY(settled("after the hold"));
+}
+
+// A handle held still while the console sets the band's Q: after the release
+// the chart shows it, and a drag of the frequency keeps it.
+void E2eSliders::chartStillPressConsoleChange()
+{
+    MainWindow* w = rig->window;
+    enter(w, 2);
+    auto* chart = w->findChild<Chartview*>();
+    QVERIFY(chart && chart->isVisible());
+    QVERIFY(settled("opened"));
+    InputChannelData& r = AllData::inputData[2];
+    const int band = 1;
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(chart->bandHold(band)), testtime::ceiling(5000));
+    const int q = r.eqQ[band] == 40 ? 50 : 40;
+    const QPoint at = bandAt(chart, band);
+    chartMouse(chart, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    QVERIFY(SliderHold::held(chart->bandHold(band)));
+    const auto get = [](int c) { return int(AllData::inputData[c].eqQ[1]); };
+    const auto set = [](int c, int v) { AllData::inputData[c].eqQ[1] = v; };
+    QVERIFY(consoleSets(get, set, 4, 2, band, 2, q));
+    QTRY_COMPARE_WITH_TIMEOUT(r.eqQ[band], q, testtime::ceiling(5000));
+    chartMouse(chart, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    QVERIFY(!SliderHold::held(chart->bandHold(band)));
+    QCOMPARE(EqSection::qToRaw(chart->eqData().q[band]), q);
+    const QPoint to(at.x() + 40, at.y());
+    chartMouse(chart, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    QTest::qWait(30);
+    chartMouse(chart, QEvent::MouseMove, to, Qt::LeftButton);
+    chartMouse(chart, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    QVERIFY(settled("drag"));
+    QCOMPARE(r.eqQ[band], q);
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(chart->bandHold(band)), testtime::ceiling(5000));
+    QVERIFY(settled("after the hold"));
 }
 
 QTEST_MAIN(E2eSliders)
