@@ -1077,7 +1077,9 @@ void E2eSliders::chartDragThenKey()
     const EQ_ChartData dragged = chart->eqData();
     const int freq = int(dragged.freq[band]);
     QVERIFY(qAbs(freq - target) < target / 5);
-    QTest::qWait(10);
+    // The key comes while the drag's late echoes put older frequencies into the record.
+    for (int waited = 0; waited < 300 && r.eqFreq[band] == freq; waited += 5)
+        QTest::qWait(5);
     gain->setFocus(Qt::OtherFocusReason);
     const int stepped = gain->value() + gain->singleStep();
     key(gain, true);
