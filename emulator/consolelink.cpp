@@ -86,7 +86,7 @@ void ConsoleLink::take(const QByteArray& bytes)
     if (bytes.isEmpty())
         return;
     if (delayMs > 0) {
-        transit.append({lineClock.elapsed() + delayMs, false, bytes});
+        transit.append({lineClock.nsecsElapsed() + qint64(delayMs) * 1000000, false, bytes});
         scheduleTransit();
         return;
     }
@@ -98,7 +98,7 @@ void ConsoleLink::onTransit()
 {
     const int current = session;
     // Timers may fire early: nothing arrives before its time.
-    while (session == current && !transit.isEmpty() && transit.first().due <= lineClock.elapsed()) {
+    while (session == current && !transit.isEmpty() && transit.first().due <= lineClock.nsecsElapsed()) {
         const InTransit t = transit.takeFirst();
         if (t.toPc) {
             if (device && device->isOpen())
@@ -118,8 +118,10 @@ void ConsoleLink::scheduleTransit()
         transitTimer.stop();
         return;
     }
-    if (!transitTimer.isActive())
-        transitTimer.start(int(qMax<qint64>(0, transit.first().due - lineClock.elapsed())));
+    if (!transitTimer.isActive()) {
+        const qint64 ns = transit.first().due - lineClock.nsecsElapsed();
+        transitTimer.start(int(qMax<qint64>(0, (ns + 999999) / 1000000)));
+    }
 }
 
 void ConsoleLink::readItems()
@@ -269,7 +271,7 @@ void ConsoleLink::writeBytes(const QByteArray& bytes)
     if (!device || !device->isOpen())
         return;
     if (delayMs > 0) {
-        transit.append({lineClock.elapsed() + delayMs, true, bytes});
+        transit.append({lineClock.nsecsElapsed() + qint64(delayMs) * 1000000, true, bytes});
         scheduleTransit();
         return;
     }

@@ -108,7 +108,7 @@ private:
     // Bytes on the delayed line, both ways, in the order they entered it.
     struct InTransit
     {
-        qint64 due = 0;
+        qint64 due = 0; // nanoseconds on lineClock
         bool toPc = false;
         QByteArray bytes;
     };
