@@ -8,7 +8,9 @@
 // the same rule; a block frame carries a held field only until the echo of
 // the operator's frame is in; whatever ends a hold shows the record; a link
 // made on the console shows on the open editor. The console's records agree
-// after each row.
+// after each row. Through a line that delays every byte 40 ms each way, a
+// change on the console crossing the operator's step ends on whichever the
+// console took last.
 
 #include "e2esupport.h"
 #include "testtime.h"
@@ -25,6 +27,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -167,10 +170,45 @@ void key(QSlider* s, bool up)
     QTest::keyClick(s, s->singleStep() > 0 ? (up ? Qt::Key_Up : Qt::Key_Down) : (up ? Qt::Key_PageUp : Qt::Key_PageDown));
 }
 
+// A console change crossing an operator's step on CH3's editor.
+struct Crossing
+{
+    QString stepped;                  // the slider the operator steps
+    QString changed;                  // the slider showing the field the console changes
+    std::function<int()> steppedField; // the records they show
+    std::function<int()> changedField;
+    int type = 0;                     // the frame (AllData::buildCommand) carrying both fields
+    int code = 0;                     // its wire code
+    int changedChannel = 2;           // the channel the console's change names
+    QString values;                   // the console's echo values, %1 the new value
+    bool linked = false;              // CH3 linked with CH4
+};
+
+using CrossingFn = std::function<Crossing()>;
+
+// Payloads of the frames among events, from index from on.
+QList<QByteArray> framesFrom(const QList<e2e::WireEvent>& events, int from)
+{
+    QList<QByteArray> out;
+    for (int i = from; i < events.size(); ++i)
+        if (!events.at(i).ack)
+            out << events.at(i).payload;
+    return out;
+}
+
+QByteArray payloadOf(int type, int channel)
+{
+    e2e::WireParser frame;
+    frame.feed(AllData::buildCommand(type, channel, -1, -1));
+    const QList<QByteArray> payloads = frame.frames();
+    return payloads.size() == 1 ? payloads.first() : QByteArray();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(FamilyFn)
 Q_DECLARE_METATYPE(ControlFn)
+Q_DECLARE_METATYPE(CrossingFn)
 
 class E2eSliders : public QObject
 {
@@ -179,6 +217,7 @@ class E2eSliders : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
     void families_data();
     void stepsAllCount_data() { families_data(); }
     void stepsAllCount();
@@ -201,8 +240,12 @@ private slots:
     void consoleStereoLink();
     void chartDragThenKey();
     void chartStillPressConsoleChange();
+    void crossings_data();
+    void crossings();
 
 private:
+    // The rig on the emulator with these options, started anew when they change.
+    void useRig(const QStringList& emulatorArgs);
     bool settled(const char* step);
     // The console changes the family's value on its own panel (no echo of a
     // frame follows it).
@@ -212,16 +255,41 @@ private:
     QSlider* open(const Family& f, int channel);
 
     e2e::Rig* rig = nullptr;
+    QStringList rigArgs;
 };
+
+// Every row but the crossings: a console that answers 80 ms late.
+const QStringList kSlowEchoes = {QStringLiteral("--echo-delay"), QStringLiteral("80"), QStringLiteral("--status-ms"),
+                                 QStringLiteral("0")};
 
 void E2eSliders::initTestCase()
 {
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     fxtest::quietStyleWarnings();
-    rig = new e2e::Rig;
-    QVERIFY(rig->start({QStringLiteral("--echo-delay"), QStringLiteral("80"), QStringLiteral("--status-ms"),
-                        QStringLiteral("0")}));
-    QVERIFY(rig->connectOnline(30000));
+    useRig(kSlowEchoes);
+}
+
+void E2eSliders::init()
+{
+    if (QTest::currentTestFunction() == QLatin1String("crossings"))
+        useRig(e2e::linkDelayArgs(40) + QStringList{QStringLiteral("--status-ms"), QStringLiteral("0")});
+    else
+        useRig(kSlowEchoes);
+}
+
+void E2eSliders::useRig(const QStringList& emulatorArgs)
+{
+    if (rig && rigArgs == emulatorArgs)
+        return;
+    delete rig;
+    rig = nullptr;
+    auto* started = new e2e::Rig;
+    if (!started->start(emulatorArgs) || !started->connectOnline(30000)) {
+        delete started;
+        QFAIL(qPrintable(QStringLiteral("no rig with %1").arg(emulatorArgs.join(QLatin1Char(' ')))));
+    }
+    rig = started;
+    rigArgs = emulatorArgs;
     QVERIFY(settled("connect"));
 }
 
@@ -1124,6 +1192,126 @@ void E2eSliders::chartStillPressConsoleChange()
     QCOMPARE(r.eqQ[band], q);
     QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(chart->bandHold(band)), testtime::ceiling(5000));
     QVERIFY(settled("after the hold"));
+}
+
+void E2eSliders::crossings_data()
+{
+    QTest::addColumn<CrossingFn>("make");
+    QTest::addColumn<int>("offset"); // ms from the operator's step to the console's change
+    InputChannelData* ch3 = &AllData::inputData[2];
+    const QList<QPair<const char*, CrossingFn>> kinds = {
+        {"gain", CrossingFn([ch3] {
+             Crossing c;
+             c.stepped = c.changed = QStringLiteral("horizontalSlider_Gain");
+             c.steppedField = c.changedField = [ch3] { return int(ch3->gain); };
+             c.type = 16;
+             c.code = 0x19;
+             c.values = QStringLiteral("%1");
+             return c;
+         })},
+        {"compressor", CrossingFn([ch3] {
+             Crossing c;
+             c.stepped = QStringLiteral("horizontalSlider_ratio");
+             c.changed = QStringLiteral("horizontalSlider_Limiter");
+             c.steppedField = [ch3] { return int(ch3->compRatio); };
+             c.changedField = [ch3] { return int(ch3->compThreshold); };
+             c.type = 8;
+             c.code = 0x0b;
+             c.values = QStringLiteral("%1 - - -");
+             return c;
+         })},
+        {"linked gain", CrossingFn([ch3] {
+             Crossing c;
+             c.stepped = c.changed = QStringLiteral("horizontalSlider_Gain");
+             c.steppedField = c.changedField = [ch3] { return int(ch3->gain); };
+             c.type = 16;
+             c.code = 0x19;
+             c.changedChannel = 3;
+             c.values = QStringLiteral("%1");
+             c.linked = true;
+             return c;
+         })},
+    };
+    for (const auto& k : kinds)
+        for (int offset : {-60, -40, -20, 20, 40, 60})
+            QTest::newRow(qPrintable(QStringLiteral("%1, console %2 ms %3").arg(QLatin1String(k.first)).arg(qAbs(offset))
+                                         .arg(offset < 0 ? QStringLiteral("before") : QStringLiteral("after"))))
+                << k.second << offset;
+}
+
+// One step on CH3 and a change on the console |offset| ms before or after it,
+// over a line of 40 ms each way: whichever of the two the console took last is
+// what both sides hold once the hold is over.
+void E2eSliders::crossings()
+{
+    QFETCH(CrossingFn, make);
+    QFETCH(int, offset);
+    const Crossing c = make();
+    MainWindow* w = rig->window;
+    // Linked or not from the console while another editor is shown.
+    enter(w, 0);
+    if ((AllData::linkPartnerOf(2) == 3) != c.linked) {
+        QVERIFY(rig->emulator.command(c.linked ? QStringLiteral("console FB0203") : QStringLiteral("console FB0264")));
+        QTRY_VERIFY_WITH_TIMEOUT((AllData::linkPartnerOf(2) == 3) == c.linked, testtime::ceiling(5000));
+    }
+    enter(w, 2);
+    QSlider* stepped = visibleSlider(w->workspace(), c.stepped);
+    QSlider* changed = visibleSlider(w->workspace(), c.changed);
+    QVERIFY(stepped && changed);
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(stepped) && !SliderHold::held(changed), testtime::ceiling(5000));
+    QVERIFY(settled("before the crossing"));
+    stepped->setFocus(Qt::OtherFocusReason);
+    const bool up = stepped->maximum() - stepped->value() >= stepped->value() - stepped->minimum();
+    // Far from the value now and from one step either side of it.
+    const int third = (changed->maximum() - changed->minimum()) / 3;
+    const int now = changed->value();
+    const int value = now - changed->minimum() < changed->maximum() - now ? now + third : now - third;
+    const QString change = QStringLiteral("echo %1 %2 0 ").arg(c.code).arg(c.changedChannel) + c.values.arg(value);
+
+    const int fromPc = rig->tap->framesFromPc().size();
+    const int toPc = rig->tap->toPc().size();
+    QString reply;
+    QElapsedTimer t;
+    if (offset < 0) {
+        QVERIFY(rig->emulator.command(change));
+        reply = rig->emulator.output().trimmed().section(QLatin1Char('\n'), -1);
+        t.start();
+        while (t.elapsed() < -offset)
+            QTest::qWait(1);
+        key(stepped, up);
+    } else {
+        key(stepped, up);
+        t.start();
+        while (t.elapsed() < offset)
+            QTest::qWait(1);
+        QVERIFY(rig->emulator.command(change));
+        reply = rig->emulator.output().trimmed().section(QLatin1Char('\n'), -1);
+    }
+    QVERIFY2(reply.startsWith(QLatin1String("ok ")), qPrintable(reply));
+    const QByteArray changePayload = QByteArray::fromHex(reply.mid(3).toLatin1());
+    QVERIFY(settled("crossing"));
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(stepped), testtime::ceiling(5000));
+    QVERIFY(settled("after the hold"));
+
+    // The operator's frames of the field and the order the console took them in,
+    // as its answers came back over the line.
+    QList<QByteArray> operatorFrames;
+    for (const QByteArray& p : rig->tap->framesFromPc().mid(fromPc))
+        if (p.size() >= 2 && quint8(p.at(0)) == c.code && (quint8(p.at(1)) == 2 || (c.linked && quint8(p.at(1)) == 3)))
+            operatorFrames << p;
+    QCOMPARE(operatorFrames.size(), 1);
+    const QList<QByteArray> answers = framesFrom(rig->tap->toPc(), toPc);
+    const int stepAt = answers.indexOf(operatorFrames.first());
+    const int changeAt = answers.indexOf(changePayload);
+    QVERIFY2(stepAt >= 0, "the console never answered the step");
+    QVERIFY(changeAt >= 0);
+    const QByteArray last = stepAt > changeAt ? operatorFrames.first() : changePayload;
+    const QString order = stepAt > changeAt ? QStringLiteral("the step last") : QStringLiteral("the console's change last");
+    QVERIFY2(payloadOf(c.type, quint8(last.at(1))) == last,
+             qPrintable(QStringLiteral("%1 (%2): the records hold %3").arg(order, QString::fromLatin1(last.toHex(' ')),
+                                                                           QString::fromLatin1(payloadOf(c.type, quint8(last.at(1))).toHex(' ')))));
+    QVERIFY2(stepped->value() == c.steppedField(), qPrintable(order));
+    QVERIFY2(changed->value() == c.changedField(), qPrintable(order));
 }
 
 QTEST_MAIN(E2eSliders)
