@@ -268,9 +268,8 @@ bool EqSection::chartHolds(int band) const
 
 void EqSection::waitForChart(int band)
 {
-    QObject* handle = chart->bandHold(band);
-    if (SliderHold::held(handle))
-        SliderHold::refresh(handle, bandWord(band), [this, band] { showChartBand(band); });
+    // Setting the curve may have ended the drag: then the band shows now.
+    SliderHold::refresh(chart->bandHold(band), bandWord(band), [this, band] { showChartBand(band); });
 }
 
 bool EqSection::showFreq(int band)
@@ -358,8 +357,10 @@ void EqSection::load()
     showCutHandles();
     EQ_ChartData data;
     const EQ_ChartData before = chart->eqData();
+    bool kept[EQ_ChartData::MaxBands] = {};
     for (int b = 0; b < bands; ++b) {
         if (chartHolds(b)) {
+            kept[b] = true;
             data.freq[b] = before.freq[b];
             data.gain[b] = before.gain[b];
             data.q[b] = before.q[b];
@@ -386,7 +387,8 @@ void EqSection::load()
         showGain(b);
         showFreq(b);
         showQ(b);
-        waitForChart(b);
+        if (kept[b])
+            waitForChart(b);
     }
     for (int shelf : {int(LowShelfBand), int(HighShelfBand)}) {
         if (!shelfField(shelf))
@@ -567,8 +569,10 @@ void EqSection::refreshBands()
         return;
     HoldReady hold(ready);
     EQ_ChartData data = chart->eqData();
+    bool kept[EQ_ChartData::MaxBands] = {};
     for (int b = 0; b < bands; ++b) {
-        if (chartHolds(b))
+        kept[b] = chartHolds(b);
+        if (kept[b])
             continue; // the drag's band stays
         data.freq[b] = float(rec.freq[b]);
         data.gain[b] = shownGain(b);
@@ -580,7 +584,8 @@ void EqSection::refreshBands()
         showGain(b);
         showFreq(b);
         showQ(b);
-        waitForChart(b);
+        if (kept[b])
+            waitForChart(b);
     }
     chart->setRefreshEnabled(true);
 }
