@@ -38,6 +38,8 @@
 #include <QLoggingCategory>
 #include <QMenuBar>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <QtTest>
@@ -705,6 +707,22 @@ void E2eSliders::controlStepsAllCount_data()
     QTest::addColumn<ControlFn>("make");
     QTest::newRow("CH3 Q box band 2") << ControlFn([] {
         return qBox(2, 1, inputField([](InputChannelData& r) -> qint32& { return r.eqQ[1]; }));
+    });
+    QTest::newRow("CH3 Q box band 3 by its arrows") << ControlFn([] {
+        Control c = qBox(2, 2, inputField([](InputChannelData& r) -> qint32& { return r.eqQ[2]; }));
+        c.step = [](QWidget* w, bool up) {
+            auto* box = static_cast<QDoubleSpinBox*>(w);
+            QStyleOptionSpinBox opt;
+            opt.initFrom(box);
+            opt.subControls = QStyle::SC_All;
+            opt.buttonSymbols = box->buttonSymbols();
+            opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+            opt.frame = box->hasFrame();
+            const QRect arrow = box->style()->subControlRect(QStyle::CC_SpinBox, &opt,
+                                                             up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, box);
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, arrow.center());
+        };
+        return c;
     });
     QTest::newRow("AUX1 Q box band 3") << ControlFn([] {
         return qBox(17, 2, outputField([](OutputChannelData& r) -> qint32& { return r.eqQ[2]; }));
