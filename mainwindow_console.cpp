@@ -296,6 +296,7 @@ void MainWindow::stereoLink(const QByteArray& p)
     // The message names the state, not a toggle: the console also echoes the
     // operator's own link. A state the tables already hold is only restyled.
     const int current = AllData::linkPartnerOf(ch);
+    int copiedTo = -1;
     if (current < 0 && partner != AllData::NoPartner) {
         const int taken = AllData::linkPartnerOf(partner);
         if (partner != AllData::pairedChannel(ch) || (taken >= 0 && taken != ch))
@@ -305,17 +306,26 @@ void MainWindow::stereoLink(const QByteArray& p)
             keepPerChannel(saved, r);
             r.linkPartner = ch;
         });
+        copiedTo = partner;
     } else if (current >= 0 && partner == AllData::NoPartner) {
         input(ch).linkPartner = AllData::NoPartner;
         copyInput(input(ch), input(current), [](const InputChannelData& saved, InputChannelData& r) {
             keepPerChannel(saved, r);
             r.linkPartner = AllData::NoPartner;
         });
+        copiedTo = current;
     } else if (current >= 0 && current != partner) {
         return; // linked to another channel than the message names
     }
-    if (pageStack->currentWidget() != mainView)
+    if (pageStack->currentWidget() != mainView) {
         selectView->refreshAll();
+    } else if (copiedTo >= 0) {
+        // The pair's records changed: an editor showing either channel shows them.
+        const int now = DeviceState::currentChannel;
+        const int shown = AllData::recordOf<DcaGroupData>(now) ? mainView->activeChannel() : now;
+        if (shown == ch || shown == copiedTo)
+            reloadWorkspace();
+    }
     emit setSynchronized_sign(251, ch, 0);
 }
 

@@ -1,4 +1,5 @@
 #include "chartview.h"
+#include "sliderhold.h"
 
 #include "alldata.h"
 #include "eqresponse.h"
@@ -673,6 +674,26 @@ void Chartview::endDrag()
 {
     buttonDown = false;
     dragMode = DragMode::None;
+    if (heldBand == NoPoint)
+        return;
+    QObject* hold = bandHold(heldBand);
+    heldBand = NoPoint;
+    // A press that moved nothing holds nothing.
+    if (dragMoved)
+        SliderHold::setDown(hold, false);
+    else
+        SliderHold::release(hold);
+}
+
+QObject* Chartview::bandHold(int band)
+{
+    if (band < 0 || band >= EQ_ChartData::MaxBands)
+        return nullptr;
+    if (!bandHolds[band]) {
+        bandHolds[band] = new QObject(this);
+        SliderHold::watchSteps(bandHolds[band]);
+    }
+    return bandHolds[band];
 }
 
 void Chartview::setSelectedPoint(int index)
@@ -1070,8 +1091,14 @@ void Chartview::mousePressEvent(QMouseEvent* event)
         return;
     }
     dragArmed = true;
-    if (isBandInUse(sel))
+    if (isBandInUse(sel)) {
         qAtPress = dragQ;
+        if (heldBand != NoPoint && heldBand != sel)
+            SliderHold::setDown(bandHold(heldBand), false);
+        heldBand = sel;
+        dragMoved = false;
+        SliderHold::setDown(bandHold(sel), true);
+    }
     updateChart();
 }
 
@@ -1140,6 +1167,7 @@ void Chartview::mouseMoveEvent(QMouseEvent* event)
         eq.q[dragIndex] = dragQ;
         updateChart();
     }
+    dragMoved = true;
     emitPoint(dragIndex);
 }
 
@@ -1163,5 +1191,6 @@ void Chartview::mouseDoubleClickEvent(QMouseEvent* event)
         eq.gain[band] = rememberedGain[band];
     }
     updateChart();
+    SliderHold::markStep(bandHold(band));
     emitPoint(band);
 }

@@ -53,6 +53,8 @@ public:
     explicit Chartview(QWidget* parent = nullptr);
 
     static int selectedPoint();
+    // What the hold rule knows a band's handle by: down while it is dragged.
+    QObject* bandHold(int band);
     void setSelectedPoint(int index);
     void setSelectedFreq(float hz);
     void setSelectedGain(float db);
@@ -211,4 +213,7 @@ private:
     DragMode dragMode = DragMode::None;
     int dragIndex = NoPoint;
     float dragFreq = 0.0f, dragGain = 0.0f, dragQ = 0.0f;
+    int heldBand = NoPoint; // the band whose handle the drag holds
+    bool dragMoved = false;
+    QObject* bandHolds[EQ_ChartData::MaxBands] = {};
 };

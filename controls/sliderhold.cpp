@@ -1,18 +1,36 @@
 #include "sliderhold.h"
 
 #include <QAbstractSlider>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QEvent>
 #include <QHash>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTimer>
+#include <QVector>
 #include <QWidget>
+
+#include <cmath>
 
 namespace {
 
-// One per watched slider: the hold's timer and what waits for its end.
+bool isStepKey(const QEvent* e)
+{
+    const int k = static_cast<const QKeyEvent*>(e)->key();
+    return k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown
+        || k == Qt::Key_Home || k == Qt::Key_End;
+}
+
+// One per watched control: the hold's timer, what waits for its end and the
+// values of the operator's frames whose echoes are not in yet.
 class Watcher : public QObject
 {
 public:
-    explicit Watcher(QAbstractSlider* slider);
+    explicit Watcher(QObject* control);
     ~Watcher() override;
 
     void step()
@@ -20,13 +38,60 @@ public:
         begin();
         timer.start(SliderHold::StepHoldMs);
     }
-    bool held() const { return slider->isSliderDown() || timer.isActive(); }
+    // A step the control's owner saw; a slider's value that follows is sent.
+    void ownerStep()
+    {
+        step();
+        if (slider)
+            stepping = true;
+    }
+    bool down() const
+    {
+        return (slider && slider->isSliderDown()) || marked || mouseDown || typing;
+    }
+    bool held() const { return down() || timer.isActive(); }
     int number() const { return held() ? hold : 0; }
+    bool ahead() const { return held() && !unanswered.isEmpty(); }
     void wait(std::function<void()> show) { pending = std::move(show); }
+    void sent(int value)
+    {
+        // Bounded: a console that never echoes must not grow it.
+        if (unanswered.size() >= 64)
+            unanswered.remove(0);
+        unanswered.append(value);
+    }
+    // The record holds value: the echo of that frame (and of every older one,
+    // in order on the link) is in.
+    void answer(int value)
+    {
+        const int at = unanswered.indexOf(value);
+        if (at >= 0)
+            unanswered.remove(0, at + 1);
+    }
+    void setMarkedDown(bool down)
+    {
+        if (down) {
+            begin();
+            marked = true;
+        } else if (marked) {
+            marked = false;
+            step();
+        }
+    }
+    void showNow(const std::function<void()>& show)
+    {
+        showing = true;
+        show();
+        showing = false;
+    }
     void release();
-    static QHash<const QAbstractSlider*, Watcher*>& all();
+    static QHash<const QObject*, Watcher*>& all();
 
+    QObject* const control;
     QAbstractSlider* const slider;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void pressed()
@@ -41,42 +106,151 @@ private:
         if (!held())
             ++hold;
     }
+    // A value the operator's own input gave (spin and combo boxes).
+    void changedBy(int value)
+    {
+        if (showing || !(input || mouseDown || typing))
+            return;
+        step();
+        sent(value);
+    }
     void released();
     void ended();
+    void endTyping()
+    {
+        if (!typing)
+            return;
+        typing = false;
+        step();
+    }
 
     QTimer timer;
     std::function<void()> pending;
+    QVector<int> unanswered;
     int pressedAt = 0;
     int hold = 0;
     bool releasing = false;
+    bool stepping = false;  // a slider step whose value is on its way
+    bool input = false;     // a key or wheel event is being handled
+    bool mouseDown = false; // a spin box's arrow held
+    bool typing = false;    // an edit begun and not finished
+    bool marked = false;    // down by setDown()
+    bool showing = false;   // a refresh sets the control
 };
 
-Watcher::Watcher(QAbstractSlider* s)
-    : QObject(s)
-    , slider(s)
+Watcher::Watcher(QObject* c)
+    : QObject(c)
+    , control(c)
+    , slider(qobject_cast<QAbstractSlider*>(c))
 {
     timer.setSingleShot(true);
     connect(&timer, &QTimer::timeout, this, &Watcher::ended);
-    // Keys, clicks on the groove, wheels of plain sliders and drags: the
-    // position is the new one, the value still the old one.
-    connect(slider, &QAbstractSlider::actionTriggered, this, [this] {
-        if (!releasing && slider->sliderPosition() != slider->value())
+    all().insert(control, this);
+    if (slider) {
+        // Keys, clicks on the groove, wheels of plain sliders and drags: the
+        // position is the new one, the value still the old one.
+        connect(slider, &QAbstractSlider::actionTriggered, this, [this] {
+            if (!releasing && slider->sliderPosition() != slider->value()) {
+                step();
+                stepping = true;
+            }
+        });
+        connect(slider, &QAbstractSlider::valueChanged, this, [this](int v) {
+            if (!stepping && !slider->isSliderDown())
+                return;
+            stepping = false;
+            if (!showing && !releasing)
+                sent(v);
+        });
+        connect(slider, &QAbstractSlider::sliderPressed, this, &Watcher::pressed);
+        connect(slider, &QAbstractSlider::sliderReleased, this, &Watcher::released);
+        return;
+    }
+    QLineEdit* edit = qobject_cast<QLineEdit*>(c);
+    if (auto* d = qobject_cast<QDoubleSpinBox*>(c)) {
+        connect(d, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this, d](double v) {
+            changedBy(int(std::lround(v * std::pow(10.0, d->decimals()))));
+        });
+    } else if (auto* s = qobject_cast<QSpinBox*>(c)) {
+        connect(s, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int v) { changedBy(v); });
+    } else if (auto* box = qobject_cast<QComboBox*>(c)) {
+        connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) { changedBy(i); });
+        connect(box, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
+            if (showing)
+                return;
             step();
-    });
-    connect(slider, &QAbstractSlider::sliderPressed, this, &Watcher::pressed);
-    connect(slider, &QAbstractSlider::sliderReleased, this, &Watcher::released);
-    all().insert(slider, this);
+            if (unanswered.isEmpty() || unanswered.last() != i)
+                sent(i);
+        });
+        if (!edit)
+            edit = box->lineEdit();
+    }
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(c)) {
+        edit = spin->findChild<QLineEdit*>();
+        connect(spin, &QAbstractSpinBox::editingFinished, this, &Watcher::endTyping);
+    }
+    if (qobject_cast<QWidget*>(c) && !qobject_cast<QLineEdit*>(c))
+        c->installEventFilter(this);
+    if (edit) {
+        connect(edit, &QLineEdit::textEdited, this, [this] {
+            if (showing)
+                return;
+            begin();
+            typing = true;
+        });
+        if (edit == c) {
+            connect(edit, &QLineEdit::editingFinished, this, &Watcher::endTyping);
+            edit->installEventFilter(this);
+        }
+    }
 }
 
 Watcher::~Watcher()
 {
-    all().remove(slider);
+    all().remove(control);
 }
 
-QHash<const QAbstractSlider*, Watcher*>& Watcher::all()
+QHash<const QObject*, Watcher*>& Watcher::all()
 {
-    static QHash<const QAbstractSlider*, Watcher*> watchers;
+    static QHash<const QObject*, Watcher*> watchers;
     return watchers;
+}
+
+bool Watcher::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != control)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (!isStepKey(event))
+            break;
+        Q_FALLTHROUGH();
+    case QEvent::Wheel:
+        // The control handles the event right after this: a value it changes
+        // now is the operator's.
+        input = true;
+        QTimer::singleShot(0, this, [this] { input = false; });
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (qobject_cast<QAbstractSpinBox*>(control)) {
+            begin();
+            mouseDown = true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (mouseDown) {
+            mouseDown = false;
+            step();
+        }
+        break;
+    case QEvent::FocusOut:
+        endTyping();
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 void Watcher::released()
@@ -92,75 +266,121 @@ void Watcher::released()
 
 void Watcher::ended()
 {
-    if (slider->isSliderDown() || !pending)
+    if (held() || !pending) {
+        if (!held())
+            unanswered.clear();
         return;
+    }
+    unanswered.clear();
+    stepping = false;
     const std::function<void()> show = std::move(pending);
     pending = nullptr;
-    const QSignalBlocker quiet(slider);
-    show();
+    const QSignalBlocker quiet(control);
+    showNow(show);
 }
 
 void Watcher::release()
 {
     timer.stop();
-    pending = nullptr;
-    if (slider->isSliderDown()) {
+    mouseDown = false;
+    typing = false;
+    marked = false;
+    if (slider && slider->isSliderDown()) {
         releasing = true;
         slider->setSliderDown(false);
         releasing = false;
     }
+    // What waited for the hold's end shows the record now.
+    ended();
 }
 
-Watcher* watcherOf(const QAbstractSlider* slider)
+Watcher* watcherOf(const QObject* control)
 {
-    return slider ? Watcher::all().value(slider) : nullptr;
+    return control ? Watcher::all().value(control) : nullptr;
 }
 
 } // namespace
 
 namespace SliderHold {
 
-void watchSteps(QAbstractSlider* slider)
+void watchSteps(QObject* control)
 {
-    if (!slider || watcherOf(slider))
+    if (!control || watcherOf(control))
         return;
-    new Watcher(slider);
+    new Watcher(control);
 }
 
-void markStep(QAbstractSlider* slider)
+void markStep(QObject* control)
 {
-    watchSteps(slider);
-    if (Watcher* w = watcherOf(slider))
-        w->step();
+    watchSteps(control);
+    if (Watcher* w = watcherOf(control))
+        w->ownerStep();
 }
 
-bool held(const QAbstractSlider* slider)
+void setDown(QObject* control, bool down)
 {
-    if (!slider)
+    watchSteps(control);
+    if (Watcher* w = watcherOf(control))
+        w->setMarkedDown(down);
+}
+
+bool held(const QObject* control)
+{
+    if (!control)
         return false;
-    if (const Watcher* w = watcherOf(slider))
+    if (const Watcher* w = watcherOf(control))
         return w->held();
-    return slider->isSliderDown();
+    const auto* slider = qobject_cast<const QAbstractSlider*>(control);
+    return slider && slider->isSliderDown();
 }
 
-bool refresh(QAbstractSlider* slider, std::function<void()> show)
+bool ahead(const QObject* control)
 {
-    if (!slider || !show)
+    const Watcher* w = watcherOf(control);
+    return w && w->ahead();
+}
+
+void sent(QObject* control, int value)
+{
+    watchSteps(control);
+    if (Watcher* w = watcherOf(control))
+        w->sent(value);
+}
+
+namespace {
+
+bool refreshWith(QObject* control, const int* value, std::function<void()> show)
+{
+    if (!control || !show)
         return false;
-    watchSteps(slider);
-    Watcher* w = watcherOf(slider);
+    watchSteps(control);
+    Watcher* w = watcherOf(control);
+    if (value)
+        w->answer(*value);
     if (w->held()) {
         w->wait(std::move(show));
         return false;
     }
     w->wait(nullptr);
-    show();
+    w->showNow(show);
     return true;
 }
 
-int holdNumber(const QAbstractSlider* slider)
+} // namespace
+
+bool refresh(QObject* control, std::function<void()> show)
 {
-    const Watcher* w = watcherOf(slider);
+    return refreshWith(control, nullptr, std::move(show));
+}
+
+bool refresh(QObject* control, int value, std::function<void()> show)
+{
+    return refreshWith(control, &value, std::move(show));
+}
+
+int holdNumber(const QObject* control)
+{
+    const Watcher* w = watcherOf(control);
     return w ? w->number() : 0;
 }
 
@@ -174,8 +394,14 @@ HeldFields::~HeldFields()
 
 void HeldFields::keep(const QAbstractSlider* slider, int& field)
 {
-    if (slider && held(slider))
-        put(field, slider->value());
+    if (slider)
+        keep(slider, field, slider->value());
+}
+
+void HeldFields::keep(const QObject* control, int& field, int value)
+{
+    if (control && ahead(control))
+        put(field, value);
 }
 
 void HeldFields::put(int& field, int value)
@@ -186,20 +412,28 @@ void HeldFields::put(int& field, int value)
     field = value;
 }
 
-void release(QAbstractSlider* slider)
+void release(QObject* control)
 {
-    if (Watcher* w = watcherOf(slider))
+    if (Watcher* w = watcherOf(control))
         w->release();
-    else if (slider)
+    else if (auto* slider = qobject_cast<QAbstractSlider*>(control))
         slider->setSliderDown(false);
 }
 
 void releaseAll(const QWidget* root)
 {
-    const QList<Watcher*> watchers = Watcher::all().values();
-    for (Watcher* w : watchers)
-        if (!root || root == w->slider || root->isAncestorOf(w->slider))
+    QList<QPointer<Watcher>> watchers;
+    for (Watcher* w : Watcher::all())
+        watchers << w;
+    for (const QPointer<Watcher>& w : watchers) {
+        if (!w)
+            continue; // gone while an earlier one showed the record
+        const QWidget* widget = qobject_cast<const QWidget*>(w->control);
+        const QObject* owner = widget ? nullptr : w->control->parent();
+        const QWidget* at = widget ? widget : qobject_cast<const QWidget*>(owner);
+        if (!root || (at && (root == at || root->isAncestorOf(at))))
             w->release();
+    }
 }
 
 } // namespace SliderHold

@@ -77,6 +77,7 @@ EFF_View::EFF_View(Chartview* chart, QWidget* parent)
                             static_cast<QComboBox*>(ui->comboBox_Mode) })
         attachPopupList(box, this);
     ComboWidthFit::install(ui->comboBox_FootSW);
+    SliderHold::watchSteps(ui->comboBox_FootSW);
 
     footSwitchItems << QStringLiteral("FX1") << QStringLiteral("FX2") << QStringLiteral("FX1 + FX2");
 
@@ -661,7 +662,8 @@ void EFF_View::setSynchronized(int code, int channel, int index)
             refreshEffects();
         break;
     case 34:
-        ui->comboBox_FootSW->setCurrentIndex(AllData::footSwitch - 1);
+        SliderHold::refresh(ui->comboBox_FootSW, AllData::footSwitch - 1,
+                            [this] { ui->comboBox_FootSW->setCurrentIndex(AllData::footSwitch - 1); });
         break;
     case 43:
         if (own) {

@@ -138,6 +138,14 @@ EqSection::EqSection(Chartview* chart, const EqWidgets& widgets, bool* ready, QO
     Q_ASSERT(w.lowCutCombo && w.highCutCombo && w.eqSwitch);
 }
 
+void EqSection::setRecord(const EqRecord& record)
+{
+    if (record.gain != rec.gain)
+        for (int b = 0; b < bands; ++b)
+            SliderHold::release(chart->bandHold(b));
+    rec = record;
+}
+
 bool EqSection::editsChannel(int channel, const QWidget* page)
 {
     if (channel < 0)
@@ -176,8 +184,14 @@ void EqSection::dropFocus(QLineEdit* edit)
 
 void EqSection::emitSend(int type, int index)
 {
-    if (send)
-        send(type, index);
+    if (!send)
+        return;
+    // A band's frame carries what its controls show while they are ahead of
+    // the record (an older echo may be in it).
+    SliderHold::HeldFields held;
+    if (type == TypeBand && validBand(index) && rec.isValid())
+        keepBand(held, index);
+    send(type, index);
 }
 
 void EqSection::emitEdited(Field field, int band)
@@ -213,13 +227,81 @@ void EqSection::placeCutSlider(int which)
 bool EqSection::showGain(int band)
 {
     QSlider* slider = w.gainSliders[band];
-    return SliderHold::refresh(slider, [this, band, slider] {
+    return SliderHold::refresh(slider, rec.gain[band], [this, band, slider] {
         HoldReady hold(ready);
         const float g = float(AllData::rawToDb(rec.gain[band]));
-        setBandGainWidgets(band, g);
-        if (slider->isVisible())
+        // Text typed into the band's edit stays until it is done with.
+        QLineEdit* edit = w.gainEdits[band];
+        SliderHold::refresh(edit, [this, band, edit] {
+            edit->setText(QString::number(double(float(AllData::rawToDb(rec.gain[band]))), 'f', 1));
+        });
+        slider->setValue(rec.gain[band]);
+        if (slider->isVisible() && !SliderHold::held(chart->bandHold(band)))
             chart->setBandGain(band, g);
     });
+}
+
+int EqSection::bandWord(int band) const
+{
+    return (rec.freq[band] & 0x7fff) << 16 | (rec.gain[band] & 0xff) << 8 | (rec.q[band] & 0xff);
+}
+
+void EqSection::showChartBand(int band)
+{
+    // The chart may show another editor's channel by now.
+    if (!w.gainSliders[band]->isVisible())
+        return;
+    HoldReady hold(ready);
+    selectPoint(band);
+    if (!SliderHold::held(w.gainSliders[band]))
+        chart->setSelectedGain(float(AllData::rawToDb(rec.gain[band])));
+    chart->setSelectedFreq(float(rec.freq[band]));
+    if (!SliderHold::held(w.qBoxes[band]))
+        chart->setSelectedQ(float(rec.q[band]) / 10.0f);
+}
+
+bool EqSection::chartHolds(int band) const
+{
+    return SliderHold::held(chart->bandHold(band));
+}
+
+void EqSection::waitForChart(int band)
+{
+    // Setting the curve may have ended the drag: then the band shows now.
+    SliderHold::refresh(chart->bandHold(band), bandWord(band), [this, band] { showChartBand(band); });
+}
+
+bool EqSection::showFreq(int band)
+{
+    return SliderHold::refresh(w.freqEdits[band], [this, band] { setBandFreqText(band, float(rec.freq[band])); });
+}
+
+bool EqSection::showQ(int band)
+{
+    return SliderHold::refresh(w.qBoxes[band], rec.q[band], [this, band] {
+        HoldReady hold(ready);
+        setBandQText(band, float(rec.q[band]) / 10.0f);
+    });
+}
+
+float EqSection::shownQ(int band) const
+{
+    const DDoubleSpinBox* box = w.qBoxes[band];
+    return SliderHold::held(box) ? float(box->value()) : float(rec.q[band]) / 10.0f;
+}
+
+void EqSection::keepBand(SliderHold::HeldFields& held, int band) const
+{
+    held.keep(w.gainSliders[band], rec.gain[band]);
+    held.keep(w.qBoxes[band], rec.q[band], qToRaw(float(w.qBoxes[band]->value())));
+    // A drag's band, while its last frame is not answered.
+    const QObject* handle = chart->bandHold(band);
+    if (w.gainSliders[band]->isVisible() && SliderHold::ahead(handle)) {
+        const EQ_ChartData shown = chart->eqData();
+        held.keep(handle, rec.freq[band], int(shown.freq[band]));
+        held.keep(handle, rec.gain[band], AllData::dbToRaw(shown.gain[band]));
+        held.keep(handle, rec.q[band], qToRaw(shown.q[band]));
+    }
 }
 
 bool EqSection::showCut(int which)
@@ -273,10 +355,19 @@ void EqSection::load()
     // the held slider shows.
     showCutHandles();
     EQ_ChartData data;
+    const EQ_ChartData before = chart->eqData();
+    bool kept[EQ_ChartData::MaxBands] = {};
     for (int b = 0; b < bands; ++b) {
+        if (chartHolds(b)) {
+            kept[b] = true;
+            data.freq[b] = before.freq[b];
+            data.gain[b] = before.gain[b];
+            data.q[b] = before.q[b];
+            continue;
+        }
         data.freq[b] = float(rec.freq[b]);
         data.gain[b] = shownGain(b);
-        data.q[b] = float(rec.q[b]) / 10.0f;
+        data.q[b] = shownQ(b);
     }
     if (rec.lowShelf)
         data.type[0] = *rec.lowShelf;
@@ -293,8 +384,10 @@ void EqSection::load()
     refreshSwitch();
     for (int b = 0; b < bands; ++b) {
         showGain(b);
-        setBandFreqText(b, float(rec.freq[b]));
-        setBandQText(b, float(rec.q[b]) / 10.0f);
+        showFreq(b);
+        showQ(b);
+        if (kept[b])
+            waitForChart(b);
     }
     for (int shelf : {int(LowShelfBand), int(HighShelfBand)}) {
         if (!shelfField(shelf))
@@ -365,12 +458,7 @@ void EqSection::freqEdited(int band)
     else
         hz = int(v);
     rec.freq[band] = hz;
-    {
-        // The band's frame carries a held gain slider's value.
-        SliderHold::HeldFields held;
-        held.keep(w.gainSliders[band], rec.gain[band]);
-        sendBandFreq(band, hz, true);
-    }
+    sendBandFreq(band, hz, true);
     dropFocus(w.freqEdits[band]);
     emitEdited(BandFreq, band);
 }
@@ -382,11 +470,7 @@ void EqSection::qEdited(int band)
     DDoubleSpinBox* box = w.qBoxes[band];
     const float q = float(box->value());
     rec.q[band] = qToRaw(q);
-    {
-        SliderHold::HeldFields held;
-        held.keep(w.gainSliders[band], rec.gain[band]);
-        sendBandQ(band, q, true);
-    }
+    sendBandQ(band, q, true);
     if (box->isEnterPressed())
         box->clearFocus();
     emitEdited(BandQ, band);
@@ -458,6 +542,7 @@ void EqSection::applyChartValue(const GEQ_Param& param)
         sendBandGain(i, false);
         sendBandFreq(i, param.freq, false);
         sendBandQ(i, param.q, false);
+        SliderHold::sent(chart->bandHold(i), bandWord(i));
         emitEdited(Band, i);
     } else if (i == Chartview::LowCutPoint || i == Chartview::HighCutPoint) {
         const int which = i == Chartview::LowCutPoint ? 0 : 1;
@@ -483,17 +568,23 @@ void EqSection::refreshBands()
         return;
     HoldReady hold(ready);
     EQ_ChartData data = chart->eqData();
+    bool kept[EQ_ChartData::MaxBands] = {};
     for (int b = 0; b < bands; ++b) {
+        kept[b] = chartHolds(b);
+        if (kept[b])
+            continue; // the drag's band stays
         data.freq[b] = float(rec.freq[b]);
         data.gain[b] = shownGain(b);
-        data.q[b] = float(rec.q[b]) / 10.0f;
+        data.q[b] = shownQ(b);
     }
     chart->setRefreshEnabled(false);
     chart->setEqData(data);
     for (int b = 0; b < bands; ++b) {
         showGain(b);
-        setBandFreqText(b, float(rec.freq[b]));
-        setBandQText(b, float(rec.q[b]) / 10.0f);
+        showFreq(b);
+        showQ(b);
+        if (kept[b])
+            waitForChart(b);
     }
     chart->setRefreshEnabled(true);
 }
@@ -551,13 +642,19 @@ void EqSection::refreshCutType(int which)
 {
     if (!rec.isValid())
         return;
-    if (which == 0) {
-        w.lowCutCombo->setCurrentIndex(*rec.hpfType);
-        chart->setLowCutType(*rec.hpfType);
-    } else if (which == 1) {
-        w.highCutCombo->setCurrentIndex(*rec.lpfType);
-        chart->setHighCutType(*rec.lpfType);
-    }
+    if (which != 0 && which != 1)
+        return;
+    QComboBox* combo = which == 0 ? w.lowCutCombo : w.highCutCombo;
+    const int type = which == 0 ? *rec.hpfType : *rec.lpfType;
+    SliderHold::refresh(combo, type, [this, which, combo] {
+        HoldReady hold(ready);
+        const int now = which == 0 ? *rec.hpfType : *rec.lpfType;
+        combo->setCurrentIndex(now);
+        if (which == 0)
+            chart->setLowCutType(now);
+        else
+            chart->setHighCutType(now);
+    });
 }
 
 void EqSection::refreshSwitch(bool toChart)
@@ -573,15 +670,23 @@ void EqSection::refreshBand(int band)
 {
     if (!rec.isValid() || !validBand(band))
         return;
+    // Held controls keep the operator's values, in the chart too; a dragged
+    // handle keeps the drag's band until its hold ends.
+    showGain(band);
+    showFreq(band);
+    showQ(band);
+    QObject* handle = chart->bandHold(band);
+    if (SliderHold::held(handle)) {
+        SliderHold::refresh(handle, bandWord(band), [this, band] { showChartBand(band); });
+        return;
+    }
+    SliderHold::refresh(handle, bandWord(band), [] {});
     selectPoint(band);
-    // A held gain slider keeps the operator's gain, in the edit and the chart too.
-    if (showGain(band))
+    if (!SliderHold::held(w.gainSliders[band]))
         chart->setSelectedGain(float(AllData::rawToDb(rec.gain[band])));
-    setBandFreqText(band, float(rec.freq[band]));
     chart->setSelectedFreq(float(rec.freq[band]));
-    const float q = float(rec.q[band]) / 10.0f;
-    setBandQText(band, q);
-    chart->setSelectedQ(q);
+    if (!SliderHold::held(w.qBoxes[band]))
+        chart->setSelectedQ(float(rec.q[band]) / 10.0f);
 }
 
 void EqSection::shelfLooks(int shelf)

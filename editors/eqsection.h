@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "chartview.h"
+#include "sliderhold.h"
 
 class QComboBox;
 class QEvent;
@@ -95,7 +96,8 @@ public:
 
     void setSender(Sender sender) { send = std::move(sender); }
     void setEditHook(EditHook hook) { edited = std::move(hook); }
-    void setRecord(const EqRecord& record) { rec = record; }
+    // Another record: no drag's hold on the chart carries over.
+    void setRecord(const EqRecord& record);
     const EqRecord& record() const { return rec; }
     int bandCount() const { return bands; }
     const EqWidgets& widgets() const { return w; }
@@ -177,7 +179,17 @@ private:
     // The record on a band's gain or a cut's slider, as the hold rule allows;
     // false while held.
     bool showGain(int band);
+    bool showFreq(int band);
+    bool showQ(int band);
     bool showCut(int which);
+    float shownQ(int band) const;
+    // A band's frequency, gain and Q in one number, as the chart's hold knows them.
+    int bandWord(int band) const;
+    // The record on the chart's band; while a drag holds it, once the hold ends.
+    void showChartBand(int band);
+    bool chartHolds(int band) const;
+    void waitForChart(int band);
+    void keepBand(SliderHold::HeldFields& held, int band) const;
     // What the band's gain slider or the cut's slider shows.
     float shownGain(int band) const;
     int shownCutFreq(int which) const;

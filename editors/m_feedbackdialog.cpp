@@ -276,6 +276,11 @@ void M_FeedBackDialog::setSynchronized(int code, int channel, int index)
     case DeviceCommand::EqBand:
         if (AllData::indexIn(index, kBands) >= 0) {
             QSlider* slider = bandSlider(index);
+            // The echo of the operator's value is in: from now on the field
+            // is the console's word, in every frame of the band.
+            for (int m = 0; m < 3; ++m)
+                if (operatorValues[index][m].value == modeValue(index, m))
+                    operatorValues[index][m].hold = 0;
             refreshBandTexts(index);
             const bool shown = SliderHold::refresh(slider, [this, index, slider] {
                 const bool guard = sliderGuard;

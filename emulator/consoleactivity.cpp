@@ -7,7 +7,7 @@
 
 using namespace consolefields;
 
-QByteArray ConsoleModel::makeEcho(int code, int channel, int index, const QList<int>& values, QString* error)
+QByteArray ConsoleModel::makeEcho(int code, int channel, int index, const QList<int>& asked, QString* error)
 {
     const auto fail = [error](const QString& why) {
         if (error)
@@ -22,16 +22,30 @@ QByteArray ConsoleModel::makeEcho(int code, int channel, int index, const QList<
     case wire(ConsoleCode::FxBlockParam): need = 2; break;
     default: break;
     }
-    if (values.size() < need)
+    if (asked.size() < need)
         return fail(QStringLiteral("needs %1 value(s)").arg(need));
+    if (channel < 0 || channel > 0xff || index < 0 || index > 0xff)
+        return fail(QStringLiteral("channel or index out of range"));
+    QList<int> values = asked;
+    if (values.contains(int(Keep))) {
+        // The fields the console holds now, in wire order.
+        QVector<Field> held;
+        if (!fieldsOf(st, code, channel, index, 0, &held))
+            return fail(QStringLiteral("not a parameter of that channel"));
+        for (int i = 0; i < values.size(); ++i) {
+            if (values.at(i) != Keep)
+                continue;
+            if (i >= held.size())
+                return fail(QStringLiteral("no value to keep"));
+            values[i] = held.at(i).get();
+        }
+    }
     for (int i = 0; i < values.size(); ++i) {
         const bool freq = (code == wire(ConsoleCode::EqBand) && i == 2) || code == wire(ConsoleCode::HpfFreq)
             || code == wire(ConsoleCode::LpfFreq);
         if (values.at(i) < 0 || values.at(i) > (freq ? 0xffff : 0xff))
             return fail(QStringLiteral("value out of range"));
     }
-    if (channel < 0 || channel > 0xff || index < 0 || index > 0xff)
-        return fail(QStringLiteral("channel or index out of range"));
 
     QByteArray p = bytes({code, channel});
     const int v = values.first();

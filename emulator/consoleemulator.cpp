@@ -58,6 +58,7 @@ QString ConsoleEmulator::usage()
         "  --random-state SEED  start from random records instead of the factory state\n"
         "  --no-echo            do not echo applied parameter commands\n"
         "  --echo-delay MS      answer the PC's frames MS ms late (echoes included), in order\n"
+        "  --link-delay MS      every byte each way arrives MS ms late, in order (a line of that latency)\n"
         "  --no-mp3             report that no MP3 player is present\n"
         "\n"
         "Faults:\n"
@@ -90,6 +91,7 @@ QString ConsoleEmulator::usage()
         "  fx-part <channel> <part>  send effect block part 0-5 of an engine\n"
         "  link-status <s> <v>  send the link status F1 s v\n"
         "  echo <code> <channel> <index> <value>...  apply and echo one console-side change\n"
+        "                       (a value \"-\" keeps the console's own)\n"
         "  console <hex>        apply a payload as the console would and send its message\n"
         "  echo-random          apply and echo a random change; answers \"ok <payload hex>\"\n"
         "  stats                link counters\n"
@@ -150,6 +152,10 @@ bool ConsoleEmulator::parseArguments(const QStringList& args, Options* o, QStrin
             if (!number(0, 600000))
                 return fail(QStringLiteral("--echo-delay needs milliseconds"));
             o->echoDelayMs = n;
+        } else if (a == QLatin1String("--link-delay")) {
+            if (!number(0, 600000))
+                return fail(QStringLiteral("--link-delay needs milliseconds"));
+            o->linkDelayMs = n;
         } else if (a == QLatin1String("--seed")) {
             if (!number(0, 0x7fffffff))
                 return fail(QStringLiteral("--seed needs a number"));
@@ -233,6 +239,7 @@ ConsoleEmulator::ConsoleEmulator(const Options& options, QObject* parent)
         console.randomize(opts.stateSeed);
     console.seedRandom(opts.echoSeed);
     wire.setFaults(opts.faults);
+    wire.setDelay(opts.linkDelayMs);
     connect(&wire, SIGNAL(received(QByteArray)), this, SLOT(onReceived(QByteArray)));
     connect(&statusTimer, SIGNAL(timeout()), this, SLOT(onStatusTick()));
     connect(&echoTimer, SIGNAL(timeout()), this, SLOT(onRandomEcho()));
@@ -521,10 +528,8 @@ QString ConsoleEmulator::sendCommand(const QString& hex, bool framed)
         if (bytes.size() + 1 > ConsoleFraming::MaxLength)
             return QStringLiteral("err payload too long");
         wire.send(bytes);
-    } else if (client) {
-        client->write(bytes);
     } else {
-        (pty ? static_cast<QIODevice*>(pty) : static_cast<QIODevice*>(serial))->write(bytes);
+        wire.writeRaw(bytes);
     }
     return QStringLiteral("ok");
 }
@@ -567,7 +572,10 @@ QString ConsoleEmulator::echoCommand(const QStringList& words)
     QList<int> numbers;
     for (const QString& w : words) {
         int v = 0;
-        if (!parseInt(w, 0, 0xffff, &v))
+        // "-" for a value: the console keeps its own.
+        if (numbers.size() >= 3 && w == QLatin1String("-"))
+            v = ConsoleModel::Keep;
+        else if (!parseInt(w, 0, 0xffff, &v))
             return QStringLiteral("err bad number %1").arg(w);
         numbers << v;
     }

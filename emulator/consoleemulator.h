@@ -34,6 +34,7 @@ public:
         int statusMs = 200;        // status report period once polled; 0 none
         int randomEchoMs = 0;      // random console-side change period; 0 none
         int echoDelayMs = 0;       // the answers to the PC's frames go out this late, in order
+        int linkDelayMs = 0;       // every byte each way arrives this late, in order
         bool randomState = false;
         quint32 stateSeed = 0;
         quint32 echoSeed = 1;

@@ -13,6 +13,10 @@ ConsoleLink::ConsoleLink(QObject* parent)
     gapTimer.setSingleShot(true);
     gapTimer.setInterval(ReceiveGapMs);
     connect(&gapTimer, SIGNAL(timeout()), this, SLOT(onReceiveGap()));
+    transitTimer.setSingleShot(true);
+    transitTimer.setTimerType(Qt::PreciseTimer);
+    connect(&transitTimer, SIGNAL(timeout()), this, SLOT(onTransit()));
+    lineClock.start();
 }
 
 void ConsoleLink::attach(QIODevice* dev)
@@ -35,6 +39,8 @@ void ConsoleLink::detach()
     lateAcks.clear();
     resendTimer.stop();
     gapTimer.stop();
+    transitTimer.stop();
+    transit.clear();
     queue.clear();
     inFlight.clear();
     transmissions = 0;
@@ -63,12 +69,59 @@ void ConsoleLink::sendUnacked(const QByteArray& payload)
     writeBytes(ConsoleFraming::frame(0, payload, faults.corruptChecksum));
 }
 
+void ConsoleLink::writeRaw(const QByteArray& bytes)
+{
+    writeBytes(bytes);
+}
+
 void ConsoleLink::onReadyRead()
 {
     if (!device)
         return;
-    reader.feed(device->readAll());
+    take(device->readAll());
+}
+
+void ConsoleLink::take(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    if (delayMs > 0) {
+        transit.append({lineClock.nsecsElapsed() + qint64(delayMs) * 1000000, false, bytes});
+        scheduleTransit();
+        return;
+    }
+    reader.feed(bytes);
     readItems();
+}
+
+void ConsoleLink::onTransit()
+{
+    const int current = session;
+    // Timers may fire early: nothing arrives before its time.
+    while (session == current && !transit.isEmpty() && transit.first().due <= lineClock.nsecsElapsed()) {
+        const InTransit t = transit.takeFirst();
+        if (t.toPc) {
+            if (device && device->isOpen())
+                device->write(t.bytes);
+        } else {
+            reader.feed(t.bytes);
+            readItems();
+        }
+    }
+    if (session == current)
+        scheduleTransit();
+}
+
+void ConsoleLink::scheduleTransit()
+{
+    if (transit.isEmpty()) {
+        transitTimer.stop();
+        return;
+    }
+    if (!transitTimer.isActive()) {
+        const qint64 ns = transit.first().due - lineClock.nsecsElapsed();
+        transitTimer.start(int(qMax<qint64>(0, (ns + 999999) / 1000000)));
+    }
 }
 
 void ConsoleLink::readItems()
@@ -91,10 +144,13 @@ void ConsoleLink::onReceiveGap()
         return;
     const QByteArray late = device->readAll();
     if (!late.isEmpty()) {
-        reader.feed(late);
-        readItems();
+        take(late);
         return;
     }
+    // The rest may still be on the delayed line; its arrival looks again.
+    for (const InTransit& t : transit)
+        if (!t.toPc)
+            return;
     if (reader.buffered() == 0)
         return;
     // The PC sends a frame in one go: a pause inside one means its length lied.
@@ -212,6 +268,12 @@ void ConsoleLink::onResendTimeout()
 
 void ConsoleLink::writeBytes(const QByteArray& bytes)
 {
-    if (device && device->isOpen())
-        device->write(bytes);
+    if (!device || !device->isOpen())
+        return;
+    if (delayMs > 0) {
+        transit.append({lineClock.nsecsElapsed() + qint64(delayMs) * 1000000, true, bytes});
+        scheduleTransit();
+        return;
+    }
+    device->write(bytes);
 }

@@ -8,6 +8,7 @@
 #include "consoleframing.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -51,6 +52,10 @@ public:
 
     void setFaults(const Faults& f) { faults = f; }
     const Faults& currentFaults() const { return faults; }
+    // Every byte each way, acknowledgements and status frames included, reaches
+    // the other end ms late and in order, as over a line of that latency.
+    void setDelay(int ms) { delayMs = qMax(0, ms); }
+    int delay() const { return delayMs; }
 
     // Starts a session on dev (not owned); a previous session ends first.
     void attach(QIODevice* dev);
@@ -60,6 +65,7 @@ public:
 
     void send(const QByteArray& payload);         // with id, acknowledged, resent; dropped when the queue is full
     void sendUnacked(const QByteArray& payload);  // id 0, at once
+    void writeRaw(const QByteArray& bytes);       // unframed, behind everything written before
     int pending() const { return queue.size() + (inFlight.isEmpty() ? 0 : 1); }
     Stats stats() const { return st; }
 
@@ -71,6 +77,7 @@ private slots:
     void onReadyRead();
     void onResendTimeout();
     void onReceiveGap();
+    void onTransit();
 
 private:
     void readItems();
@@ -79,6 +86,8 @@ private:
     void writeAck(quint8 id);
     void transmitNext();
     void writeBytes(const QByteArray& bytes);
+    void take(const QByteArray& bytes);  // from the device, through the line's delay
+    void scheduleTransit();
 
     QPointer<QIODevice> device;
     ConsoleFraming::FrameReader reader{ConsoleFraming::largestPcLength()};
@@ -96,6 +105,17 @@ private:
     QTimer gapTimer;      // a partial frame is given up after this silence
     Faults faults;
     Stats st;
+    // Bytes on the delayed line, both ways, in the order they entered it.
+    struct InTransit
+    {
+        qint64 due = 0; // nanoseconds on lineClock
+        bool toPc = false;
+        QByteArray bytes;
+    };
+    int delayMs = 0;
+    QList<InTransit> transit;
+    QTimer transitTimer;
+    QElapsedTimer lineClock;
 };
 
 #endif // CONSOLELINK_H

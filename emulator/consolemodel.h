@@ -87,7 +87,9 @@ public:
     int pcLinkType() const { return pcIdentity; }     // k of the PC's last F7 0C k, -1 none
 
     // Console-side change: validates, applies and returns the echo, or an empty
-    // array with *error set. values as the echo layout needs them (frequencies whole).
+    // array with *error set. values as the echo layout needs them (frequencies
+    // whole); a value of Keep is the console's own at the time.
+    enum { Keep = -1 };
     QByteArray makeEcho(int code, int channel, int index, const QList<int>& values, QString* error);
     // A random console-side change of a parameter the PC mirrors; applied.
     QByteArray randomEcho();

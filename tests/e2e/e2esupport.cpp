@@ -368,6 +368,11 @@ void TcpTap::setForwardToPc(bool on)
     wire->forwardToPc = on;
 }
 
+QStringList linkDelayArgs(int msEachWay)
+{
+    return {QStringLiteral("--link-delay"), QString::number(msEachWay)};
+}
+
 Emulator::~Emulator()
 {
     stop();

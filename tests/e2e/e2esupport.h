@@ -134,6 +134,10 @@ private:
     Wire* wire;
 };
 
+// Emulator options for a line that delays every byte each way by ms, in order
+// (--link-delay), for Emulator::start and Rig::start.
+QStringList linkDelayArgs(int msEachWay);
+
 // The console emulator executable on 127.0.0.1.
 class Emulator
 {

@@ -4,13 +4,21 @@
 // record at once and the slider and its caption once the hold is over, and no
 // later frame of the same block puts the old value back; an EQ reset right
 // after a band step resets every band; a channel loaded within the hold
-// follows its echoes at once. The console's records agree after each row.
+// follows its echoes at once. Spin boxes, combo boxes and edits are held by
+// the same rule; a block frame carries a held field only until the echo of
+// the operator's frame is in; whatever ends a hold shows the record; a link
+// made on the console shows on the open editor. The console's records agree
+// after each row. Through a line that delays every byte 40 ms each way, a
+// change on the console crossing the operator's step ends on whichever the
+// console took last.
 
 #include "e2esupport.h"
 #include "testtime.h"
 #include "../effects/fxtestsupport.h"
 
 #include "alldata.h"
+#include "chartview.h"
+#include "eqsection.h"
 #include "mainview.h"
 #include "mainwindow.h"
 #include "m_selectview.h"
@@ -19,16 +27,24 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMap>
+#include <QMouseEvent>
 #include <QLoggingCategory>
 #include <QMenuBar>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -46,7 +62,29 @@ struct Family
     int index = -1;
     std::function<int(int channel)> frameChannel = [](int c) { return c; };
     QString sibling;      // another slider of the same block frame
+    // Steps another field of the same block frame (default: the sibling slider).
+    std::function<void(MainWindow*)> stepSibling;
 };
+
+// A control of another kind than a slider, its record field in the units the
+// frame carries, one operator step and the range of the field.
+struct Control
+{
+    int channel = 0;
+    std::function<QWidget*(MainWindow*, int channel)> widget;
+    std::function<int(const QWidget*)> shown;
+    std::function<void(QWidget*, bool up)> step;
+    int perStep = 1;
+    int lowest = 0;
+    int highest = 0;
+    std::function<int(int channel)> get;
+    std::function<void(int channel, int v)> set;
+    int type = 0;
+    int index = -1;
+    std::function<int(int channel)> frameChannel = [](int c) { return c; };
+};
+
+using ControlFn = std::function<Control()>;
 
 using FamilyFn = std::function<Family()>;
 
@@ -121,7 +159,7 @@ QMap<QObject*, QString> texts(QWidget* root)
     return m;
 }
 
-void wheel(QSlider* s, bool up)
+void wheel(QWidget* s, bool up)
 {
     const QPoint at = s->rect().center();
     QWheelEvent e(at, s->mapToGlobal(at), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton, Qt::NoModifier,
@@ -134,9 +172,45 @@ void key(QSlider* s, bool up)
     QTest::keyClick(s, s->singleStep() > 0 ? (up ? Qt::Key_Up : Qt::Key_Down) : (up ? Qt::Key_PageUp : Qt::Key_PageDown));
 }
 
+// A console change crossing an operator's step on CH3's editor.
+struct Crossing
+{
+    QString stepped;                  // the slider the operator steps
+    QString changed;                  // the slider showing the field the console changes
+    std::function<int()> steppedField; // the records they show
+    std::function<int()> changedField;
+    int type = 0;                     // the frame (AllData::buildCommand) carrying both fields
+    int code = 0;                     // its wire code
+    int changedChannel = 2;           // the channel the console's change names
+    QString values;                   // the console's echo values, %1 the new value
+    bool linked = false;              // CH3 linked with CH4
+};
+
+using CrossingFn = std::function<Crossing()>;
+
+// Payloads of the frames among events, from index from on.
+QList<QByteArray> framesFrom(const QList<e2e::WireEvent>& events, int from)
+{
+    QList<QByteArray> out;
+    for (int i = from; i < events.size(); ++i)
+        if (!events.at(i).ack)
+            out << events.at(i).payload;
+    return out;
+}
+
+QByteArray payloadOf(int type, int channel)
+{
+    e2e::WireParser frame;
+    frame.feed(AllData::buildCommand(type, channel, -1, -1));
+    const QList<QByteArray> payloads = frame.frames();
+    return payloads.size() == 1 ? payloads.first() : QByteArray();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(FamilyFn)
+Q_DECLARE_METATYPE(ControlFn)
+Q_DECLARE_METATYPE(CrossingFn)
 
 class E2eSliders : public QObject
 {
@@ -145,6 +219,7 @@ class E2eSliders : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
     void families_data();
     void stepsAllCount_data() { families_data(); }
     void stepsAllCount();
@@ -154,25 +229,69 @@ private slots:
     void loadWithinHold();
     void sameChannelAgainKeepsHold();
     void eqResetAfterBandStep();
+    void controlStepsAllCount_data();
+    void controlStepsAllCount();
+    void typingDuringEchoes_data();
+    void typingDuringEchoes();
+    void blockFrameAfterConsoleChange_data();
+    void blockFrameAfterConsoleChange();
+    void releaseShowsRecord_data();
+    void releaseShowsRecord();
+    void stillPressLetGo();
+    void consoleStereoLink_data();
+    void consoleStereoLink();
+    void chartDragThenKey();
+    void chartStillPressConsoleChange();
+    void crossings_data();
+    void crossings();
 
 private:
+    // The rig on the emulator with these options, started anew when they change.
+    void useRig(const QStringList& emulatorArgs);
     bool settled(const char* step);
     // The console changes the family's value on its own panel (no echo of a
     // frame follows it).
     bool consoleSets(const Family& f, int channel, int v);
+    bool consoleSets(const std::function<int(int)>& get, const std::function<void(int, int)>& set, int type,
+                     int frameChannel, int index, int channel, int v);
     QSlider* open(const Family& f, int channel);
 
     e2e::Rig* rig = nullptr;
+    QStringList rigArgs;
 };
+
+// Every row but the crossings: a console that answers 80 ms late.
+const QStringList kSlowEchoes = {QStringLiteral("--echo-delay"), QStringLiteral("80"), QStringLiteral("--status-ms"),
+                                 QStringLiteral("0")};
 
 void E2eSliders::initTestCase()
 {
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     fxtest::quietStyleWarnings();
-    rig = new e2e::Rig;
-    QVERIFY(rig->start({QStringLiteral("--echo-delay"), QStringLiteral("80"), QStringLiteral("--status-ms"),
-                        QStringLiteral("0")}));
-    QVERIFY(rig->connectOnline(30000));
+    useRig(kSlowEchoes);
+}
+
+void E2eSliders::init()
+{
+    if (QTest::currentTestFunction() == QLatin1String("crossings"))
+        useRig(e2e::linkDelayArgs(40) + QStringList{QStringLiteral("--status-ms"), QStringLiteral("0")});
+    else
+        useRig(kSlowEchoes);
+}
+
+void E2eSliders::useRig(const QStringList& emulatorArgs)
+{
+    if (rig && rigArgs == emulatorArgs)
+        return;
+    delete rig;
+    rig = nullptr;
+    auto* started = new e2e::Rig;
+    if (!started->start(emulatorArgs) || !started->connectOnline(30000)) {
+        delete started;
+        QFAIL(qPrintable(QStringLiteral("no rig with %1").arg(emulatorArgs.join(QLatin1Char(' ')))));
+    }
+    rig = started;
+    rigArgs = emulatorArgs;
     QVERIFY(settled("connect"));
 }
 
@@ -202,11 +321,17 @@ bool E2eSliders::settled(const char* step)
 
 bool E2eSliders::consoleSets(const Family& f, int channel, int v)
 {
-    const int kept = f.get(channel);
-    f.set(channel, v);
+    return consoleSets(f.get, f.set, f.type, f.frameChannel(channel), f.index, channel, v);
+}
+
+bool E2eSliders::consoleSets(const std::function<int(int)>& get, const std::function<void(int, int)>& set, int type,
+                             int frameChannel, int index, int channel, int v)
+{
+    const int kept = get(channel);
+    set(channel, v);
     e2e::WireParser frame;
-    frame.feed(AllData::buildCommand(f.type, f.frameChannel(channel), f.index, -1));
-    f.set(channel, kept);
+    frame.feed(AllData::buildCommand(type, frameChannel, index, -1));
+    set(channel, kept);
     const QList<QByteArray> payloads = frame.frames();
     return payloads.size() == 1
         && rig->emulator.command(QStringLiteral("console ") + QString::fromLatin1(payloads.first().toHex()));
@@ -520,6 +645,691 @@ void E2eSliders::eqResetAfterBandStep()
         QCOMPARE(s->value(), gain[b]);
     }
     QVERIFY(settled("after the hold"));
+}
+
+namespace {
+
+QWidget* visibleWidget(QWidget* root, const QString& name)
+{
+    for (QWidget* w : root->findChildren<QWidget*>(name))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+std::function<QWidget*(MainWindow*, int)> editorWidget(const QString& name)
+{
+    return [name](MainWindow* w, int ch) {
+        enter(w, ch);
+        return visibleWidget(w->workspace(), name);
+    };
+}
+
+void typeInto(QWidget* edit, const QString& text)
+{
+    for (const QChar c : text) {
+        QTest::keyClicks(edit, QString(c));
+        QTest::qWait(30);
+    }
+}
+
+std::function<qint32&(int)> inputField(std::function<qint32&(InputChannelData&)> f)
+{
+    return [f](int c) -> qint32& { return f(AllData::inputData[c]); };
+}
+
+std::function<qint32&(int)> outputField(std::function<qint32&(OutputChannelData&)> f)
+{
+    return [f](int c) -> qint32& { return f(AllData::outputData[c - AllData::FirstOutput]); };
+}
+
+// An EQ band's Q box: tenths on the wire, key steps.
+Control qBox(int channel, int band, std::function<qint32&(int)> field)
+{
+    Control c;
+    c.channel = channel;
+    c.widget = editorWidget(QStringLiteral("doubleSpinBox_Q%1").arg(band + 1));
+    c.shown = [](const QWidget* w) { return int(std::lround(static_cast<const QDoubleSpinBox*>(w)->value() * 10)); };
+    c.step = [](QWidget* w, bool up) { QTest::keyClick(w, up ? Qt::Key_Up : Qt::Key_Down); };
+    c.lowest = 3;
+    c.highest = 150;
+    c.get = getter<qint32>(field);
+    c.set = setter<qint32>(field);
+    c.type = 4;
+    c.index = band;
+    return c;
+}
+
+} // namespace
+
+void E2eSliders::controlStepsAllCount_data()
+{
+    QTest::addColumn<ControlFn>("make");
+    QTest::newRow("CH3 Q box band 2") << ControlFn([] {
+        return qBox(2, 1, inputField([](InputChannelData& r) -> qint32& { return r.eqQ[1]; }));
+    });
+    QTest::newRow("CH3 Q box band 3 by its arrows") << ControlFn([] {
+        Control c = qBox(2, 2, inputField([](InputChannelData& r) -> qint32& { return r.eqQ[2]; }));
+        c.step = [](QWidget* w, bool up) {
+            auto* box = static_cast<QDoubleSpinBox*>(w);
+            QStyleOptionSpinBox opt;
+            opt.initFrom(box);
+            opt.subControls = QStyle::SC_All;
+            opt.buttonSymbols = box->buttonSymbols();
+            opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+            opt.frame = box->hasFrame();
+            const QRect arrow = box->style()->subControlRect(QStyle::CC_SpinBox, &opt,
+                                                             up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, box);
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, arrow.center());
+        };
+        return c;
+    });
+    QTest::newRow("AUX1 Q box band 3") << ControlFn([] {
+        return qBox(17, 2, outputField([](OutputChannelData& r) -> qint32& { return r.eqQ[2]; }));
+    });
+    QTest::newRow("FX1 Q box band 2") << ControlFn([] {
+        return qBox(15, 1, std::function<qint32&(int)>([](int c) -> qint32& {
+                        return AllData::fxData[c - AllData::FirstFx].eqQ[1];
+                    }));
+    });
+    QTest::newRow("FX foot switch turned by the wheel") << ControlFn([] {
+        Control c;
+        c.channel = 15;
+        c.widget = editorWidget(QStringLiteral("comboBox_FootSW"));
+        c.shown = [](const QWidget* w) { return static_cast<const QComboBox*>(w)->currentIndex() + 1; };
+        c.step = [](QWidget* w, bool up) { wheel(w, !up); }; // the wheel turned down goes to the next item
+        c.lowest = 1;
+        c.highest = 3;
+        c.get = [](int) { return AllData::footSwitch; };
+        c.set = [](int, int v) { AllData::footSwitch = v; };
+        c.type = 35;
+        return c;
+    });
+}
+
+// 20 steps 30 ms apart, each one's echo 80 ms late, all count; then a change
+// made on the console during the hold shows once the hold is over.
+void E2eSliders::controlStepsAllCount()
+{
+    QFETCH(ControlFn, make);
+    const Control c = make();
+    QWidget* w = c.widget(rig->window, c.channel);
+    QVERIFY(w);
+    w->setFocus(Qt::OtherFocusReason);
+    QVERIFY(settled("opened"));
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(w), testtime::ceiling(5000));
+    int wanted = c.shown(w);
+    QCOMPARE(wanted, c.get(c.channel));
+    bool up = wanted < c.highest;
+    for (int n = 0; n < 20; ++n) {
+        if (n > 0)
+            QTest::qWait(30);
+        if (wanted + (up ? c.perStep : -c.perStep) > c.highest || wanted + (up ? c.perStep : -c.perStep) < c.lowest)
+            up = !up;
+        c.step(w, up);
+        wanted += up ? c.perStep : -c.perStep;
+    }
+    QCOMPARE(c.shown(w), wanted);
+    QVERIFY(settled("steps"));
+    QCOMPARE(c.shown(w), wanted);
+    QCOMPARE(c.get(c.channel), wanted);
+
+    // The console's own change within the hold of one more step.
+    bool duringHold = false;
+    int v = 0;
+    for (int attempt = 0; attempt < 3 && !duringHold; ++attempt) {
+        QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(w), testtime::ceiling(5000));
+        QVERIFY(settled("before the step"));
+        const int before = c.shown(w);
+        up = before < c.highest;
+        c.step(w, up);
+        const int stepped = c.shown(w);
+        QVERIFY(stepped != before);
+        QTest::qWait(300);
+        v = before == c.lowest ? c.highest : c.lowest;
+        if (!SliderHold::held(w))
+            continue;
+        QVERIFY(consoleSets(c.get, c.set, c.type, c.frameChannel(c.channel), c.index, c.channel, v));
+        QTRY_COMPARE_WITH_TIMEOUT(c.get(c.channel), v, testtime::ceiling(5000));
+        if (!SliderHold::held(w))
+            continue;
+        QCOMPARE(c.shown(w), stepped);
+        duringHold = true;
+    }
+    QVERIFY2(duringHold, "the console's change never came within the hold");
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(w), testtime::ceiling(5000));
+    QCOMPARE(c.shown(w), v);
+    QCOMPARE(c.get(c.channel), v);
+    QVERIFY(settled("console change"));
+}
+
+void E2eSliders::typingDuringEchoes_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("wanted");
+    QTest::addColumn<QString>("console");
+    QTest::newRow("CH3 band 2 frequency") << QStringLiteral("lineEdit_EQ_Freq2") << QStringLiteral("12345") << 12345
+                                          << QStringLiteral("5000");
+    QTest::newRow("CH3 band 2 gain") << QStringLiteral("lineEdit_EQ_DB2") << QStringLiteral("-3.5")
+                                     << AllData::dbToRaw(-3.5f) << QStringLiteral("6.0");
+}
+
+// Typing into an EQ edit while the echoes of the band's gain steps come in:
+// the typed text stays, the frame carries it, and a change made on the
+// console shows once the hold is over.
+void E2eSliders::typingDuringEchoes()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(int, wanted);
+    QFETCH(QString, console);
+    MainWindow* w = rig->window;
+    enter(w, 2);
+    QSlider* gain = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_DB2"));
+    auto* e = qobject_cast<QLineEdit*>(visibleWidget(w->workspace(), edit));
+    QVERIFY(gain && e);
+    QVERIFY(settled("opened"));
+    const bool isFreq = edit.contains(QLatin1String("Freq"));
+    InputChannelData& r = AllData::inputData[2];
+    gain->setFocus(Qt::OtherFocusReason);
+    const bool up = gain->value() < (gain->maximum() + gain->minimum()) / 2;
+    key(gain, up);
+    QTest::qWait(30);
+    key(gain, up);
+    const int gainWanted = gain->value();
+    e->setFocus(Qt::OtherFocusReason);
+    e->selectAll();
+    typeInto(e, typed);
+    QCOMPARE(e->text(), typed);
+    QTest::keyClick(e, Qt::Key_Return);
+    QVERIFY(settled("typed"));
+    QCOMPARE(isFreq ? r.eqFreq[1] : r.eqGain[1], wanted);
+    if (isFreq)
+        QCOMPARE(r.eqGain[1], gainWanted);
+
+    // The console's change within the hold shows once it is over.
+    QVERIFY(SliderHold::held(e));
+    const int v = isFreq ? console.toInt() : AllData::dbToRaw(console.toFloat());
+    const auto get = [isFreq](int c) { return int(isFreq ? AllData::inputData[c].eqFreq[1] : AllData::inputData[c].eqGain[1]); };
+    const auto set = [isFreq](int c, int x) { (isFreq ? AllData::inputData[c].eqFreq[1] : AllData::inputData[c].eqGain[1]) = x; };
+    QVERIFY(consoleSets(get, set, 4, 2, 1, 2, v));
+    QTRY_COMPARE_WITH_TIMEOUT(get(2), v, testtime::ceiling(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(e), testtime::ceiling(5000));
+    QCOMPARE(e->text(), console);
+    QVERIFY(settled("console change"));
+}
+
+void E2eSliders::blockFrameAfterConsoleChange_data()
+{
+    QTest::addColumn<FamilyFn>("make");
+    const auto in = inputField;
+    const auto sliderStep = [](const QString& name) {
+        return std::function<void(MainWindow*)>([name](MainWindow* w) {
+            QSlider* other = visibleSlider(w->workspace(), name);
+            QVERIFY(other);
+            other->setFocus(Qt::OtherFocusReason);
+            key(other, other->maximum() - other->value() >= other->value() - other->minimum());
+        });
+    };
+    QTest::newRow("CH3 compressor threshold, then ratio") << FamilyFn([in, sliderStep] {
+        Family f = family<qint32>(2, in([](InputChannelData& r) -> qint32& { return r.compThreshold; }), 8, -1);
+        f.slider = editorSlider(QStringLiteral("horizontalSlider_Limiter"));
+        f.stepSibling = sliderStep(QStringLiteral("horizontalSlider_ratio"));
+        return f;
+    });
+    QTest::newRow("CH3 gate threshold, then hold") << FamilyFn([in, sliderStep] {
+        Family f = family<qint32>(2, in([](InputChannelData& r) -> qint32& { return r.gateThreshold; }), 6, -1);
+        f.slider = editorSlider(QStringLiteral("horizontalSlider_Limiter_Gate"));
+        f.stepSibling = sliderStep(QStringLiteral("horizontalSlider_Hold"));
+        return f;
+    });
+    QTest::newRow("MAIN compressor threshold, then ratio") << FamilyFn([sliderStep] {
+        Family f = family<qint32>(21, outputField([](OutputChannelData& r) -> qint32& { return r.compThreshold; }), 8, -1);
+        f.slider = editorSlider(QStringLiteral("horizontalSlider_Limiter"));
+        f.stepSibling = sliderStep(QStringLiteral("horizontalSlider_ratio"));
+        return f;
+    });
+    QTest::newRow("CH3 EQ band 2 gain, then its frequency typed") << FamilyFn([in] {
+        Family f = family<qint32>(2, in([](InputChannelData& r) -> qint32& { return r.eqGain[1]; }), 4, 1);
+        f.slider = editorSlider(QStringLiteral("horizontalSlider_DB2"));
+        f.stepSibling = [](MainWindow* w) {
+            auto* e = qobject_cast<QLineEdit*>(visibleWidget(w->workspace(), QStringLiteral("lineEdit_EQ_Freq2")));
+            QVERIFY(e);
+            e->setFocus(Qt::OtherFocusReason);
+            e->selectAll();
+            QTest::keyClicks(e, AllData::inputData[2].eqFreq[1] == 700 ? QStringLiteral("800") : QStringLiteral("700"));
+            QTest::keyClick(e, Qt::Key_Return);
+        };
+        return f;
+    });
+    QTest::newRow("CH3 EQ band 2 gain, then its Q") << FamilyFn([in] {
+        Family f = family<qint32>(2, in([](InputChannelData& r) -> qint32& { return r.eqGain[1]; }), 4, 1);
+        f.slider = editorSlider(QStringLiteral("horizontalSlider_DB2"));
+        f.stepSibling = [](MainWindow* w) {
+            QWidget* q = visibleWidget(w->workspace(), QStringLiteral("doubleSpinBox_Q2"));
+            QVERIFY(q);
+            q->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(q, Qt::Key_Up);
+        };
+        return f;
+    });
+    QTest::newRow("feedback band 1 gain, then its Q") << FamilyFn([] {
+        Family f = family<qint32>(35, std::function<qint32&(int)>([](int c) -> qint32& {
+                                      return AllData::feedbackData[c - AllData::FirstFeedback].gain[0];
+                                  }),
+                                  4, 0);
+        f.slider = [](MainWindow* w, int) -> QSlider* {
+            QAction* a = w->findChild<QAction*>(QStringLiteral("feedbackAction"));
+            if (!a)
+                return nullptr;
+            QTest::mouseClick(w->menuBar(), Qt::LeftButton, Qt::NoModifier, w->menuBar()->actionGeometry(a).center());
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top->inherits("M_FeedBackDialog"))
+                    return top->findChild<QSlider*>(QStringLiteral("horizontalSlider_DB1"));
+            return nullptr;
+        };
+        f.stepSibling = [](MainWindow*) {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (!top->isVisible() || !top->inherits("M_FeedBackDialog"))
+                    continue;
+                auto* mode = top->findChild<QPushButton*>(QStringLiteral("lineEdit_EQ_Q_1"));
+                auto* s = top->findChild<QSlider*>(QStringLiteral("horizontalSlider_DB1"));
+                QVERIFY(mode && s);
+                mode->click();
+                s->setFocus(Qt::OtherFocusReason);
+                key(s, s->maximum() - s->value() >= s->value() - s->minimum());
+                return;
+            }
+            QFAIL("no feedback dialog");
+        };
+        return f;
+    });
+}
+
+// One step, the console's change 300 ms later, then a step on another field of
+// the same block within the hold: the block frame carries the console's value.
+void E2eSliders::blockFrameAfterConsoleChange()
+{
+    QFETCH(FamilyFn, make);
+    const Family f = make();
+    QSlider* s = open(f, f.channel);
+    QVERIFY(s);
+    QVERIFY(settled("opened"));
+    const bool up = s->maximum() - s->value() >= s->value() - s->minimum();
+    int before = 0;
+    bool duringHold = false;
+    for (int attempt = 0; attempt < 3 && !duringHold; ++attempt) {
+        QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(s), testtime::ceiling(5000));
+        QVERIFY(settled("before the step"));
+        before = s->value();
+        key(s, up);
+        QVERIFY(s->value() != before);
+        QTest::qWait(300);
+        if (!SliderHold::held(s))
+            continue;
+        QVERIFY(consoleSets(f, f.channel, before));
+        QTRY_COMPARE_WITH_TIMEOUT(f.get(f.channel), before, testtime::ceiling(5000));
+        QTest::qWait(100);
+        if (!SliderHold::held(s))
+            continue;
+        f.stepSibling(rig->window);
+        if (QTest::currentTestFailed())
+            return;
+        duringHold = true;
+    }
+    QVERIFY2(duringHold, "the console's change never came within the hold");
+    QVERIFY(settled("block frame"));
+    QCOMPARE(f.get(f.channel), before);
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(s), testtime::ceiling(5000));
+    if (f.channel != AllData::FirstFeedback) // the feedback slider shows the Q now
+        QCOMPARE(s->value(), before);
+    QCOMPARE(f.get(f.channel), before);
+    QVERIFY(settled("after the hold"));
+}
+
+void E2eSliders::releaseShowsRecord_data()
+{
+    QTest::addColumn<FamilyFn>("make");
+    QTest::addColumn<int>("consoleValue");
+    QTest::addColumn<QString>("release");
+    QTest::newRow("FX1 AUX1 send, effect data block") << FamilyFn([] {
+        Family f = family<qint32>(15, std::function<qint32&(int)>([](int c) -> qint32& {
+                                      return AllData::fxData[c - AllData::FirstFx].auxSendLevel[0];
+                                  }),
+                                  28, 0);
+        f.slider = editorSlider(QStringLiteral("horizontalSlider_AUX1_VOL_SEND"));
+        return f;
+    }) << 80 << QStringLiteral("fx block");
+    QTest::newRow("CH3 low cut, EQ reset") << FamilyFn([] {
+        Family f = family<qint32>(2, inputField([](InputChannelData& r) -> qint32& { return r.hpfFreq; }), 11, -1);
+        f.slider = editorSlider(QStringLiteral("horizontalSlider_LCut"));
+        return f;
+    }) << 200 << QStringLiteral("eq reset");
+    QTest::newRow("overview CH3 fader, overview refreshed") << FamilyFn([] {
+        Family f = family<qint32>(2, inputField([](InputChannelData& r) -> qint32& { return r.fader; }), 3, -1);
+        f.slider = overviewSlider(&M_SelectView::faderSlider);
+        return f;
+    }) << 40 << QStringLiteral("overview");
+}
+
+// A step, the console's change within the hold, then something that ends the
+// hold at once: the control shows the record, and the next step counts from it.
+void E2eSliders::releaseShowsRecord()
+{
+    QFETCH(FamilyFn, make);
+    QFETCH(int, consoleValue);
+    QFETCH(QString, release);
+    const Family f = make();
+    QSlider* s = open(f, f.channel);
+    QVERIFY(s);
+    QVERIFY(settled("opened"));
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(s), testtime::ceiling(5000));
+    key(s, s->value() < (s->maximum() + s->minimum()) / 2);
+    const int stepped = s->value();
+    QTest::qWait(300); // the step's echo is in
+    QVERIFY(consoleSets(f, f.channel, consoleValue));
+    QTRY_COMPARE_WITH_TIMEOUT(f.get(f.channel), consoleValue, testtime::ceiling(5000));
+    QVERIFY2(SliderHold::held(s), "the machine is too slow for this row");
+    QCOMPARE(s->value(), stepped);
+    if (release == QLatin1String("fx block")) {
+        QVERIFY(rig->emulator.command(QStringLiteral("fx-part %1 0").arg(f.channel)));
+    } else if (release == QLatin1String("eq reset")) {
+        auto* reset = rig->window->workspace()->findChild<QToolButton*>(QStringLiteral("toolButton_Reset"));
+        QVERIFY(reset && reset->isVisible());
+        reset->click();
+    } else {
+        M_SelectView* overview = rig->window->findChild<M_SelectView*>();
+        QVERIFY(overview && overview->isVisible());
+        overview->refreshAll();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(s), testtime::ceiling(5000));
+    QVERIFY(settled("released"));
+    QCOMPARE(f.get(f.channel), consoleValue);
+    const int shown = s->value();
+    // The next step goes on from what the console holds.
+    key(s, true);
+    QVERIFY(settled("next step"));
+    QVERIFY2(f.get(f.channel) >= consoleValue, qPrintable(QStringLiteral("%1 after showing %2").arg(f.get(f.channel)).arg(shown)));
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(s), testtime::ceiling(5000));
+    QVERIFY(settled("after the hold"));
+}
+
+// A press let go without moving while a refresh waits shows the record at once.
+void E2eSliders::stillPressLetGo()
+{
+    MainWindow* w = rig->window;
+    enter(w, 2);
+    QSlider* s = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_Gain"));
+    QVERIFY(s);
+    QVERIFY(settled("opened"));
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(s), testtime::ceiling(5000));
+    const int before = s->value();
+    const int v = before == s->minimum() ? s->maximum() : s->minimum();
+    s->setSliderDown(true);
+    Family f = family<qint32>(2, inputField([](InputChannelData& r) -> qint32& { return r.gain; }), 16, -1);
+    QVERIFY(consoleSets(f, 2, v));
+    QTRY_COMPARE_WITH_TIMEOUT(AllData::inputData[2].gain, v, testtime::ceiling(5000));
+    QCOMPARE(s->value(), before);
+    s->setSliderDown(false);
+    QVERIFY(!SliderHold::held(s));
+    QCOMPARE(s->value(), v);
+    QVERIFY(settled("let go"));
+}
+
+void E2eSliders::consoleStereoLink_data()
+{
+    QTest::addColumn<int>("linked");  // the channel the console's message names
+    QTest::addColumn<int>("partner"); // the editor open, whose record the link replaces
+    QTest::newRow("CH3 with CH4, CH4 open") << 2 << 3;
+    QTest::newRow("CH4 with CH3, CH3 open") << 3 << 2;
+}
+
+// The console links a pair while one editor is open: it shows the pair's
+// values, and one step builds on them.
+void E2eSliders::consoleStereoLink()
+{
+    QFETCH(int, linked);
+    QFETCH(int, partner);
+    MainWindow* w = rig->window;
+    Family f = family<qint32>(linked, inputField([](InputChannelData& r) -> qint32& { return r.gain; }), 16, -1);
+    QVERIFY(AllData::inputData[linked].linkPartner == AllData::NoPartner);
+    QVERIFY(consoleSets(f, linked, 20));
+    QVERIFY(consoleSets(f, partner, 40));
+    QTRY_COMPARE_WITH_TIMEOUT(AllData::inputData[partner].gain, 40, testtime::ceiling(5000));
+    enter(w, partner);
+    QSlider* s = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_Gain"));
+    QVERIFY(s);
+    QVERIFY(settled("opened"));
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(s), testtime::ceiling(5000));
+    QCOMPARE(s->value(), 40);
+    QVERIFY(rig->emulator.command(QStringLiteral("console fb%1%2")
+                                      .arg(linked, 2, 16, QLatin1Char('0'))
+                                      .arg(partner, 2, 16, QLatin1Char('0'))));
+    QTRY_COMPARE_WITH_TIMEOUT(AllData::inputData[partner].linkPartner, linked, testtime::ceiling(5000));
+    QVERIFY(settled("linked"));
+    QCOMPARE(s->value(), 20);
+    s->setFocus(Qt::OtherFocusReason);
+    key(s, true);
+    QVERIFY(settled("step"));
+    QCOMPARE(AllData::inputData[partner].gain, 20 + s->singleStep());
+    QCOMPARE(AllData::inputData[linked].gain, 20 + s->singleStep());
+    QVERIFY(rig->emulator.command(QStringLiteral("console fb%1%2")
+                                      .arg(linked, 2, 16, QLatin1Char('0'))
+                                      .arg(int(AllData::NoPartner), 2, 16, QLatin1Char('0'))));
+    QTRY_COMPARE_WITH_TIMEOUT(AllData::inputData[partner].linkPartner, int(AllData::NoPartner), testtime::ceiling(5000));
+    QVERIFY(settled("unlinked"));
+}
+
+namespace {
+
+void chartMouse(QWidget* chart, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(pos), QPointF(chart->mapToGlobal(pos)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(chart, &e);
+}
+
+QPoint bandAt(Chartview* chart, int band)
+{
+    const EQ_ChartData d = chart->eqData();
+    return QPoint(qRound(chart->freqToX(d.freq[band])), qRound(chart->levelToY(d.gain[band])));
+}
+
+} // namespace
+
+// CH3 band 2 dragged in 20 moves 30 ms apart, each move's echoes 80 ms late,
+// then a key on the band's gain slider right after the release: the band
+// lands where the drag left it, one step up.
+void E2eSliders::chartDragThenKey()
+{
+    MainWindow* w = rig->window;
+    enter(w, 2);
+    auto* chart = w->findChild<Chartview*>();
+    QSlider* gain = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_DB2"));
+    QVERIFY(chart && chart->isVisible() && gain);
+    QVERIFY(settled("opened"));
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(gain), testtime::ceiling(5000));
+    InputChannelData& r = AllData::inputData[2];
+    const int band = 1;
+    const QPoint from = bandAt(chart, band);
+    const int target = r.eqFreq[band] < 2000 ? 3000 : 500;
+    const QPoint to(qRound(chart->freqToX(target)), from.y());
+    chartMouse(chart, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int n = 1; n <= 20; ++n) {
+        QTest::qWait(30);
+        chartMouse(chart, QEvent::MouseMove, from + (to - from) * n / 20, Qt::LeftButton);
+    }
+    chartMouse(chart, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    const EQ_ChartData dragged = chart->eqData();
+    const int freq = int(dragged.freq[band]);
+    QVERIFY(qAbs(freq - target) < target / 5);
+    // The key comes while the drag's late echoes put older frequencies into the record.
+    for (int waited = 0; waited < 300 && r.eqFreq[band] == freq; waited += 5)
+        QTest::qWait(5);
+    gain->setFocus(Qt::OtherFocusReason);
+    const int stepped = gain->value() + gain->singleStep();
+    key(gain, true);
+    QVERIFY(settled("drag and key"));
+    QCOMPARE(r.eqFreq[band], freq);
+    QCOMPARE(r.eqGain[band], stepped);
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(chart->bandHold(band)) && !SliderHold::held(gain), testtime::ceiling(5000));
+    QCOMPARE(int(chart->eqData().freq[band]), r.eqFreq[band]);
+    QCOMPARE(gain->value(), r.eqGain[band]);
+    QVERIFY(settled("after the hold"));
+}
+
+// A handle held still while the console sets the band's Q: after the release
+// the chart shows it, and a drag of the frequency keeps it.
+void E2eSliders::chartStillPressConsoleChange()
+{
+    MainWindow* w = rig->window;
+    enter(w, 2);
+    auto* chart = w->findChild<Chartview*>();
+    QVERIFY(chart && chart->isVisible());
+    QVERIFY(settled("opened"));
+    InputChannelData& r = AllData::inputData[2];
+    const int band = 1;
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(chart->bandHold(band)), testtime::ceiling(5000));
+    const int q = r.eqQ[band] == 40 ? 50 : 40;
+    const QPoint at = bandAt(chart, band);
+    chartMouse(chart, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    QVERIFY(SliderHold::held(chart->bandHold(band)));
+    const auto get = [](int c) { return int(AllData::inputData[c].eqQ[1]); };
+    const auto set = [](int c, int v) { AllData::inputData[c].eqQ[1] = v; };
+    QVERIFY(consoleSets(get, set, 4, 2, band, 2, q));
+    QTRY_COMPARE_WITH_TIMEOUT(r.eqQ[band], q, testtime::ceiling(5000));
+    chartMouse(chart, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    QVERIFY(!SliderHold::held(chart->bandHold(band)));
+    QCOMPARE(EqSection::qToRaw(chart->eqData().q[band]), q);
+    const QPoint to(at.x() + 40, at.y());
+    chartMouse(chart, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    QTest::qWait(30);
+    chartMouse(chart, QEvent::MouseMove, to, Qt::LeftButton);
+    chartMouse(chart, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    QVERIFY(settled("drag"));
+    QCOMPARE(r.eqQ[band], q);
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(chart->bandHold(band)), testtime::ceiling(5000));
+    QVERIFY(settled("after the hold"));
+}
+
+void E2eSliders::crossings_data()
+{
+    QTest::addColumn<CrossingFn>("make");
+    QTest::addColumn<int>("offset"); // ms from the operator's step to the console's change
+    InputChannelData* ch3 = &AllData::inputData[2];
+    const QList<QPair<const char*, CrossingFn>> kinds = {
+        {"gain", CrossingFn([ch3] {
+             Crossing c;
+             c.stepped = c.changed = QStringLiteral("horizontalSlider_Gain");
+             c.steppedField = c.changedField = [ch3] { return int(ch3->gain); };
+             c.type = 16;
+             c.code = 0x19;
+             c.values = QStringLiteral("%1");
+             return c;
+         })},
+        {"compressor", CrossingFn([ch3] {
+             Crossing c;
+             c.stepped = QStringLiteral("horizontalSlider_ratio");
+             c.changed = QStringLiteral("horizontalSlider_Limiter");
+             c.steppedField = [ch3] { return int(ch3->compRatio); };
+             c.changedField = [ch3] { return int(ch3->compThreshold); };
+             c.type = 8;
+             c.code = 0x0b;
+             c.values = QStringLiteral("%1 - - -");
+             return c;
+         })},
+        {"linked gain", CrossingFn([ch3] {
+             Crossing c;
+             c.stepped = c.changed = QStringLiteral("horizontalSlider_Gain");
+             c.steppedField = c.changedField = [ch3] { return int(ch3->gain); };
+             c.type = 16;
+             c.code = 0x19;
+             c.changedChannel = 3;
+             c.values = QStringLiteral("%1");
+             c.linked = true;
+             return c;
+         })},
+    };
+    for (const auto& k : kinds)
+        for (int offset : {-60, -40, -20, 20, 40, 60})
+            QTest::newRow(qPrintable(QStringLiteral("%1, console %2 ms %3").arg(QLatin1String(k.first)).arg(qAbs(offset))
+                                         .arg(offset < 0 ? QStringLiteral("before") : QStringLiteral("after"))))
+                << k.second << offset;
+}
+
+// One step on CH3 and a change on the console |offset| ms before or after it,
+// over a line of 40 ms each way: whichever of the two the console took last is
+// what both sides hold once the hold is over.
+void E2eSliders::crossings()
+{
+    QFETCH(CrossingFn, make);
+    QFETCH(int, offset);
+    const Crossing c = make();
+    MainWindow* w = rig->window;
+    // Linked or not from the console while another editor is shown.
+    enter(w, 0);
+    if ((AllData::linkPartnerOf(2) == 3) != c.linked) {
+        QVERIFY(rig->emulator.command(c.linked ? QStringLiteral("console FB0203") : QStringLiteral("console FB0264")));
+        QTRY_VERIFY_WITH_TIMEOUT((AllData::linkPartnerOf(2) == 3) == c.linked, testtime::ceiling(5000));
+    }
+    enter(w, 2);
+    QSlider* stepped = visibleSlider(w->workspace(), c.stepped);
+    QSlider* changed = visibleSlider(w->workspace(), c.changed);
+    QVERIFY(stepped && changed);
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(stepped) && !SliderHold::held(changed), testtime::ceiling(5000));
+    QVERIFY(settled("before the crossing"));
+    stepped->setFocus(Qt::OtherFocusReason);
+    const bool up = stepped->maximum() - stepped->value() >= stepped->value() - stepped->minimum();
+    // Far from the value now and from one step either side of it.
+    const int third = (changed->maximum() - changed->minimum()) / 3;
+    const int now = changed->value();
+    const int value = now - changed->minimum() < changed->maximum() - now ? now + third : now - third;
+    const QString change = QStringLiteral("echo %1 %2 0 ").arg(c.code).arg(c.changedChannel) + c.values.arg(value);
+
+    const int fromPc = rig->tap->framesFromPc().size();
+    const int toPc = rig->tap->toPc().size();
+    QString reply;
+    QElapsedTimer t;
+    if (offset < 0) {
+        QVERIFY(rig->emulator.command(change));
+        reply = rig->emulator.output().trimmed().section(QLatin1Char('\n'), -1);
+        t.start();
+        while (t.elapsed() < -offset)
+            QTest::qWait(1);
+        key(stepped, up);
+    } else {
+        key(stepped, up);
+        t.start();
+        while (t.elapsed() < offset)
+            QTest::qWait(1);
+        QVERIFY(rig->emulator.command(change));
+        reply = rig->emulator.output().trimmed().section(QLatin1Char('\n'), -1);
+    }
+    QVERIFY2(reply.startsWith(QLatin1String("ok ")), qPrintable(reply));
+    const QByteArray changePayload = QByteArray::fromHex(reply.mid(3).toLatin1());
+    QVERIFY(settled("crossing"));
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(stepped), testtime::ceiling(5000));
+    QVERIFY(settled("after the hold"));
+
+    // The operator's frames of the field and the order the console took them in,
+    // as its answers came back over the line.
+    QList<QByteArray> operatorFrames;
+    for (const QByteArray& p : rig->tap->framesFromPc().mid(fromPc))
+        if (p.size() >= 2 && quint8(p.at(0)) == c.code && (quint8(p.at(1)) == 2 || (c.linked && quint8(p.at(1)) == 3)))
+            operatorFrames << p;
+    QCOMPARE(operatorFrames.size(), 1);
+    const QList<QByteArray> answers = framesFrom(rig->tap->toPc(), toPc);
+    const int stepAt = answers.indexOf(operatorFrames.first());
+    const int changeAt = answers.indexOf(changePayload);
+    QVERIFY2(stepAt >= 0, "the console never answered the step");
+    QVERIFY(changeAt >= 0);
+    const QByteArray last = stepAt > changeAt ? operatorFrames.first() : changePayload;
+    const QString order = stepAt > changeAt ? QStringLiteral("the step last") : QStringLiteral("the console's change last");
+    QVERIFY2(payloadOf(c.type, quint8(last.at(1))) == last,
+             qPrintable(QStringLiteral("%1 (%2): the records hold %3").arg(order, QString::fromLatin1(last.toHex(' ')),
+                                                                           QString::fromLatin1(payloadOf(c.type, quint8(last.at(1))).toHex(' ')))));
+    QVERIFY2(stepped->value() == c.steppedField(), qPrintable(order));
+    QVERIFY2(changed->value() == c.changedField(), qPrintable(order));
 }
 
 QTEST_MAIN(E2eSliders)

@@ -6,6 +6,7 @@
 #include "testtime.h"
 #include "consoleframing.h"
 
+#include <QElapsedTimer>
 #include <QScopedPointer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -66,6 +67,48 @@ struct Connected
     ConsoleFraming::FrameReader reader;
     bool parsed = false;
     bool started = false;
+};
+
+// What reaches the PC, with the time it arrived; frames are acknowledged.
+struct Arrival
+{
+    qint64 at = 0;
+    bool ack = false;
+    int id = 0;
+    QByteArray payload;
+};
+
+struct ArrivalLog
+{
+    void read(QTcpSocket& s, const QElapsedTimer& clock)
+    {
+        reader.feed(s.readAll());
+        ConsoleFraming::Item item;
+        while (reader.next(&item)) {
+            if (item.kind == ConsoleFraming::Item::Bad)
+                continue;
+            const bool ack = item.kind == ConsoleFraming::Item::Ack;
+            if (!ack && item.id)
+                s.write(ConsoleFraming::ack(item.id));
+            got << Arrival{clock.elapsed(), ack, item.id, item.payload};
+        }
+    }
+    int indexOf(const QByteArray& payload) const
+    {
+        for (int i = 0; i < got.size(); ++i)
+            if (!got.at(i).ack && got.at(i).payload == payload)
+                return i;
+        return -1;
+    }
+    int ackIndex(int id) const
+    {
+        for (int i = 0; i < got.size(); ++i)
+            if (got.at(i).ack && got.at(i).id == id)
+                return i;
+        return -1;
+    }
+    ConsoleFraming::FrameReader reader;
+    QList<Arrival> got;
 };
 
 } // namespace
@@ -219,6 +262,108 @@ private slots:
         }, testtime::ceiling(5000)));
         QVERIFY(got.at(0).startsWith(hex("f3 01 05")));
         QCOMPARE(got.at(1), hex("01 11 5a"));
+    }
+
+    // A line of 100 ms each way: the console takes the PC's frame no sooner
+    // than that, its acknowledgement and echo come back no sooner than twice
+    // that, and a change made on the console after the echo was due arrives
+    // behind it, whatever either side's timers do.
+    void linkDelayKeepsOrder()
+    {
+        const int delay = 100;
+        Connected c({QStringLiteral("--link-delay"), QString::number(delay)});
+        QVERIFY(c.parsed && c.started);
+        QCOMPARE(c.o.linkDelayMs, delay);
+        QVERIFY(c.connect());
+        QElapsedTimer clock;
+        clock.start();
+        ArrivalLog log;
+        QVERIFY(QTest::qWaitFor([&] {
+            log.read(c.pc, clock);
+            return log.indexOf(hex("f1 f0 7f")) >= 0;
+        }, testtime::ceiling(5000)));
+        log.got.clear();
+
+        const int taken = c.emu->link().stats().framesIn;
+        const qint64 sentAt = clock.elapsed();
+        c.pc.write(ConsoleFraming::frame(2, hex("01 11 5a")));
+        c.pc.flush();
+        QVERIFY(QTest::qWaitFor([&] { return c.emu->link().stats().framesIn > taken; }, testtime::ceiling(5000)));
+        QVERIFY(clock.elapsed() - sentAt >= delay);
+        QCOMPARE(c.emu->model().state().output[0].fader, 0x5a);
+        // The echo is on the line; the console's own change comes after it.
+        const qint64 changedAt = clock.elapsed();
+        QCOMPARE(c.emu->command(QStringLiteral("echo 1 0x11 0 32")), QStringLiteral("ok 011120"));
+        QVERIFY(QTest::qWaitFor([&] {
+            log.read(c.pc, clock);
+            return log.indexOf(hex("01 11 20")) >= 0;
+        }, testtime::ceiling(5000)));
+        const int ack = log.ackIndex(2);
+        const int echo = log.indexOf(hex("01 11 5a"));
+        const int change = log.indexOf(hex("01 11 20"));
+        QVERIFY(ack >= 0 && echo >= 0);
+        QVERIFY(ack < echo);
+        QVERIFY(echo < change);
+        QVERIFY(log.got.at(ack).at - sentAt >= 2 * delay);
+        QVERIFY(log.got.at(echo).at - sentAt >= 2 * delay);
+        QVERIFY(log.got.at(change).at - changedAt >= delay);
+
+        // A burst from the PC comes back acknowledged in its order, and bytes
+        // written raw keep their place behind the frames sent before them.
+        log.got.clear();
+        const int before = c.emu->link().stats().framesIn;
+        QByteArray burst;
+        for (int i = 0; i < 8; ++i)
+            burst += ConsoleFraming::frame(quint8(10 + i), hex("01 11") + char(0x30 + i));
+        const qint64 burstAt = clock.elapsed();
+        c.pc.write(burst);
+        c.pc.flush();
+        QVERIFY(QTest::qWaitFor([&] { return c.emu->link().stats().framesIn >= before + 8; }, testtime::ceiling(5000)));
+        QCOMPARE(c.emu->command(QStringLiteral("raw ") + QString::fromLatin1(ConsoleFraming::frame(0, hex("fa")).toHex())),
+                 QStringLiteral("ok"));
+        QVERIFY(QTest::qWaitFor([&] {
+            log.read(c.pc, clock);
+            return log.indexOf(hex("fa")) >= 0;
+        }, testtime::ceiling(5000)));
+        int lastAck = -1;
+        for (int i = 0; i < 8; ++i) {
+            const int at = log.ackIndex(10 + i);
+            QVERIFY2(at > lastAck, qPrintable(QStringLiteral("acknowledgement %1 at %2").arg(10 + i).arg(at)));
+            QVERIFY(log.got.at(at).at - burstAt >= 2 * delay);
+            lastAck = at;
+        }
+        QVERIFY(log.indexOf(hex("fa")) > log.ackIndex(17));
+        QVERIFY(QTest::qWaitFor([&] {
+            log.read(c.pc, clock);
+            return log.indexOf(hex("01 11 37")) >= 0;
+        }, testtime::ceiling(5000)));
+        int last = -1;
+        for (int i = 0; i < 8; ++i) {
+            const int at = log.indexOf(hex("01 11") + char(0x30 + i));
+            QVERIFY2(at > last, qPrintable(QStringLiteral("echo %1 at %2").arg(i).arg(at)));
+            last = at;
+        }
+        QCOMPARE(c.emu->model().state().output[0].fader, 0x37);
+    }
+
+    // A change on the console that names one field of a block keeps the
+    // console's own values of the others ("-").
+    void echoKeepsOtherFields()
+    {
+        Connected c;
+        QVERIFY(c.started);
+        QVERIFY(c.connect());
+        InputChannelData& r = c.emu->model().state().input[2];
+        r.compRatio = 7;
+        r.compAttack = 9;
+        r.compRelease = 11;
+        QCOMPARE(c.emu->command(QStringLiteral("echo 11 2 0 51 - - -")), QStringLiteral("ok 0b023307090b"));
+        QCOMPARE(r.compThreshold, 51);
+        QCOMPARE(r.compRatio, 7);
+        QCOMPARE(r.compAttack, 9);
+        QCOMPARE(r.compRelease, 11);
+        QCOMPARE(c.emu->command(QStringLiteral("echo 11 2 0 - 8 - -")), QStringLiteral("ok 0b023308090b"));
+        QCOMPARE(c.emu->command(QStringLiteral("echo 1 99 0 -")).left(4), QStringLiteral("err "));
     }
 };
 

@@ -598,6 +598,43 @@ private slots:
         QCOMPARE(emu.proc.exitCode(), 0);
     }
 
+    // The executable's line delay: the acknowledgement and the answer come
+    // back no sooner than twice the delay, the console's own message no
+    // sooner than once, and the status reports keep their place.
+    void linkDelay()
+    {
+        const int delay = 200;
+        Emulator emu;
+        QVERIFY(emu.startTcp({QStringLiteral("--link-delay"), QString::number(delay), QStringLiteral("--status-ms"),
+                              QStringLiteral("50")}));
+        QTcpSocket sock;
+        sock.connectToHost(QHostAddress::LocalHost, emu.port);
+        QVERIFY(sock.waitForConnected(5000));
+        Peer pc(&sock);
+        QVERIFY(waitUntil([&] { return emu.command(QStringLiteral("stats")).contains(QLatin1String("client=1")); }, 5000));
+        const qint64 sentAt = pc.now();
+        pc.send(20, hex("fff7"));
+        QVERIFY(waitUntil([&] { return !pc.acks().isEmpty() && !pc.framesStartingWith(hex("f7")).isEmpty(); }, 5000));
+        QVERIFY(pc.ackTime(20) - sentAt >= 2 * delay);
+        QVERIFY(pc.framesStartingWith(hex("f7")).first().at - sentAt >= 2 * delay);
+        QCOMPARE(pc.framesStartingWith(hex("f7")).first().payload, hex("f71216"));
+
+        const qint64 pingAt = pc.now();
+        QCOMPARE(emu.command(QStringLiteral("ping")), QStringLiteral("ok fff7"));
+        QVERIFY(waitUntil([&] { return !pc.framesStartingWith(hex("fff7")).isEmpty(); }, 5000));
+        QVERIFY(pc.framesStartingWith(hex("fff7")).first().at - pingAt >= delay);
+
+        // Connected and polled: the reports start no sooner than the poll's delay.
+        pc.send(21, hex("f07f"));
+        QVERIFY(waitUntil([&] { return !pc.framesStartingWith(hex("f1f07f")).isEmpty(); }, 5000));
+        const qint64 pollAt = pc.now();
+        pc.send(22, hex("f57f"));
+        QVERIFY(waitUntil([&] { return pc.framesStartingWith(hex("f2f5")).size() >= 3; }, 5000));
+        QVERIFY(pc.framesStartingWith(hex("f2f5")).first().at - pollAt >= 2 * delay);
+        QList<int> acks = pc.acks();
+        QCOMPARE(acks.mid(0, 3), (QList<int>{20, 21, 22}));
+    }
+
     void newClientReplacesOld()
     {
         Emulator emu;
@@ -689,6 +726,8 @@ private slots:
         QTest::newRow("bad identity") << QStringList{"--tcp", "0", "--identity", "zz"} << 2;
         QTest::newRow("unknown option") << QStringList{"--tcp", "0", "--bogus"} << 2;
         QTest::newRow("delayed code of two bytes") << QStringList{"--tcp", "0", "--ack-delay-code", "fefe"} << 2;
+        QTest::newRow("link delay without milliseconds") << QStringList{"--tcp", "0", "--link-delay"} << 2;
+        QTest::newRow("negative link delay") << QStringList{"--tcp", "0", "--link-delay", "-5"} << 2;
         QTest::newRow("no such device") << QStringList{"--serial", "/nonexistent/tty"} << 1;
     }
     void arguments()
@@ -699,8 +738,11 @@ private slots:
         proc.start(QStringLiteral(ORVEK_EMULATOR_PATH), args);
         QVERIFY(proc.waitForFinished(10000));
         QCOMPARE(proc.exitCode(), exitCode);
-        if (exitCode == 0)
-            QVERIFY(proc.readAllStandardOutput().startsWith("Usage: orvek-emulator"));
+        if (exitCode == 0) {
+            const QByteArray usage = proc.readAllStandardOutput();
+            QVERIFY(usage.startsWith("Usage: orvek-emulator"));
+            QVERIFY(usage.contains("--link-delay MS"));
+        }
         else if (exitCode == 2)
             QVERIFY(proc.readAllStandardError().contains("Usage: orvek-emulator"));
     }
