@@ -278,6 +278,8 @@ void CommunicationExecute::closeLink(bool flush)
 {
     const bool drained = closing;
     const int unacknowledged = drained ? unacknowledgedBeforeLast() : 0;
+    if (!drained && device)
+        droppedAtClose = queuedFrames();
     DeviceLink* old = device;
     device = nullptr;
     open.store(false);
@@ -329,7 +331,9 @@ void CommunicationExecute::closeAfter(QByteArray checkBytes, QByteArray data, in
     if (closing)
         return;
     if (!device) {
-        emit drainEnded(0); // closed already: nothing left to drain
+        // Closed already: what that close dropped was never told.
+        emit drainEnded(droppedAtClose);
+        droppedAtClose = 0;
         return;
     }
     onWrite(checkBytes, data);
@@ -361,6 +365,7 @@ void CommunicationExecute::openDevice(int linkType, QIODevice* dev)
 {
     device = new DeviceLink;
     device->setDevice(linkType, dev);
+    droppedAtClose = 0;
     open.store(true);
     timer->start();
 }

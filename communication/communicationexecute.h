@@ -81,7 +81,8 @@ signals:
     void acknowledged(QByteArray frame);
     // A link closing after closeAfter has closed (or had closed already);
     // unacknowledged: the frames queued before the last one that the console
-    // never acknowledged.
+    // never acknowledged (for a link that had closed already, those its own
+    // close dropped).
     void drainEnded(int unacknowledged);
 
 public slots:
@@ -137,6 +138,9 @@ private:
     QByteArray lastFrame;
     QElapsedTimer closeClock;
     int closeWithinMs = 0;
+    // Frames dropped unacknowledged by a close that was no drain, until the
+    // next open: told to a closeAfter that finds the link closed.
+    int droppedAtClose = 0;
 
     // Acknowledgements still to come for copies of frames already done, by id:
     // until they can no longer arrive, one of them is not taken for a newer

@@ -318,6 +318,16 @@ void TestLinkTcp::resendAndGiveUp()
     QCOMPARE(link()->getConnectionStatus(), -1);
     QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QAbstractSocket::UnconnectedState, testtime::ceiling(5000));
 
+    // A disconnect asked for after the give-up hears what that close dropped,
+    // once.
+    QSignalSpy drained(link(), SIGNAL(drainEnded(int)));
+    linkCloseAfter(frame(4, "f000"), 750);
+    QTRY_COMPARE_WITH_TIMEOUT(drained.count(), 1, testtime::ceiling(5000));
+    linkCloseAfter(frame(5, "f000"), 750);
+    QTRY_COMPARE_WITH_TIMEOUT(drained.count(), 2, testtime::ceiling(5000));
+    QCOMPARE(drained.at(0).at(0).toInt(), 2);
+    QCOMPARE(drained.at(1).at(0).toInt(), 0);
+
     // The queue went with the link.
     delete peer;
     peer = nullptr;
