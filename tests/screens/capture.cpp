@@ -10,6 +10,7 @@
 #include "uilooks.h"
 #include "e2esupport.h"
 #include "inputview.h"
+#include "logfilter.h"
 #include "mainwindow.h"
 #include "outputview.h"
 
@@ -389,6 +390,8 @@ void captureAll(MainWindow* w, bool maximised)
 
 int main(int argc, char** argv)
 {
+    // The editor's own message filter, so that the capture prints what the editor would.
+    logfilter::install();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
