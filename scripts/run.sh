@@ -21,7 +21,8 @@ bash scripts/install-deps.sh
 cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)" --target orvek orvek-emulator
 mkdir -p run/translations
-# The emulator's port and, without a display, Xvfb's authority file; removed at the end.
+# The emulator's port and, where the session has none, Xvfb's authority file and
+# Qt's runtime folder; removed at the end.
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 port_file=$tmp/port
@@ -45,6 +46,11 @@ exec_editor() {
   printf '[config]\nlanguage=%s\nIP=127.0.0.1\nPORT=%s\n' "${lang:-0}" "$1" >"$ini"
   cd run
   export FONTCONFIG_FILE="$root/resources/fonts.conf"
+  # Without one Qt makes its runtime folder in the system temp directory.
+  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR=$tmp/runtime
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+  fi
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "no display: running under Xvfb" >&2
     : >"$tmp/Xauthority"
