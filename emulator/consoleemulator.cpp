@@ -80,7 +80,16 @@ QString ConsoleEmulator::usage()
         "  --update-fails       answer the dump request with a failed data update (F1 F2 7E)\n"
         "  --fx-during-dump     send an effect block inside the first dump sequence\n"
         "\n"
-        "Line commands on stdin (answer \"ok ...\" or \"err <why>\"):\n"
+        "Beside an editor:\n"
+        "  --editor-pid PID     exit once process PID (the editor served) has ended, saying so on stderr\n"
+        "\n"
+        "Line commands on stdin (answer \"ok ...\" or \"err <why>\"):\n")
+        + lineCommands();
+}
+
+QString ConsoleEmulator::lineCommands()
+{
+    return QStringLiteral(
         "  send <hex>           send a frame with this payload (acknowledged, resent)\n"
         "  raw <hex>            write these bytes unchanged\n"
         "  state <path>         write the records as a whole-state image; answers \"state ok\"\n"
@@ -99,6 +108,7 @@ QString ConsoleEmulator::usage()
         "  stall <step>         from now on never answer STEP (none, identity, connect, dump)\n"
         "  hold <on|off>        on: keep every answer to the PC's frames; off: send the kept ones in order\n"
         "  drop                 close the client link\n"
+        "  help                 this list\n"
         "  quit                 exit\n");
 }
 
@@ -220,6 +230,10 @@ bool ConsoleEmulator::parseArguments(const QStringList& args, Options* o, QStrin
             o->model.updateFails = true;
         } else if (a == QLatin1String("--fx-during-dump")) {
             o->model.fxDuringDump = true;
+        } else if (a == QLatin1String("--editor-pid")) {
+            if (!number(1, 0x7fffffff))
+                return fail(QStringLiteral("--editor-pid needs a process id"));
+            o->editorPid = n;
         } else {
             return fail(QStringLiteral("unknown option %1").arg(a));
         }
@@ -509,6 +523,8 @@ QString ConsoleEmulator::command(const QString& line, bool* quit)
         }
         return QStringLiteral("ok");
     }
+    if (verb == QLatin1String("help"))
+        return (QStringLiteral("ok line commands:\n") + lineCommands()).chopped(1);
     if (verb == QLatin1String("quit")) {
         if (quit)
             *quit = true;

@@ -39,12 +39,15 @@ public:
         quint32 stateSeed = 0;
         quint32 echoSeed = 1;
         bool help = false;
+        int editorPid = 0;         // exit once this process has ended; 0 none
         ConsoleModel::Options model;
         ConsoleLink::Faults faults;
     };
 
     static bool parseArguments(const QStringList& args, Options* options, QString* error);
     static QString usage();
+    // The line commands, one a line with what each does.
+    static QString lineCommands();
 
     explicit ConsoleEmulator(const Options& options, QObject* parent = nullptr);
     ~ConsoleEmulator() override;
@@ -53,7 +56,7 @@ public:
     bool start(QString* error);
     QString endpoint() const;
 
-    // One line command; returns the reply line. *quit is set by "quit".
+    // One line command; returns the reply (one line; "help" gives several). *quit is set by "quit".
     QString command(const QString& line, bool* quit = nullptr);
 
     ConsoleModel& model() { return console; }

@@ -4,8 +4,12 @@
 #include "consoleemulator.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSocketNotifier>
+#include <QTimer>
 
+#include <cerrno>
+#include <signal.h>
 #include <cstdio>
 #include <unistd.h>
 
@@ -16,6 +20,19 @@ void printLine(const QString& line)
     std::fputs(line.toUtf8().constData(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+// True once the process has ended: gone, or ended and not yet reaped by its parent.
+bool processEnded(int pid)
+{
+    if (::kill(pid, 0) != 0 && errno == ESRCH)
+        return true;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray fields = stat.readAll();
+    const int name = fields.lastIndexOf(')');
+    return name >= 0 && fields.mid(name + 2, 1) == "Z";
 }
 
 } // namespace
@@ -43,6 +60,20 @@ int main(int argc, char* argv[])
         return 1;
     }
     printLine(emulator.endpoint());
+
+    // Serving one editor: once it has gone there is nobody left to talk to.
+    QTimer editorWatch;
+    if (options.editorPid > 0) {
+        QObject::connect(&editorWatch, &QTimer::timeout, &app, [&] {
+            if (!processEnded(options.editorPid))
+                return;
+            editorWatch.stop();
+            std::fprintf(stderr, "orvek-emulator: the editor (process %d) has gone; the emulator ends\n",
+                         options.editorPid);
+            app.quit();
+        });
+        editorWatch.start(200);
+    }
 
     // Line commands; end of input leaves the emulator running.
     QByteArray pending;

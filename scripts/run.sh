@@ -5,7 +5,8 @@
 #
 # --console: the editor runs in the background (its messages go to
 # run/editor.log) and the emulator in the foreground, reading its line commands
-# from the terminal; "quit" ends both.
+# from the terminal ("help" lists them); "quit" ends both, and so does closing
+# the editor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -20,7 +21,12 @@ bash scripts/install-deps.sh
 cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)" --target orvek orvek-emulator
 mkdir -p run/translations
-port_file=$(mktemp)
+# The emulator's port and, where the session has none, Xvfb's authority file and
+# Qt's runtime folder; removed at the end.
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+port_file=$tmp/port
+: >"$port_file"
 
 # The port the emulator printed, or nothing after ten seconds.
 emulator_port() {
@@ -40,9 +46,15 @@ exec_editor() {
   printf '[config]\nlanguage=%s\nIP=127.0.0.1\nPORT=%s\n' "${lang:-0}" "$1" >"$ini"
   cd run
   export FONTCONFIG_FILE="$root/resources/fonts.conf"
+  # Without one Qt makes its runtime folder in the system temp directory.
+  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR=$tmp/runtime
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+  fi
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "no display: running under Xvfb" >&2
-    exec xvfb-run -a "$root/build/orvek"
+    : >"$tmp/Xauthority"
+    exec xvfb-run -a -f "$tmp/Xauthority" "$root/build/orvek"
   fi
   exec "$root/build/orvek"
 }
@@ -60,18 +72,19 @@ if $console; then
   (
     port=$(emulator_port)
     [ -n "$port" ] || { echo "the emulator did not start" >&2; exit 1; }
-    echo "emulator on 127.0.0.1:$port; editor started (menu: connect); type line commands, \"quit\" ends" >&2
+    echo "emulator on 127.0.0.1:$port; editor started (menu: connect); type line commands (\"help\" lists them), \"quit\" ends" >&2
     exec_editor "$port" >run/editor.log 2>&1
   ) &
   editor=$!
-  trap 'kill_tree $editor; rm -f "$port_file"' EXIT
-  "$root/build/emulator/orvek-emulator" --tcp 0 | tee "$port_file"
+  trap 'kill_tree $editor; rm -rf "$tmp"' EXIT
+  # The emulator ends by itself once the editor has been closed.
+  "$root/build/emulator/orvek-emulator" --tcp 0 --editor-pid "$editor" | tee "$port_file"
   exit 0
 fi
 
 "$root/build/emulator/orvek-emulator" --tcp 0 >"$port_file" &
 emu=$!
-trap 'kill $emu 2>/dev/null || true; rm -f "$port_file"' EXIT
+trap 'kill $emu 2>/dev/null || true; rm -rf "$tmp"' EXIT
 port=$(emulator_port)
 [ -n "$port" ] || { echo "the emulator did not start" >&2; exit 1; }
 echo "emulator on 127.0.0.1:$port; starting the editor (menu: connect)"

@@ -1,7 +1,7 @@
 #ifndef TESTTIME_H
 #define TESTTIME_H
 
-// Wait ceilings of the tests. A ceiling only bounds how long a wait for an event
+// Wait ceilings and quiet periods of the tests. A ceiling only bounds how long a wait for an event
 // may take before the test gives up; it is multiplied by the suite's time factor
 // (the CMake cache variable ORVEK_TIME_FACTOR, higher in sanitizer builds), which
 // CTest also passes in the environment, where a run by hand can raise it.
@@ -23,6 +23,15 @@ inline int factor()
 
 // A ceiling of ms milliseconds on a quiet machine, scaled.
 inline int ceiling(int ms)
+{
+    return ms * factor();
+}
+
+// A quiet period: the fixed time a test watches to prove that nothing more
+// arrives (no resend, no further frame, nothing written). Unlike a ceiling it
+// is always waited out in full; it is scaled the same way, so that on a slow
+// build what would come late still comes within it.
+inline int quiet(int ms)
 {
     return ms * factor();
 }

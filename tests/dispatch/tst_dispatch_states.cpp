@@ -1101,7 +1101,7 @@ void DispatchStates::lateEditorsWaitWhileBusy()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTRY_VERIFY_WITH_TIMEOUT(w.findChild<MainView*>(), testtime::ceiling(5000));
-    QTest::qWait(500);
+    QTest::qWait(testtime::quiet(500));
     QCOMPARE(w.findChildren<InputView*>().size(), 0);
     probe.enter(MainWindowProbe::Online);
     QTRY_VERIFY_WITH_TIMEOUT(w.findChild<OutputView*>(), testtime::ceiling(10000));

@@ -174,7 +174,7 @@ void E2eFaults::rejected()
     QCOMPARE(rig.tap->countFromPc(hex("F0 7F")), connectSent ? 1 : 0);
     QCOMPARE(rig.tap->countFromPc(hex("FF F2 00")), 0);
     // The search ended: nothing else is tried.
-    QTest::qWait(1000);
+    QTest::qWait(testtime::quiet(1000));
     QCOMPARE(rig.tap->connections(), 1);
     QCOMPARE(rig.boxes->boxes.size(), 1);
 }
@@ -389,7 +389,7 @@ void E2eFaults::mp3LateAcknowledgements()
     QTRY_VERIFY_WITH_TIMEOUT(e2e::labelStartingWith(rig.window, QStringLiteral("文件数:2/9")), testtime::ceiling(5000));
     QVERIFY(QMetaObject::invokeMethod(rig.window, "MP3_ButtonSlot", Qt::DirectConnection, Q_ARG(int, 1)));
     QTRY_COMPARE_WITH_TIMEOUT(playerStatus(rig), 1, testtime::ceiling(5000));
-    QTest::qWait(2000);
+    QTest::qWait(testtime::quiet(2000));
     QVERIFY(e2e::labelStartingWith(rig.window, QStringLiteral("文件数:2/9")));
     QCOMPARE(playerStatus(rig), 1);
     QCOMPARE(rig.tap->countFromPc(hex("FE 01")), 1);
@@ -397,7 +397,7 @@ void E2eFaults::mp3LateAcknowledgements()
 
     QVERIFY(QMetaObject::invokeMethod(rig.window, "MP3_ButtonSlot", Qt::DirectConnection, Q_ARG(int, 3)));
     QTRY_VERIFY_WITH_TIMEOUT(rig.tap->countFromPc(hex("FE 04 02")) >= 2, testtime::ceiling(5000));
-    QTest::qWait(1000);
+    QTest::qWait(testtime::quiet(1000));
     QCOMPARE(AllData::mp3PlayMode, 2);
     QString why;
     QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
@@ -468,7 +468,7 @@ void E2eFaults::dragWithLateEchoes()
         const bool quiet = n == seen && rig.emulator.stats().value(QStringLiteral("pending"), -1) == 0;
         seen = n;
         if (!quiet)
-            QTest::qWait(600);
+            QTest::qWait(testtime::quiet(600));
         return quiet;
     }, testtime::ceiling(30000)));
     QVERIFY(e2e::syncWithConsole(rig, 77));
@@ -693,7 +693,7 @@ void E2eFaults::metersZeroWhenLinkGoes()
     QTRY_COMPARE_WITH_TIMEOUT(rig.boxes->texts(), box.isEmpty() ? QStringList() : QStringList{box}, testtime::ceiling(15000));
     QCOMPARE(litMeters(rig.window), 0);
     // Reports still on their way are dropped.
-    QTest::qWait(500);
+    QTest::qWait(testtime::quiet(500));
     QCOMPARE(litMeters(rig.window), 0);
     verifyIdle(rig);
 }

@@ -182,7 +182,7 @@ void E2eTcp::disconnectAction()
     QVERIFY(rig.window->isEnabled());
     // Nothing follows the disconnect request: no heartbeat, no new connection.
     const qint64 off = rig.tap->firstFromPc(hex("F0 00"));
-    QTest::qWait(4000);
+    QTest::qWait(testtime::quiet(4000));
     for (const e2e::WireEvent& e : framesOf(rig.tap->fromPc()))
         QVERIFY(e.at <= off);
     QCOMPARE(rig.tap->connections(), 1);

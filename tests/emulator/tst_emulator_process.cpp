@@ -17,6 +17,8 @@
 
 #include <functional>
 
+#include <signal.h>
+
 namespace {
 
 QByteArray hex(const char* text)
@@ -48,6 +50,13 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs)
 void settle(int ms)
 {
     pumpUntil([] { return false; }, ms);
+}
+
+// A quiet period: watches for ms, scaled, so that what the test then checks has
+// had the time to arrive if it was going to (no resend, no further frame).
+void quiet(int ms)
+{
+    settle(testtime::quiet(ms));
 }
 
 struct Event
@@ -172,7 +181,7 @@ public:
     {
         proc.setProgram(QStringLiteral(ORVEK_EMULATOR_PATH));
         proc.setArguments(args);
-        proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        proc.setProcessChannelMode(keepStderr ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
         proc.start();
         if (!proc.waitForStarted(5000))
             return QString();
@@ -207,6 +216,7 @@ public:
     }
     QProcess proc;
     quint16 port = 0;
+    bool keepStderr = false;
 
 private:
     QString out;
@@ -271,7 +281,7 @@ private slots:
         }
         waitUntil([&] { return pc.acks().size() >= acks.size() && pc.framesStartingWith(hex("f7")).size() >= identities; },
                   5000);
-        settle(500);
+        quiet(500);
         QCOMPARE(pc.acks(), acks);
         const QList<Event> answers = pc.framesStartingWith(hex("f7"));
         QCOMPARE(answers.size(), identities);
@@ -330,9 +340,9 @@ private slots:
         for (const Event& e : pc.framesStartingWith(hex("f2f5")))
             QCOMPARE(e.id, 0);
         pc.send(6, hex("f000"));
-        settle(500);
+        quiet(500);
         const int count = pc.framesStartingWith(hex("f2f5")).size();
-        settle(1000);
+        quiet(1000);
         QCOMPARE(pc.framesStartingWith(hex("f2f5")).size(), count);
     }
 
@@ -349,7 +359,7 @@ private slots:
         settle(200);
         QCOMPARE(emu.command(QStringLiteral("send 01 03 be")), QStringLiteral("ok"));
         QVERIFY(waitUntil([&] { return pc.frames().size() >= 3; }, 5000));
-        settle(1500);
+        quiet(1500);
         const QList<Event> sent = pc.frames();
         QCOMPARE(sent.size(), 3);
         for (int i = 1; i < 3; ++i) {
@@ -363,7 +373,7 @@ private slots:
         // The next frame goes out once when it is acknowledged.
         pc.autoAck = true;
         QCOMPARE(emu.command(QStringLiteral("send 01 04 be")), QStringLiteral("ok"));
-        settle(1500);
+        quiet(1500);
         QCOMPARE(pc.framesStartingWith(hex("0104be")).size(), 1);
         QVERIFY(pc.framesStartingWith(hex("0104be")).first().id != sent.first().id);
     }
@@ -381,11 +391,11 @@ private slots:
         settle(100);
         pc.send(20, hex("fff7"));
         QVERIFY(waitUntil([&] { return !pc.frames().isEmpty(); }, 5000));
-        settle(300);
+        quiet(300);
         QVERIFY(pc.acks().isEmpty());
         pc.send(20, hex("fff7"));
         QVERIFY(waitUntil([&] { return !pc.acks().isEmpty(); }, 5000));
-        settle(300);
+        quiet(300);
         QCOMPARE(pc.acks(), QList<int>{20});
     }
 
@@ -435,7 +445,7 @@ private slots:
         const qint64 sentAt = pc.now();
         pc.send(20, payload);
         waitUntil([&] { return (!acked || !pc.acks().isEmpty()) && (check == "none" || !pc.frames().isEmpty()); }, 5000);
-        settle(800);
+        quiet(800);
         QCOMPARE(pc.acks(), acked ? QList<int>{20} : QList<int>{});
         if (minAckDelay)
             QVERIFY(pc.ackTime(20) - sentAt >= minAckDelay);
@@ -489,7 +499,7 @@ private slots:
             settle(400);
         }
         QVERIFY(waitUntil([&] { return !pc.acks().isEmpty(); }, 3000));
-        settle(300);
+        quiet(300);
         QCOMPARE(pc.acks(), QList<int>{30});
         QCOMPARE(pc.framesStartingWith(hex("f7")).size(), answers);
         const QString stats = emu.command(QStringLiteral("stats"));
@@ -513,7 +523,7 @@ private slots:
         pc.send(6, hex("f2 00 00")); // not a whole-state image
         pc.send(7, hex("0103be"));
         QVERIFY(waitUntil([&] { return !pc.framesStartingWith(hex("0103")).isEmpty(); }, 5000));
-        settle(200);
+        quiet(200);
         QCOMPARE(pc.framesStartingWith(hex("0103")).size(), 1);
         const QString stats = emu.command(QStringLiteral("stats"));
         QVERIFY2(stats.contains(QLatin1String("wrong-length=2")) && stats.contains(QLatin1String("offline=1"))
@@ -635,6 +645,75 @@ private slots:
         QCOMPARE(acks.mid(0, 3), (QList<int>{20, 21, 22}));
     }
 
+    // "help" lists the line commands, each one the emulator takes.
+    void helpListsLineCommands()
+    {
+        Emulator emu;
+        QVERIFY(emu.startTcp());
+        QCOMPARE(emu.command(QStringLiteral("help")), QStringLiteral("ok line commands:"));
+        QStringList verbs;
+        while (!verbs.contains(QLatin1String("quit"))) {
+            const QString l = emu.line();
+            QVERIFY2(!l.isEmpty(), qPrintable(verbs.join(QLatin1Char(' '))));
+            verbs << l.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+        }
+        for (const char* verb : {"send", "raw", "state", "dump", "records", "ping", "eq-gains", "fx-part",
+                                 "link-status", "echo", "console", "echo-random", "stats", "drop-acks", "stall",
+                                 "hold", "drop", "help"})
+            QVERIFY2(verbs.contains(QLatin1String(verb)), verb);
+        for (const QString& verb : verbs) {
+            if (verb == QLatin1String("quit") || verb == QLatin1String("help"))
+                continue;
+            const QString reply = emu.command(verb);
+            QVERIFY2(!reply.startsWith(QLatin1String("err unknown command")), qPrintable(verb + QLatin1String(": ") + reply));
+        }
+        QCOMPARE(emu.command(QStringLiteral("quit")), QStringLiteral("ok"));
+    }
+
+    // Beside an editor (run.sh --console), the emulator ends once the editor has
+    // ended, also while the editor's parent has not reaped it yet.
+    void endsWithTheEditor_data()
+    {
+        QTest::addColumn<bool>("reaped");
+        QTest::newRow("editor ended and reaped") << true;
+        QTest::newRow("editor ended, not yet reaped") << false;
+    }
+    void endsWithTheEditor()
+    {
+        QFETCH(bool, reaped);
+        // The editor's stand-in: a sleep, ended by the test, or one whose parent never waits for it.
+        QProcess editor;
+        editor.start(QStringLiteral("sh"),
+                     {QStringLiteral("-c"), reaped ? QStringLiteral("echo $$; exec sleep 60")
+                                                   : QStringLiteral("sleep 60 & echo $!; exec sleep 60")});
+        QVERIFY(editor.waitForStarted(5000));
+        QVERIFY(waitUntil([&] { return editor.canReadLine(); }, 5000));
+        const qint64 pid = editor.readLine().trimmed().toLongLong();
+        QVERIFY(pid > 0);
+
+        Emulator emu;
+        emu.keepStderr = true;
+        QVERIFY(emu.startTcp({QStringLiteral("--editor-pid"), QString::number(pid)}));
+        QVERIFY(emu.command(QStringLiteral("stats")).startsWith(QLatin1String("ok ")));
+        QCOMPARE(emu.proc.state(), QProcess::Running);
+
+        if (reaped) {
+            editor.kill();
+            QVERIFY(editor.waitForFinished(5000));
+        } else {
+            QVERIFY(::kill(pid_t(pid), SIGKILL) == 0);
+        }
+        QVERIFY(waitUntil([&] { return emu.proc.state() == QProcess::NotRunning; }, 5000));
+        QCOMPARE(emu.proc.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(emu.proc.exitCode(), 0);
+        const QByteArray said = emu.proc.readAllStandardError();
+        QVERIFY2(said.contains("the editor (process " + QByteArray::number(pid) + ") has gone"), said.constData());
+        if (!reaped) {
+            editor.kill();
+            editor.waitForFinished(5000);
+        }
+    }
+
     void newClientReplacesOld()
     {
         Emulator emu;
@@ -666,7 +745,7 @@ private slots:
             const int code = quint8(e.payload.at(0));
             QVERIFY2(code >= 1 && code <= 58, qPrintable(QString::number(code)));
         }
-        settle(300);
+        quiet(300);
         QVERIFY(emu.command(QStringLiteral("stats")).contains(QLatin1String("given-up=0")));
     }
 
@@ -728,6 +807,8 @@ private slots:
         QTest::newRow("delayed code of two bytes") << QStringList{"--tcp", "0", "--ack-delay-code", "fefe"} << 2;
         QTest::newRow("link delay without milliseconds") << QStringList{"--tcp", "0", "--link-delay"} << 2;
         QTest::newRow("negative link delay") << QStringList{"--tcp", "0", "--link-delay", "-5"} << 2;
+        QTest::newRow("editor pid missing") << QStringList{"--tcp", "0", "--editor-pid"} << 2;
+        QTest::newRow("editor pid 0") << QStringList{"--tcp", "0", "--editor-pid", "0"} << 2;
         QTest::newRow("no such device") << QStringList{"--serial", "/nonexistent/tty"} << 1;
     }
     void arguments()

@@ -100,7 +100,7 @@ void TestLinkSerial::exchange()
     QCOMPARE(peer->joined(), QString("F02:fff7 A09 F03:f07f"));
     QTRY_COMPARE_WITH_TIMEOUT(sig->responseHex(), QStringList{"f71216"}, testtime::ceiling(5000));
     peer->send(Wire::ack(3));
-    QTest::qWait(800);
+    QTest::qWait(testtime::quiet(800));
     QCOMPARE(peer->seen.size(), 3);
     QCOMPARE(sig->exceptions.size(), 0);
 }
@@ -133,7 +133,7 @@ void TestLinkSerial::lineLostWithOutputPending()
     socat.kill();
     QVERIFY(socat.waitForFinished(5000));
     QVERIFY(sig->exceptions.wait(testtime::ceiling(10000)));
-    QTest::qWait(1000);
+    QTest::qWait(testtime::quiet(1000));
     QCOMPARE(sig->exceptions.size(), 1);
     QCOMPARE(sig->exceptions.first().at(0).toInt(), -3);
     QVERIFY(!link()->isConnect());

@@ -139,7 +139,7 @@ void TestLinkTcp::reopenAndClose()
     delete first;
     socket = nullptr;
     connectPeer();
-    QTest::qWait(800);
+    QTest::qWait(testtime::quiet(800));
     QCOMPARE(peer->raw.toHex(' '), QByteArray());
 }
 
@@ -201,7 +201,7 @@ void TestLinkTcp::sendQueue()
     linkSend(frame(14, "fff200"));         // same key as the one in flight: queued
     linkWrite(QByteArray(), frame(15, "010140")); // no acknowledgement given
     linkWrite(Wire::ack(16), QByteArray());
-    QTest::qWait(300);
+    QTest::qWait(testtime::quiet(300));
     QCOMPARE(peer->joined(), QString("F02:fff200"));
 
     // An acknowledgement for another id neither frees the link nor stops the
@@ -216,7 +216,7 @@ void TestLinkTcp::sendQueue()
                            "F05:090102781007d0", "F07:2a2503", "F08:2a2504", "F09:fe02",
                            "F0a:fe02", "F0c:0e110040", "F0d:0e110141", "F0e:fff200"};
     QVERIFY(peer->waitItems(want.size(), 10000));
-    QTest::qWait(700);
+    QTest::qWait(testtime::quiet(700));
     QCOMPARE(peer->items(), want);
     QVERIFY(link()->isConnect());
     QCOMPARE(sig->exceptions.size(), 0);
@@ -276,7 +276,7 @@ void TestLinkTcp::orderSensitive()
     peer->autoAck = true;
     peer->send(Wire::ack(2));
     QVERIFY(peer->waitItems(1 + sent.size()));
-    QTest::qWait(500);
+    QTest::qWait(testtime::quiet(500));
     QStringList got;
     for (const QString& item : peer->items().mid(1))
         got << item.section(QLatin1Char(':'), 1);
@@ -334,7 +334,7 @@ void TestLinkTcp::resendAndGiveUp()
     delete socket;
     socket = nullptr;
     connectPeer();
-    QTest::qWait(800);
+    QTest::qWait(testtime::quiet(800));
     QCOMPARE(peer->joined(), QString());
 }
 
@@ -348,7 +348,7 @@ void TestLinkTcp::rawWrite()
     linkRawWrite(hex("0102"));
     QTRY_VERIFY_WITH_TIMEOUT(peer->raw.endsWith(hex("0102")), testtime::ceiling(5000));
     peer->send(Wire::ack(2));
-    QTest::qWait(1200);
+    QTest::qWait(testtime::quiet(1200));
     QCOMPARE(peer->joined(), QString("F02:010110 F00:f57f"));
     QCOMPARE(peer->raw, frame(2, "010110") + frame(0, "f57f") + hex("0102"));
 }
@@ -364,7 +364,7 @@ void TestLinkTcp::cutFrameHoldsNothingBack()
     linkSend(frame(2, "010110"));
     linkSend(frame(3, "020100"));
     QVERIFY(peer->waitItems(2));
-    QTest::qWait(1500);
+    QTest::qWait(testtime::quiet(1500));
     QCOMPARE(peer->joined(), QString("F02:010110 F03:020100"));
     QCOMPARE(sig->exceptions.size(), 0);
     QVERIFY(link()->isConnect());

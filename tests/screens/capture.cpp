@@ -9,6 +9,7 @@
 #include "catalogue.h"
 #include "e2esupport.h"
 #include "inputview.h"
+#include "logfilter.h"
 #include "mainwindow.h"
 #include "outputview.h"
 
@@ -388,6 +389,8 @@ void captureAll(MainWindow* w, bool maximised)
 
 int main(int argc, char** argv)
 {
+    // The editor's own message filter, so that the capture prints what the editor would.
+    logfilter::install();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {

@@ -139,6 +139,7 @@ class TestScreens : public QObject
 
 private slots:
     void initTestCase();
+    void quietLog();
     void everyScreen_data();
     void everyScreen();
     void colours_data();
@@ -155,6 +156,7 @@ private:
 
     QTemporaryDir dir;
     QStringList names;
+    QByteArray log;
 };
 
 void TestScreens::initTestCase()
@@ -166,7 +168,7 @@ void TestScreens::initTestCase()
                                      QStringLiteral(ORVEK_BINARY_DIR)});
     QVERIFY(p.waitForStarted());
     const bool finished = p.waitForFinished(150000);
-    const QByteArray log = p.readAll();
+    log = p.readAll();
     if (!finished)
         p.kill();
     QVERIFY2(finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, log.constData());
@@ -176,6 +178,14 @@ void TestScreens::initTestCase()
         for (const char* s : kMaximised)
             names << QStringLiteral("max-") + QLatin1String(lang) + QLatin1String(s);
     }
+}
+
+// The capture prints what the editor would: none of the forms' colour warnings
+// that the editor's own message filter drops.
+void TestScreens::quietLog()
+{
+    const int warnings = log.count("QCssParser::parseColorValue: Specified color without alpha value but alpha given");
+    QVERIFY2(warnings == 0, qPrintable(QStringLiteral("%1 colour warnings").arg(warnings)));
 }
 
 QImage TestScreens::image(const QString& screen)

@@ -36,6 +36,7 @@
 #include "networkdialog.h"
 #include "qlineeditip.h"
 #include "shelltest.h"
+#include "testtime.h"
 
 using shelltest::WorkDir;
 
@@ -567,7 +568,7 @@ void TestWindow::languageSwitch()
     // English again: reloaded, nothing written.
     IniConfig::writeValue(IniConfig::userFile(), QStringLiteral("language"), QStringLiteral("kept"));
     english->trigger();
-    QTest::qWait(50);
+    QTest::qWait(testtime::quiet(50));
     QCOMPARE(WorkDir::iniValue(QStringLiteral("language")), QStringLiteral("kept"));
     QCOMPARE(probe.action("connectAction")->text(), QStringLiteral("Connect"));
 
@@ -580,7 +581,7 @@ void TestWindow::languageSwitch()
     // Chinese while Chinese: nothing at all.
     IniConfig::writeValue(IniConfig::userFile(), QStringLiteral("language"), QStringLiteral("kept"));
     chinese->trigger();
-    QTest::qWait(50);
+    QTest::qWait(testtime::quiet(50));
     QCOMPARE(WorkDir::iniValue(QStringLiteral("language")), QStringLiteral("kept"));
 }
 

@@ -281,7 +281,7 @@ QString SoakTest::emulatorStats()
 // The editor's frames are all acknowledged and the console's queue is short.
 bool SoakTest::drained()
 {
-    const qint64 quietSince = e2e::now() - 1500;
+    const qint64 quietSince = e2e::now() - testtime::quiet(1500);
     for (const e2e::WireEvent& e : rig->tap->fromPc()) {
         const int c = e.payload.isEmpty() ? -1 : quint8(e.payload.at(0));
         if (!e.ack && e.at > quietSince && c != 0xFA && c != 0xF5)
