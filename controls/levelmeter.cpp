@@ -455,6 +455,10 @@ QHash<QByteArray, std::weak_ptr<LevelMeter::Look>>& LevelMeter::looksInUse()
 namespace {
 // Drawn rows a look keeps before it starts again.
 const qint64 kDrawnBytes = 2 * 1024 * 1024;
+// What one kept entry takes besides its pixels: the records of its two
+// images and its place in the hash (a few rows of a small meter are fewer
+// bytes than these).
+const qint64 kDrawnEntryBytes = 512;
 } // namespace
 
 QByteArray LevelMeter::lookKey() const
@@ -655,8 +659,10 @@ QImage LevelMeter::rowsOver(const Rows& rows)
         if (d.beneath.width() == base.width()
             && sameRows(d.beneath, 0, base, rows.first, d.beneath.height(), base.rect()))
             return d.rows;
-    Look::Drawn made{base.copy(0, rows.first, width(), rows.end - rows.first), drawnRows(rows)};
-    const qint64 size = made.beneath.sizeInBytes() + made.rows.sizeInBytes();
+    // Kept as a copy of its own: the rows drawn keep the paint engine they
+    // were drawn with, many times their pixels.
+    Look::Drawn made{base.copy(0, rows.first, width(), rows.end - rows.first), drawnRows(rows).copy()};
+    const qint64 size = made.beneath.sizeInBytes() + made.rows.sizeInBytes() + kDrawnEntryBytes;
     if (look->bytes + size > kDrawnBytes) {
         look->drawn.clear();
         look->bytes = 0;
