@@ -327,7 +327,10 @@ public:
     // Opens an encoded file name for reading without waiting for a writer (and
     // never as the controlling terminal, should the name be a terminal) and
     // returns the descriptor when what was opened is a regular file; -1 (and
-    // nothing left open) for anything else. Unix only.
+    // nothing left open) for anything else. Links in the name are resolved
+    // once, before it is looked at; the file opened is the one looked at, so
+    // a name swapped meanwhile for a link to a device or pipe opens nothing.
+    // Unix only.
     static int openRegularFile(const QByteArray& encodedPath);
     // Reads at most limit bytes from a descriptor that openRegularFile gave for
     // that name. False, with bytes emptied, on a read error or when the file
