@@ -88,8 +88,11 @@ void session(int seconds)
     bench::heading(QStringLiteral("connected session of %1 s: reports every 100 ms, an edit every 250 ms, "
                                   "an editor entered every 20 s")
                        .arg(seconds));
+    // The window straight on the emulator: a recording tap in between would
+    // keep every frame of the session in this process.
     e2e::Rig rig;
-    if (!rig.start({QStringLiteral("--status-ms"), QStringLiteral("100")}) || !rig.connectOnline()) {
+    if (!rig.emulator.start({QStringLiteral("--status-ms"), QStringLiteral("100")})
+        || !rig.startWithoutConsole(rig.emulator.port()) || !rig.connectOnline()) {
         bench::note(QStringLiteral("the window did not come online"));
         return;
     }

@@ -907,16 +907,19 @@ bool heapFiguresWork()
 }
 } // namespace
 
-// The rows a look keeps are bounded by bytes: what the heap holds for them
-// stays near that bound, however many levels are drawn.
+// The rows the looks keep are bounded by bytes, all looks together: what
+// the heap holds for them stays near that bound, however many levels are
+// drawn and however many looks draw them.
 void TestMeters::keptRowsHoldWhatTheirBudgetCounts_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("looks");
     const char* const names[3] = {"Vumeter2", "NewVumeter1", "NewVumeter2"};
     for (int kind : {Plain, OneBar, TwoBar}) {
         for (const QSize& size : {QSize(13, 55), QSize(26, 120), QSize(100, 540)})
-            QTest::addRow("%s %dx%d", names[kind], size.width(), size.height()) << kind << size;
+            QTest::addRow("%s %dx%d", names[kind], size.width(), size.height()) << kind << size << 1;
+        QTest::addRow("%s 13x55, three looks", names[kind]) << kind << QSize(13, 55) << 3;
     }
 }
 
@@ -924,34 +927,45 @@ void TestMeters::keptRowsHoldWhatTheirBudgetCounts()
 {
     QFETCH(int, kind);
     QFETCH(QSize, size);
+    QFETCH(int, looks);
     if (!heapFiguresWork())
         QSKIP("the heap's figures are not to be had here");
     const qint64 budget = 2 * 1024 * 1024;
     QWidget host;
     host.setObjectName(QStringLiteral("host"));
     host.setStyleSheet(QStringLiteral("QWidget#host{background-color: rgb(60, 60, 60);}"));
-    host.resize(size + QSize(20, 20));
-    LevelMeter* meter = makeMeter(kind).release();
-    meter->setParent(&host);
-    meter->setGeometry(QRect(QPoint(10, 10), size));
+    host.resize(looks * (size.width() + 12) + 10, size.height() + 20);
+    // Meters one pixel wider than the one before are each a look of their own.
+    QVector<LevelMeter*> meters;
+    for (int i = 0; i < looks; ++i) {
+        LevelMeter* meter = makeMeter(kind).release();
+        meter->setParent(&host);
+        meter->setGeometry(QRect(QPoint(10 + i * (size.width() + 12), 10), size + QSize(i, 0)));
+        meters << meter;
+    }
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
-    QTRY_VERIFY(meter->hasBackdrop());
-    meter->setLeftValue(1);
-    meter->repaint();
-    QVERIFY(meter->hasBackdrop());
+    for (LevelMeter* meter : qAsConst(meters)) {
+        QTRY_VERIFY(meter->hasBackdrop());
+        meter->setLeftValue(1);
+        meter->repaint();
+        QVERIFY(meter->hasBackdrop());
+    }
     const qint64 start = heapInUse();
     qint64 peak = 0;
     // Levels that each draw rows of their own, enough to fill the budget
     // several times over.
     for (int step = 0; step < 6000; ++step) {
         const double level = std::fmod(step * 0.37, 127.0);
-        meter->setLeftValue(level);
-        meter->setRightValue(127.0 - level);
-        meter->repaint();
+        for (LevelMeter* meter : qAsConst(meters)) {
+            meter->setLeftValue(level);
+            meter->setRightValue(127.0 - level);
+            meter->repaint();
+        }
         peak = qMax(peak, heapInUse() - start);
     }
-    QVERIFY(meter->hasBackdrop());
+    for (LevelMeter* meter : qAsConst(meters))
+        QVERIFY(meter->hasBackdrop());
     qInfo("heap at its peak: %.1f MB over the start, budget %.1f MB", peak / 1048576.0, budget / 1048576.0);
     QVERIFY2(peak < budget * 3 / 2, qPrintable(QStringLiteral("%1 bytes").arg(peak)));
 }
