@@ -198,6 +198,16 @@ void session(int seconds)
                       .arg(last.atS, 0, 'f', 0),
                   growth, QStringLiteral("MB"), QStringLiteral("in the first minute"), minute.heapMb - first.heapMb,
                   QStringLiteral("MB"));
+    double low = minute.heapMb;
+    double high = minute.heapMb;
+    for (const Sample& s : qAsConst(samples)) {
+        if (s.atS >= minute.atS) {
+            low = qMin(low, s.heapMb);
+            high = qMax(high, s.heapMb);
+        }
+    }
+    bench::figure(QStringLiteral("heap after the first minute, lowest / highest sample"), low, QStringLiteral("MB"),
+                  QStringLiteral("highest"), high, QStringLiteral("MB"));
     bench::figure(QStringLiteral("heap growth per minute after the first minute"),
                   growth * 60.0 / (last.atS - minute.atS), QStringLiteral("MB/min"));
     bench::figure(QStringLiteral("RSS growth after the first minute"), last.rssMb - minute.rssMb, QStringLiteral("MB"));
