@@ -36,21 +36,25 @@ static bool readIniBytes(const QString& path, QByteArray* bytes)
     if (!info.isFile())
         return false;
 #ifdef Q_OS_UNIX
-    const int fd = AllData::openRegularFile(QFile::encodeName(path));
+    const QByteArray encoded = QFile::encodeName(path);
+    const int fd = AllData::openRegularFile(encoded);
     if (fd < 0)
         return false;
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    const bool read = AllData::readOpenedFile(fd, encoded, MaxSize + 1, bytes);
+    ::close(fd);
+    if (!read)
         return false;
-    }
 #else
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-#endif
     *bytes = file.read(MaxSize + 1);
-    if (file.error() != QFileDevice::NoError || bytes->size() > MaxSize || bytes->contains('\0')) {
+    if (file.error() != QFileDevice::NoError) {
+        bytes->clear();
+        return false;
+    }
+#endif
+    if (bytes->size() > MaxSize || bytes->contains('\0')) {
         bytes->clear();
         return false;
     }

@@ -14,6 +14,8 @@ namespace {
 
 const QLatin1Char kDot('.');
 const QLatin1Char kBlank(' ');
+// Pasted text longer than this is no address (and is not looked through).
+const int kLongestPaste = 64;
 
 QString withoutBlanks(QString text)
 {
@@ -237,6 +239,35 @@ void QLineEditIP::typeText(const QString& incoming)
     }
 }
 
+bool QLineEditIP::isWholeAddress(const QString& incoming) const
+{
+    if (incoming.size() > kLongestPaste)
+        return false;
+    const QString address = incoming.trimmed();
+    const QStringList parts = address.split(kDot);
+    if (parts.size() != 4)
+        return false;
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part.size() > 3 || (part.size() > 1 && part.at(0) == QLatin1Char('0')))
+            return false;
+        for (const QChar c : part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        }
+    }
+    // As the field shows it: no octet above what a field can hold.
+    return withoutBlanks(formatIpText(address)) == address;
+}
+
+bool QLineEditIP::pasteText(const QString& incoming)
+{
+    if (!isWholeAddress(incoming))
+        return false;
+    editText = incoming.trimmed();
+    setIpText(editText);
+    return true;
+}
+
 void QLineEditIP::inputMethodEvent(QInputMethodEvent* event)
 {
     // A composition in progress is not shown; what it commits is typed.
@@ -249,7 +280,7 @@ void QLineEditIP::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::MiddleButton) {
         QClipboard* clipboard = QGuiApplication::clipboard();
         if (clipboard && clipboard->supportsSelection())
-            typeText(clipboard->text(QClipboard::Selection));
+            pasteText(clipboard->text(QClipboard::Selection));
         event->accept();
         return;
     }
@@ -266,11 +297,13 @@ void QLineEditIP::contextMenuEvent(QContextMenuEvent* event)
     QAction* copyAction = menu.addAction(tr("&Copy"), this, [this] { copy(); });
     copyAction->setObjectName(QStringLiteral("edit-copy"));
     copyAction->setEnabled(selected);
+    QClipboard* clipboard = QGuiApplication::clipboard();
     QAction* pasteAction = menu.addAction(tr("&Paste"), this, [this] {
         if (QClipboard* clipboard = QGuiApplication::clipboard())
-            typeText(clipboard->text());
+            pasteText(clipboard->text());
     });
     pasteAction->setObjectName(QStringLiteral("edit-paste"));
+    pasteAction->setEnabled(clipboard && isWholeAddress(clipboard->text()));
     QAction* remove = menu.addAction(tr("Delete"), this, [this] {
         if (hasSelectedText())
             deleteSelection();
@@ -285,9 +318,18 @@ void QLineEditIP::contextMenuEvent(QContextMenuEvent* event)
     event->accept();
 }
 
+namespace {
+const QMimeData* textOf(const QDropEvent* event)
+{
+    const QMimeData* mime = event->mimeData();
+    return mime && mime->hasText() ? mime : nullptr;
+}
+} // namespace
+
 void QLineEditIP::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData() && event->mimeData()->hasText())
+    const QMimeData* mime = textOf(event);
+    if (mime && isWholeAddress(mime->text()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -295,7 +337,8 @@ void QLineEditIP::dragEnterEvent(QDragEnterEvent* event)
 
 void QLineEditIP::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->mimeData() && event->mimeData()->hasText())
+    const QMimeData* mime = textOf(event);
+    if (mime && isWholeAddress(mime->text()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -303,12 +346,11 @@ void QLineEditIP::dragMoveEvent(QDragMoveEvent* event)
 
 void QLineEditIP::dropEvent(QDropEvent* event)
 {
-    if (!event->mimeData() || !event->mimeData()->hasText()) {
+    const QMimeData* mime = textOf(event);
+    if (mime && pasteText(mime->text()))
+        event->acceptProposedAction();
+    else
         event->ignore();
-        return;
-    }
-    typeText(event->mimeData()->text());
-    event->acceptProposedAction();
 }
 
 void QLineEditIP::keyPressEvent(QKeyEvent* event)
@@ -342,10 +384,10 @@ void QLineEditIP::keyPressEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers mods = event->modifiers();
     if (mods == Qt::ShiftModifier || mods == Qt::ControlModifier
         || mods == (Qt::ShiftModifier | Qt::ControlModifier)) {
-        // Pasted text is typed, as every other way in.
+        // Pasted text is an address in place of the field, or nothing.
         if (event->matches(QKeySequence::Paste)) {
             if (QClipboard* clipboard = QGuiApplication::clipboard())
-                typeText(clipboard->text());
+                pasteText(clipboard->text());
             return;
         }
         if (event->matches(QKeySequence::Cut)) {

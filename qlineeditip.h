@@ -20,9 +20,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    // Text from a paste (keys, menu, middle button), an input method or a
-    // drop goes through the rule of typed keys, character by character; cut
-    // edits octet-wise.
+    // A paste (keys, menu, middle button) or a drop puts one whole address in
+    // place of the field and does nothing else; what an input method commits
+    // goes through the rule of typed keys; cut edits octet-wise.
     void contextMenuEvent(QContextMenuEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -44,6 +44,10 @@ private:
     // Enters text as if each character were typed: digits 0-9 are inserted,
     // '.' and blanks step on, anything else is dropped.
     void typeText(const QString& incoming);
+    // Pasted or dropped text: the field shows it when it is one whole
+    // address that the field can show as it stands; false for anything else.
+    bool pasteText(const QString& incoming);
+    bool isWholeAddress(const QString& incoming) const;
     bool isLaidOut(const QString& text) const;
 
     QString editText;

@@ -13,7 +13,7 @@ if [ "${ORVEK_BENCH_NETNS:-}" != "1" ]; then
   [ -x scripts/install-deps.sh ] && bash scripts/install-deps.sh
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DORVEK_BENCH=ON -DORVEK_TESTS=OFF -DORVEK_FUZZ=OFF \
     -DORVEK_SANITIZE=OFF >/dev/null
-  cmake --build "$dir" -j"$(nproc)" --target orvek-emulator bench_parser bench_store bench_link bench_chart bench_startup bench_pages
+  cmake --build "$dir" -j"$(nproc)" --target orvek-emulator bench_parser bench_store bench_link bench_chart bench_startup bench_pages bench_session
   export ORVEK_BENCH_NETNS=1
   if [ "$(id -u)" -eq 0 ] && unshare -n true 2>/dev/null; then
     exec unshare -n -- bash -c 'ip link set lo up && exec bash "$0" "$1"' "$script" "$dir"
@@ -38,6 +38,7 @@ out="$root/$dir/bench-results.txt"
   "$bin/bench_link"
   "$bin/bench_chart"
   "$bin/bench_pages"
+  "$bin/bench_session"
   "$bin/bench_startup" offscreen
   if command -v xvfb-run >/dev/null; then
     xvfb-run -a "$bin/bench_startup" xcb

@@ -411,9 +411,26 @@ bool sameRows(const QImage& a, int aTop, const QImage& b, int bTop, int count, c
 }
 } // namespace
 
+namespace {
+// Bytes of drawn rows that all looks keep together.
+qint64& drawnBytesKept()
+{
+    static qint64 bytes = 0;
+    return bytes;
+}
+} // namespace
+
 // A look: its layers, and the rows drawn over given pixels (what lay there
 // before, and the rows drawn over it) for each rows key.
 struct LevelMeter::Look {
+    ~Look() { drawnBytesKept() -= bytes; }
+    void dropDrawn()
+    {
+        drawn.clear();
+        drawnBytesKept() -= bytes;
+        bytes = 0;
+    }
+
     QPixmap under;
     QPixmap over;
     struct Drawn {
@@ -453,8 +470,12 @@ QHash<QByteArray, std::weak_ptr<LevelMeter::Look>>& LevelMeter::looksInUse()
 }
 
 namespace {
-// Drawn rows a look keeps before it starts again.
+// Drawn rows the looks keep, all together, before they start again.
 const qint64 kDrawnBytes = 2 * 1024 * 1024;
+// What one kept entry takes besides its pixels: the records of its two
+// images and its place in the hash (a few rows of a small meter are fewer
+// bytes than these).
+const qint64 kDrawnEntryBytes = 512;
 } // namespace
 
 QByteArray LevelMeter::lookKey() const
@@ -655,16 +676,21 @@ QImage LevelMeter::rowsOver(const Rows& rows)
         if (d.beneath.width() == base.width()
             && sameRows(d.beneath, 0, base, rows.first, d.beneath.height(), base.rect()))
             return d.rows;
-    Look::Drawn made{base.copy(0, rows.first, width(), rows.end - rows.first), drawnRows(rows)};
-    const qint64 size = made.beneath.sizeInBytes() + made.rows.sizeInBytes();
-    if (look->bytes + size > kDrawnBytes) {
-        look->drawn.clear();
-        look->bytes = 0;
+    // Kept as a copy of its own: the rows drawn keep the paint engine they
+    // were drawn with, many times their pixels.
+    Look::Drawn made{base.copy(0, rows.first, width(), rows.end - rows.first), drawnRows(rows).copy()};
+    const qint64 size = made.beneath.sizeInBytes() + made.rows.sizeInBytes() + kDrawnEntryBytes;
+    if (drawnBytesKept() + size > kDrawnBytes) {
+        for (const std::weak_ptr<Look>& other : qAsConst(looksInUse()))
+            if (std::shared_ptr<Look> l = other.lock())
+                l->dropDrawn();
+        look->dropDrawn();
         look->drawn[rows] << made;
     } else {
         kept << made;
     }
     look->bytes += size;
+    drawnBytesKept() += size;
     return made.rows;
 }
 

@@ -5,8 +5,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <limits>
+
 #ifdef Q_OS_UNIX
+#include <errno.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -329,14 +333,29 @@ QFile* AllData::createTextFile(const QString& path, const QString& text)
     return file;
 }
 
+std::function<void(AllData::FileStep)> AllData::fileStepHook;
+
 int AllData::openRegularFile(const QByteArray& encodedPath)
 {
 #ifdef Q_OS_UNIX
-    const int fd = ::open(encodedPath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // Links in the name are followed here, once. What is opened then must be
+    // the regular file found: never a link (a name swapped for one is not
+    // followed) nor another file put in its place.
+    char* resolved = ::realpath(encodedPath.constData(), nullptr);
+    if (!resolved)
+        return -1;
+    const QByteArray target(resolved);
+    ::free(resolved);
+    struct stat checked;
+    if (::lstat(target.constData(), &checked) != 0 || !S_ISREG(checked.st_mode))
+        return -1;
+    if (fileStepHook)
+        fileStepHook(FileStep::Checked);
+    const int fd = ::open(target.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return -1;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != checked.st_dev || st.st_ino != checked.st_ino) {
         ::close(fd);
         return -1;
     }
@@ -347,34 +366,92 @@ int AllData::openRegularFile(const QByteArray& encodedPath)
 #endif
 }
 
+#ifdef Q_OS_UNIX
+namespace {
+bool sameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The same file, as it was: a write, a truncation or a replacement of the
+// name in between shows in one of these.
+bool unchanged(const struct stat& before, const struct stat& after)
+{
+    return before.st_dev == after.st_dev && before.st_ino == after.st_ino && before.st_size == after.st_size
+        && sameTime(before.st_mtim, after.st_mtim) && sameTime(before.st_ctim, after.st_ctim);
+}
+} // namespace
+#endif
+
+bool AllData::readOpenedFile(int fd, const QByteArray& encodedPath, qint64 limit, QByteArray* bytes)
+{
+    bytes->clear();
+#ifdef Q_OS_UNIX
+    struct stat before;
+    if (::fstat(fd, &before) != 0 || !S_ISREG(before.st_mode) || limit < 0)
+        return false;
+    // One byte more than the file holds tells a file that grew meanwhile.
+    const qint64 wanted = qMin(limit, qint64(before.st_size) + 1);
+    if (wanted > qint64(std::numeric_limits<int>::max()))
+        return false;
+    QByteArray read(int(wanted), Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < read.size()) {
+        const ssize_t n = ::read(fd, read.data() + got, size_t(read.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    read.truncate(int(got));
+    if (fileStepHook)
+        fileStepHook(FileStep::Read);
+    struct stat after;
+    struct stat named;
+    if (::fstat(fd, &after) != 0 || !unchanged(before, after) || ::stat(encodedPath.constData(), &named) != 0
+        || !unchanged(before, named))
+        return false;
+    *bytes = read;
+    return true;
+#else
+    Q_UNUSED(fd);
+    Q_UNUSED(encodedPath);
+    Q_UNUSED(limit);
+    return false;
+#endif
+}
+
 bool AllData::readFormatFile(const QString& path, int size, QByteArray* bytes)
 {
     bytes->clear();
     const QFileInfo info(path);
     if (!info.isFile() || info.size() != size)
         return false;
-    QFile file;
 #ifdef Q_OS_UNIX
     // The name may have been replaced since it was looked at: open without
     // waiting for a writer and look at what was opened.
-    const int fd = openRegularFile(QFile::encodeName(path));
+    const QByteArray encoded = QFile::encodeName(path);
+    const int fd = openRegularFile(encoded);
     if (fd < 0)
         return false;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || st.st_size != size
-        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    QByteArray read;
+    // One byte more than the format tells a file that grew meanwhile.
+    const bool ok = ::fstat(fd, &st) == 0 && st.st_size == size && readOpenedFile(fd, encoded, qint64(size) + 1, &read);
+    ::close(fd);
+    if (!ok || read.size() != size)
         return false;
-    }
 #else
-    file.setFileName(path);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-#endif
-    // One byte more than the format tells a file that grew meanwhile.
     const QByteArray read = file.read(qint64(size) + 1);
     if (file.error() != QFileDevice::NoError || read.size() != size)
         return false;
+#endif
     *bytes = read;
     return true;
 }

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 #include "protocol.h"
 
 class QAbstractButton;
@@ -349,8 +351,21 @@ public:
     // Opens an encoded file name for reading without waiting for a writer (and
     // never as the controlling terminal, should the name be a terminal) and
     // returns the descriptor when what was opened is a regular file; -1 (and
-    // nothing left open) for anything else. Unix only.
+    // nothing left open) for anything else. Links in the name are resolved
+    // once, before it is looked at; the file opened is the one looked at, so
+    // a name swapped meanwhile for a link to a device or pipe opens nothing.
+    // Unix only.
     static int openRegularFile(const QByteArray& encodedPath);
+    // Reads at most limit bytes from a descriptor that openRegularFile gave for
+    // that name. False, with bytes emptied, on a read error or when the file
+    // changed while it was read (its size or times, or the name now names
+    // another file). Unix only.
+    static bool readOpenedFile(int fd, const QByteArray& encodedPath, qint64 limit, QByteArray* bytes);
+    // Steps of opening and reading a chosen file, for tests that change the
+    // file between them: the name has been looked at and is about to be
+    // opened; the bytes have been read and the file is about to be looked at again.
+    enum class FileStep { Checked, Read };
+    static std::function<void(FileStep)> fileStepHook;
     // Replaces a regular file (or makes a new one) through a temporary file committed at the end;
     // on any failure the earlier file stays as it was and the result is false.
     static bool saveFormatFile(const QString& path, const QByteArray& bytes);

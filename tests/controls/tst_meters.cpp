@@ -11,8 +11,14 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using Steps = std::function<void(LevelMeter&)>;
 Q_DECLARE_METATYPE(Steps)
@@ -211,6 +217,8 @@ private slots:
     void alikeMetersOverDifferentBackgrounds();
     void alikeMetersShownAsAlone();
     void alikeMetersKeepTheirOwnColourGroupAndFont();
+    void keptRowsHoldWhatTheirBudgetCounts_data();
+    void keptRowsHoldWhatTheirBudgetCounts();
 };
 
 void TestMeters::defaults_data()
@@ -868,6 +876,98 @@ void TestMeters::alikeMetersKeepTheirOwnColourGroupAndFont()
     QVERIFY(QTest::qWaitForWindowExposed(&alone));
     QTRY_VERIFY(alone.b->hasBackdrop());
     QCOMPARE(beside, shownOf(alone.b));
+}
+
+namespace {
+// Bytes the heap hands out now; -1 where the figure cannot be had.
+qint64 heapInUse()
+{
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+    const struct mallinfo2 info = ::mallinfo2();
+    return qint64(info.uordblks) + qint64(info.hblkhd);
+#else
+    return -1;
+#endif
+}
+
+// Whether heapInUse() sees an allocation (not so under a sanitizer's allocator).
+bool heapFiguresWork()
+{
+    const qint64 before = heapInUse();
+    if (before < 0)
+        return false;
+    // Held through a volatile pointer, so that the optimiser keeps it.
+    char* volatile block = static_cast<char*>(std::malloc(4 << 20));
+    if (!block)
+        return false;
+    std::memset(block, 1, 4 << 20);
+    const qint64 after = heapInUse();
+    std::free(block);
+    return after - before >= (3 << 20);
+}
+} // namespace
+
+// The rows the looks keep are bounded by bytes, all looks together: what
+// the heap holds for them stays near that bound, however many levels are
+// drawn and however many looks draw them.
+void TestMeters::keptRowsHoldWhatTheirBudgetCounts_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("looks");
+    const char* const names[3] = {"Vumeter2", "NewVumeter1", "NewVumeter2"};
+    for (int kind : {Plain, OneBar, TwoBar}) {
+        for (const QSize& size : {QSize(13, 55), QSize(26, 120), QSize(100, 540)})
+            QTest::addRow("%s %dx%d", names[kind], size.width(), size.height()) << kind << size << 1;
+        QTest::addRow("%s 13x55, three looks", names[kind]) << kind << QSize(13, 55) << 3;
+    }
+}
+
+void TestMeters::keptRowsHoldWhatTheirBudgetCounts()
+{
+    QFETCH(int, kind);
+    QFETCH(QSize, size);
+    QFETCH(int, looks);
+    if (!heapFiguresWork())
+        QSKIP("the heap's figures are not to be had here");
+    const qint64 budget = 2 * 1024 * 1024;
+    QWidget host;
+    host.setObjectName(QStringLiteral("host"));
+    host.setStyleSheet(QStringLiteral("QWidget#host{background-color: rgb(60, 60, 60);}"));
+    host.resize(looks * (size.width() + 12) + 10, size.height() + 20);
+    // Meters one pixel wider than the one before are each a look of their own.
+    QVector<LevelMeter*> meters;
+    for (int i = 0; i < looks; ++i) {
+        LevelMeter* meter = makeMeter(kind).release();
+        meter->setParent(&host);
+        meter->setGeometry(QRect(QPoint(10 + i * (size.width() + 12), 10), size + QSize(i, 0)));
+        meters << meter;
+    }
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    for (LevelMeter* meter : qAsConst(meters)) {
+        QTRY_VERIFY(meter->hasBackdrop());
+        meter->setLeftValue(1);
+        meter->repaint();
+        QVERIFY(meter->hasBackdrop());
+    }
+    const qint64 start = heapInUse();
+    qint64 peak = 0;
+    // Levels that each draw rows of their own, enough to fill the budget
+    // several times over.
+    for (int step = 0; step < 6000; ++step) {
+        const double level = std::fmod(step * 0.37, 127.0);
+        for (LevelMeter* meter : qAsConst(meters)) {
+            meter->setLeftValue(level);
+            meter->setRightValue(127.0 - level);
+            meter->repaint();
+        }
+        peak = qMax(peak, heapInUse() - start);
+    }
+    for (LevelMeter* meter : qAsConst(meters))
+        QVERIFY(meter->hasBackdrop());
+    qInfo("heap at its peak: %.1f MB over the start, budget %.1f MB", peak / 1048576.0, budget / 1048576.0);
+    QVERIFY2(peak < budget * 3 / 2, qPrintable(QStringLiteral("%1 bytes").arg(peak)));
 }
 
 QTEST_MAIN(TestMeters)

@@ -2,10 +2,15 @@
 
 #include <QtTest>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QMenu>
 #include <QMimeData>
 
+#include "alldata.h"
+#include "networkdialog.h"
 #include "qlineeditip.h"
+#include "shelltest.h"
 
 class TestLineEditIP : public QObject
 {
@@ -18,8 +23,10 @@ private slots:
     void keys();
     void otherEditPathsKeepLayout_data();
     void otherEditPathsKeepLayout();
-    void everyEntryPathTypes_data();
-    void everyEntryPathTypes();
+    void inputMethodTypes_data();
+    void inputMethodTypes();
+    void pasteTakesOnlyAWholeAddress_data();
+    void pasteTakesOnlyAWholeAddress();
 };
 
 void TestLineEditIP::format_data()
@@ -129,9 +136,9 @@ void TestLineEditIP::keys_data()
     QTest::newRow("backspace last digit of field") << ip << 15 << -1 << 0 << "BS" << "192 . 168 .     .   1" << 15;
     QTest::newRow("backspace on separator moves") << ip << 6 << -1 << 0 << "BS" << ip << 3;
     QTest::newRow("backspace at 0") << ip << 0 << -1 << 0 << "BS" << ip << 0;
-    // The clipboard holds "5": a paste types it, as the key 5 would.
-    QTest::newRow("ctrl+v types the clipboard") << ip << 3 << -1 << 0 << "Ctrl+V" << "223 . 168 .   1 .   1" << 9;
-    QTest::newRow("shift+insert types the clipboard") << ip << 3 << -1 << 0 << "Shift+Ins" << "223 . 168 .   1 .   1" << 9;
+    // The clipboard holds "5", no address: a paste inserts nothing.
+    QTest::newRow("ctrl+v of a digit inserts nothing") << ip << 3 << -1 << 0 << "Ctrl+V" << ip << 3;
+    QTest::newRow("shift+insert of a digit inserts nothing") << ip << 3 << -1 << 0 << "Shift+Ins" << ip << 3;
     QTest::newRow("home ignored") << ip << 9 << -1 << 0 << "Home" << ip << 9;
     QTest::newRow("end ignored") << ip << 9 << -1 << 0 << "End" << ip << 9;
     QTest::newRow("letter ignored") << ip << 9 << -1 << 0 << "a" << ip << 9;
@@ -230,16 +237,16 @@ void TestLineEditIP::otherEditPathsKeepLayout()
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
 }
 
-// Text from an input method, a paste (keys, menu, middle button) or a drop
-// goes through the rule of typed keys: the field ends as if the text had
-// been typed key by key, always in its octet layout.
-void TestLineEditIP::everyEntryPathTypes_data()
+// What an input method commits goes through the rule of typed keys: the
+// field ends as if the text had been typed key by key, always in its octet
+// layout.
+void TestLineEditIP::inputMethodTypes_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("incoming");
 
     const QString evil = QStringLiteral("evil;rm-rf~,999.999.999.999192.168.1.1");
-    for (const char* path : { "input method", "ctrl+v", "shift+ins", "menu paste", "middle button", "drop" }) {
+    for (const char* path : { "input method" }) {
         QTest::newRow(qPrintable(QStringLiteral("%1, hostile").arg(QLatin1String(path)))) << path << evil;
         QTest::newRow(qPrintable(QStringLiteral("%1, address").arg(QLatin1String(path)))) << path << "10.0.0.1";
         QTest::newRow(qPrintable(QStringLiteral("%1, wide digits").arg(QLatin1String(path))))
@@ -247,7 +254,7 @@ void TestLineEditIP::everyEntryPathTypes_data()
     }
 }
 
-void TestLineEditIP::everyEntryPathTypes()
+void TestLineEditIP::inputMethodTypes()
 {
     QFETCH(QString, path);
     QFETCH(QString, incoming);
@@ -313,6 +320,144 @@ void TestLineEditIP::everyEntryPathTypes()
     // Whatever the display text, what the field hands out is its layout's.
     for (const QChar c : edit.ipText())
         QVERIFY(c == QLatin1Char('.') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')));
+}
+
+namespace {
+
+// Pastes or drops `incoming` into the field by one way in.
+void pasteInto(QLineEditIP* edit, const QString& way, const QString& incoming)
+{
+    QGuiApplication::clipboard()->setText(incoming);
+    if (QGuiApplication::clipboard()->supportsSelection())
+        QGuiApplication::clipboard()->setText(incoming, QClipboard::Selection);
+    if (way == QLatin1String("ctrl+v")) {
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    } else if (way == QLatin1String("shift+ins")) {
+        QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (way == QLatin1String("menu paste")) {
+        QTimer::singleShot(0, edit, [] {
+            QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction* action : menu->actions()) {
+                if (action->isEnabled() && action->text().remove(QLatin1Char('&')).startsWith("Paste", Qt::CaseInsensitive))
+                    action->trigger();
+            }
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(edit, &event);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    } else if (way == QLatin1String("middle button")) {
+        QTest::mouseClick(edit, Qt::MiddleButton, Qt::NoModifier, QPoint(5, edit->height() / 2));
+    } else {
+        QMimeData mime;
+        mime.setText(incoming);
+        const QPoint at(edit->width() / 2, edit->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &drop);
+    }
+}
+
+} // namespace
+
+// A paste or a drop never types its text into the address shown: one whole
+// address (blanks around it aside) takes the field's place, anything else
+// inserts nothing; OK then stores what the field shows.
+void TestLineEditIP::pasteTakesOnlyAWholeAddress_data()
+{
+    QTest::addColumn<QString>("shown");   // address the dialog opens with
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<int>("selStart");    // -1: no selection
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("field");   // afterwards; empty: as shown
+    QTest::addColumn<QString>("stored");
+
+    const QString home = QStringLiteral("192.168.1.1");
+    struct Case {
+        const char* name;
+        QString shown;
+        int cursor, selStart, selLength;
+        QString pasted;
+        QString field;
+        QString stored;
+    };
+    const QString million(1000000, QLatin1Char('7'));
+    const Case cases[] = {
+        {"address at the start", home, 0, -1, 0, "10.0.0.1", " 10 .   0 .   0 .   1", "10.0.0.1"},
+        {"address over a selection", home, 0, 6, 3, "10.0.0.2", " 10 .   0 .   0 .   2", "10.0.0.2"},
+        {"address with blanks and a line end", home, 9, -1, 0, "  172.16.0.9\n", "172 .  16 .   0 .   9", "172.16.0.9"},
+        {"address into an empty field", QString(), 0, -1, 0, "10.1.2.3", " 10 .   1 .   2 .   3", "10.1.2.3"},
+        {"no address into an empty field", QString(), 0, -1, 0, "10.1.2", "", QString()},
+        {"highest octets", home, 21, -1, 0, "223.255.255.255", "223 . 255 . 255 . 255", "223.255.255.255"},
+        {"digit", home, 3, -1, 0, "5", "", home},
+        {"digits", home, 0, -1, 0, "10001", "", home},
+        {"three octets", home, 0, -1, 0, "10.0.0", "", home},
+        {"five octets", home, 0, -1, 0, "10.0.0.1.5", "", home},
+        {"empty octet", home, 0, -1, 0, "10..0.1", "", home},
+        {"octet above 255", home, 0, -1, 0, "10.0.0.256", "", home},
+        {"first octet above 223", home, 0, -1, 0, "224.0.0.1", "", home},
+        {"leading zero", home, 0, -1, 0, "010.0.0.1", "", home},
+        {"blank inside", home, 0, -1, 0, "10. 0.0.1", "", home},
+        {"wide digits", home, 0, -1, 0, QString::fromUtf8("１0.0.0.1"), "", home},
+        {"address and more", home, 0, -1, 0, "10.0.0.1:8080", "", home},
+        {"hostile", home, 0, -1, 0, "evil;rm-rf~,999.999.999.999192.168.1.1", "", home},
+        {"address after many blanks", home, 0, -1, 0, QString(80, QLatin1Char(' ')) + "10.0.0.1", "", home},
+        {"a million digits", home, 0, -1, 0, million, "", home},
+        {"empty", home, 0, -1, 0, "", "", home},
+    };
+    for (const char* way : {"ctrl+v", "shift+ins", "menu paste", "middle button", "drop"}) {
+        for (const Case& c : cases) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(way), QLatin1String(c.name))))
+                << c.shown << c.cursor << c.selStart << c.selLength << c.pasted << QString::fromLatin1(way)
+                << c.field << c.stored;
+        }
+    }
+}
+
+void TestLineEditIP::pasteTakesOnlyAWholeAddress()
+{
+    QFETCH(QString, shown);
+    QFETCH(int, cursor);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    QFETCH(QString, pasted);
+    QFETCH(QString, way);
+    QFETCH(QString, field);
+    QFETCH(QString, stored);
+
+    if (way == QLatin1String("middle button") && !QGuiApplication::clipboard()->supportsSelection()) {
+        // Nothing to paste from: the field stays as it is.
+        field.clear();
+        stored = shown;
+    }
+    shelltest::WorkDir work;
+    AllData::netTarget.ip = shown;
+    AllData::netTarget.port = QStringLiteral("9");
+    NetWorkDialog dialog;
+    auto* edit = dialog.findChild<QLineEditIP*>(QStringLiteral("lineEdit_net"));
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QVERIFY(edit && buttons);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    edit->setFocus();
+    if (selStart >= 0)
+        edit->setSelection(selStart, selLength);
+    else
+        edit->setCursorPosition(qMin(cursor, edit->text().size()));
+    const QString before = edit->text();
+
+    pasteInto(edit, way, pasted);
+    QCOMPARE(edit->text(), field.isEmpty() ? before : field);
+    QCOMPARE(edit->text(), edit->formatIpText(edit->ipText()));
+
+    buttons->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(AllData::netTarget.ip, stored);
+    // The file keeps its loopback address unless an address is stored.
+    QCOMPARE(shelltest::WorkDir::iniValue(QStringLiteral("IP")), stored.isEmpty() ? QStringLiteral("127.0.0.1") : stored);
 }
 
 QTEST_MAIN(TestLineEditIP)

@@ -8,7 +8,10 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 class TestStoreHelpers : public QObject
@@ -16,6 +19,10 @@ class TestStoreHelpers : public QObject
     Q_OBJECT
 private slots:
     void openRegularNeverTakesATerminal();
+    void openRegularNeverOpensADevice_data();
+    void openRegularNeverOpensADevice();
+    void chosenFileChangedWhileRead_data();
+    void chosenFileChangedWhileRead();
     void defaults();
     void eqDefaults_data();
     void eqDefaults();
@@ -249,6 +256,170 @@ void TestStoreHelpers::openRegularNeverTakesATerminal()
     ::close(master);
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+namespace {
+
+// A terminal of the test's own, watched for opens: nothing else opens it.
+struct WatchedTerminal {
+    int master = -1;
+    int watch = -1;
+    QByteArray name;
+    WatchedTerminal()
+    {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+            return;
+        name = ::ptsname(master);
+        watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (watch >= 0 && ::inotify_add_watch(watch, name.constData(), IN_OPEN) < 0) {
+            ::close(watch);
+            watch = -1;
+        }
+    }
+    ~WatchedTerminal()
+    {
+        if (watch >= 0)
+            ::close(watch);
+        if (master >= 0)
+            ::close(master);
+    }
+    bool opened() const
+    {
+        char events[4096];
+        return ::read(watch, events, sizeof events) > 0;
+    }
+};
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
+// Until the clock that stamps file times has moved past the file's own
+// stamp, so that a change now gets a stamp of its own.
+void untilStampsMove(const QByteArray& path)
+{
+    struct stat st;
+    QCOMPARE(::stat(path.constData(), &st), 0);
+    const auto after = [&st] {
+        timespec now;
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        return now.tv_sec > st.st_mtim.tv_sec
+            || (now.tv_sec == st.st_mtim.tv_sec && now.tv_nsec > st.st_mtim.tv_nsec);
+    };
+    QVERIFY(QTest::qWaitFor(after, 5000));
+}
+
+} // namespace
+
+// A name that is, or becomes after it was looked at, a link to a device node
+// is refused without the node ever being opened; a regular file, also
+// through a link, opens.
+void TestStoreHelpers::openRegularNeverOpensADevice_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("opens");
+
+    QTest::newRow("regular file") << "regular" << true;
+    QTest::newRow("link to a regular file") << "link to regular" << true;
+    QTest::newRow("link to a device node") << "link to device" << false;
+    QTest::newRow("swapped for a link to a device node after the check") << "swapped" << false;
+}
+
+void TestStoreHelpers::openRegularNeverOpensADevice()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, opens);
+
+    WatchedTerminal terminal;
+    QVERIFY(terminal.watch >= 0);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("plain.qv"));
+    writeFile(file, "abc");
+    const QByteArray name = QFile::encodeName(dir.filePath(QStringLiteral("chosen.qv")));
+    const QByteArray spare = name + ".new";
+    if (kind == QLatin1String("regular") || kind == QLatin1String("swapped"))
+        QVERIFY(QFile::rename(file, QFile::decodeName(name)));
+    else if (kind == QLatin1String("link to regular"))
+        QCOMPARE(::symlink(QFile::encodeName(file).constData(), name.constData()), 0);
+    else
+        QCOMPARE(::symlink(terminal.name.constData(), name.constData()), 0);
+    if (kind == QLatin1String("swapped")) {
+        QCOMPARE(::symlink(terminal.name.constData(), spare.constData()), 0);
+        AllData::fileStepHook = [&](AllData::FileStep step) {
+            if (step == AllData::FileStep::Checked)
+                QCOMPARE(::rename(spare.constData(), name.constData()), 0);
+        };
+    }
+    const int fd = AllData::openRegularFile(name);
+    AllData::fileStepHook = nullptr;
+    if (fd >= 0) {
+        char bytes[4] = {};
+        QCOMPARE(::read(fd, bytes, sizeof bytes), ssize_t(3));
+        QCOMPARE(QByteArray(bytes, 3), QByteArray("abc"));
+        ::close(fd);
+    }
+    QCOMPARE(fd >= 0, opens);
+    QVERIFY2(!terminal.opened(), "the device node was opened");
+}
+
+// A chosen file that changes while it is read is refused, whichever way it
+// changes; one left alone reads whole.
+void TestStoreHelpers::chosenFileChangedWhileRead_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("read");
+
+    QTest::newRow("left alone") << "none" << true;
+    QTest::newRow("rewritten in place, same size") << "rewrite" << false;
+    QTest::newRow("grown") << "grow" << false;
+    QTest::newRow("cut short") << "truncate" << false;
+    QTest::newRow("replaced by another file") << "replace" << false;
+}
+
+void TestStoreHelpers::chosenFileChangedWhileRead()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, read);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scene.qv"));
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray first(91, 'a');
+    writeFile(path, first);
+    if (change == QLatin1String("rewrite"))
+        untilStampsMove(name);
+    int calls = 0;
+    AllData::fileStepHook = [&](AllData::FileStep step) {
+        if (step != AllData::FileStep::Read)
+            return;
+        ++calls;
+        if (change == QLatin1String("rewrite")) {
+            const int fd = ::open(name.constData(), O_WRONLY);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::pwrite(fd, "b", 1, 40), ssize_t(1));
+            ::close(fd);
+        } else if (change == QLatin1String("grow")) {
+            const int fd = ::open(name.constData(), O_WRONLY | O_APPEND);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, "b", 1), ssize_t(1));
+            ::close(fd);
+        } else if (change == QLatin1String("truncate")) {
+            QCOMPARE(::truncate(name.constData(), 50), 0);
+        } else if (change == QLatin1String("replace")) {
+            writeFile(path + QStringLiteral(".new"), QByteArray(91, 'c'));
+            QCOMPARE(::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(), name.constData()), 0);
+        }
+    };
+    QByteArray bytes("stale");
+    const bool ok = AllData::readFormatFile(path, first.size(), &bytes);
+    AllData::fileStepHook = nullptr;
+    QCOMPARE(calls, 1);
+    QCOMPARE(ok, read);
+    QCOMPARE(bytes, read ? first : QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestStoreHelpers)
