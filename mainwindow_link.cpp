@@ -156,7 +156,7 @@ void MainWindow::Actoin_Connect()
         // and the request are acknowledged, or when its time is up, and then
         // reports what the console never acknowledged; a link that closed
         // already reports what its close dropped.
-        draining = true;
+        draining = link->isConnect() || link->framesDroppedAtClose() > 0;
         const QByteArray frame = AllData::buildCommand(-1, 240, 0);
         QMetaObject::invokeMethod(link, "closeAfter", Qt::QueuedConnection, Q_ARG(QByteArray, AllData::getCheck()),
                                   Q_ARG(QByteArray, frame), Q_ARG(int, kDisconnectDrainMs));

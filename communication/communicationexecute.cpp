@@ -332,8 +332,7 @@ void CommunicationExecute::closeAfter(QByteArray checkBytes, QByteArray data, in
         return;
     if (!device) {
         // Closed already: what that close dropped was never told.
-        emit drainEnded(droppedAtClose);
-        droppedAtClose = 0;
+        emit drainEnded(droppedAtClose.exchange(0));
         return;
     }
     onWrite(checkBytes, data);

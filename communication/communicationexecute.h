@@ -52,6 +52,9 @@ public:
     int getConnectionStatus() const;
     // True while a device is open. Safe from any thread.
     bool isConnect() const;
+    // Frames the last close dropped unacknowledged when it was no drain, until
+    // a closeAfter has told them or the link opens again (any thread).
+    int framesDroppedAtClose() const { return droppedAtClose.load(); }
     // 65 82 48 and the low byte of id.
     QByteArray ackFrame(int id) const;
     // Frames queued or waiting for their acknowledgement. Link thread only.
@@ -138,9 +141,9 @@ private:
     QByteArray lastFrame;
     QElapsedTimer closeClock;
     int closeWithinMs = 0;
-    // Frames dropped unacknowledged by a close that was no drain, until the
-    // next open: told to a closeAfter that finds the link closed.
-    int droppedAtClose = 0;
+    // Stored before open is cleared, so a reader that finds the link closed
+    // finds what its close dropped.
+    std::atomic<int> droppedAtClose{0};
 
     // Acknowledgements still to come for copies of frames already done, by id:
     // until they can no longer arrive, one of them is not taken for a newer
