@@ -68,7 +68,6 @@ MainWindow::MainWindow(QWidget* parent)
     , dialogGroup(nullptr)
     , feedbackAction(nullptr)
     , dcaAction(nullptr)
-    , transport(-1)
     , levelStrip(nullptr)
     , connectAction(nullptr)
     , networkAction(nullptr)
@@ -407,6 +406,7 @@ void MainWindow::showBusy(const QString& text)
     busyOverlay->raise();
     busyOverlay->setGeometry(0, 0, width(), height());
     busyOverlay->show();
+    setEnabled(false);
     if (!busy) {
         busy = true;
         emit busyChanged(true);
@@ -416,6 +416,7 @@ void MainWindow::showBusy(const QString& text)
 void MainWindow::hideBusy()
 {
     busyOverlay->hide();
+    setEnabled(true);
     if (busy) {
         busy = false;
         emit busyChanged(false);
@@ -454,8 +455,8 @@ void MainWindow::interfaceMenu(QAction* action)
 
 void MainWindow::interfaceEnabled(bool enable)
 {
-    // While a state is awaited only the state, or a failure, gives the window back.
-    if (isConnected() && !(enable && stateAwaited()))
+    // Only while online; in every other step the step decides.
+    if (linkStep == LinkStep::Online)
         setEnabled(enable);
 }
 

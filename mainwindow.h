@@ -56,10 +56,14 @@ class MainWindow : public QMainWindow
     friend class MainWindowProbe;
 
 public:
-    // Step of the connection session, the one state of the link. Loading is the
+    // Step of the connection session, the one state of the link. AwaitingClose:
+    // a connect waits for the link of the last session to close. Loading is the
     // connect sequence's dump; AwaitingState and AwaitingUpload wait, while
     // connected, for a recalled or uploaded state (or a dump asked for again).
-    enum class LinkStep { Idle, Searching, Identifying, Requesting, Loading, AwaitingState, AwaitingUpload, Online };
+    // The window waits, under the busy overlay, in every step but Idle and Online.
+    enum class LinkStep {
+        Idle, AwaitingClose, Searching, Identifying, Requesting, Loading, AwaitingState, AwaitingUpload, Online
+    };
     Q_ENUM(LinkStep)
 
     explicit MainWindow(QWidget* parent = nullptr);
@@ -139,6 +143,8 @@ private:
     void initData();
     void loadNetSettings();
     void retranslate();
+    // The overlay up with text and the window disabled, or the overlay gone and
+    // the window enabled; only setLinkStep calls them.
     void showBusy(const QString& text);
     void hideBusy();
     void setLinkModeChecks(int mode);
@@ -168,14 +174,17 @@ private:
 
     // Console messages are taken only in the steps that wait for them.
     LinkStep linkStep = LinkStep::Idle;
-    void setLinkStep(LinkStep step);
+    // Goes into step; the overlay, busyChanged and the window's enabled state
+    // follow from it. overlay: the text of a waiting step, null to keep the
+    // text shown.
+    void setLinkStep(LinkStep step, const QString& overlay = QString());
     // A link step the watchdog guards.
     bool stepUnderWay() const;
     // The console has accepted the link (Loading, awaiting a state, Online).
     bool isConnected() const;
     // A dump or a state is on its way while connected.
     bool stateAwaited() const;
-    void awaitDumpAgain();
+    void awaitDumpAgain(const QString& overlay);
     void sendCommand(int type, int channel, int index = -1, int value = -1);
     void sendStatusPoll();
     void sendDisconnect();
@@ -214,7 +223,7 @@ private:
     // Widest the song label grows; a longer name is elided.
     enum { SongLabelRoom = 360 };
     QLabel* busyOverlay;
-    // The overlay is up: the connect sequence or a state load has the window.
+    // The overlay is up: the session waits in a step other than Idle and Online.
     bool busy;
     QLabel* linkIcon;
     QButtonGroup* mp3Buttons;
@@ -228,14 +237,18 @@ private:
     QActionGroup* dialogGroup;
     QAction* feedbackAction;
     QAction* dcaAction;
-    // Kind of the link last opened: -1 none yet, 0 serial, 1 TCP.
-    int transport;
-    // Serial candidates not tried yet.
-    QStringList ports;
+    // The connect action's search.
+    struct Search
+    {
+        // Kind of the link last opened: -1 none yet, 0 serial, 1 TCP.
+        int transport = -1;
+        // Serial candidates not tried yet.
+        QStringList ports;
+    };
+    Search search;
     // After a disconnect, until the link has closed: the changes queued before
-    // it are still on their way. A connect meanwhile starts once it has closed.
+    // it are still on their way. A connect meanwhile waits for the close.
     bool draining = false;
-    bool connectWhenDrained = false;
     Vondal_TitelAllLevel* levelStrip;
     QAction* connectAction;
     QAction* networkAction;

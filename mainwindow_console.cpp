@@ -59,7 +59,7 @@ void MainWindow::CommunicationData(QByteArray payload)
         return;
     case code(DeviceCommand::Ping):
         if (byteAt(payload, 1) == 0xF7)
-            sendCommand(255, transport);
+            sendCommand(255, search.transport);
         return;
     default:
         break;
@@ -81,8 +81,6 @@ void MainWindow::CommunicationData(QByteArray payload)
             if (linkStep == LinkStep::AwaitingState || linkStep == LinkStep::AwaitingUpload) {
                 watchdog->stop();
                 setLinkStep(LinkStep::Online);
-                hideBusy();
-                setEnabled(true);
             }
         }
         break;
@@ -142,13 +140,14 @@ void MainWindow::dataBlock(const QByteArray& p)
 
 void MainWindow::fxDataBlock(const QByteArray& p)
 {
-    if (!echoes::fxDataBlock(p))
+    if (!echoes::fxDataBlock(p, [this](int engine, const QByteArray& section) { parseFxBlock(engine, section); }))
         return;
+    // Online the block gives the window back, should an editor have held it.
     // While a state is awaited, the watchdog keeps guarding it and only the state
     // gives the window back; the block is stored all the same.
-    if (!stateAwaited()) {
+    if (linkStep == LinkStep::Online) {
         watchdog->stop();
-        setEnabled(true);
+        setLinkStep(LinkStep::Online);
     }
     sendStatusPoll();
     emit FxModeChange();

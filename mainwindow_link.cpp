@@ -60,12 +60,16 @@ bool MainWindow::stateAwaited() const
         || linkStep == LinkStep::AwaitingUpload;
 }
 
-void MainWindow::setLinkStep(LinkStep step)
+void MainWindow::setLinkStep(LinkStep step, const QString& overlay)
 {
-    if (step == linkStep)
-        return;
+    const bool changed = step != linkStep;
     linkStep = step;
-    emit linkStepChanged(step);
+    if (step == LinkStep::Idle || step == LinkStep::Online)
+        hideBusy();
+    else
+        showBusy(overlay.isNull() ? busyOverlay->text() : overlay);
+    if (changed)
+        emit linkStepChanged(step);
 }
 
 void MainWindow::sendCommand(int type, int channel, int index, int value)
@@ -96,7 +100,7 @@ void MainWindow::setConnectedTitle(bool on)
     setWindowTitle(title);
 }
 
-// Back to idle: timers stopped, flags reset, link icon, MP3 bar and overlay hidden.
+// Back to idle: timers stopped, flags reset, link icon and MP3 bar hidden.
 void MainWindow::dropConnection()
 {
     watchdog->stop();
@@ -109,7 +113,6 @@ void MainWindow::dropConnection()
         sceneDialog->setOnline(false);
     Mp3ShowMode(false);
     setConnectedTitle(false);
-    hideBusy();
     clearMeters();
 }
 
@@ -136,15 +139,12 @@ void MainWindow::lostLink()
 {
     dropConnection();
     emit commclose();
-    setEnabled(true);
 }
 
 void MainWindow::tcpFailed()
 {
-    hideBusy();
     setLinkStep(LinkStep::Idle);
     Prompts::information(this, AllData::modelName, QLabel::tr("conn err!"), QMessageBox::Ok);
-    setEnabled(true);
 }
 
 void MainWindow::Actoin_Connect()
@@ -164,9 +164,7 @@ void MainWindow::Actoin_Connect()
     }
     if (draining) {
         // Opening now would drop what is still queued.
-        connectWhenDrained = true;
-        setEnabled(false);
-        showBusy(QLabel::tr("正在连接，请稍等。"));
+        setLinkStep(LinkStep::AwaitingClose, QLabel::tr("正在连接，请稍等。"));
         return;
     }
     startSearch();
@@ -174,10 +172,9 @@ void MainWindow::Actoin_Connect()
 
 void MainWindow::startSearch()
 {
-    setEnabled(false);
-    transport = -1;
-    ports = PortScan::candidatePorts();
-    showBusy(QLabel::tr("正在连接，请稍等。"));
+    search.transport = -1;
+    search.ports = PortScan::candidatePorts();
+    setLinkStep(LinkStep::Searching, QLabel::tr("正在连接，请稍等。"));
     tryNextPort();
 }
 
@@ -190,10 +187,8 @@ void MainWindow::linkDrained(int unacknowledged)
         LINK_LOG() << unacknowledged << "changes not acknowledged before the link closed";
         Prompts::information(this, AllData::modelName, QLabel::tr("通信超时，请检查相应的接口 !"), QMessageBox::Ok);
     }
-    if (connectWhenDrained) {
-        connectWhenDrained = false;
+    if (linkStep == LinkStep::AwaitingClose)
         startSearch();
-    }
 }
 
 // Until the console's state is applied the window is busy as while the connect
@@ -203,18 +198,18 @@ void MainWindow::awaitState(bool upload)
     if (!isConnected())
         return;
     // The connect sequence's own dump stays awaited as such.
-    if (linkStep != LinkStep::Loading)
-        setLinkStep(upload ? LinkStep::AwaitingUpload : LinkStep::AwaitingState);
-    setEnabled(false);
-    showBusy(QLabel::tr("正在初始化数据，请稍等。"));
+    const LinkStep awaited = linkStep == LinkStep::Loading ? LinkStep::Loading
+                           : upload                         ? LinkStep::AwaitingUpload
+                                                            : LinkStep::AwaitingState;
+    setLinkStep(awaited, QLabel::tr("正在初始化数据，请稍等。"));
     watchdog->start(supervision::dumpMs);
 }
 
 void MainWindow::tryNextPort()
 {
     setLinkStep(LinkStep::Searching);
-    if (!ports.isEmpty()) {
-        emit Init(ports.takeFirst());
+    if (!search.ports.isEmpty()) {
+        emit Init(search.ports.takeFirst());
         return;
     }
     const QString ip = AllData::netTarget.ip;
@@ -235,7 +230,7 @@ void MainWindow::CommInitStatus(int status)
     switch (status) {
     case 1:
     case 2:
-        transport = status == 1 ? 0 : 1;
+        search.transport = status == 1 ? 0 : 1;
         setLinkStep(LinkStep::Identifying);
         watchdog->start(supervision::identifyMs);
         sendCommand(-1, 247, 255);
@@ -271,10 +266,10 @@ void MainWindow::CommunicationCheckout(int code)
     case -2:
         watchdog->stop();
         // A give-up left over from a device that is no longer in use.
-        if (linkStep == LinkStep::Idle || linkStep == LinkStep::Searching)
+        if (linkStep == LinkStep::Idle || linkStep == LinkStep::AwaitingClose || linkStep == LinkStep::Searching)
             return;
         // On a serial candidate the search goes on with the next one.
-        if (!isConnected() && transport == 0) {
+        if (!isConnected() && search.transport == 0) {
             tryNextPort();
             return;
         }
@@ -282,7 +277,6 @@ void MainWindow::CommunicationCheckout(int code)
         dropConnection();
         emit commclose();
         Prompts::information(this, AllData::modelName, QLabel::tr("通信超时，请检查相应的接口 !"), QMessageBox::Ok);
-        setEnabled(true);
         break;
     case -3:
         if (!isConnected())
@@ -290,22 +284,17 @@ void MainWindow::CommunicationCheckout(int code)
         dropConnection();
         emit commclose();
         Prompts::information(this, AllData::modelName, QLabel::tr("USB断开 !"), QMessageBox::Ok);
-        setEnabled(true);
         break;
     case -4:
         watchdog->stop();
         setLinkStep(LinkStep::Idle);
-        hideBusy();
         Prompts::information(this, AllData::modelName, QLabel::tr("请检查当前机型!"), QMessageBox::Ok);
-        setEnabled(true);
         emit commclose();
         break;
     case 0:
-        hideBusy();
         watchdog->stop();
         setLinkStep(LinkStep::Idle);
         Prompts::warning(nullptr, AllData::modelName, QLabel::tr("联机失败!"), QMessageBox::Ok);
-        setEnabled(true);
         emit commclose();
         break;
     default:
@@ -342,10 +331,10 @@ void MainWindow::linkStatus(const QByteArray& p)
             return;
         }
         watchdog->start(supervision::dumpMs);
-        ports.clear();
-        setLinkStep(LinkStep::Loading);
-        QPixmap icon(transport == 0 ? QStringLiteral(":/new/prefix1/image/ic_usb.png")
-                                    : QStringLiteral(":/new/prefix1/image/Wifi-128.png"));
+        search.ports.clear();
+        setLinkStep(LinkStep::Loading, QLabel::tr("正在初始化数据，请稍等。"));
+        QPixmap icon(search.transport == 0 ? QStringLiteral(":/new/prefix1/image/ic_usb.png")
+                                           : QStringLiteral(":/new/prefix1/image/Wifi-128.png"));
         if (!icon.isNull())
             linkIcon->setPixmap(icon.scaledToHeight(20, Qt::SmoothTransformation));
         connectAction->setText(QLabel::tr("断开"));
@@ -353,28 +342,25 @@ void MainWindow::linkStatus(const QByteArray& p)
         linkIcon->show();
         feedbackAction->setVisible(true);
         setConnectedTitle(true);
-        showBusy(QLabel::tr("正在初始化数据，请稍等。"));
         sendCommand(-1, 242, 255, 0);
         return;
     }
     if (!live)
         return;
     if (s == 0 && v == 127) {
-        awaitDumpAgain();
+        // The dump asked for again is awaited: the window waits until it comes.
+        awaitDumpAgain(QLabel::tr("正在初始化数据，请稍等。"));
         watchdog->start(supervision::dspDumpMs);
-        // The dump asked for again is awaited: the window stays as it is until it comes.
-        hideBusy();
-        showBusy(QLabel::tr("正在初始化数据，请稍等。"));
         sendCommand(-1, 242, 255, 0);
     } else if (s == 0 && v == 0) {
         // The overlay stays only as long as the console may take to get ready.
-        awaitDumpAgain();
+        awaitDumpAgain(QLabel::tr("正在初始化DSP，请稍等。"));
         watchdog->start(supervision::dspDumpMs);
-        showBusy(QLabel::tr("正在初始化DSP，请稍等。"));
     } else if (s == 242 && v == 126) {
         watchdog->stop();
-        setEnabled(true);
-        hideBusy();
+        // No state is awaited any more: the window is the operator's while the
+        // box tells why the link ends.
+        setLinkStep(LinkStep::Online);
         Prompts::warning(nullptr, AllData::modelName, QLabel::tr("数据更新异常!"), QMessageBox::Ok);
         lostLink();
     } else if (v == 126) {
@@ -383,13 +369,10 @@ void MainWindow::linkStatus(const QByteArray& p)
 }
 
 // A dump asked for again while online is a state awaited; the connect sequence's
-// own dump and a state already awaited stay as they are.
-void MainWindow::awaitDumpAgain()
+// own dump and a state already awaited stay as they are. overlay: what comes.
+void MainWindow::awaitDumpAgain(const QString& overlay)
 {
-    if (linkStep == LinkStep::Online) {
-        setLinkStep(LinkStep::AwaitingState);
-        setEnabled(false);
-    }
+    setLinkStep(linkStep == LinkStep::Online ? LinkStep::AwaitingState : linkStep, overlay);
 }
 
 void MainWindow::endOfDump(const QByteArray& p)
@@ -402,13 +385,11 @@ void MainWindow::endOfDump(const QByteArray& p)
     watchdog->stop();
     const bool first = linkStep == LinkStep::Loading;
     const bool upload = linkStep == LinkStep::AwaitingUpload;
-    setLinkStep(LinkStep::Online);
     refreshAfterLoad(upload);
     setLinkModeChecks(AllData::linkMode);
     if (pageStack->currentWidget() == mainView)
         mainView->refreshInputLink();
-    hideBusy();
-    setEnabled(true);
+    setLinkStep(LinkStep::Online);
     sendStatusPoll();
     if (!heartbeat->isActive())
         heartbeat->start(supervision::heartbeatMs);
@@ -464,7 +445,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
     heartbeat->stop();
     // Leaving: nothing more is told of a drain or started after it.
     draining = false;
-    connectWhenDrained = false;
     if (communication::CommunicationExecute::getInstance()->getConnectionStatus() == 0) {
         sendDisconnect();
         emit commclose();

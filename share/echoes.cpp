@@ -483,7 +483,7 @@ std::optional<Change> dataBlock(const QByteArray& p)
     return std::nullopt;
 }
 
-bool fxDataBlock(const QByteArray& p)
+bool fxDataBlock(const QByteArray& p, const SectionStore& store)
 {
     const int n = p.size();
     const int ch = byteAt(p, 2);
@@ -502,7 +502,11 @@ bool fxDataBlock(const QByteArray& p)
         return false;
     }
     if (part == 0) {
-        parseFxBlock(fx(ch), p.mid(4));
+        const QByteArray section = p.mid(4, AllData::FxSectionSize);
+        if (store)
+            store(ch - AllData::FirstFx, section);
+        else
+            parseFxBlock(fx(ch), section);
     } else {
         FxChannelData& r = fx(ch);
         r.blockType[part - 1] = quint8(byteAt(p, 4));

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <optional>
 
 struct FxChannelData;
@@ -31,8 +32,11 @@ std::optional<Change> parameterEcho(const QByteArray& payload);
 // A data block of fader levels, EQ, effect sends or AUX sends; nothing for
 // any other block.
 std::optional<Change> dataBlock(const QByteArray& payload);
+// Stores an engine's effect section: engine 0 or 1 (FX1, FX2), the section's bytes.
+using SectionStore = std::function<void(int engine, const QByteArray& section)>;
 // An effect data block (section or single block of an engine): true when stored.
-bool fxDataBlock(const QByteArray& payload);
+// A whole section goes to store, or without one into the engine's record.
+bool fxDataBlock(const QByteArray& payload, const SectionStore& store = {});
 // The effect section of an engine: preset number, the five block types, then
 // the five blocks; bytes past the end read as 0.
 void parseFxBlock(FxChannelData& engine, const QByteArray& section);

@@ -35,6 +35,8 @@ private slots:
     void echoes() { runRow(echoRows()); }
     void blocks_data();
     void blocks() { runRow(blockRows()); }
+    void sectionStore_data();
+    void sectionStore();
 
 private:
     void rowsData(const QVector<Row>& rows, bool blocksOnly = false);
@@ -80,6 +82,45 @@ void DispatchEchoes::runRow(const QVector<Row>& rows)
             QCOMPARE((QVector<int>{change->code, change->channel, change->index}), r.signal);
     }
     QCOMPARE(TableSnapshot::take().diff(expected), QString());
+}
+
+void DispatchEchoes::sectionStore_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<int>("engine"); // handed to the store, -1 none
+    QByteArray section;
+    for (int i = 0; i < AllData::FxSectionSize; ++i)
+        section.append(char(1 + i));
+    const QByteArray fx1 = QByteArray::fromHex("F2A00F00");
+    const QByteArray fx2 = QByteArray::fromHex("F2A01000");
+    QTest::newRow("FX1 section") << fx1 + section << true << 0;
+    QTest::newRow("FX2 section with bytes beyond it") << fx2 + section + QByteArray::fromHex("AABB") << true << 1;
+    QTest::newRow("short section") << fx1 + section.chopped(1) << false << -1;
+    QTest::newRow("section of an input") << QByteArray::fromHex("F2A00E00") + section << false << -1;
+    QTest::newRow("section of an output") << QByteArray::fromHex("F2A01100") + section << false << -1;
+    QTest::newRow("single block") << QByteArray::fromHex("F2A00F04") + section << true << -1;
+    QTest::newRow("part 6") << QByteArray::fromHex("F2A00F06") + section << false << -1;
+}
+
+// A whole effect section goes to the given store, and only there: its engine
+// and exactly the section's bytes; a single block is stored into the record.
+void DispatchEchoes::sectionStore()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, stored);
+    QFETCH(int, engine);
+    QVector<int> engines;
+    QList<QByteArray> sections;
+    const TableSnapshot before = TableSnapshot::take();
+    QCOMPARE(echoes::fxDataBlock(payload, [&](int e, const QByteArray& s) { engines << e; sections << s; }), stored);
+    QCOMPARE(engines, engine < 0 ? QVector<int>() : QVector<int>{engine});
+    if (engine >= 0) {
+        QCOMPARE(sections.first(), payload.mid(4, AllData::FxSectionSize));
+        QCOMPARE(TableSnapshot::take().diff(before), QString());
+    }
+    if (!stored)
+        QCOMPARE(TableSnapshot::take().diff(before), QString());
 }
 
 QTEST_GUILESS_MAIN(DispatchEchoes)

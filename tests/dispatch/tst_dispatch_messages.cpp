@@ -62,7 +62,7 @@ void DispatchMessages::init()
     fillDistinct();
     link(2, 3);
     AllData::linkMode = 0;
-    MainWindowProbe(window).enter(MainWindowProbe::Online);
+    MainWindowProbe(window).enter(MainWindow::LinkStep::Online);
     boxes->boxes.clear();
 }
 
@@ -101,9 +101,10 @@ void DispatchMessages::ignoredBeforeConnect_data()
     QTest::addColumn<QByteArray>("payload");
     const QByteArray samples[] = {hex("01 02 BE"), hex("F2 01 00") + filler(28, 1), hex("FC 01"), hex("FB 04 05"),
                                   hex("F2 00") + filler(AllData::StateDumpSizeExtra, 1), hex("FE 04 02")};
-    for (int step : {int(MainWindowProbe::Idle), int(MainWindowProbe::Identifying), int(MainWindowProbe::Requesting)})
+    for (MainWindow::LinkStep step :
+         {MainWindow::LinkStep::Idle, MainWindow::LinkStep::Identifying, MainWindow::LinkStep::Requesting})
         for (const QByteArray& p : samples)
-            QTest::addRow("step %d, %s", step, p.left(3).toHex(' ').constData()) << step << p;
+            QTest::addRow("step %d, %s", int(step), p.left(3).toHex(' ').constData()) << int(step) << p;
 }
 
 void DispatchMessages::ignoredBeforeConnect()
@@ -111,7 +112,7 @@ void DispatchMessages::ignoredBeforeConnect()
     QFETCH(int, step);
     QFETCH(QByteArray, payload);
     MainWindowProbe probe(window);
-    probe.enter(MainWindowProbe::Step(step));
+    probe.enter(MainWindow::LinkStep(step));
     const TableSnapshot before = TableSnapshot::take();
     QSignalSpy sync(window, SIGNAL(setSynchronized_sign(int,int,int)));
     QVERIFY(e2e::dispatch(window, payload));

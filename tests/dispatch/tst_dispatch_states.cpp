@@ -38,7 +38,7 @@
 #include <functional>
 
 using e2e::hex;
-using Step = MainWindowProbe::Step;
+using Step = MainWindow::LinkStep;
 
 namespace {
 
@@ -104,11 +104,11 @@ const QVector<StepRow>& stepRows()
         {"refused", Step::Requesting, false, "F1 F0 7E", Step::Idle, 0, false, nullptr, "联机失败!", true, 0},
         {"refused while online", Step::Online, false, "F1 F0 7E", Step::Online, 0, true, nullptr, nullptr, false, 0},
         {"dsp ready while loading", Step::Loading, false, "F1 00 7F", Step::Loading, 8000, false, kLoading, nullptr, false, 0},
-        {"dsp ready while online", Step::Online, false, "F1 00 7F", Step::Loading, 8000, true, kLoading, nullptr, false, 0},
+        {"dsp ready while online", Step::Online, false, "F1 00 7F", Step::AwaitingState, 8000, true, kLoading, nullptr, false, 0},
         {"dsp ready while idle", Step::Idle, false, "F1 00 7F", Step::Idle, 0, false, nullptr, nullptr, false, 0},
         {"dsp ready while requesting", Step::Requesting, false, "F1 00 7F", Step::Requesting, 3500, false, kConnecting, nullptr, false, 0},
         {"dsp starting", Step::Loading, false, "F1 00 00", Step::Loading, 8000, false, kDspStarting, nullptr, false, 0},
-        {"dsp starting while online", Step::Online, false, "F1 00 00", Step::Loading, 8000, true, kDspStarting, nullptr, false, 0},
+        {"dsp starting while online", Step::Online, false, "F1 00 00", Step::AwaitingState, 8000, true, kDspStarting, nullptr, false, 0},
         {"dsp starting while idle", Step::Idle, false, "F1 00", Step::Idle, 0, false, nullptr, nullptr, false, 0},
         {"update failed", Step::Online, false, "F1 F2 7E", Step::Idle, 0, false, nullptr, "数据更新异常!", true, 0},
         {"update failed while loading", Step::Loading, false, "F1 F2 7E", Step::Idle, 0, false, nullptr, "数据更新异常!", true, 0},
@@ -314,13 +314,15 @@ void DispatchStates::steps()
     QVERIFY(runAction(window, r.action));
 
     QCOMPARE(int(probe.step()), int(r.to));
-    const bool live = r.to == Step::Loading || r.to == Step::Online;
+    const bool live = r.to == Step::Loading || r.to == Step::AwaitingState || r.to == Step::Online;
     QCOMPARE(probe.connected(), live ? 1 : 0);
     QCOMPARE(probe.watchdogActive() ? probe.watchdogInterval() : 0, supervision::ms(r.watchdog));
     QCOMPARE(probe.heartbeatActive(), r.heartbeat);
     QCOMPARE(probe.overlayShown(), r.overlay != nullptr);
     if (r.overlay)
         QCOMPARE(probe.overlayText(), QString::fromUtf8(r.overlay));
+    // The window waits exactly while the overlay is up.
+    QCOMPARE(window->isEnabled(), r.overlay == nullptr);
     QCOMPARE(boxes->texts(), r.box ? QStringList{QString::fromUtf8(r.box)} : QStringList());
     QCOMPARE(closes.count() > 0, r.closes);
     QCOMPARE(tcpInits.count(), r.tcpInits);
@@ -737,7 +739,7 @@ void DispatchStates::busyUntilTheStateIsApplied()
     QVERIFY(e2e::invoke(window, "Actoin_Load"));
     QTest::mouseClick(scenes->modeButton(button), Qt::LeftButton);
 
-    QCOMPARE(int(probe.step()), int(Step::Loading));
+    QCOMPARE(int(probe.step()), int(button == 6 ? Step::AwaitingState : Step::AwaitingUpload));
     QVERIFY(probe.watchdogActive());
     QCOMPARE(probe.watchdogInterval(), supervision::ms(6000));
     QVERIFY(probe.overlayShown());
@@ -806,7 +808,8 @@ void DispatchStates::busyThroughOtherMessages()
         QVERIFY(e2e::invoke(window, "Actoin_Load"));
         QTest::mouseClick(window->scenes()->modeButton(wait == "recall" ? 6 : 100), Qt::LeftButton);
     }
-    QCOMPARE(int(probe.step()), int(Step::Loading));
+    const Step awaiting = wait == "connect" ? Step::Loading : wait == "recall" ? Step::AwaitingState : Step::AwaitingUpload;
+    QCOMPARE(int(probe.step()), int(awaiting));
     QVERIFY(!window->isEnabled());
     AllData::fxData[0].blockType[0] = 0;
     AllData::fxData[0].wahParams[1] = 0;
@@ -815,7 +818,7 @@ void DispatchStates::busyThroughOtherMessages()
         emit window->workspace()->interfaceEnabled(true);
     else
         QVERIFY(e2e::dispatch(window, meanwhile));
-    QCOMPARE(int(probe.step()), int(Step::Loading));
+    QCOMPARE(int(probe.step()), int(awaiting));
     QVERIFY(probe.overlayShown());
     QCOMPARE(probe.overlayText(), QString::fromUtf8(kLoading));
     QVERIFY(!window->isEnabled());
@@ -1097,13 +1100,13 @@ void DispatchStates::lateEditorsWaitWhileBusy()
 {
     MainWindow w;
     MainWindowProbe probe(&w);
-    probe.enter(MainWindowProbe::Searching);
+    probe.enter(Step::Searching);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTRY_VERIFY_WITH_TIMEOUT(w.findChild<MainView*>(), testtime::ceiling(5000));
     QTest::qWait(testtime::quiet(500));
     QCOMPARE(w.findChildren<InputView*>().size(), 0);
-    probe.enter(MainWindowProbe::Online);
+    probe.enter(Step::Online);
     QTRY_VERIFY_WITH_TIMEOUT(w.findChild<OutputView*>(), testtime::ceiling(10000));
     QCOMPARE(w.findChildren<InputView*>().size(), 1);
     QVERIFY(boxes->boxes.isEmpty());

@@ -20,7 +20,7 @@
 #include "mainwindow.h"
 #include "outputview.h"
 #include "supervision.h"
-#include "../dispatch/mainwindowprobe.h"
+#include "mainwindowprobe.h"
 
 #include <QAction>
 #include <QLabel>
@@ -615,6 +615,10 @@ void E2eFaults::disconnectDrain()
     if (then == QLatin1String("connect")) {
         QTest::qWait(100);
         rig.connectAction();
+        // The connect waits for the close, and the window with it.
+        QVERIFY(!rig.window->isEnabled());
+        QVERIFY(e2e::busyOverlay(rig.window)->isVisible());
+        QCOMPARE(e2e::busyOverlay(rig.window)->text(), QStringLiteral("正在连接，请稍等。"));
     } else if (then == QLatin1String("effect")) {
         QTest::qWait(50);
         QVERIFY2(link->isConnect(), "the link no longer drains");

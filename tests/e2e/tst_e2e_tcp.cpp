@@ -8,7 +8,7 @@
 
 #include "alldata.h"
 #include "mainwindow.h"
-#include "../dispatch/tablesnapshot.h"
+#include "tablesnapshot.h"
 
 #include <QFile>
 #include <QLabel>

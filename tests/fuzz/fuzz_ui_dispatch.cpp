@@ -3,7 +3,7 @@
 // modulo 6), the overview page (bit 3) and the serial link (bit 4); then
 // payloads, each behind a 16-bit big-endian length.
 
-#include "../dispatch/mainwindowprobe.h"
+#include "mainwindowprobe.h"
 #include "alldata.h"
 #include "mainwindow.h"
 
@@ -92,7 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QMetaObject::invokeMethod(window, "enterSelectWindow", Qt::DirectConnection);
     else
         QMetaObject::invokeMethod(window, "enterInterface", Qt::DirectConnection, Q_ARG(int, 0));
-    probe->enter(MainWindowProbe::Step((mode & 7) % 6), (mode & 16) != 0);
+    using Step = MainWindow::LinkStep;
+    const Step steps[] = {Step::Idle, Step::Searching, Step::Identifying, Step::Requesting, Step::Loading, Step::Online};
+    probe->enter(steps[(mode & 7) % 6], (mode & 16) != 0);
 
     size_t at = 1;
     while (at + 2 <= size) {

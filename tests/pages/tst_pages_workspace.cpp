@@ -2,7 +2,7 @@
 // the channel lists, echoes, meters, RTA, EQ reset and the chart relay; and,
 // through the real window, navigation and the reloads after console messages.
 
-#include "../dispatch/mainwindowprobe.h"
+#include "mainwindowprobe.h"
 #include "../e2e/e2esupport.h"
 #include "alldata.h"
 #include "catalogue.h"
@@ -940,7 +940,7 @@ struct Window
     Window() : settings(1)
     {
         window = new MainWindow;
-        MainWindowProbe(window).enter(MainWindowProbe::Online);
+        MainWindowProbe(window).enter(MainWindow::LinkStep::Online);
     }
     ~Window() { delete window; }
     template <typename T> T* find() { return window->findChild<T*>(); }
@@ -968,12 +968,12 @@ void PagesWorkspace::editorAskedForRightAfterThePaint()
     e2e::SettingsDir settings(1);
     QVERIFY(settings.isValid());
     MainWindow inOrder;
-    MainWindowProbe(&inOrder).enter(MainWindowProbe::Online);
+    MainWindowProbe(&inOrder).enter(MainWindow::LinkStep::Online);
     inOrder.workspace()->buildEditors();
     QTest::mouseClick(inOrder.findChild<M_SelectView*>()->enterButton(17), Qt::LeftButton);
 
     MainWindow window;
-    MainWindowProbe(&window).enter(MainWindowProbe::Online);
+    MainWindowProbe(&window).enter(MainWindow::LinkStep::Online);
     M_SelectView* overview = window.findChild<M_SelectView*>();
     // The workspace is built in a turn of the event loop of its own; the
     // click comes in the next one.

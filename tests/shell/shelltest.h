@@ -2,7 +2,7 @@
 #define SHELLTEST_H
 
 // Fixtures of the shell tests: a private working directory with its own
-// settings file, answering message boxes, and access to the window's members.
+// settings file and answering message boxes.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,20 +13,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <QAction>
-#include <QButtonGroup>
-#include <QLabel>
-#include <QMenu>
-#include <QStackedLayout>
-#include <QToolButton>
-
-#include "dca.h"
-#include "load_save.h"
-#include "m_selectview.h"
-#include "mainview.h"
-#include "mainwindow.h"
-#include "titelalllevel.h"
 
 namespace shelltest {
 
@@ -141,45 +127,5 @@ inline QByteArray payloadOf(const QByteArray& frame)
 }
 
 } // namespace shelltest
-
-// Reads and sets the window's internals for the tests.
-class MainWindowProbe
-{
-public:
-    explicit MainWindowProbe(MainWindow* w) : w(w) {}
-    MainWindow* window() const { return w; }
-    QWidget* currentPage() const { return w->pageStack->currentWidget(); }
-    QStackedLayout* pageStack() const { return w->pageStack; }
-    MainView* mainView() const { return w->workspace(); }
-    M_SelectView* selectView() const { return w->selectView; }
-    Vondal_TitelAllLevel* levelStrip() const { return w->levelStrip; }
-    QWidget* currentStrip() const { return w->stripStack->currentWidget(); }
-    DCA* dcaDialog() const { return w->dcaGroups(); }
-    Load_Save* sceneDialog() const { return w->sceneDialog; }
-    QLabel* busyOverlay() const { return w->busyOverlay; }
-    QLabel* linkIcon() const { return w->linkIcon; }
-    QTimer* watchdog() const { return w->watchdog; }
-    QTimer* heartbeat() const { return w->heartbeat; }
-    int connected() const { return w->isConnected() ? 1 : 0; }
-    void setConnected(int c) { w->setLinkStep(c ? MainWindow::LinkStep::Online : MainWindow::LinkStep::Idle); }
-    int transport() const { return w->transport; }
-    // Idle: the next connect action scans every serial candidate from the start.
-    bool serialScan() const { return w->linkStep == MainWindow::LinkStep::Idle; }
-    bool initialising() const { return w->linkStep == MainWindow::LinkStep::Loading; }
-    int languageIndex() const { return w->languageIndex; }
-    void showBusy(const QString& text) { w->showBusy(text); }
-    void hideBusy() { w->hideBusy(); }
-    QList<QWidget*> mp3Widgets() const
-    {
-        return {w->prevButton, w->playButton, w->nextButton, w->playModeButton, w->recordButton,
-                w->fileCountLabel, w->timeLabel, w->songLabel, w->separatorLabel};
-    }
-    QToolButton* mp3Button(int id) const { return qobject_cast<QToolButton*>(w->mp3Buttons->button(id)); }
-    QAction* action(const char* name) const { return w->findChild<QAction*>(QString::fromLatin1(name)); }
-    QMenu* menu(const char* name) const { return w->findChild<QMenu*>(QString::fromLatin1(name)); }
-
-private:
-    MainWindow* w;
-};
 
 #endif // SHELLTEST_H

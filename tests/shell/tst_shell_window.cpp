@@ -35,6 +35,7 @@
 #include "m_feedbackdialog.h"
 #include "networkdialog.h"
 #include "qlineeditip.h"
+#include "mainwindowprobe.h"
 #include "shelltest.h"
 #include "testtime.h"
 
@@ -205,6 +206,7 @@ private slots:
     void switchBackToOverview();
     void interfaceEnabledOnlyWhileConnected();
     void overlayCoversWindow();
+    void busyAnnounced_data();
     void busyAnnounced();
     void mp3Commands_data();
     void mp3Commands();
@@ -909,26 +911,106 @@ void TestWindow::interfaceEnabledOnlyWhileConnected()
 
     emit probe.mainView()->interfaceEnabled(false);
     QVERIFY(window.isEnabled());
-    probe.setConnected(1);
+    probe.enter(MainWindowProbe::Step::Online);
     emit probe.mainView()->interfaceEnabled(false);
     QVERIFY(!window.isEnabled());
     emit probe.mainView()->interfaceEnabled(true);
     QVERIFY(window.isEnabled());
 }
 
-// The overlay's coming and going is announced once each; the workspace follows it.
+void TestWindow::busyAnnounced_data()
+{
+    using Step = MainWindow::LinkStep;
+    QTest::addColumn<int>("from");
+    QTest::addColumn<bool>("serial");
+    QTest::addColumn<QByteArray>("input"); // console payload in hex, a named payload, or @slot(arg)
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QStringList>("edges"); // busyChanged, in order
+
+    const QStringList none;
+    const QStringList on{"busy"};
+    const QStringList off{"free"};
+    const auto row = [](const char* name, Step from, bool serial, const char* input, Step to, const QStringList& edges) {
+        QTest::newRow(name) << int(from) << serial << QByteArray(input) << int(to) << edges;
+    };
+    row("connect", Step::Idle, false, "@Actoin_Connect", Step::Searching, on);
+    row("tcp refused", Step::Searching, false, "@CommInitStatus(-2)", Step::Idle, off);
+    row("serial candidate fails", Step::Searching, false, "@CommInitStatus(-1)", Step::Searching, none);
+    row("tcp open", Step::Searching, false, "@CommInitStatus(2)", Step::Identifying, none);
+    row("identity accepted", Step::Identifying, false, "F7 12 16", Step::Requesting, none);
+    row("wrong identity", Step::Identifying, false, "F7 12 15", Step::Idle, off);
+    row("connected", Step::Requesting, false, "F1 F0 7F", Step::Loading, none);
+    row("refused", Step::Requesting, false, "F1 F0 7E", Step::Idle, off);
+    row("watchdog on a serial candidate", Step::Requesting, true, "@CommunicationDetection", Step::Searching, none);
+    row("watchdog on tcp", Step::Requesting, false, "@CommunicationDetection", Step::Idle, off);
+    row("end of dump", Step::Loading, false, "dump", Step::Online, off);
+    row("dsp ready while loading", Step::Loading, false, "F1 00 7F", Step::Loading, none);
+    row("dsp starting while loading", Step::Loading, false, "F1 00 00", Step::Loading, none);
+    row("effect section while loading", Step::Loading, false, "effect section", Step::Loading, none);
+    row("update failed while loading", Step::Loading, false, "F1 F2 7E", Step::Idle, off);
+    row("watchdog while loading", Step::Loading, false, "@CommunicationDetection", Step::Idle, off);
+    row("dsp ready while online", Step::Online, false, "F1 00 7F", Step::AwaitingState, on);
+    row("dsp starting while online", Step::Online, false, "F1 00 00", Step::AwaitingState, on);
+    row("recall", Step::Online, false, "@awaitState(false)", Step::AwaitingState, on);
+    row("upload", Step::Online, false, "@awaitState(true)", Step::AwaitingUpload, on);
+    row("dsp ready while a state is awaited", Step::AwaitingState, false, "F1 00 7F", Step::AwaitingState, none);
+    row("recalled state", Step::AwaitingState, false, "recalled state", Step::Online, off);
+    row("uploaded state", Step::AwaitingUpload, false, "dump", Step::Online, off);
+    row("second dump", Step::Online, false, "dump", Step::Online, none);
+    row("effect section while online", Step::Online, false, "effect section", Step::Online, none);
+    row("update failed while online", Step::Online, false, "F1 F2 7E", Step::Idle, none);
+    row("serial lost while online", Step::Online, true, "@CommunicationCheckout(-3)", Step::Idle, none);
+    row("disconnect", Step::Online, false, "@Actoin_Connect", Step::Idle, none);
+}
+
+// Each input of the session announces the overlay's coming and going once, and
+// the window waits exactly while it is up: in every step but Idle and Online.
 void TestWindow::busyAnnounced()
 {
+    using Step = MainWindow::LinkStep;
+    QFETCH(int, from);
+    QFETCH(bool, serial);
+    QFETCH(QByteArray, input);
+    QFETCH(int, to);
+    QFETCH(QStringList, edges);
+
     MainWindow window;
     MainWindowProbe probe(&window);
+    probe.enter(Step(from), serial);
+    QCOMPARE(int(probe.step()), from);
     QSignalSpy busy(&window, SIGNAL(busyChanged(bool)));
-    probe.showBusy(QStringLiteral("busy"));
-    probe.showBusy(QStringLiteral("busy again"));
-    probe.hideBusy();
-    probe.hideBusy();
-    QCOMPARE(busy.count(), 2);
-    QCOMPARE(busy.at(0).at(0).toBool(), true);
-    QCOMPARE(busy.at(1).at(0).toBool(), false);
+    {
+        const MainWindowProbe::LinkMute mute(&window);
+        PromptRecorder boxes;
+        QByteArray payload;
+        if (input == "dump")
+            payload = QByteArray::fromHex("F200") + QByteArray(AllData::StateDumpSizeExtra, char(0));
+        else if (input == "recalled state")
+            payload = QByteArray::fromHex("F30107") + QByteArray(AllData::StateDumpSizeExtra, char(0));
+        else if (input == "effect section")
+            payload = QByteArray::fromHex("F2A00F00") + QByteArray(AllData::FxSectionSize, char(1));
+        else if (!input.startsWith('@'))
+            payload = QByteArray::fromHex(input);
+        const int open = input.indexOf('(');
+        const QByteArray slot = input.mid(1, open < 0 ? -1 : open - 1);
+        const QByteArray arg = open < 0 ? QByteArray() : input.mid(open + 1, input.size() - open - 2);
+        if (!payload.isEmpty())
+            QVERIFY(QMetaObject::invokeMethod(&window, "CommunicationData", Q_ARG(QByteArray, payload)));
+        else if (arg.isEmpty())
+            QVERIFY(QMetaObject::invokeMethod(&window, slot.constData()));
+        else if (arg == "true" || arg == "false")
+            QVERIFY(QMetaObject::invokeMethod(&window, slot.constData(), Q_ARG(bool, arg == "true")));
+        else
+            QVERIFY(QMetaObject::invokeMethod(&window, slot.constData(), Q_ARG(int, arg.toInt())));
+    }
+    QCOMPARE(int(probe.step()), to);
+    QStringList announced;
+    for (const QList<QVariant>& b : busy)
+        announced << (b.at(0).toBool() ? QStringLiteral("busy") : QStringLiteral("free"));
+    QCOMPARE(announced, edges);
+    const bool waits = to != int(Step::Idle) && to != int(Step::Online);
+    QCOMPARE(probe.overlayShown(), waits);
+    QCOMPARE(window.isEnabled(), !waits);
 }
 
 void TestWindow::overlayCoversWindow()
@@ -938,10 +1020,10 @@ void TestWindow::overlayCoversWindow()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    probe.showBusy(QStringLiteral("busy"));
+    probe.enter(MainWindowProbe::Step::Searching);
     QLabel* overlay = probe.busyOverlay();
     QVERIFY(overlay->isVisible());
-    QCOMPARE(overlay->text(), QStringLiteral("busy"));
+    QCOMPARE(overlay->text(), QStringLiteral("正在连接，请稍等。"));
     QCOMPARE(overlay->geometry(), window.rect());
     QCOMPARE(window.children().last(), static_cast<QObject*>(overlay));
 
@@ -1125,7 +1207,8 @@ void TestWindow::sceneDialog()
 
     MainWindow window;
     MainWindowProbe probe(&window);
-    probe.setConnected(connected);
+    if (connected)
+        probe.enter(MainWindowProbe::Step::Online);
     shelltest::BoxSeen box;
     if (mode == 0)
         shelltest::answerNextBox(QMessageBox::Ok, &box);
