@@ -9,7 +9,7 @@
 #include <cmath>
 
 namespace eqscale {
-constexpr float LnTwenty = 2.9957323f; // ln 20 in single precision
+constexpr float LnTwenty = float(eqresponse::Ln20); // ln 20 in single precision
 constexpr float Euler = 2.71828f;
 constexpr int SliderSteps = 1000;
 
