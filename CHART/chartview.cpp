@@ -305,10 +305,10 @@ void Chartview::endDrag()
 {
     buttonDown = false;
     dragMode = DragMode::None;
-    if (heldBand == NoPoint)
+    if (heldPoint == NoPoint)
         return;
-    QObject* hold = bandHold(heldBand);
-    heldBand = NoPoint;
+    QObject* hold = bandHold(heldPoint);
+    heldPoint = NoPoint;
     // A press that moved nothing holds nothing.
     if (dragMoved)
         SliderHold::setDown(hold, false);
@@ -316,15 +316,20 @@ void Chartview::endDrag()
         SliderHold::release(hold);
 }
 
-QObject* Chartview::bandHold(int band)
+QObject* Chartview::bandHold(int point)
 {
-    if (band < 0 || band >= EQ_ChartData::MaxBands)
+    QObject** hold = nullptr;
+    if (point >= 0 && point < EQ_ChartData::MaxBands)
+        hold = &bandHolds[point];
+    else if (point == LowCutPoint || point == HighCutPoint)
+        hold = &cutHolds[point == LowCutPoint ? 0 : 1];
+    else
         return nullptr;
-    if (!bandHolds[band]) {
-        bandHolds[band] = new QObject(this);
-        SliderHold::watchSteps(bandHolds[band]);
+    if (!*hold) {
+        *hold = new QObject(this);
+        SliderHold::watchSteps(*hold);
     }
-    return bandHolds[band];
+    return *hold;
 }
 
 void Chartview::setSelectedPoint(int index)
@@ -722,11 +727,12 @@ void Chartview::mousePressEvent(QMouseEvent* event)
         return;
     }
     dragArmed = true;
-    if (isBandInUse(sel)) {
+    if (isBandInUse(sel))
         qAtPress = dragQ;
-        if (heldBand != NoPoint && heldBand != sel)
-            SliderHold::setDown(bandHold(heldBand), false);
-        heldBand = sel;
+    if (dragMode != DragMode::None) {
+        if (heldPoint != NoPoint && heldPoint != sel)
+            SliderHold::setDown(bandHold(heldPoint), false);
+        heldPoint = sel;
         dragMoved = false;
         SliderHold::setDown(bandHold(sel), true);
     }
@@ -770,6 +776,7 @@ void Chartview::mouseMoveEvent(QMouseEvent* event)
             cutFreqRef(which) = dragFreq;
             updateChart();
         }
+        dragMoved = true;
         emitPoint(dragIndex);
         return;
     }

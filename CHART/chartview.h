@@ -53,8 +53,9 @@ public:
     explicit Chartview(QWidget* parent = nullptr);
 
     static int selectedPoint();
-    // What the hold rule knows a band's handle by: down while it is dragged.
-    QObject* bandHold(int band);
+    // What the hold rule knows a band's or a cut's handle by (band 0..30,
+    // LowCutPoint, HighCutPoint): down while it is dragged.
+    QObject* bandHold(int point);
     void setSelectedPoint(int index);
     void setSelectedFreq(float hz);
     void setSelectedGain(float db);
@@ -213,7 +214,8 @@ private:
     DragMode dragMode = DragMode::None;
     int dragIndex = NoPoint;
     float dragFreq = 0.0f, dragGain = 0.0f, dragQ = 0.0f;
-    int heldBand = NoPoint; // the band whose handle the drag holds
+    int heldPoint = NoPoint; // the band or cut whose handle the drag holds
     bool dragMoved = false;
     QObject* bandHolds[EQ_ChartData::MaxBands] = {};
+    QObject* cutHolds[2] = {};
 };

@@ -1,6 +1,7 @@
 #include "eqsection.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QDoubleValidator>
 #include <QIntValidator>
 #include <QEvent>
@@ -138,12 +139,38 @@ EqSection::EqSection(Chartview* chart, const EqWidgets& widgets, bool* ready, QO
     Q_ASSERT(w.lowCutCombo && w.highCutCombo && w.eqSwitch);
 }
 
+EqSection::~EqSection()
+{
+    auto& shown = chartShownBy();
+    for (auto it = shown.begin(); it != shown.end();) {
+        if (it.value() == this)
+            it = shown.erase(it);
+        else
+            ++it;
+    }
+}
+
 void EqSection::setRecord(const EqRecord& record)
 {
     if (record.gain != rec.gain)
-        for (int b = 0; b < bands; ++b)
-            SliderHold::release(chart->bandHold(b));
+        releaseChartHolds();
     rec = record;
+}
+
+// The chart is shared by every editor's section: a drag's hold belongs to the
+// curve it was made on.
+void EqSection::releaseChartHolds()
+{
+    for (int b = 0; b < bands; ++b)
+        SliderHold::release(chart->bandHold(b));
+    SliderHold::release(chart->bandHold(Chartview::LowCutPoint));
+    SliderHold::release(chart->bandHold(Chartview::HighCutPoint));
+}
+
+QHash<const Chartview*, const EqSection*>& EqSection::chartShownBy()
+{
+    static QHash<const Chartview*, const EqSection*> shown;
+    return shown;
 }
 
 bool EqSection::editsChannel(int channel, const QWidget* page)
@@ -306,8 +333,17 @@ void EqSection::keepBand(SliderHold::HeldFields& held, int band) const
 
 bool EqSection::showCut(int which)
 {
+    // A dragged cut handle keeps the slider and its label with it until its hold ends.
+    QObject* handle = chart->bandHold(which == 0 ? Chartview::LowCutPoint : Chartview::HighCutPoint);
+    if (!SliderHold::refresh(handle, [this, which] { showCutSlider(which); }))
+        return false;
+    return !SliderHold::held(which == 0 ? w.lowCutSlider : w.highCutSlider);
+}
+
+void EqSection::showCutSlider(int which)
+{
     QSlider* slider = which == 0 ? w.lowCutSlider : w.highCutSlider;
-    return SliderHold::refresh(slider, [this, which, slider] {
+    SliderHold::refresh(slider, [this, which, slider] {
         HoldReady hold(ready);
         if (slider->isVisible())
             chart->showCutFreq(which, which == 0 ? *rec.hpfFreq : *rec.lpfFreq);
@@ -324,6 +360,10 @@ float EqSection::shownGain(int band) const
 
 int EqSection::shownCutFreq(int which) const
 {
+    if (SliderHold::held(chart->bandHold(which == 0 ? Chartview::LowCutPoint : Chartview::HighCutPoint))) {
+        const EQ_ChartData shown = chart->eqData();
+        return int(which == 0 ? shown.lowCutFreq : shown.highCutFreq);
+    }
     const QSlider* slider = which == 0 ? w.lowCutSlider : w.highCutSlider;
     if (SliderHold::held(slider))
         return chart->cutFreqAtSliderPos(which, slider->value());
@@ -336,6 +376,8 @@ void EqSection::releaseHolds()
         SliderHold::release(w.gainSliders[b]);
     SliderHold::release(w.lowCutSlider);
     SliderHold::release(w.highCutSlider);
+    SliderHold::release(chart->bandHold(Chartview::LowCutPoint));
+    SliderHold::release(chart->bandHold(Chartview::HighCutPoint));
 }
 
 void EqSection::showCutHandles()
@@ -350,6 +392,11 @@ void EqSection::load()
     if (!rec.isValid())
         return;
     HoldReady hold(ready);
+    // A drag made on another editor's curve holds nothing here.
+    if (chartShownBy().value(chart) != this) {
+        releaseChartHolds();
+        chartShownBy().insert(chart, this);
+    }
     // Loading a new record releases the sliders first (the page does), so
     // only a reload of the same record finds one held: the chart shows what
     // the held slider shows.

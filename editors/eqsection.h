@@ -7,6 +7,7 @@
 // them here; the section stores into the record it is given, sends through the
 // editor's sender and keeps widgets and chart in step. Any number of bands.
 
+#include <QHash>
 #include <QObject>
 #include <QVector>
 
@@ -93,6 +94,7 @@ public:
     // ready is the editor's flag: widget edits act only while it is true, and
     // every refresh here clears it while it moves widgets (then restores it).
     EqSection(Chartview* chart, const EqWidgets& widgets, bool* ready, QObject* parent);
+    ~EqSection() override;
 
     void setSender(Sender sender) { send = std::move(sender); }
     void setEditHook(EditHook hook) { edited = std::move(hook); }
@@ -182,6 +184,7 @@ private:
     bool showFreq(int band);
     bool showQ(int band);
     bool showCut(int which);
+    void showCutSlider(int which);
     float shownQ(int band) const;
     // A band's frequency, gain and Q in one number, as the chart's hold knows them.
     int bandWord(int band) const;
@@ -190,6 +193,9 @@ private:
     bool chartHolds(int band) const;
     void waitForChart(int band);
     void keepBand(SliderHold::HeldFields& held, int band) const;
+    void releaseChartHolds();
+    // The section whose curve each chart was last loaded with.
+    static QHash<const Chartview*, const EqSection*>& chartShownBy();
     // What the band's gain slider or the cut's slider shows.
     float shownGain(int band) const;
     int shownCutFreq(int which) const;

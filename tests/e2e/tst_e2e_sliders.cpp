@@ -242,6 +242,9 @@ private slots:
     void consoleStereoLink();
     void chartDragThenKey();
     void chartStillPressConsoleChange();
+    void chartDragThenOtherEditor();
+    void cutDragThenKey();
+    void cutStillPressConsoleChange();
     void crossings_data();
     void crossings();
 
@@ -1210,6 +1213,131 @@ void E2eSliders::chartStillPressConsoleChange()
     QCOMPARE(r.eqQ[band], q);
     QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(chart->bandHold(band)), testtime::ceiling(5000));
     QVERIFY(settled("after the hold"));
+}
+
+// CH3 band 2 dragged, then AUX1 opened at once: the chart shows AUX1's curve,
+// and a key on AUX1's band 2 gain carries AUX1's frequency and Q, not the drag's.
+void E2eSliders::chartDragThenOtherEditor()
+{
+    MainWindow* w = rig->window;
+    enter(w, 17);
+    QVERIFY(settled("AUX1 opened"));
+    enter(w, 2);
+    auto* chart = w->findChild<Chartview*>();
+    QVERIFY(chart && chart->isVisible());
+    QVERIFY(settled("CH3 opened"));
+    const int band = 1;
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(chart->bandHold(band)), testtime::ceiling(5000));
+    OutputChannelData& aux = AllData::outputData[17 - AllData::FirstOutput];
+    const InputChannelData& r = AllData::inputData[2];
+    const int target = r.eqFreq[band] < 2000 ? 3000 : 500;
+    QVERIFY(qAbs(aux.eqFreq[band] - target) > target / 5);
+    const int auxFreq = aux.eqFreq[band];
+    const int auxQ = aux.eqQ[band];
+    const QPoint from = bandAt(chart, band);
+    const QPoint to(qRound(chart->freqToX(target)), from.y() - 30);
+    chartMouse(chart, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int n = 1; n <= 5; ++n) {
+        QTest::qWait(30);
+        chartMouse(chart, QEvent::MouseMove, from + (to - from) * n / 5, Qt::LeftButton);
+    }
+    chartMouse(chart, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    enter(w, 17);
+    QSlider* gain = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_DB2"));
+    QVERIFY(gain);
+    QCOMPARE(int(chart->eqData().freq[band]), auxFreq);
+    gain->setFocus(Qt::OtherFocusReason);
+    const int stepped = gain->value() + gain->singleStep();
+    key(gain, true);
+    QVERIFY(settled("key on AUX1"));
+    QCOMPARE(aux.eqGain[band], stepped);
+    QCOMPARE(aux.eqFreq[band], auxFreq);
+    QCOMPARE(aux.eqQ[band], auxQ);
+    QCOMPARE(int(chart->eqData().freq[band]), auxFreq);
+}
+
+namespace {
+
+QPoint lowCutAt(Chartview* chart)
+{
+    return QPoint(qRound(chart->freqToX(chart->eqData().lowCutFreq)), qRound(chart->levelToY(0)));
+}
+
+} // namespace
+
+// CH3's low-cut handle dragged in 20 moves 30 ms apart, then a key on the
+// low-cut slider while the drag's late echoes come in: one step on from where
+// the drag left it.
+void E2eSliders::cutDragThenKey()
+{
+    MainWindow* w = rig->window;
+    enter(w, 2);
+    auto* chart = w->findChild<Chartview*>();
+    QSlider* cut = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_LCut"));
+    QVERIFY(chart && chart->isVisible() && cut);
+    QVERIFY(settled("opened"));
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(cut) && !SliderHold::held(chart->bandHold(Chartview::LowCutPoint)),
+                             testtime::ceiling(5000));
+    InputChannelData& r = AllData::inputData[2];
+    const int target = chart->eqData().lowCutFreq < 200 ? 400 : 40;
+    const QPoint from = lowCutAt(chart);
+    const QPoint to(qRound(chart->freqToX(target)), from.y());
+    chartMouse(chart, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    QCOMPARE(Chartview::selectedPoint(), int(Chartview::LowCutPoint));
+    for (int n = 1; n <= 20; ++n) {
+        QTest::qWait(30);
+        chartMouse(chart, QEvent::MouseMove, from + (to - from) * n / 20, Qt::LeftButton);
+    }
+    chartMouse(chart, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    const int dragged = int(chart->eqData().lowCutFreq);
+    QVERIFY(qAbs(dragged - target) < target / 4);
+    for (int waited = 0; waited < 300 && r.hpfFreq == dragged; waited += 5)
+        QTest::qWait(5);
+    cut->setFocus(Qt::OtherFocusReason);
+    const bool up = target > 100;
+    key(cut, up);
+    QVERIFY(settled("drag and key"));
+    QVERIFY2(up ? r.hpfFreq > dragged : r.hpfFreq < dragged,
+             qPrintable(QStringLiteral("dragged to %1 Hz, one key %2 gives %3 Hz")
+                            .arg(dragged).arg(up ? "up" : "down").arg(r.hpfFreq)));
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(cut) && !SliderHold::held(chart->bandHold(Chartview::LowCutPoint)),
+                             testtime::ceiling(5000));
+    QCOMPARE(int(chart->eqData().lowCutFreq), r.hpfFreq);
+    QVERIFY(settled("after the hold"));
+}
+
+// The low-cut handle held still while the console sets the low cut: after the
+// release the chart, the slider and its label show the console's frequency.
+void E2eSliders::cutStillPressConsoleChange()
+{
+    MainWindow* w = rig->window;
+    enter(w, 2);
+    auto* chart = w->findChild<Chartview*>();
+    QSlider* cut = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_LCut"));
+    QLabel* label = nullptr;
+    for (QLabel* l : w->workspace()->findChildren<QLabel*>(QStringLiteral("label_LCut")))
+        if (l->isVisible())
+            label = l;
+    QVERIFY(chart && chart->isVisible() && cut && label);
+    QVERIFY(settled("opened"));
+    QObject* handle = chart->bandHold(Chartview::LowCutPoint);
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(cut) && !SliderHold::held(handle), testtime::ceiling(5000));
+    InputChannelData& r = AllData::inputData[2];
+    const int hz = r.hpfFreq == 200 ? 300 : 200;
+    const QPoint at = lowCutAt(chart);
+    chartMouse(chart, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    QCOMPARE(Chartview::selectedPoint(), int(Chartview::LowCutPoint));
+    QVERIFY(SliderHold::held(handle));
+    const auto get = [](int c) { return int(AllData::inputData[c].hpfFreq); };
+    const auto set = [](int c, int v) { AllData::inputData[c].hpfFreq = v; };
+    QVERIFY(consoleSets(get, set, 11, 2, -1, 2, hz));
+    QTRY_COMPARE_WITH_TIMEOUT(r.hpfFreq, hz, testtime::ceiling(5000));
+    chartMouse(chart, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    QVERIFY(!SliderHold::held(handle));
+    QCOMPARE(int(chart->eqData().lowCutFreq), hz);
+    QCOMPARE(cut->value(), chart->cutFreqToSliderPos(0));
+    QCOMPARE(label->text(), QStringLiteral("%1Hz").arg(hz));
+    QVERIFY(settled("after the release"));
 }
 
 void E2eSliders::crossings_data()
