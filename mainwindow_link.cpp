@@ -139,6 +139,10 @@ void MainWindow::lostLink()
 {
     dropConnection();
     emit commclose();
+    // Changes the close dropped are told once it has closed.
+    draining = true;
+    QMetaObject::invokeMethod(communication::CommunicationExecute::getInstance(), "tellDropped",
+                              Qt::QueuedConnection);
 }
 
 void MainWindow::tcpFailed()

@@ -332,7 +332,7 @@ void CommunicationExecute::closeAfter(QByteArray checkBytes, QByteArray data, in
         return;
     if (!device) {
         // Closed already: what that close dropped was never told.
-        emit drainEnded(droppedAtClose.exchange(0));
+        tellDropped();
         return;
     }
     onWrite(checkBytes, data);
@@ -341,6 +341,11 @@ void CommunicationExecute::closeAfter(QByteArray checkBytes, QByteArray data, in
     closeWithinMs = ms;
     closeClock.start();
     finishClosing(false);
+}
+
+void CommunicationExecute::tellDropped()
+{
+    emit drainEnded(droppedAtClose.exchange(0));
 }
 
 // Closes a closing link once nothing is queued or in flight, when its time is

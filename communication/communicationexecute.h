@@ -100,6 +100,8 @@ public slots:
     // has been acknowledged, or after ms at the latest; a last frame still
     // waiting then goes out straight. drainEnded follows the close.
     void closeAfter(QByteArray check, QByteArray data, int ms);
+    // drainEnded for a link closed already: the frames its close dropped.
+    void tellDropped();
 
 private slots:
     void timerReadData();

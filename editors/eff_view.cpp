@@ -147,6 +147,13 @@ QByteArray EFF_View::send(int type, int index, int value)
     return frame;
 }
 
+void EFF_View::setOnline(bool on)
+{
+    online = on;
+    if (!on && loadFxMode && loadFxMode->isVisible())
+        loadFxMode->close();
+}
+
 bool EFF_View::linkOpen()
 {
     // A link that drains after a disconnect is still open but takes nothing.

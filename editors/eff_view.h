@@ -64,7 +64,8 @@ public:
     // Whether the window has a console; offline, presets and user modes are
     // refused as with the link closed. A page without a window follows the
     // link alone.
-    void setOnline(bool on) { online = on; }
+    // Offline, the preset dialog closes: a preset chosen then would reach nothing.
+    void setOnline(bool on);
 
     void sendBandFreqFromModel(int band, bool toChart);
     void sendBandQFromModel(int band, bool toChart);

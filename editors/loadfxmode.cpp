@@ -106,7 +106,8 @@ void LoadFxMode::DownloadFromPC()
     const QString path = EffectBlocks::engine(DeviceState::currentChannel)
         ? Prompts::getOpenFileName(this, labelText("打开数据"), QStringLiteral("Data"), tr("Text Files(*.fx)"))
         : QString();
-    if (!path.isEmpty()) {
+    // Closed while the file was chosen: the link went.
+    if (!path.isEmpty() && isVisible()) {
         // Only a regular file of the preset's size is read, and only a whole file
         // with every value in range is applied and uploaded.
         QByteArray bytes;

@@ -136,6 +136,8 @@ private slots:
     void disconnectBehindChanges();
     void disconnectDrain_data();
     void disconnectDrain();
+    void presetDialogAfterLinkLost();
+    void storeQueuedWhenConsoleEndsLink();
     void metersZeroWhenLinkGoes_data();
     void metersZeroWhenLinkGoes();
 };
@@ -664,6 +666,63 @@ void E2eFaults::disconnectDrain()
     } else {
         verifyIdle(rig);
     }
+}
+
+// FX1's preset dialog is open when the console reports the link lost: the
+// dialog closes, and no preset is shown on the page as the console's.
+void E2eFaults::presetDialogAfterLinkLost()
+{
+    e2e::Rig rig;
+    QVERIFY(rig.start({"--status-ms", "0"}));
+    QVERIFY(rig.connectOnline());
+    QVERIFY(QMetaObject::invokeMethod(rig.window, "enterInterface", Qt::DirectConnection, Q_ARG(int, 15)));
+    EFF_View* fx = rig.window->findChild<EFF_View*>();
+    QVERIFY(fx && fx->isVisible());
+    QToolButton* presetButton = fx->findChild<QToolButton*>(QStringLiteral("toolButton_LoadMode"));
+    QVERIFY(presetButton);
+    const int preset = AllData::fxData[0].presetNumber;
+    const QString presetCaption = presetButton->text();
+    PromptRecorder prompts;
+    LoadFxMode* dialog = fx->presetDialog();
+    bool offline = false;
+    QTimer::singleShot(0, dialog, [&] {
+        if (!dialog->isVisible() || !consoleSends(rig, hex("F1 00 7E")))
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.online(), testtime::ceiling(5000));
+        offline = true;
+        if (dialog->isVisible())
+            dialog->modeButton(4)->click();
+    });
+    presetButton->click();
+    QVERIFY(offline);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(int(AllData::fxData[0].presetNumber), preset);
+    QCOMPARE(presetButton->text(), presetCaption);
+}
+
+// CH1 muted (its acknowledgement slow), scene 9 stored behind it, then the
+// console reports the link lost: the store never reaches the console, and the
+// operator is told so.
+void E2eFaults::storeQueuedWhenConsoleEndsLink()
+{
+    e2e::Rig rig;
+    QVERIFY(rig.start({"--status-ms", "0", "--ack-delay", "5000", "--ack-delay-code", "02"}));
+    QVERIFY(rig.connectOnline());
+    M_SelectView* overview = rig.window->findChild<M_SelectView*>();
+    QVERIFY(overview && overview->isVisible());
+    PromptRecorder prompts;
+    QVERIFY(e2e::invoke(rig.window, "Actoin_Save"));
+    Load_Save* scenes = rig.window->findChild<Load_Save*>();
+    QVERIFY(scenes && scenes->isVisible());
+    QTest::mouseClick(overview->muteButton(0), Qt::LeftButton);
+    QVERIFY(sent(rig, hex("02 00") + char(AllData::inputData[0].mute)));
+    QTest::mouseClick(scenes->modeButton(8), Qt::LeftButton);
+    QVERIFY(consoleSends(rig, hex("F1 00 7E")));
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.online(), testtime::ceiling(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.tap->clientConnected(), testtime::ceiling(5000));
+    QCOMPARE(rig.tap->countFromPc(hex("F3 00 09")), 0);
+    const QStringList timedOut{QStringLiteral("通信超时，请检查相应的接口 !")};
+    QTRY_COMPARE_WITH_TIMEOUT(prompts.texts(), timedOut, testtime::ceiling(5000));
 }
 
 void E2eFaults::metersZeroWhenLinkGoes_data()
