@@ -249,6 +249,8 @@ private:
     // After a disconnect, until the link has closed: the changes queued before
     // it are still on their way. A connect meanwhile waits for the close.
     bool draining = false;
+    // The console ended the link: what its close dropped is still to be told.
+    bool lossUntold = false;
     Vondal_TitelAllLevel* levelStrip;
     QAction* connectAction;
     QAction* networkAction;

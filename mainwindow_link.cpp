@@ -140,7 +140,7 @@ void MainWindow::lostLink()
     dropConnection();
     emit commclose();
     // Changes the close dropped are told once it has closed.
-    draining = true;
+    lossUntold = true;
     QMetaObject::invokeMethod(communication::CommunicationExecute::getInstance(), "tellDropped",
                               Qt::QueuedConnection);
 }
@@ -184,9 +184,10 @@ void MainWindow::startSearch()
 
 void MainWindow::linkDrained(int unacknowledged)
 {
-    if (!draining)
+    if (!draining && !lossUntold)
         return;
     draining = false;
+    lossUntold = false;
     if (unacknowledged > 0) {
         LINK_LOG() << unacknowledged << "changes not acknowledged before the link closed";
         Prompts::information(this, AllData::modelName, QLabel::tr("通信超时，请检查相应的接口 !"), QMessageBox::Ok);
@@ -449,6 +450,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     heartbeat->stop();
     // Leaving: nothing more is told of a drain or started after it.
     draining = false;
+    lossUntold = false;
     if (communication::CommunicationExecute::getInstance()->getConnectionStatus() == 0) {
         sendDisconnect();
         emit commclose();

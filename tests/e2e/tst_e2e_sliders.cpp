@@ -1014,6 +1014,11 @@ void E2eSliders::releaseShowsRecord_data()
         f.slider = overviewSlider(&M_SelectView::faderSlider);
         return f;
     }) << 40 << QStringLiteral("overview");
+    QTest::newRow("CH3 gain, the console's state again") << FamilyFn([] {
+        Family f = family<qint32>(2, inputField([](InputChannelData& r) -> qint32& { return r.gain; }), 16, -1);
+        f.slider = editorSlider(QStringLiteral("horizontalSlider_Gain"));
+        return f;
+    }) << 30 << QStringLiteral("state again");
 }
 
 // A step, the console's change within the hold, then something that ends the
@@ -1041,6 +1046,9 @@ void E2eSliders::releaseShowsRecord()
         auto* reset = rig->window->workspace()->findChild<QToolButton*>(QStringLiteral("toolButton_Reset"));
         QVERIFY(reset && reset->isVisible());
         reset->click();
+    } else if (release == QLatin1String("state again")) {
+        // The console asks the editor to load its whole state again.
+        QVERIFY(rig->emulator.command(QStringLiteral("console f1007f")));
     } else {
         M_SelectView* overview = rig->window->findChild<M_SelectView*>();
         QVERIFY(overview && overview->isVisible());
