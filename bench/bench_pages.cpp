@@ -5,6 +5,7 @@
 // output meters move too), against the same editor connected and idle.
 
 #include "benchcommon.h"
+#include "benchrig.h"
 #include "e2esupport.h"
 
 #include "alldata.h"
@@ -316,33 +317,6 @@ void firstEntries()
     }
 }
 
-// Unmutes every strip from the overview, as an operator at a live console
-// would: the emulator reports no level on a muted effect or output strip,
-// the main one included, and its factory state mutes them all.
-int unmuteAll(e2e::Rig& rig)
-{
-    M_SelectView* overview = rig.window->findChild<M_SelectView*>();
-    int acks = 0;
-    const QMetaObject::Connection counting = QObject::connect(
-        CommunicationExecute::getInstance(), &CommunicationExecute::acknowledged, overview,
-        [&acks](const QByteArray&) { ++acks; });
-    int sent = 0;
-    for (int c = 0; c < 22; ++c) {
-        const qint32* mute = StripWidgets::muteOf(c);
-        if (mute && *mute != 0 && overview->muteButton(c)) {
-            overview->muteButton(c)->click();
-            ++sent;
-        }
-    }
-    // One frame per link tick; the console applies each as it acknowledges it.
-    if (!QTest::qWaitFor([&] { return acks >= sent; }, 1000 + 300 * sent))
-        bench::note(QStringLiteral("%1 of %2 unmutes acknowledged: the strips left muted draw no level")
-                        .arg(acks)
-                        .arg(sent));
-    QObject::disconnect(counting);
-    return sent;
-}
-
 // The measured window of a meters run. Under callgrind (bench/callgrind-meters.sh)
 // each window is counted alone and written out as a part of its own.
 Q_NEVER_INLINE void measureWindow(int ms, const QByteArray& label)
@@ -359,7 +333,7 @@ double cpuShare(const QStringList& args, int seconds, bool workspace, const QStr
     e2e::Rig rig;
     if (!rig.start(args) || !rig.connectOnline())
         return -1;
-    const int unmuted = unmuteAll(rig);
+    const int unmuted = bench::unmuteAll(rig);
     static bool told = false;
     if (!told) {
         told = true;

@@ -8,6 +8,7 @@
 //     bench_session --short       90 s, a quick check
 
 #include "benchcommon.h"
+#include "benchrig.h"
 #include "e2esupport.h"
 
 #include "communicationexecute.h"
@@ -60,29 +61,6 @@ double heapMb()
 #endif
 }
 
-// Unmutes every strip from the overview: the emulator reports no level on a
-// muted strip, and its factory state mutes the effect and output strips.
-int unmuteAll(e2e::Rig& rig)
-{
-    M_SelectView* overview = rig.window->findChild<M_SelectView*>();
-    int acks = 0;
-    const QMetaObject::Connection counting = QObject::connect(
-        CommunicationExecute::getInstance(), &CommunicationExecute::acknowledged, overview,
-        [&acks](const QByteArray&) { ++acks; });
-    int sent = 0;
-    for (int c = 0; c < 22; ++c) {
-        const qint32* mute = StripWidgets::muteOf(c);
-        if (mute && *mute != 0 && overview->muteButton(c)) {
-            overview->muteButton(c)->click();
-            ++sent;
-        }
-    }
-    if (!QTest::qWaitFor([&] { return acks >= sent; }, 1000 + 300 * sent))
-        bench::note(QStringLiteral("%1 of %2 unmutes acknowledged").arg(acks).arg(sent));
-    QObject::disconnect(counting);
-    return sent;
-}
-
 void session(int seconds)
 {
     bench::heading(QStringLiteral("connected session of %1 s: reports every 100 ms, an edit every 250 ms, "
@@ -96,7 +74,7 @@ void session(int seconds)
         bench::note(QStringLiteral("the window did not come online"));
         return;
     }
-    unmuteAll(rig);
+    bench::unmuteAll(rig);
     M_SelectView* overview = rig.window->findChild<M_SelectView*>();
     MainView* workspace = rig.window->workspace();
     QPushButton* home = workspace->findChild<QPushButton*>(QStringLiteral("pushButton_home"));

@@ -279,6 +279,12 @@ void EqSection::showChartBand(int band)
     if (!w.gainSliders[band]->isVisible())
         return;
     HoldReady hold(ready);
+    bandOnChart(band);
+}
+
+// The record's band on the chart, as far as the band's held controls allow.
+void EqSection::bandOnChart(int band)
+{
     selectPoint(band);
     if (!SliderHold::held(w.gainSliders[band]))
         chart->setSelectedGain(float(AllData::rawToDb(rec.gain[band])));
@@ -728,12 +734,7 @@ void EqSection::refreshBand(int band)
         return;
     }
     SliderHold::refresh(handle, bandWord(band), [] {});
-    selectPoint(band);
-    if (!SliderHold::held(w.gainSliders[band]))
-        chart->setSelectedGain(float(AllData::rawToDb(rec.gain[band])));
-    chart->setSelectedFreq(float(rec.freq[band]));
-    if (!SliderHold::held(w.qBoxes[band]))
-        chart->setSelectedQ(float(rec.q[band]) / 10.0f);
+    bandOnChart(band);
 }
 
 void EqSection::shelfLooks(int shelf)

@@ -190,6 +190,7 @@ private:
     int bandWord(int band) const;
     // The record on the chart's band; while a drag holds it, once the hold ends.
     void showChartBand(int band);
+    void bandOnChart(int band);
     bool chartHolds(int band) const;
     void waitForChart(int band);
     void keepBand(SliderHold::HeldFields& held, int band) const;

@@ -95,12 +95,18 @@ void enter(MainWindow* w, int channel)
     QTest::qWait(0);
 }
 
+// The shown one of the children of that name (every editor's form has them).
+template <class T> T* visibleChild(QWidget* root, const QString& name)
+{
+    for (T* c : root->findChildren<T*>(name))
+        if (c->isVisible())
+            return c;
+    return nullptr;
+}
+
 QSlider* visibleSlider(QWidget* root, const QString& name)
 {
-    for (QSlider* s : root->findChildren<QSlider*>(name))
-        if (s->isVisible())
-            return s;
-    return nullptr;
+    return visibleChild<QSlider>(root, name);
 }
 
 // An editor's slider on the workspace.
@@ -652,19 +658,11 @@ void E2eSliders::eqResetAfterBandStep()
 
 namespace {
 
-QWidget* visibleWidget(QWidget* root, const QString& name)
-{
-    for (QWidget* w : root->findChildren<QWidget*>(name))
-        if (w->isVisible())
-            return w;
-    return nullptr;
-}
-
 std::function<QWidget*(MainWindow*, int)> editorWidget(const QString& name)
 {
     return [name](MainWindow* w, int ch) {
         enter(w, ch);
-        return visibleWidget(w->workspace(), name);
+        return visibleChild<QWidget>(w->workspace(), name);
     };
 }
 
@@ -830,7 +828,7 @@ void E2eSliders::typingDuringEchoes()
     MainWindow* w = rig->window;
     enter(w, 2);
     QSlider* gain = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_DB2"));
-    auto* e = qobject_cast<QLineEdit*>(visibleWidget(w->workspace(), edit));
+    auto* e = qobject_cast<QLineEdit*>(visibleChild<QWidget>(w->workspace(), edit));
     QVERIFY(gain && e);
     QVERIFY(settled("opened"));
     const bool isFreq = edit.contains(QLatin1String("Freq"));
@@ -897,7 +895,7 @@ void E2eSliders::blockFrameAfterConsoleChange_data()
         Family f = family<qint32>(2, in([](InputChannelData& r) -> qint32& { return r.eqGain[1]; }), 4, 1);
         f.slider = editorSlider(QStringLiteral("horizontalSlider_DB2"));
         f.stepSibling = [](MainWindow* w) {
-            auto* e = qobject_cast<QLineEdit*>(visibleWidget(w->workspace(), QStringLiteral("lineEdit_EQ_Freq2")));
+            auto* e = qobject_cast<QLineEdit*>(visibleChild<QWidget>(w->workspace(), QStringLiteral("lineEdit_EQ_Freq2")));
             QVERIFY(e);
             e->setFocus(Qt::OtherFocusReason);
             e->selectAll();
@@ -910,7 +908,7 @@ void E2eSliders::blockFrameAfterConsoleChange_data()
         Family f = family<qint32>(2, in([](InputChannelData& r) -> qint32& { return r.eqGain[1]; }), 4, 1);
         f.slider = editorSlider(QStringLiteral("horizontalSlider_DB2"));
         f.stepSibling = [](MainWindow* w) {
-            QWidget* q = visibleWidget(w->workspace(), QStringLiteral("doubleSpinBox_Q2"));
+            QWidget* q = visibleChild<QWidget>(w->workspace(), QStringLiteral("doubleSpinBox_Q2"));
             QVERIFY(q);
             q->setFocus(Qt::OtherFocusReason);
             QTest::keyClick(q, Qt::Key_Up);
@@ -1322,10 +1320,7 @@ void E2eSliders::cutStillPressConsoleChange()
     enter(w, 2);
     auto* chart = w->findChild<Chartview*>();
     QSlider* cut = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_LCut"));
-    QLabel* label = nullptr;
-    for (QLabel* l : w->workspace()->findChildren<QLabel*>(QStringLiteral("label_LCut")))
-        if (l->isVisible())
-            label = l;
+    auto* label = visibleChild<QLabel>(w->workspace(), QStringLiteral("label_LCut"));
     QVERIFY(chart && chart->isVisible() && cut && label);
     QVERIFY(settled("opened"));
     QObject* handle = chart->bandHold(Chartview::LowCutPoint);
