@@ -254,74 +254,6 @@ void TestLineEditIP::inputMethodTypes_data()
     }
 }
 
-void TestLineEditIP::inputMethodTypes()
-{
-    QFETCH(QString, path);
-    QFETCH(QString, incoming);
-
-    // What the same text does when typed, character by character.
-    QLineEditIP typed;
-    for (const QChar c : incoming) {
-        if (c.unicode() < 128)
-            QTest::keyClick(&typed, c.toLatin1());
-        else {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(&typed, &press);
-        }
-    }
-    QCOMPARE(typed.text(), typed.formatIpText(typed.ipText()));
-
-    QGuiApplication::clipboard()->setText(incoming);
-    if (QGuiApplication::clipboard()->supportsSelection())
-        QGuiApplication::clipboard()->setText(incoming, QClipboard::Selection);
-    QLineEditIP edit;
-    edit.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&edit));
-    edit.setFocus();
-    edit.setCursorPosition(0);
-
-    if (path == "input method") {
-        QInputMethodEvent preedit(QStringLiteral("999"), {});
-        QCoreApplication::sendEvent(&edit, &preedit);
-        QInputMethodEvent commit;
-        commit.setCommitString(incoming);
-        QCoreApplication::sendEvent(&edit, &commit);
-    } else if (path == "ctrl+v") {
-        QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
-    } else if (path == "shift+ins") {
-        QTest::keyClick(&edit, Qt::Key_Insert, Qt::ShiftModifier);
-    } else if (path == "menu paste") {
-        QTimer::singleShot(0, &edit, [&] {
-            QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            QVERIFY(menu);
-            for (QAction* action : menu->actions()) {
-                if (action->isEnabled() && action->text().remove(QLatin1Char('&')).startsWith("Paste", Qt::CaseInsensitive))
-                    action->trigger();
-            }
-            menu->close();
-        });
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), edit.mapToGlobal(QPoint(5, 5)));
-        QCoreApplication::sendEvent(&edit, &event);
-        QTRY_VERIFY(!QApplication::activePopupWidget());
-    } else if (path == "middle button") {
-        QTest::mouseClick(&edit, Qt::MiddleButton, Qt::NoModifier, QPoint(5, edit.height() / 2));
-    } else {
-        QMimeData mime;
-        mime.setText(incoming);
-        const QPoint at(edit.width() / 2, edit.height() / 2);
-        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&edit, &enter);
-        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&edit, &drop);
-    }
-    QCOMPARE(edit.text(), edit.formatIpText(edit.ipText()));
-    const bool noSelection = path == "middle button" && !QGuiApplication::clipboard()->supportsSelection();
-    QCOMPARE(edit.text(), noSelection ? QString() : typed.text());
-    // Whatever the display text, what the field hands out is its layout's.
-    for (const QChar c : edit.ipText())
-        QVERIFY(c == QLatin1Char('.') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')));
-}
-
 namespace {
 
 // Pastes or drops `incoming` into the field by one way in.
@@ -361,6 +293,46 @@ void pasteInto(QLineEditIP* edit, const QString& way, const QString& incoming)
 }
 
 } // namespace
+
+void TestLineEditIP::inputMethodTypes()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, incoming);
+
+    // What the same text does when typed, character by character.
+    QLineEditIP typed;
+    for (const QChar c : incoming) {
+        if (c.unicode() < 128)
+            QTest::keyClick(&typed, c.toLatin1());
+        else {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(&typed, &press);
+        }
+    }
+    QCOMPARE(typed.text(), typed.formatIpText(typed.ipText()));
+
+    QLineEditIP edit;
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    edit.setFocus();
+    edit.setCursorPosition(0);
+
+    if (path == "input method") {
+        QInputMethodEvent preedit(QStringLiteral("999"), {});
+        QCoreApplication::sendEvent(&edit, &preedit);
+        QInputMethodEvent commit;
+        commit.setCommitString(incoming);
+        QCoreApplication::sendEvent(&edit, &commit);
+    } else {
+        pasteInto(&edit, path, incoming);
+    }
+    QCOMPARE(edit.text(), edit.formatIpText(edit.ipText()));
+    const bool noSelection = path == "middle button" && !QGuiApplication::clipboard()->supportsSelection();
+    QCOMPARE(edit.text(), noSelection ? QString() : typed.text());
+    // Whatever the display text, what the field hands out is its layout's.
+    for (const QChar c : edit.ipText())
+        QVERIFY(c == QLatin1Char('.') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')));
+}
 
 // A paste or a drop never types its text into the address shown: one whole
 // address (blanks around it aside) takes the field's place, anything else
