@@ -211,6 +211,14 @@ void Chartview::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
 }
 
+bool Chartview::event(QEvent* event)
+{
+    // A box over the window takes the release: the drag ends here.
+    if (event->type() == QEvent::WindowDeactivate)
+        endDrag();
+    return QWidget::event(event);
+}
+
 void Chartview::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::EnabledChange && !isEnabled())

@@ -251,6 +251,7 @@ private slots:
     void chartDragThenOtherEditor();
     void cutDragThenKey();
     void cutStillPressConsoleChange();
+    void cutDragReleaseLost();
     void crossings_data();
     void crossings();
 
@@ -1341,6 +1342,42 @@ void E2eSliders::cutStillPressConsoleChange()
     QCOMPARE(cut->value(), chart->cutFreqToSliderPos(0));
     QCOMPARE(label->text(), QStringLiteral("%1Hz").arg(hz));
     QVERIFY(settled("after the release"));
+}
+
+// A box comes up over the window while the low-cut handle is dragged, so the
+// chart never sees the release: the drag ends with the window's deactivation,
+// and a change the console makes afterwards shows once the hold is over.
+void E2eSliders::cutDragReleaseLost()
+{
+    MainWindow* w = rig->window;
+    enter(w, 2);
+    auto* chart = w->findChild<Chartview*>();
+    QSlider* cut = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_LCut"));
+    QVERIFY(chart && chart->isVisible() && cut);
+    QVERIFY(settled("opened"));
+    QObject* handle = chart->bandHold(Chartview::LowCutPoint);
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(cut) && !SliderHold::held(handle), testtime::ceiling(5000));
+    InputChannelData& r = AllData::inputData[2];
+    const int target = chart->eqData().lowCutFreq < 200 ? 400 : 40;
+    const QPoint from = lowCutAt(chart);
+    const QPoint to(qRound(chart->freqToX(target)), from.y());
+    chartMouse(chart, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int n = 1; n <= 5; ++n) {
+        QTest::qWait(30);
+        chartMouse(chart, QEvent::MouseMove, from + (to - from) * n / 5, Qt::LeftButton);
+    }
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(w, &deactivate);
+    QVERIFY(settled("drag"));
+    const int hz = r.hpfFreq == 1000 ? 1200 : 1000;
+    const auto get = [](int c) { return int(AllData::inputData[c].hpfFreq); };
+    const auto set = [](int c, int v) { AllData::inputData[c].hpfFreq = v; };
+    QVERIFY(consoleSets(get, set, 11, 2, -1, 2, hz));
+    QTRY_COMPARE_WITH_TIMEOUT(r.hpfFreq, hz, testtime::ceiling(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(handle), testtime::ceiling(5000));
+    QCOMPARE(int(chart->eqData().lowCutFreq), hz);
+    QCOMPARE(cut->value(), chart->cutFreqToSliderPos(0));
+    QVERIFY(settled("after the hold"));
 }
 
 void E2eSliders::crossings_data()
