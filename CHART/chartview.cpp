@@ -1,7 +1,6 @@
 #include "chartview.h"
 #include "sliderhold.h"
 
-#include "alldata.h"
 #include "eqresponse.h"
 #include "eqscale.h"
 

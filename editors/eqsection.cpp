@@ -1,8 +1,8 @@
 #include "eqsection.h"
 
 #include <QComboBox>
-#include <QHash>
 #include <QDoubleValidator>
+#include <QHash>
 #include <QIntValidator>
 #include <QEvent>
 #include <QLabel>
@@ -161,7 +161,7 @@ void EqSection::setRecord(const EqRecord& record)
 // curve it was made on.
 void EqSection::releaseChartHolds()
 {
-    for (int b = 0; b < bands; ++b)
+    for (int b = 0; b < EQ_ChartData::MaxBands; ++b)
         SliderHold::release(chart->bandHold(b));
     SliderHold::release(chart->bandHold(Chartview::LowCutPoint));
     SliderHold::release(chart->bandHold(Chartview::HighCutPoint));
