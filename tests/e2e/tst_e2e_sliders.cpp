@@ -1139,6 +1139,20 @@ void chartMouse(QWidget* chart, QEvent::Type type, QPoint pos, Qt::MouseButtons 
     QCoreApplication::sendEvent(chart, &e);
 }
 
+// A press at from, moves in equal steps 30 ms apart to `to`, and the release
+// there unless the button stays down.
+enum class Release { Yes, No };
+void dragOnChart(QWidget* chart, QPoint from, QPoint to, int moves, Release release = Release::Yes)
+{
+    chartMouse(chart, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int n = 1; n <= moves; ++n) {
+        QTest::qWait(30);
+        chartMouse(chart, QEvent::MouseMove, from + (to - from) * n / moves, Qt::LeftButton);
+    }
+    if (release == Release::Yes)
+        chartMouse(chart, QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
 QPoint bandAt(Chartview* chart, int band)
 {
     const EQ_ChartData d = chart->eqData();
@@ -1164,12 +1178,7 @@ void E2eSliders::chartDragThenKey()
     const QPoint from = bandAt(chart, band);
     const int target = r.eqFreq[band] < 2000 ? 3000 : 500;
     const QPoint to(qRound(chart->freqToX(target)), from.y());
-    chartMouse(chart, QEvent::MouseButtonPress, from, Qt::LeftButton);
-    for (int n = 1; n <= 20; ++n) {
-        QTest::qWait(30);
-        chartMouse(chart, QEvent::MouseMove, from + (to - from) * n / 20, Qt::LeftButton);
-    }
-    chartMouse(chart, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    dragOnChart(chart, from, to, 20);
     const EQ_ChartData dragged = chart->eqData();
     const int freq = int(dragged.freq[band]);
     QVERIFY(qAbs(freq - target) < target / 5);
@@ -1212,10 +1221,7 @@ void E2eSliders::chartStillPressConsoleChange()
     QVERIFY(!SliderHold::held(chart->bandHold(band)));
     QCOMPARE(EqSection::qToRaw(chart->eqData().q[band]), q);
     const QPoint to(at.x() + 40, at.y());
-    chartMouse(chart, QEvent::MouseButtonPress, at, Qt::LeftButton);
-    QTest::qWait(30);
-    chartMouse(chart, QEvent::MouseMove, to, Qt::LeftButton);
-    chartMouse(chart, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    dragOnChart(chart, at, to, 1);
     QVERIFY(settled("drag"));
     QCOMPARE(r.eqQ[band], q);
     QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(chart->bandHold(band)), testtime::ceiling(5000));
@@ -1243,12 +1249,7 @@ void E2eSliders::chartDragThenOtherEditor()
     const int auxQ = aux.eqQ[band];
     const QPoint from = bandAt(chart, band);
     const QPoint to(qRound(chart->freqToX(target)), from.y() - 30);
-    chartMouse(chart, QEvent::MouseButtonPress, from, Qt::LeftButton);
-    for (int n = 1; n <= 5; ++n) {
-        QTest::qWait(30);
-        chartMouse(chart, QEvent::MouseMove, from + (to - from) * n / 5, Qt::LeftButton);
-    }
-    chartMouse(chart, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    dragOnChart(chart, from, to, 5);
     enter(w, 17);
     QSlider* gain = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_DB2"));
     QVERIFY(gain);
@@ -1289,13 +1290,8 @@ void E2eSliders::cutDragThenKey()
     const int target = chart->eqData().lowCutFreq < 200 ? 400 : 40;
     const QPoint from = lowCutAt(chart);
     const QPoint to(qRound(chart->freqToX(target)), from.y());
-    chartMouse(chart, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    dragOnChart(chart, from, to, 20);
     QCOMPARE(Chartview::selectedPoint(), int(Chartview::LowCutPoint));
-    for (int n = 1; n <= 20; ++n) {
-        QTest::qWait(30);
-        chartMouse(chart, QEvent::MouseMove, from + (to - from) * n / 20, Qt::LeftButton);
-    }
-    chartMouse(chart, QEvent::MouseButtonRelease, to, Qt::NoButton);
     const int dragged = int(chart->eqData().lowCutFreq);
     QVERIFY(qAbs(dragged - target) < target / 4);
     for (int waited = 0; waited < 300 && r.hpfFreq == dragged; waited += 5)
@@ -1361,11 +1357,7 @@ void E2eSliders::cutDragReleaseLost()
     const int target = chart->eqData().lowCutFreq < 200 ? 400 : 40;
     const QPoint from = lowCutAt(chart);
     const QPoint to(qRound(chart->freqToX(target)), from.y());
-    chartMouse(chart, QEvent::MouseButtonPress, from, Qt::LeftButton);
-    for (int n = 1; n <= 5; ++n) {
-        QTest::qWait(30);
-        chartMouse(chart, QEvent::MouseMove, from + (to - from) * n / 5, Qt::LeftButton);
-    }
+    dragOnChart(chart, from, to, 5, Release::No);
     QEvent deactivate(QEvent::WindowDeactivate);
     QCoreApplication::sendEvent(w, &deactivate);
     QVERIFY(settled("drag"));
