@@ -8,6 +8,7 @@
 #include <QMetaType>
 #include <QPixmap>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QWidget>
 
@@ -79,6 +80,9 @@ public:
     void setHighCutVisible(bool visible);
     void setLowCutVisible(bool visible);
     void setRefreshEnabled(bool on);
+    // Who loaded the curve last (an editor's section); cleared when it is destroyed.
+    const QObject* curveOwner() const { return owner; }
+    void setCurveOwner(QObject* loadedBy) { owner = loadedBy; }
 
     // Level of both cut filters at f.
     float cutFiltersDb(float f) const;
@@ -219,4 +223,5 @@ private:
     bool dragMoved = false;
     QObject* bandHolds[EQ_ChartData::MaxBands] = {};
     QObject* cutHolds[2] = {};
+    QPointer<QObject> owner;
 };

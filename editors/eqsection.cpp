@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDoubleValidator>
-#include <QHash>
 #include <QIntValidator>
 #include <QEvent>
 #include <QLabel>
@@ -139,17 +138,6 @@ EqSection::EqSection(Chartview* chart, const EqWidgets& widgets, bool* ready, QO
     Q_ASSERT(w.lowCutCombo && w.highCutCombo && w.eqSwitch);
 }
 
-EqSection::~EqSection()
-{
-    auto& shown = chartShownBy();
-    for (auto it = shown.begin(); it != shown.end();) {
-        if (it.value() == this)
-            it = shown.erase(it);
-        else
-            ++it;
-    }
-}
-
 void EqSection::setRecord(const EqRecord& record)
 {
     if (record.gain != rec.gain)
@@ -165,12 +153,6 @@ void EqSection::releaseChartHolds()
         SliderHold::release(chart->bandHold(b));
     SliderHold::release(chart->bandHold(Chartview::LowCutPoint));
     SliderHold::release(chart->bandHold(Chartview::HighCutPoint));
-}
-
-QHash<const Chartview*, const EqSection*>& EqSection::chartShownBy()
-{
-    static QHash<const Chartview*, const EqSection*> shown;
-    return shown;
 }
 
 bool EqSection::editsChannel(int channel, const QWidget* page)
@@ -259,9 +241,7 @@ bool EqSection::showGain(int band)
         const float g = float(AllData::rawToDb(rec.gain[band]));
         // Text typed into the band's edit stays until it is done with.
         QLineEdit* edit = w.gainEdits[band];
-        SliderHold::refresh(edit, [this, band, edit] {
-            edit->setText(QString::number(double(float(AllData::rawToDb(rec.gain[band]))), 'f', 1));
-        });
+        SliderHold::refresh(edit, [this, band] { setBandGainText(band, float(AllData::rawToDb(rec.gain[band]))); });
         slider->setValue(rec.gain[band]);
         if (slider->isVisible() && !SliderHold::held(chart->bandHold(band)))
             chart->setBandGain(band, g);
@@ -399,9 +379,9 @@ void EqSection::load()
         return;
     HoldReady hold(ready);
     // A drag made on another editor's curve holds nothing here.
-    if (chartShownBy().value(chart) != this) {
+    if (chart->curveOwner() != this) {
         releaseChartHolds();
-        chartShownBy().insert(chart, this);
+        chart->setCurveOwner(this);
     }
     // Loading a new record releases the sliders first (the page does), so
     // only a reload of the same record finds one held: the chart shows what
@@ -730,7 +710,7 @@ void EqSection::refreshBand(int band)
     showQ(band);
     QObject* handle = chart->bandHold(band);
     if (SliderHold::held(handle)) {
-        SliderHold::refresh(handle, bandWord(band), [this, band] { showChartBand(band); });
+        waitForChart(band);
         return;
     }
     SliderHold::refresh(handle, bandWord(band), [] {});
@@ -765,9 +745,14 @@ void EqSection::setBandGainWidgets(int band, float dB)
 {
     if (!validBand(band))
         return;
-    w.gainEdits[band]->setText(QString::number(double(dB), 'f', 1));
+    setBandGainText(band, dB);
     if (rec.isValid())
         w.gainSliders[band]->setValue(rec.gain[band]);
+}
+
+void EqSection::setBandGainText(int band, float dB)
+{
+    w.gainEdits[band]->setText(QString::number(double(dB), 'f', 1));
 }
 
 void EqSection::setBandFreqText(int band, float hz)

@@ -7,7 +7,6 @@
 // them here; the section stores into the record it is given, sends through the
 // editor's sender and keeps widgets and chart in step. Any number of bands.
 
-#include <QHash>
 #include <QObject>
 #include <QVector>
 
@@ -94,7 +93,6 @@ public:
     // ready is the editor's flag: widget edits act only while it is true, and
     // every refresh here clears it while it moves widgets (then restores it).
     EqSection(Chartview* chart, const EqWidgets& widgets, bool* ready, QObject* parent);
-    ~EqSection() override;
 
     void setSender(Sender sender) { send = std::move(sender); }
     void setEditHook(EditHook hook) { edited = std::move(hook); }
@@ -149,6 +147,7 @@ public:
 
     // Band widgets and senders.
     void setBandGainWidgets(int band, float dB);
+    void setBandGainText(int band, float dB);
     void setBandFreqText(int band, float hz);
     void setBandQText(int band, float q);
     void sendBandGain(int band, bool toChart);
@@ -195,8 +194,6 @@ private:
     void waitForChart(int band);
     void keepBand(SliderHold::HeldFields& held, int band) const;
     void releaseChartHolds();
-    // The section whose curve each chart was last loaded with.
-    static QHash<const Chartview*, const EqSection*>& chartShownBy();
     // What the band's gain slider or the cut's slider shows.
     float shownGain(int band) const;
     int shownCutFreq(int which) const;
