@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "fieldhold.h"
 #include "ui_mainwindow.h"
 
 #include "alldata.h"
@@ -200,6 +201,8 @@ MainWindow::MainWindow(QWidget* parent)
     connect(link, SIGNAL(response(QByteArray)), this, SLOT(CommunicationData(QByteArray)));
     connect(link, SIGNAL(exception_signals(int)), this, SLOT(CommunicationCheckout(int)));
     connect(link, SIGNAL(drainEnded(int)), this, SLOT(linkDrained(int)));
+    // A field the console does not echo is the operator's until the console has its frame.
+    connect(link, &CommunicationExecute::acknowledged, this, [](const QByteArray& frame) { FieldHold::acknowledged(frame); });
 
     heartbeat = new QTimer(this);
     watchdog = new QTimer(this);

@@ -2,6 +2,7 @@
 // heartbeat, the console's answers that move it on, and close handling.
 
 #include "mainwindow.h"
+#include "fieldhold.h"
 
 #include "alldata.h"
 #include "communicationexecute.h"
@@ -64,6 +65,9 @@ void MainWindow::setLinkStep(LinkStep step, const QString& overlay)
 {
     const bool changed = step != linkStep;
     linkStep = step;
+    // Offline: no field waits for the console any more.
+    if (changed && step == LinkStep::Idle)
+        FieldHold::linkClosed();
     if (step == LinkStep::Idle || step == LinkStep::Online)
         hideBusy();
     else

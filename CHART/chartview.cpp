@@ -1,5 +1,4 @@
 #include "chartview.h"
-#include "sliderhold.h"
 
 #include "eqresponse.h"
 #include "eqscale.h"
@@ -308,35 +307,52 @@ bool Chartview::dragOwns(int point) const
     return dragUnderWay() && point == dragIndex;
 }
 
+bool Chartview::dragMovesBand(int band) const
+{
+    return dragOwns(band) && dragMode == DragMode::Band;
+}
+
+bool Chartview::dragMovesQ(int band) const
+{
+    return dragOwns(band) && (dragMode == DragMode::RightQ || dragMode == DragMode::LeftQ);
+}
+
 void Chartview::endDrag()
 {
     buttonDown = false;
     dragMode = DragMode::None;
-    if (heldPoint == NoPoint)
-        return;
-    QObject* hold = bandHold(heldPoint);
-    heldPoint = NoPoint;
-    // A press that moved nothing holds nothing.
-    if (dragMoved)
-        SliderHold::setDown(hold, false);
-    else
-        SliderHold::release(hold);
+    // The fields the drag held go on for the hold time after its last move; a
+    // press that moved nothing holds nothing.
+    const QVector<FieldHold::Key> held = grabbed;
+    grabbed.clear();
+    for (const FieldHold::Key& k : held)
+        FieldHold::letGo(k);
 }
 
-QObject* Chartview::bandHold(int point)
+void Chartview::setPointFields(int point, FieldHold::Key freq, FieldHold::Key gain, FieldHold::Key q)
 {
-    QObject** hold = nullptr;
+    PointFields* f = nullptr;
     if (point >= 0 && point < EQ_ChartData::MaxBands)
-        hold = &bandHolds[point];
+        f = &bandFields[point];
     else if (point == LowCutPoint || point == HighCutPoint)
-        hold = &cutHolds[point == LowCutPoint ? 0 : 1];
-    else
-        return nullptr;
-    if (!*hold) {
-        *hold = new QObject(this);
-        SliderHold::watchSteps(*hold);
-    }
-    return *hold;
+        f = &cutFields[point == LowCutPoint ? 0 : 1];
+    if (f)
+        *f = PointFields{freq, gain, q};
+}
+
+// What a drag of mode on point moves: a band's marker its frequency and gain,
+// a Q handle its Q, a cut handle its frequency.
+QVector<FieldHold::Key> Chartview::movedFields(int point, DragMode mode) const
+{
+    QVector<FieldHold::Key> keys;
+    if (mode == DragMode::Cut && (point == LowCutPoint || point == HighCutPoint))
+        keys << cutFields[point == LowCutPoint ? 0 : 1].freq;
+    else if (point >= 0 && point < EQ_ChartData::MaxBands && mode == DragMode::Band)
+        keys << bandFields[point].freq << bandFields[point].gain;
+    else if (point >= 0 && point < EQ_ChartData::MaxBands && (mode == DragMode::RightQ || mode == DragMode::LeftQ))
+        keys << bandFields[point].q;
+    keys.removeAll(FieldHold::Key());
+    return keys;
 }
 
 void Chartview::setSelectedPoint(int index)
@@ -359,7 +375,7 @@ void Chartview::setSelectedPoint(int index)
 void Chartview::setSelectedFreq(float hz)
 {
     const int band = selectedPointIndex;
-    if (!isBandInUse(band) || dragOwns(band))
+    if (!isBandInUse(band) || dragMovesBand(band))
         return;
     const float stored = eq.freq[band];
     setBandFreq(band, toInt(hz));
@@ -370,7 +386,7 @@ void Chartview::setSelectedFreq(float hz)
 void Chartview::setSelectedGain(float db)
 {
     const int band = selectedPointIndex;
-    if (band < 0 || band >= EQ_ChartData::MaxBands || dragOwns(band) || sameValue(eq.gain[band], db))
+    if (band < 0 || band >= EQ_ChartData::MaxBands || dragMovesBand(band) || sameValue(eq.gain[band], db))
         return;
     eq.gain[band] = db;
     updateChart();
@@ -379,7 +395,7 @@ void Chartview::setSelectedGain(float db)
 void Chartview::setSelectedQ(float q)
 {
     const int band = selectedPointIndex;
-    if (band < 0 || band >= EQ_ChartData::MaxBands || dragOwns(band))
+    if (band < 0 || band >= EQ_ChartData::MaxBands || dragMovesQ(band))
         return;
     if (rightQGrabbed && leftQGrabbed && sameValue(eq.q[band], q))
         return;
@@ -390,7 +406,7 @@ void Chartview::setSelectedQ(float q)
 
 void Chartview::setBandGain(int band, float db)
 {
-    if (band < 0 || band >= EQ_ChartData::MaxBands || dragOwns(band) || sameValue(eq.gain[band], db))
+    if (band < 0 || band >= EQ_ChartData::MaxBands || dragMovesBand(band) || sameValue(eq.gain[band], db))
         return;
     eq.gain[band] = db;
     if (band == selectedPointIndex)
@@ -401,9 +417,32 @@ void Chartview::setBandGain(int band, float db)
 
 void Chartview::setBandFreq(int band, int hz)
 {
-    if (band < 0 || band >= eq.bandCount || band >= EQ_ChartData::MaxBands || dragOwns(band))
+    if (band < 0 || band >= eq.bandCount || band >= EQ_ChartData::MaxBands || dragMovesBand(band))
         return;
     eq.freq[band] = float(qBound(bandFreqMin, hz, bandFreqMax));
+}
+
+void Chartview::showBand(int band, int hz, float db, float q)
+{
+    if (band < 0 || band >= eq.bandCount || band >= EQ_ChartData::MaxBands)
+        return;
+    bool changed = false;
+    if (!dragMovesBand(band)) {
+        const float f = float(qBound(bandFreqMin, hz, bandFreqMax));
+        changed = eq.freq[band] != f || !sameValue(eq.gain[band], db);
+        eq.freq[band] = f;
+        eq.gain[band] = db;
+    }
+    if (!dragMovesQ(band) && !sameValue(eq.q[band], q)) {
+        eq.q[band] = q;
+        changed = true;
+    }
+    if (!changed)
+        return;
+    if (band == selectedPointIndex)
+        updateChart();
+    else
+        redrawAll();
 }
 
 void Chartview::setBandType(int band, int type)
@@ -499,6 +538,13 @@ int Chartview::setCutFreqFromSliderPos(int which, int pos)
     return toInt(stored);
 }
 
+int Chartview::cutSliderPosOf(int hz) const
+{
+    float width, scale;
+    sliderScale(width, scale);
+    return eqscale::sliderPos(float(hz), width, scale);
+}
+
 int Chartview::cutFreqToSliderPos(int which)
 {
     if (which != 0 && which != 1)
@@ -521,16 +567,18 @@ EQ_ChartData Chartview::eqData() const
     return eq;
 }
 
-void Chartview::setEqData(EQ_ChartData data)
+void Chartview::setEqData(EQ_ChartData data, bool sameCurve)
 {
     eq = data;
     eq.bandCount = qBound(-1, eq.bandCount, int(EQ_ChartData::MaxBands));
     for (int b = 0; b < eq.bandCount; ++b)
         eq.freq[b] = qBound(float(bandFreqMin), eq.freq[b], float(bandFreqMax));
-    // Another channel: nothing found or remembered on the last one applies.
-    std::fill(std::begin(rememberedGain), std::end(rememberedGain), 0.0f);
     forgetHits();
-    endDrag();
+    // Another channel: nothing remembered on the last one applies, and its drag ends.
+    if (!sameCurve) {
+        std::fill(std::begin(rememberedGain), std::end(rememberedGain), 0.0f);
+        endDrag();
+    }
     redrawAll();
     if (selectedPointIndex >= 0)
         rebuildBandsLayer();
@@ -682,7 +730,7 @@ void Chartview::startDrag(DragMode mode)
         dragMode = mode;
         dragFreq = eq.freq[sel];
         dragGain = eq.gain[sel];
-        dragQ = eq.q[sel];
+        qAtPress = eq.q[sel];
         rightQGrabbed = mode == DragMode::RightQ;
         leftQGrabbed = mode == DragMode::LeftQ;
     } else if (sel == LowCutPoint || sel == HighCutPoint) {
@@ -734,14 +782,13 @@ void Chartview::mousePressEvent(QMouseEvent* event)
         return;
     }
     dragArmed = true;
-    if (isBandInUse(sel))
-        qAtPress = dragQ;
     if (dragMode != DragMode::None) {
-        if (heldPoint != NoPoint && heldPoint != sel)
-            SliderHold::setDown(bandHold(heldPoint), false);
-        heldPoint = sel;
-        dragMoved = false;
-        SliderHold::setDown(bandHold(sel), true);
+        // The fields this drag moves are held while the button is down.
+        for (const FieldHold::Key& k : grabbed)
+            FieldHold::letGo(k);
+        grabbed = movedFields(sel, dragMode);
+        for (const FieldHold::Key& k : grabbed)
+            FieldHold::press(k);
     }
     updateChart();
 }
@@ -783,17 +830,23 @@ void Chartview::mouseMoveEvent(QMouseEvent* event)
             cutFreqRef(which) = dragFreq;
             updateChart();
         }
-        dragMoved = true;
         emitPoint(dragIndex);
         return;
     }
 
     if (!isBandInUse(dragIndex))
         return;
+    // Only what the drag moves is written: a value the console set meanwhile
+    // for the band's other fields stays.
     if (dragMode == DragMode::RightQ || dragMode == DragMode::LeftQ) {
         const int dx = dragMode == DragMode::RightQ ? x - pressX : pressX - x;
-        if (std::abs(dx) > 1)
-            dragQ = qBound(0.3f, qAtPress - float(dx) / 10.0f, 15.0f);
+        if (std::abs(dx) > 1) {
+            const float q = qBound(0.3f, qAtPress - float(dx) / 10.0f, 15.0f);
+            if (eq.q[dragIndex] != q) {
+                eq.q[dragIndex] = q;
+                updateChart();
+            }
+        }
     } else {
         int hz;
         if (x <= plotX)
@@ -805,14 +858,12 @@ void Chartview::mouseMoveEvent(QMouseEvent* event)
         dragFreq = float(qBound(bandFreqMin, hz, bandFreqMax));
         const float level = yScale > 0.0f ? 12.0f - (float(y) - plotY) / yScale : dragGain;
         dragGain = qBound(-12.0f, level, 12.0f);
+        if (eq.freq[dragIndex] != dragFreq || eq.gain[dragIndex] != dragGain) {
+            eq.freq[dragIndex] = dragFreq;
+            eq.gain[dragIndex] = dragGain;
+            updateChart();
+        }
     }
-    if (eq.freq[dragIndex] != dragFreq || eq.gain[dragIndex] != dragGain || eq.q[dragIndex] != dragQ) {
-        eq.freq[dragIndex] = dragFreq;
-        eq.gain[dragIndex] = dragGain;
-        eq.q[dragIndex] = dragQ;
-        updateChart();
-    }
-    dragMoved = true;
     emitPoint(dragIndex);
 }
 
@@ -836,6 +887,5 @@ void Chartview::mouseDoubleClickEvent(QMouseEvent* event)
         eq.gain[band] = rememberedGain[band];
     }
     updateChart();
-    SliderHold::markStep(bandHold(band));
     emitPoint(band);
 }

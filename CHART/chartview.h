@@ -8,7 +8,7 @@
 #include <QMetaType>
 #include <QPixmap>
 #include <QPointF>
-#include <QPointer>
+#include "fieldhold.h"
 #include <QRectF>
 #include <QWidget>
 
@@ -54,15 +54,19 @@ public:
     explicit Chartview(QWidget* parent = nullptr);
 
     static int selectedPoint();
-    // What the hold rule knows a band's or a cut's handle by (band 0..30,
-    // LowCutPoint, HighCutPoint): down while it is dragged.
-    QObject* bandHold(int point);
+    // The record fields a point shows (band 0..30: frequency, gain, Q;
+    // LowCutPoint, HighCutPoint: frequency). A drag holds the fields it moves
+    // while the button is down: a band's marker its frequency and gain, a Q
+    // handle its Q, a cut handle its frequency.
+    void setPointFields(int point, FieldHold::Key freq, FieldHold::Key gain = {}, FieldHold::Key q = {});
     void setSelectedPoint(int index);
     void setSelectedFreq(float hz);
     void setSelectedGain(float db);
     void setSelectedQ(float q);
     void setBandGain(int band, float db);
     void setBandFreq(int band, int hz);
+    // A band's frequency, gain and Q, each unless the drag under way moves it.
+    void showBand(int band, int hz, float db, float q);
     void setBandType(int band, int type);
     void setLowCutType(int type);
     void setHighCutType(int type);
@@ -73,16 +77,16 @@ public:
     int cutFreqAtSliderPos(int which, int pos) const;
     int setCutFreqFromSliderPos(int which, int pos);
     int cutFreqToSliderPos(int which);
+    // The cut slider's position for a frequency.
+    int cutSliderPosOf(int hz) const;
     void setBypass(bool on);
     EQ_ChartData eqData() const;
-    void setEqData(EQ_ChartData data);
+    // sameCurve: the curve of the record shown already (a drag goes on).
+    void setEqData(EQ_ChartData data, bool sameCurve = false);
     void setCutHandlesMovable(bool movable);
     void setHighCutVisible(bool visible);
     void setLowCutVisible(bool visible);
     void setRefreshEnabled(bool on);
-    // Who loaded the curve last (an editor's section); cleared when it is destroyed.
-    const QObject* curveOwner() const { return owner; }
-    void setCurveOwner(QObject* loadedBy) { owner = loadedBy; }
 
     // Level of both cut filters at f.
     float cutFiltersDb(float f) const;
@@ -154,6 +158,9 @@ private:
     bool dragStarted() const;
     bool dragUnderWay() const;
     bool dragOwns(int point) const;
+    bool dragMovesBand(int band) const;
+    bool dragMovesQ(int band) const;
+    QVector<FieldHold::Key> movedFields(int point, DragMode mode) const;
     void emitPoint(int index);
     bool isBandInUse(int point) const;
     void sliderScale(float& width, float& scale) const;
@@ -218,10 +225,9 @@ private:
     // The point being dragged, owned by the drag while the left button is down.
     DragMode dragMode = DragMode::None;
     int dragIndex = NoPoint;
-    float dragFreq = 0.0f, dragGain = 0.0f, dragQ = 0.0f;
-    int heldPoint = NoPoint; // the band or cut whose handle the drag holds
-    bool dragMoved = false;
-    QObject* bandHolds[EQ_ChartData::MaxBands] = {};
-    QObject* cutHolds[2] = {};
-    QPointer<QObject> owner;
+    float dragFreq = 0.0f, dragGain = 0.0f;
+    QVector<FieldHold::Key> grabbed; // the fields the drag holds
+    struct PointFields { FieldHold::Key freq, gain, q; };
+    PointFields bandFields[EQ_ChartData::MaxBands];
+    PointFields cutFields[2];
 };

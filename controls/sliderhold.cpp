@@ -11,10 +11,11 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTimer>
-#include <QVector>
 #include <QWidget>
 
 #include <cmath>
+
+using FieldHold::Key;
 
 namespace {
 
@@ -25,65 +26,43 @@ bool isStepKey(const QEvent* e)
         || k == Qt::Key_Home || k == Qt::Key_End;
 }
 
-// One per watched control: the hold's timer, what waits for its end and the
-// values of the operator's frames whose echoes are not in yet.
+// One per watched control: what the operator does to it, told to the field
+// the control shows (or to the control's own hold), and the control's view of
+// that field.
 class Watcher : public QObject
 {
 public:
     explicit Watcher(QObject* control);
     ~Watcher() override;
 
-    void step()
-    {
-        begin();
-        timer.start(SliderHold::StepHoldMs);
-    }
+    Key key() const { return bound.isNull() ? Key::of(this) : bound; }
+    bool isBound() const { return !bound.isNull(); }
+
+    void bind(Key field, SliderHold::Show show, SliderHold::ToField to);
     // A step the control's owner saw; a slider's value that follows is sent.
     void ownerStep()
     {
-        step();
         if (slider)
             stepping = true;
+        else
+            FieldHold::step(key(), FieldHold::shown(key()), false, this);
     }
-    bool down() const
-    {
-        return (slider && slider->isSliderDown()) || marked || mouseDown || typing;
-    }
-    bool held() const { return down() || timer.isActive(); }
-    int number() const { return held() ? hold : 0; }
-    bool ahead() const { return held() && !unanswered.isEmpty(); }
+    void setMarkedDown(bool down) { setFlag(marked, down); }
     void wait(std::function<void()> show) { pending = std::move(show); }
-    void sent(int value)
+    void sent(int value) { stepped(toField ? toField(value) : value, true); }
+    void stepped(int fieldValue, bool sent) { FieldHold::stepLinked(key(), fieldValue, sent, this); }
+    // A show at the end of a hold or for another view's step runs with the
+    // control's signals blocked; a refresh's callers keep their own flags.
+    void showNow(const std::function<void()>& show, bool quietly = false)
     {
-        // Bounded: a console that never echoes must not grow it.
-        if (unanswered.size() >= 64)
-            unanswered.remove(0);
-        unanswered.append(value);
-    }
-    // The record holds value: the echo of that frame (and of every older one,
-    // in order on the link) is in.
-    void answer(int value)
-    {
-        const int at = unanswered.indexOf(value);
-        if (at >= 0)
-            unanswered.remove(0, at + 1);
-    }
-    void setMarkedDown(bool down)
-    {
-        if (down) {
-            begin();
-            marked = true;
-        } else if (marked) {
-            marked = false;
-            step();
-        }
-    }
-    void showNow(const std::function<void()>& show)
-    {
+        const QSignalBlocker quiet(quietly ? control : nullptr);
         showing = true;
         show();
         showing = false;
     }
+    // The control shows v of its field: another view stepped it, or its hold ended.
+    void viewShows(int v);
+    bool showBound();
     void release();
     static QHash<const QObject*, Watcher*>& all();
 
@@ -94,48 +73,57 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void pressed()
+    // Each way of holding the control down presses the field once.
+    void setFlag(bool& flag, bool down)
     {
-        if (!timer.isActive())
-            ++hold;
-        pressedAt = slider->value();
+        if (flag == down)
+            return;
+        flag = down;
+        if (down)
+            FieldHold::press(key());
+        else
+            FieldHold::letGo(key());
     }
-    // A step that starts a hold numbers it.
-    void begin()
-    {
-        if (!held())
-            ++hold;
-    }
+    bool anyDown() const { return sliderDown || keyDown || mouseDown || typing || marked; }
+    void watchField();
     // A value the operator's own input gave (spin and combo boxes).
     void changedBy(int value)
     {
-        if (showing || !(input || mouseDown || typing))
+        if (showing || !(input || keyDown || mouseDown || typing))
             return;
-        step();
         sent(value);
     }
-    void released();
-    void ended();
+    void pressed() { setFlag(sliderDown, true); }
+    void released()
+    {
+        if (releasing)
+            return;
+        setFlag(sliderDown, false);
+    }
+    // Done with the text, committed or not: it shows the field again.
     void endTyping()
     {
-        if (!typing)
-            return;
-        typing = false;
-        step();
+        if (typing)
+            setFlag(typing, false);
+        if (boundShow) {
+            const int v = FieldHold::shown(key());
+            showNow([this, v] { boundShow(v); }, true);
+        }
     }
 
-    QTimer timer;
+    Key bound;
+    SliderHold::Show boundShow;
+    SliderHold::ToField toField;
     std::function<void()> pending;
-    QVector<int> unanswered;
-    int pressedAt = 0;
-    int hold = 0;
     bool releasing = false;
-    bool stepping = false;  // a slider step whose value is on its way
-    bool input = false;     // a key or wheel event is being handled
-    bool mouseDown = false; // a spin box's arrow held
-    bool typing = false;    // an edit begun and not finished
-    bool marked = false;    // down by setDown()
-    bool showing = false;   // a refresh sets the control
+    bool stepping = false;   // a slider step whose value is on its way
+    bool input = false;      // a key or wheel event is being handled
+    bool sliderDown = false; // a slider's button down
+    bool keyDown = false;    // a step key held down
+    bool mouseDown = false;  // a spin box's arrow held
+    bool typing = false;     // an edit begun and not finished
+    bool marked = false;     // down by setDown()
+    bool showing = false;    // a refresh sets the control
 };
 
 Watcher::Watcher(QObject* c)
@@ -143,17 +131,14 @@ Watcher::Watcher(QObject* c)
     , control(c)
     , slider(qobject_cast<QAbstractSlider*>(c))
 {
-    timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, this, &Watcher::ended);
     all().insert(control, this);
+    watchField();
     if (slider) {
         // Keys, clicks on the groove, wheels of plain sliders and drags: the
         // position is the new one, the value still the old one.
         connect(slider, &QAbstractSlider::actionTriggered, this, [this] {
-            if (!releasing && slider->sliderPosition() != slider->value()) {
-                step();
+            if (!releasing && !showing && slider->sliderPosition() != slider->value())
                 stepping = true;
-            }
         });
         connect(slider, &QAbstractSlider::valueChanged, this, [this](int v) {
             if (!stepping && !slider->isSliderDown())
@@ -164,6 +149,7 @@ Watcher::Watcher(QObject* c)
         });
         connect(slider, &QAbstractSlider::sliderPressed, this, &Watcher::pressed);
         connect(slider, &QAbstractSlider::sliderReleased, this, &Watcher::released);
+        slider->installEventFilter(this);
         return;
     }
     QLineEdit* edit = qobject_cast<QLineEdit*>(c);
@@ -178,9 +164,12 @@ Watcher::Watcher(QObject* c)
         connect(box, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
             if (showing)
                 return;
-            step();
-            if (unanswered.isEmpty() || unanswered.last() != i)
+            const int v = toField ? toField(i) : i;
+            // A choice that changed nothing was seen by currentIndexChanged already.
+            if (!FieldHold::held(key()) || FieldHold::shown(key()) != v)
                 sent(i);
+            else
+                stepped(v, false);
         });
         if (!edit)
             edit = box->lineEdit();
@@ -193,10 +182,8 @@ Watcher::Watcher(QObject* c)
         c->installEventFilter(this);
     if (edit) {
         connect(edit, &QLineEdit::textEdited, this, [this] {
-            if (showing)
-                return;
-            begin();
-            typing = true;
+            if (!showing)
+                setFlag(typing, true);
         });
         if (edit == c) {
             connect(edit, &QLineEdit::editingFinished, this, &Watcher::endTyping);
@@ -208,12 +195,72 @@ Watcher::Watcher(QObject* c)
 Watcher::~Watcher()
 {
     all().remove(control);
+    if (anyDown())
+        FieldHold::letGo(key());
+    FieldHold::forgetAll(this);
+    if (!isBound())
+        FieldHold::end(key());
 }
 
 QHash<const QObject*, Watcher*>& Watcher::all()
 {
     static QHash<const QObject*, Watcher*> watchers;
     return watchers;
+}
+
+void Watcher::watchField()
+{
+    FieldHold::watch(this, 0, key(), [this](int v) { viewShows(v); });
+}
+
+void Watcher::bind(Key field, SliderHold::Show show, SliderHold::ToField to)
+{
+    boundShow = std::move(show);
+    toField = std::move(to);
+    if (field == bound)
+        return;
+    // What holds the control down holds the field it shows now.
+    const int downs = int(sliderDown) + int(keyDown) + int(mouseDown) + int(typing) + int(marked);
+    for (int i = 0; i < downs; ++i)
+        FieldHold::letGo(key());
+    if (!isBound())
+        FieldHold::end(key());
+    bound = field;
+    watchField();
+    for (int i = 0; i < downs; ++i)
+        FieldHold::press(key());
+}
+
+void Watcher::viewShows(int v)
+{
+    if (FieldHold::held(key())) {
+        // Another view stepped the field: the operator's value, but not over
+        // half-typed text.
+        if (boundShow && !typing)
+            showNow([this, v] { boundShow(v); }, true);
+        return;
+    }
+    stepping = false;
+    if (pending) {
+        const std::function<void()> show = std::move(pending);
+        pending = nullptr;
+        showNow(show, true);
+    } else if (boundShow) {
+        showNow([this, v] { boundShow(v); }, true);
+    }
+}
+
+bool Watcher::showBound()
+{
+    if (!boundShow)
+        return false;
+    const bool held = FieldHold::held(key());
+    if (typing)
+        return false;
+    pending = nullptr;
+    const int v = FieldHold::shown(key());
+    showNow([this, v] { boundShow(v); });
+    return !held;
 }
 
 bool Watcher::eventFilter(QObject* watched, QEvent* event)
@@ -224,28 +271,41 @@ bool Watcher::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
         if (!isStepKey(event))
             break;
-        Q_FALLTHROUGH();
-    case QEvent::Wheel:
+        // Held while the key is down: the control may step from its own
+        // repeat timer then.
+        if (!static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            setFlag(keyDown, true);
+        if (slider)
+            break;
         // The control handles the event right after this: a value it changes
         // now is the operator's.
         input = true;
         QTimer::singleShot(0, this, [this] { input = false; });
         break;
+    case QEvent::KeyRelease:
+        if (isStepKey(event) && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            setFlag(keyDown, false);
+        break;
+    case QEvent::Wheel:
+        if (slider)
+            break;
+        input = true;
+        QTimer::singleShot(0, this, [this] { input = false; });
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        if (qobject_cast<QAbstractSpinBox*>(control)) {
-            begin();
-            mouseDown = true;
-        }
+        if (qobject_cast<QAbstractSpinBox*>(control))
+            setFlag(mouseDown, true);
         break;
     case QEvent::MouseButtonRelease:
-        if (mouseDown) {
-            mouseDown = false;
-            step();
-        }
+        setFlag(mouseDown, false);
         break;
     case QEvent::FocusOut:
+        setFlag(keyDown, false);
         endTyping();
+        break;
+    case QEvent::Hide:
+        setFlag(keyDown, false);
         break;
     default:
         break;
@@ -253,45 +313,20 @@ bool Watcher::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void Watcher::released()
-{
-    if (releasing)
-        return;
-    // A release that moved nothing holds nothing.
-    if (slider->value() != pressedAt)
-        step();
-    else if (!timer.isActive())
-        ended();
-}
-
-void Watcher::ended()
-{
-    if (held() || !pending) {
-        if (!held())
-            unanswered.clear();
-        return;
-    }
-    unanswered.clear();
-    stepping = false;
-    const std::function<void()> show = std::move(pending);
-    pending = nullptr;
-    const QSignalBlocker quiet(control);
-    showNow(show);
-}
-
 void Watcher::release()
 {
-    timer.stop();
-    mouseDown = false;
-    typing = false;
-    marked = false;
     if (slider && slider->isSliderDown()) {
         releasing = true;
         slider->setSliderDown(false);
         releasing = false;
     }
-    // What waited for the hold's end shows the record now.
-    ended();
+    sliderDown = keyDown = mouseDown = typing = marked = false;
+    stepping = false;
+    // Ends the field's hold: every view of it, this one too, shows the record.
+    const bool wasHeld = FieldHold::held(key()) || FieldHold::ahead(key());
+    FieldHold::end(key());
+    if (!wasHeld)
+        viewShows(FieldHold::shown(key()));
 }
 
 Watcher* watcherOf(const QObject* control)
@@ -299,28 +334,51 @@ Watcher* watcherOf(const QObject* control)
     return control ? Watcher::all().value(control) : nullptr;
 }
 
+Watcher* watcherFor(QObject* control)
+{
+    if (!control)
+        return nullptr;
+    if (Watcher* w = watcherOf(control))
+        return w;
+    return new Watcher(control);
+}
+
 } // namespace
 
 namespace SliderHold {
 
+void bind(QObject* control, FieldHold::Key field, Show show, ToField toField)
+{
+    if (Watcher* w = watcherFor(control))
+        w->bind(field, std::move(show), std::move(toField));
+}
+
+FieldHold::Key fieldOf(const QObject* control)
+{
+    const Watcher* w = watcherOf(control);
+    return w && w->isBound() ? w->key() : FieldHold::Key();
+}
+
+bool show(QObject* control)
+{
+    Watcher* w = watcherFor(control);
+    return w && w->showBound();
+}
+
 void watchSteps(QObject* control)
 {
-    if (!control || watcherOf(control))
-        return;
-    new Watcher(control);
+    watcherFor(control);
 }
 
 void markStep(QObject* control)
 {
-    watchSteps(control);
-    if (Watcher* w = watcherOf(control))
+    if (Watcher* w = watcherFor(control))
         w->ownerStep();
 }
 
 void setDown(QObject* control, bool down)
 {
-    watchSteps(control);
-    if (Watcher* w = watcherOf(control))
+    if (Watcher* w = watcherFor(control))
         w->setMarkedDown(down);
 }
 
@@ -329,7 +387,7 @@ bool held(const QObject* control)
     if (!control)
         return false;
     if (const Watcher* w = watcherOf(control))
-        return w->held();
+        return FieldHold::held(w->key());
     const auto* slider = qobject_cast<const QAbstractSlider*>(control);
     return slider && slider->isSliderDown();
 }
@@ -337,13 +395,24 @@ bool held(const QObject* control)
 bool ahead(const QObject* control)
 {
     const Watcher* w = watcherOf(control);
-    return w && w->ahead();
+    return w && FieldHold::ahead(w->key());
+}
+
+int holdNumber(const QObject* control)
+{
+    const Watcher* w = watcherOf(control);
+    return w ? FieldHold::holdNumber(w->key()) : 0;
+}
+
+void stepped(QObject* control, int fieldValue, bool sentToConsole)
+{
+    if (Watcher* w = watcherFor(control))
+        w->stepped(fieldValue, sentToConsole);
 }
 
 void sent(QObject* control, int value)
 {
-    watchSteps(control);
-    if (Watcher* w = watcherOf(control))
+    if (Watcher* w = watcherFor(control))
         w->sent(value);
 }
 
@@ -351,13 +420,13 @@ namespace {
 
 bool refreshWith(QObject* control, const int* value, std::function<void()> show)
 {
-    if (!control || !show)
+    Watcher* w = show ? watcherFor(control) : nullptr;
+    if (!w)
         return false;
-    watchSteps(control);
-    Watcher* w = watcherOf(control);
-    if (value)
-        w->answer(*value);
-    if (w->held()) {
+    // A field's reports are answered where the record takes them.
+    if (value && !w->isBound())
+        FieldHold::reported(w->key(), *value);
+    if (FieldHold::held(w->key())) {
         w->wait(std::move(show));
         return false;
     }
@@ -378,40 +447,6 @@ bool refresh(QObject* control, int value, std::function<void()> show)
     return refreshWith(control, &value, std::move(show));
 }
 
-int holdNumber(const QObject* control)
-{
-    const Watcher* w = watcherOf(control);
-    return w ? w->number() : 0;
-}
-
-HeldFields::~HeldFields()
-{
-    while (count > 0) {
-        --count;
-        *saved[count].field = saved[count].value;
-    }
-}
-
-void HeldFields::keep(const QAbstractSlider* slider, int& field)
-{
-    if (slider)
-        keep(slider, field, slider->value());
-}
-
-void HeldFields::keep(const QObject* control, int& field, int value)
-{
-    if (control && ahead(control))
-        put(field, value);
-}
-
-void HeldFields::put(int& field, int value)
-{
-    if (count == int(sizeof(saved) / sizeof(saved[0])))
-        return;
-    saved[count++] = {&field, field};
-    field = value;
-}
-
 void release(QObject* control)
 {
     if (Watcher* w = watcherOf(control))
@@ -422,6 +457,8 @@ void release(QObject* control)
 
 void releaseAll(const QWidget* root)
 {
+    if (!root)
+        FieldHold::endAll();
     QList<QPointer<Watcher>> watchers;
     for (Watcher* w : Watcher::all())
         watchers << w;

@@ -1,15 +1,19 @@
-// The one rule for controls under the console's echoes. The record always
-// takes what the console reports; a control the operator holds is not moved by
-// it. Held: a slider with its button down or moved by the wheel, the keys or
-// a release; a spin box stepped by keys, wheel or its arrows, or typed in; a
-// combo box turned by the wheel or the keys; a line edit being typed in; any
-// other object (a chart's band) marked by its owner; each until StepHoldMs
-// after the last step. Once the hold ends, the control and its caption show
-// the record, sending nothing. Every refresh of a control from the record goes
-// through refresh().
+// Controls under the console's echoes. The record always takes what the
+// console reports; the operator's hold belongs to the record field a control
+// shows (FieldHold), so every control of one field follows the same hold. A
+// control joins its field with bind(); this watches what the operator does to
+// it: a slider with its button down or moved by the wheel, the keys or a
+// release; a spin box stepped by keys (held while the key is down, whoever
+// steps it), wheel or its arrows, or typed in; a combo box turned by the
+// wheel or the keys; a line edit being typed in (its half-typed text stays
+// until it is done with). While the field is held every bound control shows
+// the operator's latest value; once the hold ends, the record, sending nothing.
+// A control not bound to a field is held on its own.
 #pragma once
 
 #include <functional>
+
+#include "fieldhold.h"
 
 class QAbstractSlider;
 class QObject;
@@ -17,72 +21,57 @@ class QWidget;
 
 namespace SliderHold {
 
-// Long enough for the echoes of the operator's own frames to come back on a
-// slow link, short enough that a change made on the console shows soon after
-// the operator stops.
-constexpr int StepHoldMs = 1000;
+constexpr int StepHoldMs = FieldHold::StepHoldMs;
 
-// Watches the operator's steps on control (idempotent; refresh() does it too).
+// show(value) sets the control and its caption to a value of the field; it
+// runs with the control's signals blocked. toField maps the control's own
+// value (a slider's value, a spin box's value times 10^decimals, a combo box's
+// index) to the field's, identity when empty. Binding again, to the same or
+// another field (the control shows another record), replaces the binding; the
+// operator's press or typing moves with it.
+using Show = std::function<void(int value)>;
+using ToField = std::function<int(int controlValue)>;
+void bind(QObject* control, FieldHold::Key field, Show show, ToField toField = {});
+// The field a control is bound to, or a null key.
+FieldHold::Key fieldOf(const QObject* control);
+// A bound control shows its field: the operator's latest value while it is
+// held, else the record. Returns whether it showed the record.
+bool show(QObject* control);
+
+// bind() and show() of a slider that shows field as it is, caption(value) its text.
+template <class Field, class Caption>
+bool showField(QAbstractSlider* slider, Field& field, Caption caption);
+
+// Watches the operator's steps on control (idempotent; bind() and refresh() do it too).
 void watchSteps(QObject* control);
 // Marks an operator's step that moved the control now.
 void markStep(QObject* control);
-// For controls the rule cannot watch itself (a chart's band): worked while down.
+// For controls the rule cannot watch itself: worked while down.
 void setDown(QObject* control, bool down);
-// Worked, or moved by the operator within StepHoldMs.
+// The control's field (or the control) is held.
 bool held(const QObject* control);
-
+// Held, and the operator's last frame for it not answered yet.
+bool ahead(const QObject* control);
+// A number for the current hold, 0 when not held.
+int holdNumber(const QObject* control);
 // The operator's frame for control carried value (sliders, spin boxes and
-// combo boxes report their own steps). Until its echo is in, block frames
-// carry what the control shows.
+// combo boxes report their own steps).
 void sent(QObject* control, int value);
+// An operator's step through control that gave its field fieldValue (an edit
+// committed, a chart handle moved): the other views of the field show it.
+void stepped(QObject* control, int fieldValue, bool sentToConsole = true);
 
-// Shows the record on control: show() sets the control and its caption and
-// sends nothing. It runs now unless the control is held; held, it runs once
-// the hold ends (the last one given wins), with the control's signals
-// blocked, and must read the record then. Returns whether it ran now.
+// Shows the record on control with show(), which must read the record: now
+// unless the control's field is held, else once the hold ends (the last one
+// given wins). Returns whether it ran now. With value, the record holds value
+// for a control not bound to a field (in the units of its steps): the echo of
+// the operator's frame is seen by it.
 bool refresh(QObject* control, std::function<void()> show);
-// The same for a record that holds value for the control (in the units of
-// sent()): the echo of the operator's own last frame is seen by it.
 bool refresh(QObject* control, int value, std::function<void()> show);
 
-// refresh() of a slider that shows field as it is, caption(value) its text.
-template <class Field, class Caption>
-bool showField(QAbstractSlider* slider, const Field& field, Caption caption);
-
-// A number for the operator's current hold of control, 0 when not held; a new
-// hold gets a new number.
-int holdNumber(const QObject* control);
-
-// Held, and the echo of the operator's last frame for it not in yet: what it
-// shows is newer than the record.
-bool ahead(const QObject* control);
-
-// For one frame that carries a whole block: while it is built, the fields of
-// controls ahead of the record carry what the operator sees; afterwards they
-// are the console's word again.
-class HeldFields
-{
-public:
-    HeldFields() = default;
-    HeldFields(const HeldFields&) = delete;
-    HeldFields& operator=(const HeldFields&) = delete;
-    ~HeldFields();
-    // field takes the slider's value while it is ahead of the record.
-    void keep(const QAbstractSlider* slider, int& field);
-    // field takes value while control is ahead of the record.
-    void keep(const QObject* control, int& field, int value);
-    // field takes value until the end of the scope.
-    void put(int& field, int value);
-
-private:
-    struct Saved { int* field; int value; };
-    Saved saved[48];
-    int count = 0;
-};
-
-// Ends the hold now; what waited for its end runs now (a load may follow).
+// Ends the hold of the control's field now; what waited for its end runs now.
 void release(QObject* control);
-// release() of every watched control under root, or of all of them.
+// release() of every watched control under root, or of every hold.
 void releaseAll(const QWidget* root = nullptr);
 
 } // namespace SliderHold
@@ -90,13 +79,13 @@ void releaseAll(const QWidget* root = nullptr);
 #include <QAbstractSlider>
 
 template <class Field, class Caption>
-bool SliderHold::showField(QAbstractSlider* slider, const Field& field, Caption caption)
+bool SliderHold::showField(QAbstractSlider* slider, Field& field, Caption caption)
 {
     if (!slider)
         return false;
-    const Field* f = &field;
-    return refresh(slider, int(*f), [slider, f, caption] {
-        slider->setValue(int(*f));
-        caption(int(*f));
+    bind(slider, FieldHold::Key(const_cast<std::remove_const_t<Field>&>(field)), [slider, caption](int v) {
+        slider->setValue(v);
+        caption(v);
     });
+    return show(slider);
 }

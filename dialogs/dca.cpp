@@ -124,8 +124,6 @@ void DCA::reload()
 
 void DCA::loadGroup()
 {
-    // Another group, or the whole state again: no hold carries over.
-    SliderHold::release(ui->horizontalSlider_DCA);
     ready = false;
     for (int i = 0; i < AllData::DcaCount; ++i)
         groupButton(i)->setStyleSheet(QString());
@@ -136,13 +134,15 @@ void DCA::loadGroup()
     ready = true;
 }
 
+// The level slider joins the group's level: the overview's DCA fader is
+// another view of the same field.
 void DCA::refreshLevel()
 {
-    SliderHold::refresh(ui->horizontalSlider_DCA, [this] {
-        const int level = AllData::dcaData[group].level;
+    SliderHold::bind(ui->horizontalSlider_DCA, AllData::dcaData[group].level, [this](int level) {
         ui->horizontalSlider_DCA->setValue(level);
         AllData::setFaderLabel(ui->label_DCA_Vol, level);
     });
+    SliderHold::show(ui->horizontalSlider_DCA);
 }
 
 void DCA::refreshMemberButtons()

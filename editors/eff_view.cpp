@@ -77,7 +77,6 @@ EFF_View::EFF_View(Chartview* chart, QWidget* parent)
                             static_cast<QComboBox*>(ui->comboBox_Mode) })
         attachPopupList(box, this);
     ComboWidthFit::install(ui->comboBox_FootSW);
-    SliderHold::watchSteps(ui->comboBox_FootSW);
 
     footSwitchItems << QStringLiteral("FX1") << QStringLiteral("FX2") << QStringLiteral("FX1 + FX2");
 
@@ -201,31 +200,47 @@ QPushButton* EFF_View::sectionButton(int i) const
 
 // ---- loading ---------------------------------------------------------------
 
+// The foot switch's combo shows AllData::footSwitch 1..3 as items 0..2.
+void EFF_View::showFootSwitch()
+{
+    SliderHold::bind(
+        ui->comboBox_FootSW, AllData::footSwitch, [this](int v) { ui->comboBox_FootSW->setCurrentIndex(v - 1); },
+        [](int index) { return index + 1; });
+    SliderHold::show(ui->comboBox_FootSW);
+}
+
+void EFF_View::showAuxPans()
+{
+    SliderHold::showField(ui->horizontalSlider_Pan_AUX1, record().auxPan[2],
+                          [this](int v) { ui->label_PAN_AUX1->setText(AllData::panText(v)); });
+    SliderHold::showField(ui->horizontalSlider_Pan_AUX2, record().auxPan[3],
+                          [this](int v) { ui->label_PAN_AUX2->setText(AllData::panText(v)); });
+}
+
 void EFF_View::loadChannel(int channel)
 {
     if (!EffectBlocks::engine(channel))
         return;
     ready = false;
-    SliderHold::releaseAll(this);
+    // Another engine: the holds of the one shown before end; the same one again keeps them.
+    if (isLoaded() && fxIndex != channel - 15)
+        FieldHold::endRecord(record());
     setFocus(Qt::OtherFocusReason);
     fxIndex = channel - 15;
     eq->setRecord(EqRecord::of(record()));
     SetFxIDText();
     ui->comboBox_FootSW->clear();
     ui->comboBox_FootSW->addItems(footSwitchItems);
-    ui->comboBox_FootSW->setCurrentIndex(AllData::footSwitch - 1);
+    showFootSwitch();
     ui->tabWidget->setCurrentIndex(0);
     refreshEffects();
     eq->load();
-    ui->horizontalSlider_MAIN_VOL_SEND->setValue(record().assign);
-    AllData::setFaderLabel(ui->label_MAIN_VOL_SEND, record().assign);
+    SliderHold::showField(ui->horizontalSlider_MAIN_VOL_SEND, record().assign,
+                          [this](int v) { AllData::setFaderLabel(ui->label_MAIN_VOL_SEND, v); });
     refreshSends();
     refreshSwitchButton(EqSwitchId);
     eq->finishLoad();
-    ui->label_PAN_AUX1->setText(AllData::panText(record().auxPan[2]));
-    ui->horizontalSlider_Pan_AUX1->setValue(record().auxPan[2]);
-    ui->label_PAN_AUX2->setText(AllData::panText(record().auxPan[3]));
-    ui->horizontalSlider_Pan_AUX2->setValue(record().auxPan[3]);
+    showAuxPans();
     ready = true;
 }
 
@@ -234,7 +249,7 @@ void EFF_View::onParamInit()
     if (!isLoaded())
         return;
     // A recalled or loaded effect: every slider shows it, held or not.
-    SliderHold::releaseAll(this);
+    FieldHold::endRecord(record());
     ready = false;
     refreshEffects();
     SetFxIDText();
@@ -669,16 +684,11 @@ void EFF_View::setSynchronized(int code, int channel, int index)
             refreshEffects();
         break;
     case 34:
-        SliderHold::refresh(ui->comboBox_FootSW, AllData::footSwitch - 1,
-                            [this] { ui->comboBox_FootSW->setCurrentIndex(AllData::footSwitch - 1); });
+        showFootSwitch();
         break;
     case 43:
-        if (own) {
-            SliderHold::showField(ui->horizontalSlider_Pan_AUX1, record().auxPan[2],
-                                  [this](int v) { ui->label_PAN_AUX1->setText(AllData::panText(v)); });
-            SliderHold::showField(ui->horizontalSlider_Pan_AUX2, record().auxPan[3],
-                                  [this](int v) { ui->label_PAN_AUX2->setText(AllData::panText(v)); });
-        }
+        if (own)
+            showAuxPans();
         break;
     default:
         break;

@@ -73,6 +73,10 @@ public:
 signals:
     void CommunicationWrite(QByteArray check, QByteArray data);
 
+private:
+    void showFootSwitch();
+    void showAuxPans();
+
 private slots:
     void SetFxIDText();
     void ScrollBarValueChanged(int value);

@@ -6,10 +6,9 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSlider>
-
-#include "sliderhold.h"
 #include <QToolButton>
 #include <QWidget>
 
@@ -27,18 +26,13 @@ enum {
     TypeHpfType = 14, TypeHighShelf = 24, TypeLowShelf = 25
 };
 
-// Clears the editor's ready flag for the scope and puts it back afterwards.
-class HoldReady
-{
-public:
-    explicit HoldReady(bool* flag) : flag(flag), saved(*flag) { *flag = false; }
-    ~HoldReady() { *flag = saved; }
-    HoldReady(const HoldReady&) = delete;
-    HoldReady& operator=(const HoldReady&) = delete;
-private:
-    bool* flag;
-    bool saved;
-};
+// The chart's views of a record's fields: a band's frequency, gain and Q, a
+// cut's frequency and type.
+enum ChartRole { RoleFreq, RoleGain, RoleQ, RolesPerBand };
+int bandRole(int band, int field) { return band * RolesPerBand + field; }
+int cutRole(int which, bool type) { return 1000 + which * 2 + (type ? 1 : 0); }
+
+using Quiet = QScopedValueRollback<bool>;
 
 QString hzText(double hz)
 {
@@ -138,23 +132,6 @@ EqSection::EqSection(Chartview* chart, const EqWidgets& widgets, bool* ready, QO
     Q_ASSERT(w.lowCutCombo && w.highCutCombo && w.eqSwitch);
 }
 
-void EqSection::setRecord(const EqRecord& record)
-{
-    if (record.gain != rec.gain)
-        releaseChartHolds();
-    rec = record;
-}
-
-// The chart is shared by every editor's section: a drag's hold belongs to the
-// curve it was made on.
-void EqSection::releaseChartHolds()
-{
-    for (int b = 0; b < EQ_ChartData::MaxBands; ++b)
-        SliderHold::release(chart->bandHold(b));
-    SliderHold::release(chart->bandHold(Chartview::LowCutPoint));
-    SliderHold::release(chart->bandHold(Chartview::HighCutPoint));
-}
-
 bool EqSection::editsChannel(int channel, const QWidget* page)
 {
     if (channel < 0)
@@ -191,16 +168,11 @@ void EqSection::dropFocus(QLineEdit* edit)
     edit->clearFocus();
 }
 
+
 void EqSection::emitSend(int type, int index)
 {
-    if (!send)
-        return;
-    // A band's frame carries what its controls show while they are ahead of
-    // the record (an older echo may be in it).
-    SliderHold::HeldFields held;
-    if (type == TypeBand && validBand(index) && rec.isValid())
-        keepBand(held, index);
-    send(type, index);
+    if (send)
+        send(type, index);
 }
 
 void EqSection::emitEdited(Field field, int band)
@@ -215,155 +187,170 @@ void EqSection::selectPoint(int point)
         chart->setSelectedPoint(point);
 }
 
-void EqSection::setCutLabel(int which)
+void EqSection::setCutLabel(int which, int hz)
 {
     QLabel* label = which == 0 ? w.lowCutLabel : w.highCutLabel;
-    label->setText(hzText(which == 0 ? *rec.hpfFreq : *rec.lpfFreq));
+    label->setText(hzText(hz));
 }
 
-// Leaves the slider alone when its position already gives the stored frequency,
-// so a step by key or wheel is not pulled back by the truncating inverse.
-void EqSection::placeCutSlider(int which)
+// Leaves the slider alone when its position already gives the frequency, so a
+// step by key or wheel is not pulled back by the truncating inverse.
+void EqSection::placeCutSlider(int which, int hz)
 {
-    QSlider* slider = which == 0 ? w.lowCutSlider : w.highCutSlider;
-    const int stored = which == 0 ? *rec.hpfFreq : *rec.lpfFreq;
-    const int pos = chart->cutFreqToSliderPos(which);
-    if (slider->value() != pos && chart->cutFreqAtSliderPos(which, slider->value()) == stored)
+    QSlider* slider = cutSlider(which);
+    const int pos = chart->cutSliderPosOf(hz);
+    if (slider->value() != pos && chart->cutFreqAtSliderPos(which, slider->value()) == hz)
         return;
     slider->setValue(pos);
 }
 
-bool EqSection::showGain(int band)
+float EqSection::shownGain(int band) const
 {
-    QSlider* slider = w.gainSliders[band];
-    return SliderHold::refresh(slider, rec.gain[band], [this, band, slider] {
-        HoldReady hold(ready);
-        const float g = float(AllData::rawToDb(rec.gain[band]));
-        // Text typed into the band's edit stays until it is done with.
-        QLineEdit* edit = w.gainEdits[band];
-        SliderHold::refresh(edit, [this, band] { setBandGainText(band, float(AllData::rawToDb(rec.gain[band]))); });
-        slider->setValue(rec.gain[band]);
-        if (slider->isVisible() && !SliderHold::held(chart->bandHold(band)))
-            chart->setBandGain(band, g);
-    });
-}
-
-int EqSection::bandWord(int band) const
-{
-    return (rec.freq[band] & 0x7fff) << 16 | (rec.gain[band] & 0xff) << 8 | (rec.q[band] & 0xff);
-}
-
-void EqSection::showChartBand(int band)
-{
-    // The chart may show another editor's channel by now.
-    if (!w.gainSliders[band]->isVisible())
-        return;
-    HoldReady hold(ready);
-    bandOnChart(band);
-}
-
-// The record's band on the chart, as far as the band's held controls allow.
-void EqSection::bandOnChart(int band)
-{
-    selectPoint(band);
-    if (!SliderHold::held(w.gainSliders[band]))
-        chart->setSelectedGain(float(AllData::rawToDb(rec.gain[band])));
-    chart->setSelectedFreq(float(rec.freq[band]));
-    if (!SliderHold::held(w.qBoxes[band]))
-        chart->setSelectedQ(float(rec.q[band]) / 10.0f);
-}
-
-bool EqSection::chartHolds(int band) const
-{
-    return SliderHold::held(chart->bandHold(band));
-}
-
-void EqSection::waitForChart(int band)
-{
-    // Setting the curve may have ended the drag: then the band shows now.
-    SliderHold::refresh(chart->bandHold(band), bandWord(band), [this, band] { showChartBand(band); });
-}
-
-bool EqSection::showFreq(int band)
-{
-    return SliderHold::refresh(w.freqEdits[band], [this, band] { setBandFreqText(band, float(rec.freq[band])); });
-}
-
-bool EqSection::showQ(int band)
-{
-    return SliderHold::refresh(w.qBoxes[band], rec.q[band], [this, band] {
-        HoldReady hold(ready);
-        setBandQText(band, float(rec.q[band]) / 10.0f);
-    });
+    return float(AllData::rawToDb(FieldHold::shown(rec.gain[band])));
 }
 
 float EqSection::shownQ(int band) const
 {
-    const DDoubleSpinBox* box = w.qBoxes[band];
-    return SliderHold::held(box) ? float(box->value()) : float(rec.q[band]) / 10.0f;
+    return float(FieldHold::shown(rec.q[band])) / 10.0f;
 }
 
-void EqSection::keepBand(SliderHold::HeldFields& held, int band) const
+bool EqSection::ownsChart() const
 {
-    held.keep(w.gainSliders[band], rec.gain[band]);
-    held.keep(w.qBoxes[band], rec.q[band], qToRaw(float(w.qBoxes[band]->value())));
-    // A drag's band, while its last frame is not answered.
-    const QObject* handle = chart->bandHold(band);
-    if (w.gainSliders[band]->isVisible() && SliderHold::ahead(handle)) {
-        const EQ_ChartData shown = chart->eqData();
-        held.keep(handle, rec.freq[band], int(shown.freq[band]));
-        held.keep(handle, rec.gain[band], AllData::dbToRaw(shown.gain[band]));
-        held.keep(handle, rec.q[band], qToRaw(shown.q[band]));
+    return rec.isValid() && FieldHold::watched(chart, cutRole(0, false)) == FieldHold::Key(*rec.hpfFreq);
+}
+
+void EqSection::bindControls()
+{
+    for (int b = 0; b < bands; ++b) {
+        SliderHold::bind(w.gainSliders[b], rec.gain[b], [this, b](int v) {
+            const Quiet quiet(*ready, false);
+            w.gainSliders[b]->setValue(v);
+        });
+        SliderHold::bind(w.gainEdits[b], rec.gain[b],
+                         [this, b](int v) { setBandGainText(b, float(AllData::rawToDb(v))); });
+        SliderHold::bind(w.freqEdits[b], rec.freq[b], [this, b](int v) { setBandFreqText(b, float(v)); });
+        SliderHold::bind(w.qBoxes[b], rec.q[b], [this, b](int v) {
+            const Quiet quiet(*ready, false);
+            setBandQText(b, float(v) / 10.0f);
+        });
+    }
+    for (int which : {0, 1}) {
+        SliderHold::bind(
+            cutSlider(which), cutFreq(which),
+            [this, which](int hz) {
+                const Quiet quiet(*ready, false);
+                setCutLabel(which, hz);
+                placeCutSlider(which, hz);
+            },
+            [this, which](int pos) { return chart->cutFreqAtSliderPos(which, pos); });
+        SliderHold::bind(cutCombo(which), cutType(which), [this, which](int type) {
+            const Quiet quiet(*ready, false);
+            cutCombo(which)->setCurrentIndex(type);
+        });
     }
 }
 
-bool EqSection::showCut(int which)
+// The chart's views of the record: whatever ends a hold or steps a field
+// through another control shows on the chart.
+void EqSection::bindChart()
 {
-    // A dragged cut handle keeps the slider and its label with it until its hold ends.
-    QObject* handle = chart->bandHold(which == 0 ? Chartview::LowCutPoint : Chartview::HighCutPoint);
-    if (!SliderHold::refresh(handle, [this, which] { showCutSlider(which); }))
+    for (int b = 0; b < EQ_ChartData::MaxBands; ++b) {
+        if (b >= bands) {
+            for (int f = 0; f < RolesPerBand; ++f)
+                FieldHold::forget(chart, bandRole(b, f));
+            chart->setPointFields(b, {});
+            continue;
+        }
+        const auto show = [this, b](int) { bandOnChart(b); };
+        FieldHold::watch(chart, bandRole(b, RoleFreq), rec.freq[b], show);
+        FieldHold::watch(chart, bandRole(b, RoleGain), rec.gain[b], show);
+        FieldHold::watch(chart, bandRole(b, RoleQ), rec.q[b], show);
+        chart->setPointFields(b, rec.freq[b], rec.gain[b], rec.q[b]);
+    }
+    for (int which : {0, 1}) {
+        FieldHold::watch(chart, cutRole(which, false), cutFreq(which),
+                         [this, which](int) { chart->showCutFreq(which, shown(cutFreq(which))); });
+        FieldHold::watch(chart, cutRole(which, true), cutType(which), [this, which](int) {
+            if (which == 0)
+                chart->setLowCutType(shown(cutType(0)));
+            else
+                chart->setHighCutType(shown(cutType(1)));
+        });
+        chart->setPointFields(which == 0 ? Chartview::LowCutPoint : Chartview::HighCutPoint, cutFreq(which));
+    }
+}
+
+void EqSection::bandOnChart(int band)
+{
+    if (ownsChart())
+        chart->showBand(band, shown(rec.freq[band]), shownGain(band), shownQ(band));
+}
+
+void EqSection::showBandControls(int band)
+{
+    SliderHold::show(w.gainSliders[band]);
+    SliderHold::show(w.gainEdits[band]);
+    SliderHold::show(w.freqEdits[band]);
+    SliderHold::show(w.qBoxes[band]);
+}
+
+void EqSection::showControls()
+{
+    if (!rec.isValid())
+        return;
+    for (int b = 0; b < bands; ++b)
+        showBandControls(b);
+    for (int which : {0, 1}) {
+        SliderHold::show(cutSlider(which));
+        SliderHold::show(cutCombo(which));
+    }
+}
+
+void EqSection::showCut(int which)
+{
+    SliderHold::show(cutSlider(which));
+    if (ownsChart())
+        chart->showCutFreq(which, shown(cutFreq(which)));
+}
+
+bool EqSection::stepField(qint32& field, int value, QObject* by)
+{
+    if (shown(field) == value)
         return false;
-    return !SliderHold::held(which == 0 ? w.lowCutSlider : w.highCutSlider);
+    field = value;
+    if (SliderHold::fieldOf(by) == FieldHold::Key(field))
+        SliderHold::stepped(by, value);
+    else
+        FieldHold::stepLinked(field, value, true, by);
+    return true;
 }
 
-void EqSection::showCutSlider(int which)
+void EqSection::sendBand(int band)
 {
-    QSlider* slider = which == 0 ? w.lowCutSlider : w.highCutSlider;
-    SliderHold::refresh(slider, [this, which, slider] {
-        HoldReady hold(ready);
-        if (slider->isVisible())
-            chart->showCutFreq(which, which == 0 ? *rec.hpfFreq : *rec.lpfFreq);
-        setCutLabel(which);
-        placeCutSlider(which);
-    });
+    selectPoint(band);
+    bandOnChart(band);
+    emitSend(TypeBand, band);
 }
 
-float EqSection::shownGain(int band) const
+void EqSection::sendCut(int which)
 {
-    const QSlider* slider = w.gainSliders[band];
-    return float(AllData::rawToDb(SliderHold::held(slider) ? slider->value() : rec.gain[band]));
-}
-
-int EqSection::shownCutFreq(int which) const
-{
-    if (SliderHold::held(chart->bandHold(which == 0 ? Chartview::LowCutPoint : Chartview::HighCutPoint))) {
-        const EQ_ChartData shown = chart->eqData();
-        return int(which == 0 ? shown.lowCutFreq : shown.highCutFreq);
-    }
-    const QSlider* slider = which == 0 ? w.lowCutSlider : w.highCutSlider;
-    if (SliderHold::held(slider))
-        return chart->cutFreqAtSliderPos(which, slider->value());
-    return which == 0 ? *rec.hpfFreq : *rec.lpfFreq;
+    emitSend(which == 0 ? TypeHpfFreq : TypeLpfFreq, -1);
+    emitEdited(which == 0 ? HpfFreq : LpfFreq, -1);
 }
 
 void EqSection::releaseHolds()
 {
-    for (int b = 0; b < bands; ++b)
-        SliderHold::release(w.gainSliders[b]);
-    SliderHold::release(w.lowCutSlider);
-    SliderHold::release(w.highCutSlider);
-    SliderHold::release(chart->bandHold(Chartview::LowCutPoint));
-    SliderHold::release(chart->bandHold(Chartview::HighCutPoint));
+    if (!rec.isValid())
+        return;
+    for (int b = 0; b < bands; ++b) {
+        FieldHold::end(rec.gain[b]);
+        FieldHold::end(rec.q[b]);
+        FieldHold::end(rec.freq[b]);
+    }
+    for (int which : {0, 1}) {
+        FieldHold::end(cutFreq(which));
+        FieldHold::end(cutType(which));
+    }
 }
 
 void EqSection::showCutHandles()
@@ -373,32 +360,20 @@ void EqSection::showCutHandles()
     chart->setLowCutVisible(true);
 }
 
+// The curve shows what the fields' views show: a reload of the record shown
+// already keeps every hold and a drag under way.
 void EqSection::load()
 {
     if (!rec.isValid())
         return;
-    HoldReady hold(ready);
-    // A drag made on another editor's curve holds nothing here.
-    if (chart->curveOwner() != this) {
-        releaseChartHolds();
-        chart->setCurveOwner(this);
-    }
-    // Loading a new record releases the sliders first (the page does), so
-    // only a reload of the same record finds one held: the chart shows what
-    // the held slider shows.
+    const Quiet quiet(*ready, false);
+    const bool sameCurve = ownsChart();
+    bindControls();
+    bindChart();
     showCutHandles();
     EQ_ChartData data;
-    const EQ_ChartData before = chart->eqData();
-    bool kept[EQ_ChartData::MaxBands] = {};
     for (int b = 0; b < bands; ++b) {
-        if (chartHolds(b)) {
-            kept[b] = true;
-            data.freq[b] = before.freq[b];
-            data.gain[b] = before.gain[b];
-            data.q[b] = before.q[b];
-            continue;
-        }
-        data.freq[b] = float(rec.freq[b]);
+        data.freq[b] = float(shown(rec.freq[b]));
         data.gain[b] = shownGain(b);
         data.q[b] = shownQ(b);
     }
@@ -406,32 +381,22 @@ void EqSection::load()
         data.type[0] = *rec.lowShelf;
     if (rec.highShelf && bands > 4)
         data.type[4] = *rec.highShelf;
-    data.lowCutFreq = float(shownCutFreq(0));
-    data.highCutFreq = float(shownCutFreq(1));
-    data.lowCutType = *rec.hpfType;
-    data.highCutType = *rec.lpfType;
+    data.lowCutFreq = float(shown(cutFreq(0)));
+    data.highCutFreq = float(shown(cutFreq(1)));
+    data.lowCutType = shown(cutType(0));
+    data.highCutType = shown(cutType(1));
     data.bandCount = bands;
     chart->setRefreshEnabled(false);
-    chart->setEqData(data);
+    chart->setEqData(data, sameCurve);
 
     refreshSwitch();
-    for (int b = 0; b < bands; ++b) {
-        showGain(b);
-        showFreq(b);
-        showQ(b);
-        if (kept[b])
-            waitForChart(b);
-    }
     for (int shelf : {int(LowShelfBand), int(HighShelfBand)}) {
         if (!shelfField(shelf))
             continue;
         shelfLooks(shelf);
         chart->setBandType(shelfBand(shelf), *shelfField(shelf));
     }
-    showCut(0);
-    showCut(1);
-    refreshCutType(0);
-    refreshCutType(1);
+    showControls();
 }
 
 void EqSection::finishLoad()
@@ -452,7 +417,7 @@ void EqSection::gainSliderMoved(int band, int value)
     if (!acting() || !validBand(band))
         return;
     rec.gain[band] = value;
-    sendBandGain(band, true);
+    sendBand(band);
     emitEdited(BandGain, band);
 }
 
@@ -460,40 +425,34 @@ void EqSection::gainEdited(int band)
 {
     if (!acting() || !validBand(band))
         return;
+    QLineEdit* edit = w.gainEdits[band];
     float typed = 0.0f;
-    if (!readNumber(w.gainEdits[band], &typed)) {
-        setBandGainWidgets(band, float(AllData::rawToDb(rec.gain[band])));
-        dropFocus(w.gainEdits[band]);
-        return;
+    if (readNumber(edit, &typed)) {
+        const float dB = qBound(-12.0f, typed, 12.0f);
+        stepField(rec.gain[band], AllData::dbToRaw(dB), edit);
+        sendBand(band);
+        emitEdited(BandGain, band);
     }
-    const float dB = qBound(-12.0f, typed, 12.0f);
-    rec.gain[band] = AllData::dbToRaw(dB);
-    sendBandGain(band, true);
-    dropFocus(w.gainEdits[band]);
-    emitEdited(BandGain, band);
+    dropFocus(edit);
+    // The text shows the band's gain (or what was there before text that is no number).
+    const Quiet quiet(*ready, false);
+    setBandGainText(band, shownGain(band));
 }
 
 void EqSection::freqEdited(int band)
 {
     if (!acting() || !validBand(band))
         return;
+    QLineEdit* edit = w.freqEdits[band];
     float v = 0.0f;
-    if (!readNumber(w.freqEdits[band], &v)) {
-        setBandFreqText(band, float(rec.freq[band]));
-        dropFocus(w.freqEdits[band]);
-        return;
+    if (readNumber(edit, &v)) {
+        const int hz = v > 20000.0f ? 20000 : v < 20.0f ? 20 : int(v);
+        stepField(rec.freq[band], hz, edit);
+        sendBand(band);
+        emitEdited(BandFreq, band);
     }
-    int hz;
-    if (v > 20000.0f)
-        hz = 20000;
-    else if (v < 20.0f)
-        hz = 20;
-    else
-        hz = int(v);
-    rec.freq[band] = hz;
-    sendBandFreq(band, hz, true);
-    dropFocus(w.freqEdits[band]);
-    emitEdited(BandFreq, band);
+    dropFocus(edit);
+    setBandFreqText(band, float(shown(rec.freq[band])));
 }
 
 void EqSection::qEdited(int band)
@@ -501,9 +460,8 @@ void EqSection::qEdited(int band)
     if (!acting() || !validBand(band))
         return;
     DDoubleSpinBox* box = w.qBoxes[band];
-    const float q = float(box->value());
-    rec.q[band] = qToRaw(q);
-    sendBandQ(band, q, true);
+    rec.q[band] = qToRaw(float(box->value()));
+    sendBand(band);
     if (box->isEnterPressed())
         box->clearFocus();
     emitEdited(BandQ, band);
@@ -515,23 +473,20 @@ void EqSection::cutSliderMoved(int which, int position)
         return;
     selectPoint(which == 0 ? Chartview::LowCutPoint : Chartview::HighCutPoint);
     const int hz = chart->setCutFreqFromSliderPos(which, position);
-    (which == 0 ? *rec.hpfFreq : *rec.lpfFreq) = hz;
-    setCutLabel(which);
-    emitSend(which == 0 ? TypeHpfFreq : TypeLpfFreq, -1);
-    emitEdited(which == 0 ? HpfFreq : LpfFreq, -1);
+    cutFreq(which) = hz;
+    setCutLabel(which, hz);
+    sendCut(which);
 }
 
 void EqSection::cutTypeChosen(int which, int index)
 {
     if (!acting() || (which != 0 && which != 1))
         return;
-    if (which == 0) {
-        *rec.hpfType = index;
+    cutType(which) = index;
+    if (which == 0)
         chart->setLowCutType(index);
-    } else {
-        *rec.lpfType = index;
+    else
         chart->setHighCutType(index);
-    }
     emitSend(which == 0 ? TypeHpfType : TypeLpfType, -1);
     emitEdited(which == 0 ? HpfType : LpfType, -1);
 }
@@ -562,28 +517,26 @@ void EqSection::selectBand(int band)
         w.gainSliders[band]->setFocus(Qt::OtherFocusReason);
 }
 
+// A drag's move: only the fields it moved are the operator's; the band's
+// frame carries the others as their views show them.
 void EqSection::applyChartValue(const GEQ_Param& param)
 {
     if (!rec.isValid())
         return;
-    HoldReady hold(ready);
+    const Quiet quiet(*ready, false);
     const int i = param.index;
     if (validBand(i)) {
-        rec.freq[i] = param.freq;
-        rec.gain[i] = AllData::dbToRaw(param.gain);
-        rec.q[i] = qToRaw(param.q);
-        sendBandGain(i, false);
-        sendBandFreq(i, param.freq, false);
-        sendBandQ(i, param.q, false);
-        SliderHold::sent(chart->bandHold(i), bandWord(i));
+        bool moved = stepField(rec.freq[i], param.freq, chart);
+        moved = stepField(rec.gain[i], AllData::dbToRaw(param.gain), chart) || moved;
+        moved = stepField(rec.q[i], qToRaw(param.q), chart) || moved;
+        if (!moved)
+            return;
+        sendBand(i);
         emitEdited(Band, i);
     } else if (i == Chartview::LowCutPoint || i == Chartview::HighCutPoint) {
         const int which = i == Chartview::LowCutPoint ? 0 : 1;
-        (which == 0 ? *rec.hpfFreq : *rec.lpfFreq) = param.freq;
-        placeCutSlider(which);
-        setCutLabel(which);
-        emitSend(which == 0 ? TypeHpfFreq : TypeLpfFreq, -1);
-        emitEdited(which == 0 ? HpfFreq : LpfFreq, -1);
+        if (stepField(cutFreq(which), param.freq, chart))
+            sendCut(which);
     }
 }
 
@@ -599,26 +552,17 @@ void EqSection::refreshBands()
 {
     if (!rec.isValid())
         return;
-    HoldReady hold(ready);
+    const Quiet quiet(*ready, false);
     EQ_ChartData data = chart->eqData();
-    bool kept[EQ_ChartData::MaxBands] = {};
     for (int b = 0; b < bands; ++b) {
-        kept[b] = chartHolds(b);
-        if (kept[b])
-            continue; // the drag's band stays
-        data.freq[b] = float(rec.freq[b]);
+        data.freq[b] = float(shown(rec.freq[b]));
         data.gain[b] = shownGain(b);
         data.q[b] = shownQ(b);
     }
     chart->setRefreshEnabled(false);
-    chart->setEqData(data);
-    for (int b = 0; b < bands; ++b) {
-        showGain(b);
-        showFreq(b);
-        showQ(b);
-        if (kept[b])
-            waitForChart(b);
-    }
+    chart->setEqData(data, true);
+    for (int b = 0; b < bands; ++b)
+        showBandControls(b);
     chart->setRefreshEnabled(true);
 }
 
@@ -665,29 +609,23 @@ void EqSection::refreshCutFreq(int which)
 {
     if (!rec.isValid() || (which != 0 && which != 1))
         return;
-    // A held slider, its label and the handle stay the operator's.
-    if (!SliderHold::held(which == 0 ? w.lowCutSlider : w.highCutSlider))
+    // A held field keeps the operator's value on the slider, its label and the handle.
+    if (!FieldHold::held(cutFreq(which)))
         selectPoint(which == 0 ? Chartview::LowCutPoint : Chartview::HighCutPoint);
     showCut(which);
 }
 
 void EqSection::refreshCutType(int which)
 {
-    if (!rec.isValid())
+    if (!rec.isValid() || (which != 0 && which != 1))
         return;
-    if (which != 0 && which != 1)
+    SliderHold::show(cutCombo(which));
+    if (!ownsChart())
         return;
-    QComboBox* combo = which == 0 ? w.lowCutCombo : w.highCutCombo;
-    const int type = which == 0 ? *rec.hpfType : *rec.lpfType;
-    SliderHold::refresh(combo, type, [this, which, combo] {
-        HoldReady hold(ready);
-        const int now = which == 0 ? *rec.hpfType : *rec.lpfType;
-        combo->setCurrentIndex(now);
-        if (which == 0)
-            chart->setLowCutType(now);
-        else
-            chart->setHighCutType(now);
-    });
+    if (which == 0)
+        chart->setLowCutType(shown(cutType(0)));
+    else
+        chart->setHighCutType(shown(cutType(1)));
 }
 
 void EqSection::refreshSwitch(bool toChart)
@@ -703,17 +641,12 @@ void EqSection::refreshBand(int band)
 {
     if (!rec.isValid() || !validBand(band))
         return;
-    // Held controls keep the operator's values, in the chart too; a dragged
-    // handle keeps the drag's band until its hold ends.
-    showGain(band);
-    showFreq(band);
-    showQ(band);
-    QObject* handle = chart->bandHold(band);
-    if (SliderHold::held(handle)) {
-        waitForChart(band);
+    showBandControls(band);
+    if (!ownsChart())
         return;
-    }
-    SliderHold::refresh(handle, bandWord(band), [] {});
+    const bool held = FieldHold::held(rec.freq[band]) || FieldHold::held(rec.gain[band]) || FieldHold::held(rec.q[band]);
+    if (!held)
+        selectPoint(band);
     bandOnChart(band);
 }
 
@@ -745,6 +678,7 @@ void EqSection::setBandGainWidgets(int band, float dB)
 {
     if (!validBand(band))
         return;
+    const Quiet quiet(*ready, false);
     setBandGainText(band, dB);
     if (rec.isValid())
         w.gainSliders[band]->setValue(rec.gain[band]);
@@ -767,36 +701,33 @@ void EqSection::setBandQText(int band, float q)
         w.qBoxes[band]->setValue(double(q));
 }
 
+// A band changed outside the band's controls (a preset, the stereo link): its
+// controls and, with toChart, the chart show it; the band's frame goes out.
 void EqSection::sendBandGain(int band, bool toChart)
 {
-    if (!rec.isValid() || !validBand(band))
-        return;
-    selectPoint(band);
-    const float g = float(AllData::rawToDb(rec.gain[band]));
-    if (toChart)
-        chart->setSelectedGain(g);
-    setBandGainWidgets(band, g);
-    emitSend(TypeBand, band);
+    sendBandFrom(band, toChart);
 }
 
-void EqSection::sendBandFreq(int band, int hz, bool toChart)
+void EqSection::sendBandFreq(int band, int, bool toChart)
+{
+    sendBandFrom(band, toChart);
+}
+
+void EqSection::sendBandQ(int band, float, bool toChart)
+{
+    sendBandFrom(band, toChart);
+}
+
+void EqSection::sendBandFrom(int band, bool toChart)
 {
     if (!rec.isValid() || !validBand(band))
         return;
     selectPoint(band);
     if (toChart)
-        chart->setSelectedFreq(float(hz));
-    setBandFreqText(band, float(hz));
-    emitSend(TypeBand, band);
-}
-
-void EqSection::sendBandQ(int band, float q, bool toChart)
-{
-    if (!rec.isValid() || !validBand(band))
-        return;
-    selectPoint(band);
-    if (toChart)
-        chart->setSelectedQ(q);
-    setBandQText(band, q);
+        bandOnChart(band);
+    {
+        const Quiet quiet(*ready, false);
+        showBandControls(band);
+    }
     emitSend(TypeBand, band);
 }

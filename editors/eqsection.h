@@ -96,8 +96,8 @@ public:
 
     void setSender(Sender sender) { send = std::move(sender); }
     void setEditHook(EditHook hook) { edited = std::move(hook); }
-    // Another record: no drag's hold on the chart carries over.
-    void setRecord(const EqRecord& record);
+    // The record the section edits; load() binds its controls and the chart to it.
+    void setRecord(const EqRecord& record) { rec = record; }
     const EqRecord& record() const { return rec; }
     int bandCount() const { return bands; }
     const EqWidgets& widgets() const { return w; }
@@ -142,6 +142,8 @@ public:
     // The switch's look; the chart's bypass too when toChart (the page owns the chart).
     void refreshSwitch(bool toChart = true);
     void refreshBand(int band);
+    // Every band and cut control shows its field (an editor not on the chart).
+    void showControls();
     void refreshShelf(int shelf);
     void shelfLooks(int shelf);
 
@@ -162,7 +164,7 @@ public:
     // channel of the page on screen. Echo refreshes and the shared chart follow it.
     static bool editsChannel(int channel, const QWidget* page);
 
-    // A reset applies to every band and cut: no slider of the section stays held.
+    // A reset applies to every band and cut: no field of the section stays held.
     void releaseHolds();
 
     static const char* const shelfChosenLook;
@@ -176,28 +178,31 @@ private:
     void emitSend(int type, int index);
     void emitEdited(Field field, int band);
     void selectPoint(int point);
-    void placeCutSlider(int which);
-    // The record on a band's gain or a cut's slider, as the hold rule allows;
-    // false while held.
-    bool showGain(int band);
-    bool showFreq(int band);
-    bool showQ(int band);
-    bool showCut(int which);
-    void showCutSlider(int which);
-    float shownQ(int band) const;
-    // A band's frequency, gain and Q in one number, as the chart's hold knows them.
-    int bandWord(int band) const;
-    // The record on the chart's band; while a drag holds it, once the hold ends.
-    void showChartBand(int band);
+    void placeCutSlider(int which, int hz);
+    // Every control and the chart join the record's fields.
+    void bindControls();
+    void bindChart();
+    // The record's band on the chart, as the fields' holds allow.
     void bandOnChart(int band);
-    bool chartHolds(int band) const;
-    void waitForChart(int band);
-    void keepBand(SliderHold::HeldFields& held, int band) const;
-    void releaseChartHolds();
-    // What the band's gain slider or the cut's slider shows.
+    void showBandControls(int band);
+    void showCut(int which);
+    // What the views of a field show: the operator's latest value while it is held.
+    int shown(qint32& field) const { return FieldHold::shown(field); }
     float shownGain(int band) const;
-    int shownCutFreq(int which) const;
-    void setCutLabel(int which);
+    float shownQ(int band) const;
+    // A step of a band field through an edit or the chart: stored, and shown by
+    // the field's other views; false when it changed nothing.
+    bool stepField(qint32& field, int value, QObject* by);
+    void sendBandFrom(int band, bool toChart);
+    void sendBand(int band);
+    void sendCut(int which);
+    qint32& cutFreq(int which) const { return which == 0 ? *rec.hpfFreq : *rec.lpfFreq; }
+    qint32& cutType(int which) const { return which == 0 ? *rec.hpfType : *rec.lpfType; }
+    QSlider* cutSlider(int which) const { return which == 0 ? w.lowCutSlider : w.highCutSlider; }
+    QComboBox* cutCombo(int which) const { return which == 0 ? w.lowCutCombo : w.highCutCombo; }
+    // True while the chart shows this record's curve.
+    bool ownsChart() const;
+    void setCutLabel(int which, int hz);
     int shelfBand(int shelf) const { return shelf == LowShelfBand ? 0 : 4; }
     qint32* shelfField(int shelf) const { return shelf == LowShelfBand ? rec.lowShelf : rec.highShelf; }
 

@@ -169,23 +169,9 @@ InputChannelData& InputPage::rec() const
 
 void InputPage::send(int type, int index)
 {
-    SliderHold::HeldFields held;
-    if (type == TypeCompressor || type == TypeGate)
-        keepHeldDynamics(held, type == TypeGate);
     const QByteArray frame = AllData::buildCommand(type, channel, index, -1);
     const QByteArray check = AllData::getCheck();
     emitWrite(check, frame);
-}
-
-// A block frame carries the held sliders' values: the record may hold an
-// older echo of them.
-void InputPage::keepHeldDynamics(SliderHold::HeldFields& held, bool gate)
-{
-    InputChannelData& r = rec();
-    qint32* const comp[4] = {&r.compAttack, &r.compRelease, &r.compThreshold, &r.compRatio};
-    qint32* const gat[4] = {&r.gateAttack, &r.gateRelease, &r.gateThreshold, &r.gateHold};
-    for (int i = 0; i < 4; ++i)
-        held.keep(gate ? gateSlider[i] : compSlider[i], gate ? *gat[i] : *comp[i]);
 }
 
 void InputPage::refreshEq()
@@ -264,7 +250,11 @@ void InputPage::showDynamics(bool gate)
 
 void InputPage::loadShared()
 {
-    SliderHold::releaseAll(page);
+    // Another channel: the holds of the one shown before end; the same one
+    // again keeps them.
+    if (shownChannel != channel && AllData::indexIn(shownChannel, AllData::InputCount) >= 0)
+        FieldHold::endRecord(AllData::inputData[shownChannel]);
+    shownChannel = channel;
     eq->setRecord(EqRecord::of(rec()));
     eq->load();
     if (phantomButton)

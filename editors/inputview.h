@@ -78,7 +78,6 @@ protected:
     InputChannelData& rec() const;
     bool acting() const { return readyFlag && channel >= 0; }
     void send(int type, int index = -1);
-    void keepHeldDynamics(SliderHold::HeldFields& held, bool gate);
 
     // Loading: EQ section (chart refresh held back) and every shared widget.
     void loadShared();
@@ -105,6 +104,7 @@ protected:
     Chartview* chart;
     EqSection* eq = nullptr;
     int channel = -100;
+    int shownChannel = -100; // the channel the widgets showed last
     bool readyFlag = false;
 
 private:

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QSignalMapper>
 
@@ -134,32 +135,64 @@ void M_FeedBackDialog::PEQ_SW_ButtonClick_slot(int num)
 
 void M_FeedBackDialog::setBandSlider(int band, int minimum, int maximum, int value)
 {
-    sliderGuard = true;
+    const QScopedValueRollback<bool> guard(sliderGuard, true);
     bandSlider(band)->setRange(minimum, maximum);
     bandSlider(band)->setValue(value);
-    sliderGuard = false;
+}
+
+qint32* M_FeedBackDialog::modeField(int band, int mode) const
+{
+    FeedbackUnitData& r = record();
+    switch (mode) {
+    case GainMode: return &r.gain[band];
+    case FreqMode: return &r.freq[band];
+    case QMode: return &r.q[band];
+    default: return nullptr;
+    }
 }
 
 int M_FeedBackDialog::modeValue(int band, int mode) const
 {
-    const FeedbackUnitData& r = record();
-    switch (mode) {
-    case GainMode: return r.gain[band];
-    case FreqMode: return r.freq[band];
-    case QMode: return r.q[band];
-    default: return -1;
-    }
+    const qint32* f = modeField(band, mode);
+    return f ? FieldHold::shown(FieldHold::Key(*const_cast<qint32*>(f))) : -1;
+}
+
+// The band's slider shows the field of its mode; it joins that field.
+void M_FeedBackDialog::bindBandSlider(int band)
+{
+    const int mode = record().sliderMode[band];
+    qint32* field = modeField(band, mode);
+    if (!field)
+        return;
+    SliderHold::bind(bandSlider(band), *field, [this, band, mode](int v) {
+        // A mode the dialog set back while the band was held follows once it is let go.
+        if (resetMode[band] && !bandHeld(band)) {
+            resetMode[band] = false;
+            chooseMode(band, GainMode);
+            return;
+        }
+        if (mode == FreqMode)
+            setBandSlider(band, 20, 20000, v);
+        else
+            setBandSlider(band, 0, 120, v);
+        refreshBandTexts(band);
+    });
+}
+
+bool M_FeedBackDialog::bandHeld(int band) const
+{
+    FeedbackUnitData& r = record();
+    return FieldHold::held(r.gain[band]) || FieldHold::held(r.freq[band]) || FieldHold::held(r.q[band]);
 }
 
 void M_FeedBackDialog::chooseMode(int band, int mode)
 {
-    if (AllData::indexIn(band, kBands) < 0)
+    if (AllData::indexIn(band, kBands) < 0 || !modeField(band, mode))
         return;
     record().sliderMode[band] = mode;
-    if (mode == FreqMode)
-        setBandSlider(band, 20, 20000, modeValue(band, mode));
-    else
-        setBandSlider(band, 0, 120, modeValue(band, mode));
+    resetMode[band] = false;
+    bindBandSlider(band);
+    SliderHold::show(bandSlider(band));
     highlight(band, mode);
 }
 
@@ -172,25 +205,13 @@ void M_FeedBackDialog::PEQ_SliderChange_slot(int num)
     if (sliderGuard || AllData::indexIn(num, kBands) < 0)
         return;
     FeedbackUnitData& r = record();
-    QSlider* slider = bandSlider(num);
-    const int v = slider->value();
+    const int v = bandSlider(num)->value();
     const int mode = r.sliderMode[num];
     storeModeValue(num, mode, v);
     showModeText(num, mode, v);
-    if (mode < 0 || mode > 2)
+    if (mode < 0 || mode > 2 || loading)
         return;
-    const int hold = SliderHold::holdNumber(slider);
-    operatorValues[num][mode] = {hold, v};
-    if (loading)
-        return;
-    // The frame carries the whole band: what the operator set in another mode
-    // during this hold, not a late echo of it.
-    SliderHold::HeldFields held;
-    for (int m = 0; m < 3; ++m) {
-        const OperatorValue& o = operatorValues[num][m];
-        if (m != mode && hold != 0 && o.hold == hold)
-            held.put(m == GainMode ? r.gain[num] : m == FreqMode ? r.freq[num] : r.q[num], o.value);
-    }
+    // The band's frame carries the other modes' fields as the operator left them.
     send(4, num);
 }
 
@@ -232,15 +253,13 @@ void M_FeedBackDialog::highlightQButton(int band) { highlight(band, QMode); }
 
 void M_FeedBackDialog::refreshBandTexts(int band)
 {
-    const FeedbackUnitData& r = record();
-    bandGainButton(band)->setText(gainText(r.gain[band]));
-    bandFreqButton(band)->setText(QString::number(r.freq[band]));
-    bandQButton(band)->setText(qText(r.q[band]));
+    bandGainButton(band)->setText(gainText(modeValue(band, GainMode)));
+    bandFreqButton(band)->setText(QString::number(modeValue(band, FreqMode)));
+    bandQButton(band)->setText(qText(modeValue(band, QMode)));
 }
 
 void M_FeedBackDialog::refreshAll()
 {
-    SliderHold::releaseAll(this);
     loading = true;
     FeedbackUnitData& r = record();
     for (int ch = 0; ch < kInputs; ++ch)
@@ -251,9 +270,15 @@ void M_FeedBackDialog::refreshAll()
     for (int b = 0; b < kBands; ++b) {
         setSwitchLook(bandSwitchButton(b), r.bandSwitch[b], 4);
         refreshBandTexts(b);
-        r.sliderMode[b] = GainMode;
-        highlightGainButton(b);
-        setBandSlider(b, 0, 120, r.gain[b]);
+        // Every band back to its gain, but a band under the operator's hand
+        // keeps its mode until it is let go.
+        if (bandHeld(b)) {
+            resetMode[b] = r.sliderMode[b] != GainMode;
+            bindBandSlider(b);
+            SliderHold::show(bandSlider(b));
+            continue;
+        }
+        chooseMode(b, GainMode);
     }
     setSwitchLook(ui->toolButton_SW_7, r.bandSwitch[6], 4);
     loading = false;
@@ -274,26 +299,11 @@ void M_FeedBackDialog::setSynchronized(int code, int channel, int index)
     // Indices come from the console: out-of-range echoes are dropped.
     switch (DeviceCommand(code)) {
     case DeviceCommand::EqBand:
+        // Texts and slider show the band's fields, held ones as the operator set them.
         if (AllData::indexIn(index, kBands) >= 0) {
-            QSlider* slider = bandSlider(index);
-            // The echo of the operator's value is in: from now on the field
-            // is the console's word, in every frame of the band.
-            for (int m = 0; m < 3; ++m)
-                if (operatorValues[index][m].value == modeValue(index, m))
-                    operatorValues[index][m].hold = 0;
             refreshBandTexts(index);
-            const bool shown = SliderHold::refresh(slider, [this, index, slider] {
-                const bool guard = sliderGuard;
-                sliderGuard = true;
-                refreshBandTexts(index);
-                const int v = modeValue(index, record().sliderMode[index]);
-                if (v >= 0)
-                    slider->setValue(v);
-                sliderGuard = guard;
-            });
-            // Held: the slider's own text stays with it.
-            if (!shown)
-                showModeText(index, r.sliderMode[index], slider->value());
+            bindBandSlider(index);
+            SliderHold::show(bandSlider(index));
         }
         break;
     case DeviceCommand::BusAssign:

@@ -63,8 +63,12 @@ private:
     static int toggled(int value);
     void refreshAll();
     void setBandSlider(int band, int minimum, int maximum, int value);
-    // The record value a band's slider edits in a mode; -1 for an unknown mode.
+    // The record field a band's slider edits in a mode, and the value its views
+    // show (-1, null for an unknown mode).
+    qint32* modeField(int band, int mode) const;
     int modeValue(int band, int mode) const;
+    void bindBandSlider(int band);
+    bool bandHeld(int band) const;
     void chooseMode(int band, int mode);
     void refreshBandTexts(int band);
     // Stores v in the record field the band's slider edits in mode.
@@ -93,10 +97,8 @@ private:
     bool loading = false;
     bool shown = false;
     bool sliderGuard = false;
-    // What the operator set per band and slider mode, and in which hold of the
-    // band's slider: a band frame sent in the same hold carries them all.
-    struct OperatorValue { int hold = 0; int value = 0; };
-    OperatorValue operatorValues[6][3];
+    // A band whose mode goes back to gain once its hold ends.
+    bool resetMode[6] = {};
 };
 
 #endif // M_FEEDBACKDIALOG_H

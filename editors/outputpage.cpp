@@ -1,5 +1,7 @@
 #include "outputpage.h"
 
+#include <QScopedValueRollback>
+
 #include "alldata.h"
 #include "chartview.h"
 #include "dlistview.h"
@@ -16,6 +18,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -105,11 +108,6 @@ bool OutputPage::isCurrent() const
 
 void OutputPage::send(int type, int index)
 {
-    // The compressor goes as one block: held sliders carry what the operator sees.
-    SliderHold::HeldFields held;
-    if (type == TypeCompressor && loaded())
-        for (QSlider* s : {attack, release, threshold, ratio})
-            held.keep(s, *compressorField(s));
     const QByteArray data = AllData::buildCommand(type, channel(), index, -1);
     const QByteArray check = AllData::getCheck();
     emit CommunicationWrite(check, data);
@@ -199,7 +197,9 @@ void OutputPage::refreshSwitchButton(int id)
 void OutputPage::beginLoad(int index)
 {
     *ready = false;
-    SliderHold::releaseAll(page);
+    // Another output: the holds of the one shown before end; the same one again keeps them.
+    if (loaded() && *outputIndex != index)
+        FieldHold::endRecord(record());
     page->setFocus(Qt::OtherFocusReason);
     *outputIndex = index;
     section->setRecord(EqRecord::of(record()));
@@ -286,15 +286,8 @@ void OutputPage::refreshEq()
         return;
     }
     // Another editor owns the chart: only this page's widgets follow the record.
-    const bool saved = *ready;
-    *ready = false;
-    const OutputChannelData& r = record();
-    for (int b = 0; b < Bands; ++b) {
-        section->setBandGainWidgets(b, float(AllData::rawToDb(r.eqGain[b])));
-        section->setBandFreqText(b, float(r.eqFreq[b]));
-        section->setBandQText(b, float(r.eqQ[b]) / 10.0f);
-    }
-    *ready = saved;
+    const QScopedValueRollback<bool> quiet(*ready, false);
+    section->showControls();
 }
 
 bool OutputPage::applyEcho(int code, int index)

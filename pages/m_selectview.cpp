@@ -231,20 +231,20 @@ void M_SelectView::send(int type, int channel, int index)
     emit CommunicationWrite(check, frame);
 }
 
-// Strips show the record through the hold rule: an echo never moves a fader
-// or pan the operator holds. Callers clear ready; a show at the end of a hold
-// runs with the slider's signals blocked.
+// Strips join the fields they show: an echo never moves a fader the operator
+// holds, through this strip or any other view of it. Callers clear ready.
 void M_SelectView::showFader(int c)
 {
-    if (!StripWidgets::faderOf(c))
+    qint32* fader = StripWidgets::faderOf(c);
+    if (!fader)
         return;
     QSlider* slider = faders[c];
     QLabel* label = faderLabels[c];
-    SliderHold::refresh(slider, [c, slider, label] {
-        const qint32 v = *StripWidgets::faderOf(c);
+    SliderHold::bind(slider, *fader, [slider, label](int v) {
         slider->setValue(v);
         AllData::setFaderLabel(label, v);
     });
+    SliderHold::show(slider);
 }
 
 void M_SelectView::showDca(int c)
@@ -255,11 +255,11 @@ void M_SelectView::showDca(int c)
     setMuteButtonStyle(dcaMutes[g], AllData::dcaData[g].mute);
     QSlider* slider = dcaFaders[g];
     QLabel* label = dcaLabels[g];
-    SliderHold::refresh(slider, [g, slider, label] {
-        const int v = AllData::dcaData[g].level;
+    SliderHold::bind(slider, AllData::dcaData[g].level, [slider, label](int v) {
         AllData::setFaderLabel(label, v);
         slider->setValue(v);
     });
+    SliderHold::show(slider);
 }
 
 void M_SelectView::showPan(int c)
@@ -387,13 +387,11 @@ void M_SelectView::all_Slider_Fader_slot(int value, int num)
     if (fader) {
         *fader = value;
         AllData::setFaderLabel(faderLabels[num], value);
+        // The pair moves as one; the partner's strip follows its field's hold.
         const int p = AllData::linkPartnerOf(num);
         if (p >= 0) {
             AllData::inputData[p].fader = value;
-            faders[p]->setValue(value);
-            // The pair moves as one: the partner's late echoes wait as well.
-            SliderHold::markStep(faders[p]);
-            AllData::setFaderLabel(faderLabels[p], value);
+            SliderHold::show(faders[p]);
         }
     } else {
         AllData::dcaData[g].level = quint8(value);
@@ -479,7 +477,6 @@ void M_SelectView::all_Button_allOut_slot(int num)
 
 void M_SelectView::refreshAll()
 {
-    SliderHold::releaseAll(this);
     ready = false;
     for (int c = 0; c < Channels; ++c) {
         setPflButtonStyle(pfls[c], *StripWidgets::pflOf(c));

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QListView>
+#include <QScopedValueRollback>
 #include <QStackedLayout>
 #include <QTimer>
 
@@ -303,20 +304,16 @@ void MainView::showOutputChannel(int channel)
 
 void MainView::showFader(int c, QSlider* slider, QLabel* label)
 {
-    const qint32* fader = StripWidgets::faderOf(c);
+    qint32* fader = StripWidgets::faderOf(c);
     if (!fader)
         return;
-    SliderHold::refresh(slider, [this, c, slider, label] {
-        const qint32* now = StripWidgets::faderOf(c);
-        // The strip may show another channel by now.
-        if (!now || (slider == ui->horizontalSlider_Input ? currentInput : currentOutput) != c)
-            return;
-        const bool wasReady = ready;
-        ready = false;
-        slider->setValue(*now);
-        AllData::setFaderLabel(label, *now);
-        ready = wasReady;
+    // The strip joins the fader of the channel it shows.
+    SliderHold::bind(slider, *fader, [this, slider, label](int v) {
+        const QScopedValueRollback<bool> quiet(ready, false);
+        slider->setValue(v);
+        AllData::setFaderLabel(label, v);
     });
+    SliderHold::show(slider);
 }
 
 void MainView::showStrip(int c, bool raiseEditor, QToolButton* pfl, QToolButton* mute, QSlider* slider,
@@ -324,11 +321,6 @@ void MainView::showStrip(int c, bool raiseEditor, QToolButton* pfl, QToolButton*
 {
     setPflButtonStyle(pfl, *StripWidgets::pflOf(c));
     setMuteButtonStyle(mute, *StripWidgets::muteOf(c));
-    // Another channel on the strip: no hold carries over.
-    int& shows = slider == ui->horizontalSlider_Input ? inputStripShows : outputStripShows;
-    if (shows != c)
-        SliderHold::release(slider);
-    shows = c;
     showFader(c, slider, label);
     if (!raiseEditor)
         return;
@@ -532,7 +524,7 @@ void MainView::refreshChannelEq(int channel)
     // be stored into it by the next drag.
     if (channel < 0 || channel != activeChannel())
         return;
-    // A reset: no EQ slider of the editor stays held, every band shows it.
+    // A reset: no EQ field of the editor stays held, every band shows it.
     withEditor(channel, [](auto* e) {
         for (EqSection* eq : e->template findChildren<EqSection*>())
             eq->releaseHolds();

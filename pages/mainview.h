@@ -148,9 +148,6 @@ private:
     bool ready;
     int currentInput;
     int currentOutput;
-    // The channels the workspace's fader strips show.
-    int inputStripShows = -1;
-    int outputStripShows = -1;
 };
 
 #endif // MAINVIEW_H

@@ -1,4 +1,5 @@
 #include "alldata.h"
+#include "fieldhold.h"
 
 #include <initializer_list>
 
@@ -76,6 +77,22 @@ QByteArray wrap(const QByteArray& payload, int id)
 
 bool within(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
+// A field of a block frame: the operator's value while it is ahead of the record.
+int held(const qint32& field) { return FieldHold::outgoing(field); }
+
+// The field a frame of a code the console takes without echo carries, or a null key.
+FieldHold::Key unechoedField(int type, int c, int i)
+{
+    const Kind kind = kindOf(c);
+    if (type == 22 && within(i, 0, 3) && kind == InputRec)
+        return FieldHold::Key(AllData::inputData[c].auxPan[i]);
+    if (type == 22 && within(i, 0, 3) && kind == FxRec)
+        return FieldHold::Key(AllData::recordOf<FxChannelData>(c)->auxPan[i]);
+    if (type == 37 && within(i, 0, 4) && kind == FxRec)
+        return FieldHold::Key(AllData::recordOf<FxChannelData>(c)->blockType[i]);
+    return FieldHold::Key();
+}
+
 // Payload of one command type for channel c, index i and value v; empty when
 // the type builds nothing for these arguments.
 QByteArray payloadOf(int type, int c, int i, int v)
@@ -123,7 +140,7 @@ QByteArray payloadOf(int type, int c, int i, int v)
         else if (kind == OutputRec) { gain = out(c).eqGain; q = out(c).eqQ; freq = out(c).eqFreq; bands = 15; }
         else if (kind == FeedbackRec) { gain = fb(c).gain; q = fb(c).q; freq = fb(c).freq; bands = 6; }
         if (AllData::indexIn(i, bands) >= 0)
-            (p << DeviceCommand::EqBand << c << i << gain[i] << q[i]).be16(freq[i]);
+            (p << DeviceCommand::EqBand << c << i << held(gain[i]) << held(q[i])).be16(held(freq[i]));
         break;
     }
     case 5:
@@ -132,8 +149,8 @@ QByteArray payloadOf(int type, int c, int i, int v)
         break;
     case 6:
         if (kind == InputRec)
-            p << DeviceCommand::Gate << c << in(c).gateThreshold << in(c).gateAttack
-              << in(c).gateHold << in(c).gateRelease;
+            p << DeviceCommand::Gate << c << held(in(c).gateThreshold) << held(in(c).gateAttack)
+              << held(in(c).gateHold) << held(in(c).gateRelease);
         break;
     case 7:
         if (kind == InputRec)
@@ -141,11 +158,11 @@ QByteArray payloadOf(int type, int c, int i, int v)
         break;
     case 8:
         if (kind == InputRec)
-            p << DeviceCommand::Compressor << c << in(c).compThreshold << in(c).compRatio
-              << in(c).compAttack << in(c).compRelease;
+            p << DeviceCommand::Compressor << c << held(in(c).compThreshold) << held(in(c).compRatio)
+              << held(in(c).compAttack) << held(in(c).compRelease);
         else if (kind == OutputRec)
-            p << DeviceCommand::Compressor << c << out(c).compThreshold << out(c).compRatio
-              << out(c).compAttack << out(c).compRelease;
+            p << DeviceCommand::Compressor << c << held(out(c).compThreshold) << held(out(c).compRatio)
+              << held(out(c).compAttack) << held(out(c).compRelease);
         break;
     case 9:
         if (fieldOf(c, &InputChannelData::compSwitch, nullptr, &OutputChannelData::compSwitch, &x))
@@ -368,7 +385,12 @@ QByteArray AllData::buildCommand(int type, int channel, int index, int value)
     const QByteArray payload = payloadOf(type, channel, index, value);
     if (payload.isEmpty())
         return QByteArray();
-    return wrap(payload, type == 0 ? 0 : DeviceState::frameId);
+    const QByteArray frame = wrap(payload, type == 0 ? 0 : DeviceState::frameId);
+    // The operator's value of a field without echo holds until the console has the frame.
+    const FieldHold::Key unechoed = unechoedField(type, channel, index);
+    if (!unechoed.isNull())
+        FieldHold::awaitAcknowledgement(unechoed, frame);
+    return frame;
 }
 
 // Frame of the given leading bytes and n further bytes, with the current id.

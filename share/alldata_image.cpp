@@ -1,4 +1,5 @@
 #include "alldata.h"
+#include "fieldhold.h"
 
 #include <QDebug>
 
@@ -378,6 +379,9 @@ bool AllData::parseStateData(QByteArray& data)
         fxBody(op, r);
     }
     data = data.mid(layout);
+    // A state the console built before it had the operator's last frame of a
+    // field it does not echo.
+    FieldHold::keepUnacknowledged();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "echoes.h"
 
 #include "alldata.h"
+#include "fieldhold.h"
 
 #include <algorithm>
 #include <iterator>
@@ -46,6 +47,14 @@ void withPartner(int ch, F f)
     const int partner = AllData::linkPartnerOf(ch);
     if (partner >= 0)
         f(input(partner));
+}
+
+// Stores what the console reports for a field: the echoes of the operator's
+// frames up to that value are in.
+template <class T> void put(T& field, int v)
+{
+    field = T(v);
+    FieldHold::reported(field);
 }
 
 using InField = qint32 InputChannelData::*;
@@ -108,10 +117,10 @@ bool storeStrip(AllData::StripField field, int ch, int v)
     qint32* f = AllData::stripField(ch, field);
     if (!f)
         return false;
-    *f = v;
+    put(*f, v);
     const int partner = AllData::linkPartnerOf(ch);
     if (partner >= 0)
-        *AllData::stripField(partner, field) = v;
+        put(*AllData::stripField(partner, field), v);
     return true;
 }
 
@@ -129,17 +138,17 @@ bool storeValue(const ValueEcho& e, int ch, int v)
     if (ch >= 0 && ch < e.inputs && e.in) {
         const InField f = e.in;
         if (e.partner)
-            withPartner(ch, [f, v](InputChannelData& r) { r.*f = v; });
+            withPartner(ch, [f, v](InputChannelData& r) { put(r.*f, v); });
         else
-            input(ch).*f = v;
+            put(input(ch).*f, v);
         return true;
     }
     if (isFx(ch) && e.fxField) {
-        fx(ch).*(e.fxField) = v;
+        put(fx(ch).*(e.fxField), v);
         return true;
     }
     if (isOutput(ch) && e.out) {
-        output(ch).*(e.out) = v;
+        put(output(ch).*(e.out), v);
         return true;
     }
     return false;
@@ -173,11 +182,11 @@ EqArrays eqArrays(int ch)
 template <typename Record>
 int storeFilters(Record& r, const QByteArray& p, int at)
 {
-    r.eqSwitch = byteAt(p, at);
-    r.hpfFreq = be16(p, at + 1);
-    r.hpfType = byteAt(p, at + 3);
-    r.lpfFreq = be16(p, at + 4);
-    r.lpfType = byteAt(p, at + 6);
+    put(r.eqSwitch, byteAt(p, at));
+    put(r.hpfFreq, be16(p, at + 1));
+    put(r.hpfType, byteAt(p, at + 3));
+    put(r.lpfFreq, be16(p, at + 4));
+    put(r.lpfType, byteAt(p, at + 6));
     return at + 7;
 }
 
@@ -186,9 +195,9 @@ template <typename Record>
 void storeBands(Record& r, const QByteArray& p, int at)
 {
     for (int b = 0; b < 5; ++b, at += 4) {
-        r.eqGain[b] = byteAt(p, at);
-        r.eqQ[b] = byteAt(p, at + 1);
-        r.eqFreq[b] = be16(p, at + 2);
+        put(r.eqGain[b], byteAt(p, at));
+        put(r.eqQ[b], byteAt(p, at + 1));
+        put(r.eqFreq[b], be16(p, at + 2));
     }
 }
 
@@ -197,25 +206,27 @@ template <typename Record>
 void storeShelvedEq(Record& r, const QByteArray& p, int at)
 {
     const int pos = storeFilters(r, p, at);
-    r.lowShelf = byteAt(p, pos);
-    r.highShelf = byteAt(p, pos + 1);
+    put(r.lowShelf, byteAt(p, pos));
+    put(r.highShelf, byteAt(p, pos + 1));
     storeBands(r, p, pos + 2);
 }
 } // namespace
 
 void parseFxBlock(FxChannelData& r, const QByteArray& bytes)
 {
-    r.presetNumber = quint8(byteAt(bytes, 0));
+    put(r.presetNumber, byteAt(bytes, 0));
     for (int b = 0; b < 5; ++b)
-        r.blockType[b] = quint8(byteAt(bytes, 1 + b));
+        put(r.blockType[b], byteAt(bytes, 1 + b));
     int pos = 6;
     for (int b = 0; b < 5; ++b) {
         int size = 0;
         quint8* dst = AllData::fxBlock(r, b, &size);
         for (int i = 0; i < size; ++i)
-            dst[i] = quint8(byteAt(bytes, pos + i));
+            put(dst[i], byteAt(bytes, pos + i));
         pos += size;
     }
+    // A section the console built before it had the operator's last frame.
+    FieldHold::keepUnacknowledged();
 }
 
 std::optional<Change> parameterEcho(const QByteArray& p)
@@ -235,9 +246,9 @@ std::optional<Change> parameterEcho(const QByteArray& p)
             if (!isDca(ch))
                 return std::nullopt;
             if (e->field == AllData::StripField::Mute)
-                dca(ch).mute = quint8(s);
+                put(dca(ch).mute, s);
             else if (e->field == AllData::StripField::Fader)
-                dca(ch).level = quint8(s);
+                put(dca(ch).level, s);
             else
                 return std::nullopt;
         }
@@ -263,14 +274,14 @@ std::optional<Change> parameterEcho(const QByteArray& p)
         const int freq = be16(p, 5);
         if (isInput(ch)) {
             withPartner(ch, [s, gain, q, freq](InputChannelData& r) {
-                r.eqGain[s] = gain;
-                r.eqQ[s] = q;
-                r.eqFreq[s] = freq;
+                put(r.eqGain[s], gain);
+                put(r.eqQ[s], q);
+                put(r.eqFreq[s], freq);
             });
         } else {
-            a.gain[s] = gain;
-            a.q[s] = q;
-            a.freq[s] = freq;
+            put(a.gain[s], gain);
+            put(a.q[s], q);
+            put(a.freq[s], freq);
         }
         sigIndex = s;
         break;
@@ -284,14 +295,14 @@ std::optional<Change> parameterEcho(const QByteArray& p)
         if (isInput(ch)) {
             withPartner(ch, [=](InputChannelData& r) {
                 if (comp) {
-                    r.compThreshold = v0; r.compRatio = v1; r.compAttack = v2; r.compRelease = v3;
+                    put(r.compThreshold, v0); put(r.compRatio, v1); put(r.compAttack, v2); put(r.compRelease, v3);
                 } else {
-                    r.gateThreshold = v0; r.gateAttack = v1; r.gateHold = v2; r.gateRelease = v3;
+                    put(r.gateThreshold, v0); put(r.gateAttack, v1); put(r.gateHold, v2); put(r.gateRelease, v3);
                 }
             });
         } else if (comp && isOutput(ch)) {
             OutputChannelData& r = output(ch);
-            r.compThreshold = v0; r.compRatio = v1; r.compAttack = v2; r.compRelease = v3;
+            put(r.compThreshold, v0); put(r.compRatio, v1); put(r.compAttack, v2); put(r.compRelease, v3);
         } else {
             return std::nullopt;
         }
@@ -300,7 +311,7 @@ std::optional<Change> parameterEcho(const QByteArray& p)
     case code(DeviceCommand::FootSwitch):
         if (n < 3 || ch > 16)
             return std::nullopt;
-        AllData::footSwitch = s;
+        put(AllData::footSwitch, s);
         break;
     case code(DeviceCommand::RtaState):
         AllData::rtaState = ch;
@@ -313,7 +324,7 @@ std::optional<Change> parameterEcho(const QByteArray& p)
         if (s == 100)
             std::fill(std::begin(g.member), std::end(g.member), quint8(0));
         else
-            g.member[s] = quint8(byteAt(p, 3));
+            put(g.member[s], byteAt(p, 3));
         sigIndex = s;
         break;
     }
@@ -326,9 +337,9 @@ std::optional<Change> parameterEcho(const QByteArray& p)
         switch (c) {
         case code(DeviceCommand::Delay):
             if (isInput(ch))
-                input(ch).delay = v;
+                put(input(ch).delay, v);
             else if (isOutput(ch) && s <= 1)
-                (s == 0 ? output(ch).delayL : output(ch).delayR) = v;
+                put(s == 0 ? output(ch).delayL : output(ch).delayR, v);
             else
                 return std::nullopt;
             break;
@@ -336,30 +347,30 @@ std::optional<Change> parameterEcho(const QByteArray& p)
             if (s > 1 || !(isInput(ch) || isFx(ch)))
                 return std::nullopt;
             if (isInput(ch))
-                withPartner(ch, [s, v](InputChannelData& r) { (s == 0 ? r.lowShelf : r.highShelf) = v; });
+                withPartner(ch, [s, v](InputChannelData& r) { put(s == 0 ? r.lowShelf : r.highShelf, v); });
             else
-                (s == 0 ? fx(ch).lowShelf : fx(ch).highShelf) = v;
+                put(s == 0 ? fx(ch).lowShelf : fx(ch).highShelf, v);
             break;
         case code(DeviceCommand::FxSend):
             if (!isInput(ch) || s > 1)
                 return std::nullopt;
-            withPartner(ch, [s, v](InputChannelData& r) { r.fxSend[s] = v; });
+            withPartner(ch, [s, v](InputChannelData& r) { put(r.fxSend[s], v); });
             break;
         case code(DeviceCommand::BusAssign):
         case code(DeviceCommand::Param19): {
             const bool bus = c == code(DeviceCommand::BusAssign);
             if (isInput(ch) && bus && s <= 1)
-                (s == 0 ? input(ch).assignL : input(ch).assignR) = v;
+                put(s == 0 ? input(ch).assignL : input(ch).assignR, v);
             else if (isInput(ch) && !bus && s < 8)
-                withPartner(ch, [s, v](InputChannelData& r) { r.param19[s] = v; });
+                withPartner(ch, [s, v](InputChannelData& r) { put(r.param19[s], v); });
             else if (isFx(ch))
-                fx(ch).assign = v;
+                put(fx(ch).assign, v);
             else if (isOutput(ch) && s <= 1)
-                (s == 0 ? output(ch).assignL : output(ch).assignR) = v;
+                put(s == 0 ? output(ch).assignL : output(ch).assignR, v);
             else if (isFeedback(ch) && bus)
-                feedback(ch).mainAssign = v;
+                put(feedback(ch).mainAssign, v);
             else if (isFeedback(ch) && s < 4)
-                feedback(ch).outAssign[s] = v;
+                put(feedback(ch).outAssign[s], v);
             else
                 return std::nullopt;
             break;
@@ -368,18 +379,18 @@ std::optional<Change> parameterEcho(const QByteArray& p)
             if (s >= 4)
                 return std::nullopt;
             if (isInput(ch))
-                withPartner(ch, [s, v](InputChannelData& r) { r.auxSendLevel[s] = v; });
+                withPartner(ch, [s, v](InputChannelData& r) { put(r.auxSendLevel[s], v); });
             else if (isFx(ch))
-                fx(ch).auxSendLevel[s] = v;
+                put(fx(ch).auxSendLevel[s], v);
             else if (isFeedback(ch))
-                feedback(ch).outAssign[s] = v;
+                put(feedback(ch).outAssign[s], v);
             else
                 return std::nullopt;
             break;
         case code(DeviceCommand::AuxSendTap):
             if (!isInput(ch) || s >= 4)
                 return std::nullopt;
-            withPartner(ch, [s, v](InputChannelData& r) { r.auxSendTap[s] = v; });
+            withPartner(ch, [s, v](InputChannelData& r) { put(r.auxSendTap[s], v); });
             break;
         case code(DeviceCommand::FxBlockSwitch):
         case code(DeviceCommand::FxBlockParam): {
@@ -391,20 +402,20 @@ std::optional<Change> parameterEcho(const QByteArray& p)
             const int i = param ? byteAt(p, 3) : 0;
             if (!bytes || i >= size)
                 return std::nullopt;
-            bytes[i] = quint8(param ? byteAt(p, 4) : v);
+            put(bytes[i], param ? byteAt(p, 4) : v);
             break;
         }
         case code(DeviceCommand::FbSend):
             if (ch >= 12 || s > 1)
                 return std::nullopt;
-            input(ch).fbSend[s] = v;
+            put(input(ch).fbSend[s], v);
             sigChannel = 35;
             sigIndex = ch;
             break;
         case code(DeviceCommand::FbBandSwitch):
             if (!isFeedback(ch) || s >= 7)
                 return std::nullopt;
-            feedback(ch).bandSwitch[s] = v;
+            put(feedback(ch).bandSwitch[s], v);
             break;
         default:
             return std::nullopt;
@@ -424,9 +435,9 @@ std::optional<Change> dataBlock(const QByteArray& p)
         if (n < 31 || byteAt(p, 2) != 0)
             return std::nullopt;
         for (int ch = 0; ch < 22; ++ch)
-            *AllData::stripField(ch, AllData::StripField::Fader) = byteAt(p, 3 + ch);
+            put(*AllData::stripField(ch, AllData::StripField::Fader), byteAt(p, 3 + ch));
         for (int g = 0; g < AllData::DcaCount; ++g)
-            AllData::dcaData[g].level = quint8(byteAt(p, 25 + g));
+            put(AllData::dcaData[g].level, byteAt(p, 25 + g));
         return Change{1, 37, 0};
     case block(DataBlockId::Eq): {
         if (n < 4)
@@ -450,7 +461,7 @@ std::optional<Change> dataBlock(const QByteArray& p)
             if (n < 4 + a.bands)
                 return std::nullopt;
             for (int b = 0; b < a.bands; ++b)
-                a.gain[b] = byteAt(p, 4 + b);
+                put(a.gain[b], byteAt(p, 4 + b));
         } else {
             return std::nullopt;
         }
@@ -461,7 +472,7 @@ std::optional<Change> dataBlock(const QByteArray& p)
         if (n < 15 || s > 1)
             return std::nullopt;
         for (int ch = 0; ch < 12; ++ch)
-            input(ch).fxSend[s] = byteAt(p, 3 + ch);
+            put(input(ch).fxSend[s], byteAt(p, 3 + ch));
         return Change{17, 242, 0};
     }
     case block(DataBlockId::AuxSendLevel): {
@@ -471,9 +482,9 @@ std::optional<Change> dataBlock(const QByteArray& p)
         for (int ch = 0; ch < 17; ++ch) {
             const int v = byteAt(p, 3 + ch);
             if (isInput(ch))
-                input(ch).auxSendLevel[s] = v;
+                put(input(ch).auxSendLevel[s], v);
             else
-                fx(ch).auxSendLevel[s] = v;
+                put(fx(ch).auxSendLevel[s], v);
         }
         return Change{20, 242, 0};
     }
@@ -509,10 +520,11 @@ bool fxDataBlock(const QByteArray& p, const SectionStore& store)
             parseFxBlock(fx(ch), section);
     } else {
         FxChannelData& r = fx(ch);
-        r.blockType[part - 1] = quint8(byteAt(p, 4));
+        put(r.blockType[part - 1], byteAt(p, 4));
         quint8* bytes = AllData::fxBlock(r, part - 1);
         for (int i = 0; i < size; ++i)
-            bytes[i] = quint8(byteAt(p, 5 + i));
+            put(bytes[i], byteAt(p, 5 + i));
+        FieldHold::keepUnacknowledged();
     }
     return true;
 }

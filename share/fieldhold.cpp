@@ -6,7 +6,10 @@
 #include <QTimer>
 #include <QVector>
 
+#include <cstddef>
+
 #include "alldata.h"
+#include "protocol.h"
 
 namespace FieldHold {
 
@@ -27,6 +30,20 @@ void Key::write(int value) const
         *static_cast<quint8*>(at) = quint8(value);
 }
 
+namespace {
+
+// The parts of an input's record a stereo link shares: everything but the
+// delay, phase, pans, bus assignments, meters, feedback and the link itself.
+bool sharedWithPartner(std::size_t offset)
+{
+    using R = InputChannelData;
+    const auto within = [offset](std::size_t from, std::size_t to) { return offset >= from && offset < to; };
+    return within(offsetof(R, mute), offsetof(R, delay)) || within(offsetof(R, fxSend), offsetof(R, assignL))
+        || within(offsetof(R, param19), offsetof(R, levelL));
+}
+
+} // namespace
+
 Key partner(Key field)
 {
     const auto* p = static_cast<const char*>(field.address());
@@ -35,11 +52,13 @@ Key partner(Key field)
     if (!field.isField() || p < first || p >= first + size * AllData::InputCount)
         return Key();
     const int channel = int((p - first) / size);
+    const std::size_t offset = std::size_t((p - first) % size);
     const int other = AllData::linkPartnerOf(channel);
-    if (other < 0)
+    if (other < 0 || !sharedWithPartner(offset))
         return Key();
-    auto* q = reinterpret_cast<char*>(&AllData::inputData[other]) + (p - first) % size;
-    return Key(*reinterpret_cast<qint32*>(q)); // every input field is a qint32
+    // Every shared field is a qint32.
+    auto* q = reinterpret_cast<char*>(&AllData::inputData[other]) + offset;
+    return Key(*reinterpret_cast<qint32*>(q));
 }
 
 namespace {
@@ -157,7 +176,7 @@ public:
             views.remove(owner);
     }
 
-    template <class Pred> void endWhere(Pred pred)
+    template <class Pred> void endWhere(Pred pred, bool withLink = false)
     {
         QVector<const void*> ending;
         for (auto it = states.begin(); it != states.end(); ++it) {
@@ -168,7 +187,8 @@ public:
             s.downs = 0;
             if (s.timer)
                 s.timer->stop();
-            s.awaited.clear();
+            if (withLink)
+                s.awaited.clear();
             if (was)
                 ending << it.key();
         }
@@ -293,16 +313,27 @@ void awaitAcknowledgement(Key field, const QByteArray& frame)
         return;
     State& s = reg().at(field);
     s.awaited = frame;
-    if (!s.hasValue) {
-        s.value = field.read();
-        s.hasValue = true;
-    }
+    s.value = field.read();
+    s.hasValue = true;
 }
+
+namespace {
+
+// The same frame, whatever id the link gave it.
+bool sameFrame(const QByteArray& a, const QByteArray& b)
+{
+    constexpr int IdAt = Wire::IdOffset;
+    if (a.size() != b.size() || a.size() <= IdAt)
+        return a == b;
+    return a.left(IdAt) == b.left(IdAt) && a.mid(IdAt + 1) == b.mid(IdAt + 1);
+}
+
+} // namespace
 
 void acknowledged(const QByteArray& frame)
 {
     for (auto it = reg().states.begin(); it != reg().states.end(); ++it)
-        if (it->awaited == frame)
+        if (!it->awaited.isEmpty() && sameFrame(it->awaited, frame))
             it->awaited.clear();
 }
 
@@ -333,6 +364,11 @@ void endRecord(const void* begin, int bytes)
 void endAll()
 {
     reg().endWhere([](const void*) { return true; });
+}
+
+void linkClosed()
+{
+    reg().endWhere([](const void*) { return true; }, true);
 }
 
 void watch(const QObject* owner, int role, Key field, Show show)

@@ -70,23 +70,26 @@ int shown(Key field);
 int outgoing(Key field);
 template <class T> int outgoing(const T& field) { return outgoing(Key(const_cast<T&>(field))); }
 
-// The record of field holds value as the console reported it: the echo of
-// that frame (and of every older one) is in. Returns held().
+// The console reported value for field (the record holds it now): the echo
+// of that frame (and of every older one) is in. Where the record takes the
+// console's messages calls it; views do not. Returns held().
 bool reported(Key field, int value);
 bool reported(Key field);
 
-// Frames of a code the console takes without echo: field stays ahead until
-// frame (as built) is acknowledged. keepUnacknowledged() puts the operator's
+// Frames of a code the console takes without echo: field, as the frame
+// carries it, stays ahead until frame (as built) is acknowledged. keepUnacknowledged() puts the operator's
 // value back into every such field a console report just overwrote.
 void awaitAcknowledgement(Key field, const QByteArray& frame);
 void acknowledged(const QByteArray& frame);
 void keepUnacknowledged();
 
 // Ends holds: one field, the fields of one record (begin, bytes), or all
-// (whole-state loads, resets, going offline). What waits for the end runs.
+// (whole-state loads, resets). What waits for the end runs. A wait for an
+// acknowledgement ends only with the link (linkClosed) or the acknowledgement.
 void end(Key field);
 void endRecord(const void* begin, int bytes);
 void endAll();
+void linkClosed();
 template <class Record> void endRecord(const Record& r) { endRecord(&r, int(sizeof(Record))); }
 
 // Views of a field. A view (owner, role) watches one field at a time: shown

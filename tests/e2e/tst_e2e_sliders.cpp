@@ -1133,6 +1133,12 @@ void E2eSliders::consoleStereoLink()
 
 namespace {
 
+// A band's frequency, gain or Q held, as a drag of its handles holds them.
+template <class Record> bool bandHeld(Record& r, int band)
+{
+    return FieldHold::held(r.eqFreq[band]) || FieldHold::held(r.eqGain[band]) || FieldHold::held(r.eqQ[band]);
+}
+
 void chartMouse(QWidget* chart, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
 {
     QMouseEvent e(type, QPointF(pos), QPointF(chart->mapToGlobal(pos)), Qt::LeftButton, buttons, Qt::NoModifier);
@@ -1191,7 +1197,7 @@ void E2eSliders::chartDragThenKey()
     QVERIFY(settled("drag and key"));
     QCOMPARE(r.eqFreq[band], freq);
     QCOMPARE(r.eqGain[band], stepped);
-    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(chart->bandHold(band)) && !SliderHold::held(gain), testtime::ceiling(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!bandHeld(r, band) && !SliderHold::held(gain), testtime::ceiling(5000));
     QCOMPARE(int(chart->eqData().freq[band]), r.eqFreq[band]);
     QCOMPARE(gain->value(), r.eqGain[band]);
     QVERIFY(settled("after the hold"));
@@ -1208,23 +1214,23 @@ void E2eSliders::chartStillPressConsoleChange()
     QVERIFY(settled("opened"));
     InputChannelData& r = AllData::inputData[2];
     const int band = 1;
-    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(chart->bandHold(band)), testtime::ceiling(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!bandHeld(r, band), testtime::ceiling(5000));
     const int q = r.eqQ[band] == 40 ? 50 : 40;
     const QPoint at = bandAt(chart, band);
     chartMouse(chart, QEvent::MouseButtonPress, at, Qt::LeftButton);
-    QVERIFY(SliderHold::held(chart->bandHold(band)));
+    QVERIFY(bandHeld(r, band));
     const auto get = [](int c) { return int(AllData::inputData[c].eqQ[1]); };
     const auto set = [](int c, int v) { AllData::inputData[c].eqQ[1] = v; };
     QVERIFY(consoleSets(get, set, 4, 2, band, 2, q));
     QTRY_COMPARE_WITH_TIMEOUT(r.eqQ[band], q, testtime::ceiling(5000));
     chartMouse(chart, QEvent::MouseButtonRelease, at, Qt::NoButton);
-    QVERIFY(!SliderHold::held(chart->bandHold(band)));
+    QVERIFY(!bandHeld(r, band));
     QCOMPARE(EqSection::qToRaw(chart->eqData().q[band]), q);
     const QPoint to(at.x() + 40, at.y());
     dragOnChart(chart, at, to, 1);
     QVERIFY(settled("drag"));
     QCOMPARE(r.eqQ[band], q);
-    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(chart->bandHold(band)), testtime::ceiling(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!bandHeld(r, band), testtime::ceiling(5000));
     QVERIFY(settled("after the hold"));
 }
 
@@ -1240,9 +1246,9 @@ void E2eSliders::chartDragThenOtherEditor()
     QVERIFY(chart && chart->isVisible());
     QVERIFY(settled("CH3 opened"));
     const int band = 1;
-    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(chart->bandHold(band)), testtime::ceiling(5000));
     OutputChannelData& aux = AllData::outputData[17 - AllData::FirstOutput];
-    const InputChannelData& r = AllData::inputData[2];
+    InputChannelData& r = AllData::inputData[2];
+    QTRY_VERIFY_WITH_TIMEOUT(!bandHeld(r, band), testtime::ceiling(5000));
     const int target = r.eqFreq[band] < 2000 ? 3000 : 500;
     QVERIFY(qAbs(aux.eqFreq[band] - target) > target / 5);
     const int auxFreq = aux.eqFreq[band];
@@ -1284,7 +1290,7 @@ void E2eSliders::cutDragThenKey()
     QSlider* cut = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_LCut"));
     QVERIFY(chart && chart->isVisible() && cut);
     QVERIFY(settled("opened"));
-    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(cut) && !SliderHold::held(chart->bandHold(Chartview::LowCutPoint)),
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(cut) && !FieldHold::held(AllData::inputData[2].hpfFreq),
                              testtime::ceiling(5000));
     InputChannelData& r = AllData::inputData[2];
     const int target = chart->eqData().lowCutFreq < 200 ? 400 : 40;
@@ -1303,7 +1309,7 @@ void E2eSliders::cutDragThenKey()
     QVERIFY2(up ? r.hpfFreq > dragged : r.hpfFreq < dragged,
              qPrintable(QStringLiteral("dragged to %1 Hz, one key %2 gives %3 Hz")
                             .arg(dragged).arg(up ? "up" : "down").arg(r.hpfFreq)));
-    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(cut) && !SliderHold::held(chart->bandHold(Chartview::LowCutPoint)),
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(cut) && !FieldHold::held(AllData::inputData[2].hpfFreq),
                              testtime::ceiling(5000));
     QCOMPARE(int(chart->eqData().lowCutFreq), r.hpfFreq);
     QVERIFY(settled("after the hold"));
@@ -1320,20 +1326,20 @@ void E2eSliders::cutStillPressConsoleChange()
     auto* label = visibleChild<QLabel>(w->workspace(), QStringLiteral("label_LCut"));
     QVERIFY(chart && chart->isVisible() && cut && label);
     QVERIFY(settled("opened"));
-    QObject* handle = chart->bandHold(Chartview::LowCutPoint);
-    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(cut) && !SliderHold::held(handle), testtime::ceiling(5000));
+    const FieldHold::Key handle(AllData::inputData[2].hpfFreq);
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(cut) && !FieldHold::held(handle), testtime::ceiling(5000));
     InputChannelData& r = AllData::inputData[2];
     const int hz = r.hpfFreq == 200 ? 300 : 200;
     const QPoint at = lowCutAt(chart);
     chartMouse(chart, QEvent::MouseButtonPress, at, Qt::LeftButton);
     QCOMPARE(Chartview::selectedPoint(), int(Chartview::LowCutPoint));
-    QVERIFY(SliderHold::held(handle));
+    QVERIFY(FieldHold::held(handle));
     const auto get = [](int c) { return int(AllData::inputData[c].hpfFreq); };
     const auto set = [](int c, int v) { AllData::inputData[c].hpfFreq = v; };
     QVERIFY(consoleSets(get, set, 11, 2, -1, 2, hz));
     QTRY_COMPARE_WITH_TIMEOUT(r.hpfFreq, hz, testtime::ceiling(5000));
     chartMouse(chart, QEvent::MouseButtonRelease, at, Qt::NoButton);
-    QVERIFY(!SliderHold::held(handle));
+    QVERIFY(!FieldHold::held(handle));
     QCOMPARE(int(chart->eqData().lowCutFreq), hz);
     QCOMPARE(cut->value(), chart->cutFreqToSliderPos(0));
     QCOMPARE(label->text(), QStringLiteral("%1Hz").arg(hz));
@@ -1351,8 +1357,8 @@ void E2eSliders::cutDragReleaseLost()
     QSlider* cut = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_LCut"));
     QVERIFY(chart && chart->isVisible() && cut);
     QVERIFY(settled("opened"));
-    QObject* handle = chart->bandHold(Chartview::LowCutPoint);
-    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(cut) && !SliderHold::held(handle), testtime::ceiling(5000));
+    const FieldHold::Key handle(AllData::inputData[2].hpfFreq);
+    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(cut) && !FieldHold::held(handle), testtime::ceiling(5000));
     InputChannelData& r = AllData::inputData[2];
     const int target = chart->eqData().lowCutFreq < 200 ? 400 : 40;
     const QPoint from = lowCutAt(chart);
@@ -1366,7 +1372,7 @@ void E2eSliders::cutDragReleaseLost()
     const auto set = [](int c, int v) { AllData::inputData[c].hpfFreq = v; };
     QVERIFY(consoleSets(get, set, 11, 2, -1, 2, hz));
     QTRY_COMPARE_WITH_TIMEOUT(r.hpfFreq, hz, testtime::ceiling(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(handle), testtime::ceiling(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!FieldHold::held(handle), testtime::ceiling(5000));
     QCOMPARE(int(chart->eqData().lowCutFreq), hz);
     QCOMPARE(cut->value(), chart->cutFreqToSliderPos(0));
     QVERIFY(settled("after the hold"));

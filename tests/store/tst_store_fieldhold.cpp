@@ -51,7 +51,7 @@ private slots:
 
 void TstFieldHold::init()
 {
-    FieldHold::endAll();
+    FieldHold::linkClosed();
     AllData::loadDefaults();
 }
 
@@ -153,6 +153,11 @@ void TstFieldHold::partnerField()
     QCOMPARE(FieldHold::partner(in[2].fader), Key(in[3].fader));
     QCOMPARE(FieldHold::partner(in[3].eqGain[4]), Key(in[2].eqGain[4]));
     QVERIFY(FieldHold::partner(in[4].fader).isNull());
+    // Fields a link does not share have no partner field.
+    QVERIFY(FieldHold::partner(in[2].pan).isNull());
+    QVERIFY(FieldHold::partner(in[2].auxPan[2]).isNull());
+    QVERIFY(FieldHold::partner(in[2].delay).isNull());
+    QCOMPARE(FieldHold::partner(in[2].auxSendLevel[3]), Key(in[3].auxSendLevel[3]));
     QVERIFY(FieldHold::partner(AllData::dcaData[0].level).isNull());
     View partnerStrip;
     partnerStrip.watch(in[3].fader);
@@ -188,7 +193,9 @@ void TstFieldHold::neverEchoedFieldWaitsForAcknowledgement()
     FieldHold::awaitAcknowledgement(type, frame);
     QVERIFY(endsWithin(type, testtime::ceiling(3000)));
     QVERIFY(FieldHold::ahead(type));
-    FieldHold::endAll();
+    FieldHold::endAll(); // a whole state loaded
+    QVERIFY(FieldHold::ahead(type));
+    FieldHold::linkClosed();
     QVERIFY(!FieldHold::ahead(type));
 }
 
