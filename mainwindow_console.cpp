@@ -319,10 +319,12 @@ void MainWindow::stereoLink(const QByteArray& p)
     if (pageStack->currentWidget() != mainView) {
         selectView->refreshAll();
     } else if (copiedTo >= 0) {
-        // The pair's records changed: an editor showing either channel shows them.
+        // The record that took the copy is shown again; its held fields and
+        // half-typed text stay. The channel the copy came from is unchanged
+        // but for its link, which the announcement below restyles.
         const int now = DeviceState::currentChannel;
         const int shown = AllData::recordOf<DcaGroupData>(now) ? mainView->activeChannel() : now;
-        if (shown == ch || shown == copiedTo)
+        if (shown == copiedTo)
             reloadWorkspace();
     }
     emit setSynchronized_sign(251, ch, 0);

@@ -397,6 +397,14 @@ void Chartview::setSelectedQ(float q)
     const int band = selectedPointIndex;
     if (band < 0 || band >= EQ_ChartData::MaxBands || dragMovesQ(band))
         return;
+    // A marker drag: the Q follows, the handles keep the drag's look.
+    if (dragOwns(band)) {
+        if (!sameValue(eq.q[band], q)) {
+            eq.q[band] = q;
+            updateChart();
+        }
+        return;
+    }
     if (rightQGrabbed && leftQGrabbed && sameValue(eq.q[band], q))
         return;
     rightQGrabbed = leftQGrabbed = true;

@@ -403,8 +403,11 @@ void EFF_View::refreshEffects()
     refreshBlockSwitches();
     checkWahType(record().wahParams[EffectBlocks::WahTypeElement]);
     checkDistortionType(record().distortionParams[EffectBlocks::DistortionTypeElement]);
-    ui->comboBox_Reverb->setCurrentIndex(record().blockType[EffectBlocks::ReverbDelay]);
-    ui->comboBox_Mode->setCurrentIndex(record().blockType[EffectBlocks::ModFx]);
+    for (QComboBox* box : {ui->comboBox_Reverb, ui->comboBox_Mode}) {
+        SliderHold::bind(box, record().blockType[box == ui->comboBox_Reverb ? EffectBlocks::ReverbDelay : EffectBlocks::ModFx],
+                         [box](int type) { box->setCurrentIndex(type); });
+        SliderHold::show(box);
+    }
     refreshTypeDependentSliders(EffectBlocks::ReverbDelay, record().blockType[EffectBlocks::ReverbDelay]);
     refreshTypeDependentSliders(EffectBlocks::ModFx, record().blockType[EffectBlocks::ModFx]);
 }

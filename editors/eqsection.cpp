@@ -417,6 +417,7 @@ void EqSection::gainSliderMoved(int band, int value)
     if (!acting() || !validBand(band))
         return;
     rec.gain[band] = value;
+    SliderHold::show(w.gainEdits[band]);
     sendBand(band);
     emitEdited(BandGain, band);
 }
@@ -526,16 +527,19 @@ void EqSection::applyChartValue(const GEQ_Param& param)
     const Quiet quiet(*ready, false);
     const int i = param.index;
     if (validBand(i)) {
-        bool moved = stepField(rec.freq[i], param.freq, chart);
-        moved = stepField(rec.gain[i], AllData::dbToRaw(param.gain), chart) || moved;
-        moved = stepField(rec.q[i], qToRaw(param.q), chart) || moved;
+        // The chart shows it too (a drag's own moves it keeps as they are).
+        bool moved = stepField(rec.freq[i], param.freq, nullptr);
+        moved = stepField(rec.gain[i], AllData::dbToRaw(param.gain), nullptr) || moved;
+        moved = stepField(rec.q[i], qToRaw(param.q), nullptr) || moved;
         if (!moved)
             return;
-        sendBand(i);
+        // One frame each for gain, frequency and Q, all alike.
+        for (int n = 0; n < 3; ++n)
+            sendBand(i);
         emitEdited(Band, i);
     } else if (i == Chartview::LowCutPoint || i == Chartview::HighCutPoint) {
         const int which = i == Chartview::LowCutPoint ? 0 : 1;
-        if (stepField(cutFreq(which), param.freq, chart))
+        if (stepField(cutFreq(which), param.freq, nullptr))
             sendCut(which);
     }
 }

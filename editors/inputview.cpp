@@ -611,22 +611,36 @@ void InputView::loadChannel(int ch)
         channel = ch;
     if (channel < 0)
         return;
-    const InputChannelData& r = rec();
     loadShared();
-    ui->label_Delay->setText(delayText(r.delay));
-    ui->horizontalSlider_Delay->setValue(r.delay);
-    AllData::setFaderLabel(ui->label_EFF_VOL_SEND, r.fxSend[0]);
-    ui->horizontalSlider_EFF1_VOL_SEND->setValue(r.fxSend[0]);
-    AllData::setFaderLabel(ui->label_EFF2_VOL_SEND, r.fxSend[1]);
-    ui->horizontalSlider_EFF2_VOL_SEND->setValue(r.fxSend[1]);
+    showDelay();
+    showFxSends();
     refreshSwitchButton(IdLeft);
     refreshSwitchButton(IdRight);
     for (int id = IdEq; id <= IdPhase; ++id)
         refreshSwitchButton(id);
-    ui->horizontalSlider_Feedback->setValue(r.feedback);
-    ui->label_FB->setText(AllData::feedbackText(r.feedback));
+    showFeedback();
     eq->finishLoad();
     readyFlag = true;
+}
+
+void InputView::showDelay()
+{
+    SliderHold::showField(ui->horizontalSlider_Delay, rec().delay,
+                          [this](int v) { ui->label_Delay->setText(delayText(v)); });
+}
+
+void InputView::showFxSends()
+{
+    SliderHold::showField(ui->horizontalSlider_EFF1_VOL_SEND, rec().fxSend[0],
+                          [this](int v) { AllData::setFaderLabel(ui->label_EFF_VOL_SEND, v); });
+    SliderHold::showField(ui->horizontalSlider_EFF2_VOL_SEND, rec().fxSend[1],
+                          [this](int v) { AllData::setFaderLabel(ui->label_EFF2_VOL_SEND, v); });
+}
+
+void InputView::showFeedback()
+{
+    SliderHold::showField(ui->horizontalSlider_Feedback, rec().feedback,
+                          [this](int v) { ui->label_FB->setText(AllData::feedbackText(v)); });
 }
 
 void InputView::refreshSwitchButton(int id)
@@ -679,29 +693,18 @@ void InputView::setSynchronized(int code, int ch, int index)
     const bool own = ch == channel;
     const bool ownOrPartner = own || (ch >= 0 && ch < AllData::InputCount
                                       && AllData::inputData[ch].linkPartner == channel);
-    InputChannelData& r = rec();
     readyFlag = false;
     switch (code) {
     case 4: case 5: case 6: case 7: case 8: case 9:
         if (ownOrPartner)
             refreshEcho(code, index);
         break;
-    case 14:
-        SliderHold::showField(ui->horizontalSlider_Delay, r.delay,
-                              [this](int v) { ui->label_Delay->setText(delayText(v)); });
-        break;
-    case 17:
-        SliderHold::showField(ui->horizontalSlider_EFF1_VOL_SEND, r.fxSend[0],
-                              [this](int v) { AllData::setFaderLabel(ui->label_EFF_VOL_SEND, v); });
-        SliderHold::showField(ui->horizontalSlider_EFF2_VOL_SEND, r.fxSend[1],
-                              [this](int v) { AllData::setFaderLabel(ui->label_EFF2_VOL_SEND, v); });
-        break;
+    case 14: showDelay(); break;
+    case 17: showFxSends(); break;
     case 22: refreshSwitchButton(IdPhantom); break;
     case 23:
-        if (own) {
-            SliderHold::showField(ui->horizontalSlider_Feedback, r.feedback,
-                                  [this](int v) { ui->label_FB->setText(AllData::feedbackText(v)); });
-        }
+        if (own)
+            showFeedback();
         break;
     case 24: if (own) refreshSwitchButton(IdPhase); break;
     case 251: refreshSwitchButton(IdLink); break;

@@ -207,6 +207,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void showDelay();
+    void showFxSends();
+    void showFeedback();
     void emitWrite(const QByteArray& check, const QByteArray& frame) override;
     void followPartner(const std::function<void(InputChannelData&)>& copy) override;
     void copyEqToPartner(int field, int band);

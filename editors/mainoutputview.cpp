@@ -69,9 +69,8 @@ void MainOutputView::loadChannel(int channel)
     if (channel != AllData::MainChannel)
         return;
     common->beginLoad(channel - AllData::FirstOutput);
-    const OutputChannelData& r = common->record();
-    ui->label_PAN->setText(AllData::panText(r.pan));
-    ui->horizontalSlider_Pan->setValue(r.pan);
+    SliderHold::showField(ui->horizontalSlider_Pan, common->record().pan,
+                          [this](int v) { ui->label_PAN->setText(AllData::panText(v)); });
     common->showDelay(0);
     common->showDelay(1);
     for (int id : {OutputPage::EqSwitchId, OutputPage::CompSwitchId, OutputPage::PhaseId})

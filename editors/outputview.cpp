@@ -85,7 +85,6 @@ void OutputView::loadChannel(int channel)
     readyFlag = false;
     setFocus(Qt::OtherFocusReason);
     const bool stereo = channel >= AllData::FirstOutput + 2;
-    const OutputChannelData& r = *AllData::recordOf<OutputChannelData>(channel);
     if (stereo) {
         ui->label_T_DELAY->setText(QLabel::tr("左延时"));
         ui->label_T_DELAY_R->setText(QLabel::tr("右延时"));
@@ -94,8 +93,6 @@ void OutputView::loadChannel(int channel)
         ui->label_T_DELAY_R->show();
         ui->label_Delay_R->show();
         ui->horizontalSlider_Delay_R->show();
-        ui->horizontalSlider_Delay_R->setValue(r.delayR);
-        ui->label_Delay_R->setText(OutputPage::delayText(r.delayR));
     } else {
         ui->label_T_DELAY->setText(QLabel::tr("延时"));
         ui->frame_limiter->show();
@@ -106,6 +103,8 @@ void OutputView::loadChannel(int channel)
     }
     common->beginLoad(channel - AllData::FirstOutput);
     common->showDelay(0);
+    if (stereo)
+        common->showDelay(1);
     for (int id : {OutputPage::AssignL, OutputPage::AssignR, OutputPage::EqSwitchId, OutputPage::CompSwitchId,
                    OutputPage::PhaseId})
         refreshSwitchButton(id);

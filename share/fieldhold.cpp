@@ -79,6 +79,7 @@ struct State
     int value = 0;
     bool hasValue = false;
     int number = 0;
+    bool stepped = false; // in this hold
     QVector<int> unanswered;
     QByteArray awaited; // a frame of a code without echo, not acknowledged yet
     QVector<Watch> watches;
@@ -114,8 +115,10 @@ public:
 
     void begin(State& s)
     {
-        if (!s.held())
-            ++s.number;
+        if (s.held())
+            return;
+        ++s.number;
+        s.stepped = false;
     }
 
     void stepFor(State& s)
@@ -222,7 +225,7 @@ void letGo(Key field)
         return;
     if (--s->downs > 0)
         return;
-    if (s->hasValue) {
+    if (s->stepped) {
         reg().stepFor(*s);
         return;
     }
@@ -239,6 +242,7 @@ void step(Key field, int value, bool sent, const QObject* by)
     reg().begin(s);
     s.value = value;
     s.hasValue = true;
+    s.stepped = true;
     if (sent) {
         // Bounded: a console that never echoes must not grow it.
         if (s.unanswered.size() >= 64)

@@ -23,6 +23,7 @@
 
 #include "alldata.h"
 #include "chartview.h"
+#include "fieldhold.h"
 #include "protocol.h"
 
 template <class Editor>
@@ -32,6 +33,8 @@ public:
     explicit EditorFixture(int width = 1400, int height = 700, bool defaults = true)
     {
         if (defaults) {
+            // A fresh session: defaults in the tables, no field held.
+            FieldHold::linkClosed();
             AllData::loadDefaults();
             DeviceState::currentChannel = 0;
         }

@@ -708,7 +708,8 @@ void TestChartview::editorOperations()
 }
 
 // A console echo during a drag must neither turn a band drag into a Q drag
-// nor overwrite the dragged point.
+// nor overwrite what the drag moves; the band's Q, which a marker drag does
+// not move, takes the echo.
 // Events sent straight to the chart, as other widgets' tests may drive it,
 // drag as well: a move carries its own button state.
 void TestChartview::sentEventsDrag()
@@ -736,9 +737,9 @@ void TestChartview::echoDuringDragKeepsDragMode()
     QCOMPARE(int(p.index), 2);
     QCOMPARE(int(p.freq), chart->freqAtX(300));
     QVERIFY(std::fabs(p.gain - 3.0f) < 0.25f);
-    QCOMPARE(p.q, 1.0f);
+    QCOMPARE(p.q, 7.3f);
     release(QPoint(300, 59));
-    QCOMPARE(chart->eqData().q[2], 1.0f);
+    QCOMPARE(chart->eqData().q[2], 7.3f);
 
     // After the release the echoes apply again.
     chart->setSelectedQ(2.5f);
@@ -1092,6 +1093,7 @@ void TestChartview::dragFrameShowsLastValues()
     EQ_ChartData d = fiveBands();
     d.freq[2] = float(chart->freqAtX(336));
     d.gain[2] = chart->eqData().gain[2];
+    d.q[2] = chart->eqData().q[2];
     load(d);
     chart->setSelectedPoint(2);
     QCOMPARE(chart->grab().toImage(), dragged);

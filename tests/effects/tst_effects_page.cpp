@@ -66,9 +66,8 @@ const QList<Control>& controls()
         { "band 2 gain slider", [](Fixture& f) { f.widget<QSlider>("horizontalSlider_DB2")->setValue(130); },
           [](int ch) { return QList<QByteArray>{ bandPayload(ch, 1) }; } },
         { "band 2 gain field 15 dB", [](Fixture& f) { finishEdit(f.widget<QLineEdit>("lineEdit_EQ_DB2"), "15"); },
-          [](int ch) { // the moved gain slider sends the band once more
-              const QByteArray band = bytes({ 9, ch, 1, 240, 6, fx(ch).eqFreq[1] >> 8, fx(ch).eqFreq[1] });
-              return QList<QByteArray>{ band, band }; } },
+          [](int ch) { // the gain slider follows without a frame of its own
+              return QList<QByteArray>{ bytes({ 9, ch, 1, 240, 6, fx(ch).eqFreq[1] >> 8, fx(ch).eqFreq[1] }) }; } },
         { "band 3 frequency 5 Hz", [](Fixture& f) { finishEdit(f.widget<QLineEdit>("lineEdit_EQ_Freq3"), "5"); },
           [](int ch) { return QList<QByteArray>{ bytes({ 9, ch, 2, 120, 6, 0, 20 }) }; } },
         { "band 5 frequency 25000 Hz", [](Fixture& f) { finishEdit(f.widget<QLineEdit>("lineEdit_EQ_Freq5"), "25000"); },

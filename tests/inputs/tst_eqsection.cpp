@@ -198,10 +198,8 @@ void TestEqSection::widgetEditsSendTheBand()
         f.editor->eq->gainEdited(band);
     else
         f.editor->eq->freqEdited(band);
-    const QList<QByteArray> sent = f.payloads();
-    QVERIFY(!sent.isEmpty());
-    for (const QByteArray& p : sent) // a gain edit also moves the slider, which sends once more
-        QCOMPARE(p, payload);
+    // A gain edit also moves the slider, without a second frame.
+    QCOMPARE(f.payloads(), QList<QByteArray>{payload});
     QCOMPARE(Chartview::selectedPoint(), band);
 }
 

@@ -327,11 +327,10 @@ void TestInputView::controlsSendTheirFrames_data()
     QTest::newRow("comp threshold") << setValue<QSlider>("horizontalSlider_Limiter", 40) << L{hex("0b0228 0a0506")};
     QTest::newRow("eq switch") << click("toolButton_eq_sw") << L{hex("080200")};
     QTest::newRow("band 2 slider") << setValue<QSlider>("horizontalSlider_DB2", 130) << L{hex("090201820a012c")};
-    QTest::newRow("band 1 gain edit clamps, slider resends") << edit("lineEdit_EQ_DB1", "15")
-        << L{hex("090200f00a0064"), hex("090200f00a0064")};
-    QTest::newRow("band 1 gain edit low") << edit("lineEdit_EQ_DB1", "-30") << L{hex("090200000a0064"), hex("090200000a0064")};
-    QTest::newRow("band 1 gain typed, slider resends") << type("lineEdit_EQ_DB1", "500")
-        << L{hex("090200f00a0064"), hex("090200f00a0064")};
+    // The edit moves the band's slider without a second frame: one frame per Enter.
+    QTest::newRow("band 1 gain edit clamps") << edit("lineEdit_EQ_DB1", "15") << L{hex("090200f00a0064")};
+    QTest::newRow("band 1 gain edit low") << edit("lineEdit_EQ_DB1", "-30") << L{hex("090200000a0064")};
+    QTest::newRow("band 1 gain typed") << type("lineEdit_EQ_DB1", "500") << L{hex("090200f00a0064")};
     QTest::newRow("band 1 freq typed") << type("lineEdit_EQ_Freq1", "500") << L{hex("090200780a01f4")};
     QTest::newRow("band 3 freq edit clamps") << edit("lineEdit_EQ_Freq3", "5") << L{hex("090202780a0014")};
     QTest::newRow("band 3 freq edit high") << edit("lineEdit_EQ_Freq3", "30000") << L{hex("090202780a4e20")};

@@ -336,12 +336,12 @@ void addControlRows(int ch)
     QTest::addColumn<QString>("widget");
     QTest::addColumn<QString>("shown");
     // Band 3 holds gain 122, Q 12, 300 Hz after seedOutputs.
-    // A gain edit also moves the band's slider, whose slot sends the band once more.
+    // A gain edit also moves the band's slider, without a second frame.
     const QByteArray top = b({9, ch, 2, 240, 12, 1, 44}), bottom = b({9, ch, 2, 0, 12, 1, 44}), down = b({9, ch, 2, 84, 12, 1, 44}), up = b({9, ch, 2, 85, 12, 1, 44});
-    QTest::newRow("gain edit clamps high") << editText("lineEdit_EQ_DB3", "15") << Bytes{top, top} << "lineEdit_EQ_DB3" << "12.0";
-    QTest::newRow("gain edit clamps low") << editText("lineEdit_EQ_DB3", "-20") << Bytes{bottom, bottom} << "lineEdit_EQ_DB3" << "-12.0";
-    QTest::newRow("gain edit to the nearest step below") << editText("lineEdit_EQ_DB3", "-3.56") << Bytes{down, down} << "lineEdit_EQ_DB3" << "-3.6";
-    QTest::newRow("gain edit to the nearest step above") << editText("lineEdit_EQ_DB3", "-3.54") << Bytes{up, up} << "lineEdit_EQ_DB3" << "-3.5";
+    QTest::newRow("gain edit clamps high") << editText("lineEdit_EQ_DB3", "15") << Bytes{top} << "lineEdit_EQ_DB3" << "12.0";
+    QTest::newRow("gain edit clamps low") << editText("lineEdit_EQ_DB3", "-20") << Bytes{bottom} << "lineEdit_EQ_DB3" << "-12.0";
+    QTest::newRow("gain edit to the nearest step below") << editText("lineEdit_EQ_DB3", "-3.56") << Bytes{down} << "lineEdit_EQ_DB3" << "-3.6";
+    QTest::newRow("gain edit to the nearest step above") << editText("lineEdit_EQ_DB3", "-3.54") << Bytes{up} << "lineEdit_EQ_DB3" << "-3.5";
     QTest::newRow("freq edit low") << editText("lineEdit_EQ_Freq3", "5") << Bytes{b({9, ch, 2, 122, 12, 0, 20})} << "lineEdit_EQ_Freq3" << "20";
     QTest::newRow("freq edit high") << editText("lineEdit_EQ_Freq12", "30000") << Bytes{b({9, ch, 11, 131, 21, 0x4E, 0x20})} << "lineEdit_EQ_Freq12" << "20000";
     QTest::newRow("Q box") << stepQ("doubleSpinBox_Q3", 0.7) << Bytes{b({9, ch, 2, 122, 7, 1, 44})} << "" << "";
