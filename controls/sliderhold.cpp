@@ -2,6 +2,7 @@
 
 #include <QAbstractSlider>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QHash>
@@ -84,7 +85,7 @@ private:
         else
             FieldHold::letGo(key());
     }
-    bool anyDown() const { return sliderDown || keyDown || mouseDown || typing || marked; }
+    int downCount() const { return int(sliderDown) + int(keyDown) + int(mouseDown) + int(typing) + int(marked); }
     void watchField();
     // A value the operator's own input gave (spin and combo boxes).
     void changedBy(int value)
@@ -195,11 +196,21 @@ Watcher::Watcher(QObject* c)
 Watcher::~Watcher()
 {
     all().remove(control);
-    if (anyDown())
-        FieldHold::letGo(key());
     FieldHold::forgetAll(this);
-    if (!isBound())
+    if (!isBound()) {
         FieldHold::end(key());
+        return;
+    }
+    // Gone while down: the field is let go once the widgets torn down with
+    // this one are gone too, so no show at its end reaches them.
+    const int downs = downCount();
+    if (downs > 0 && QCoreApplication::instance()) {
+        const Key field = bound;
+        QTimer::singleShot(0, QCoreApplication::instance(), [field, downs] {
+            for (int i = 0; i < downs; ++i)
+                FieldHold::letGo(field);
+        });
+    }
 }
 
 QHash<const QObject*, Watcher*>& Watcher::all()
@@ -220,7 +231,7 @@ void Watcher::bind(Key field, SliderHold::Show show, SliderHold::ToField to)
     if (field == bound)
         return;
     // What holds the control down holds the field it shows now.
-    const int downs = int(sliderDown) + int(keyDown) + int(mouseDown) + int(typing) + int(marked);
+    const int downs = downCount();
     for (int i = 0; i < downs; ++i)
         FieldHold::letGo(key());
     if (!isBound())
@@ -457,8 +468,10 @@ void release(QObject* control)
 
 void releaseAll(const QWidget* root)
 {
-    if (!root)
-        FieldHold::endAll();
+    if (!root) {
+        FieldHold::stateLoaded();
+        return;
+    }
     QList<QPointer<Watcher>> watchers;
     for (Watcher* w : Watcher::all())
         watchers << w;

@@ -71,7 +71,8 @@ bool refresh(QObject* control, int value, std::function<void()> show);
 
 // Ends the hold of the control's field now; what waited for its end runs now.
 void release(QObject* control);
-// release() of every watched control under root, or of every hold.
+// release() of every watched control under root; without one, a whole state
+// came in (FieldHold::stateLoaded).
 void releaseAll(const QWidget* root = nullptr);
 
 } // namespace SliderHold

@@ -179,6 +179,35 @@ public:
             views.remove(owner);
     }
 
+    void restartAll()
+    {
+        QVector<const void*> shows;
+        for (auto it = states.begin(); it != states.end(); ++it) {
+            State& s = it.value();
+            if (s.downs == 0) {
+                if (s.held() || s.ahead())
+                    shows << it.key();
+                if (s.timer)
+                    s.timer->stop();
+                continue;
+            }
+            if (s.timer)
+                s.timer->stop();
+            s.unanswered.clear();
+            s.stepped = false;
+            if (s.awaited.isEmpty() && s.key.isField())
+                s.value = s.key.read();
+            shows << it.key();
+        }
+        for (const void* a : shows) {
+            const State* s = find(Key::of(a));
+            if (s && s->held())
+                showAll(a, nullptr, false);
+            else
+                ended(a);
+        }
+    }
+
     template <class Pred> void endWhere(Pred pred, bool withLink = false)
     {
         QVector<const void*> ending;
@@ -214,6 +243,11 @@ void press(Key field)
     if (field.isNull())
         return;
     State& s = reg().at(field);
+    if (!s.held() && !s.hasValue && field.isField()) {
+        // A still press keeps what the views showed when it began.
+        s.value = field.read();
+        s.hasValue = true;
+    }
     reg().begin(s);
     ++s.downs;
 }
@@ -368,6 +402,11 @@ void endRecord(const void* begin, int bytes)
 void endAll()
 {
     reg().endWhere([](const void*) { return true; });
+}
+
+void stateLoaded()
+{
+    reg().restartAll();
 }
 
 void linkClosed()

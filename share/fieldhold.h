@@ -84,12 +84,15 @@ void acknowledged(const QByteArray& frame);
 void keepUnacknowledged();
 
 // Ends holds: one field, the fields of one record (begin, bytes), or all
-// (whole-state loads, resets). What waits for the end runs. A wait for an
-// acknowledgement ends only with the link (linkClosed) or the acknowledgement.
+// (resets). What waits for the end runs. A wait for an acknowledgement ends
+// only with the link (linkClosed) or the acknowledgement.
 void end(Key field);
 void endRecord(const void* begin, int bytes);
 void endAll();
 void linkClosed();
+// A whole state loaded: every operator value and wait for echoes goes and the
+// views show the record; a view still pressed stays held and steps on from it.
+void stateLoaded();
 template <class Record> void endRecord(const Record& r) { endRecord(&r, int(sizeof(Record))); }
 
 // Views of a field. A view (owner, role) watches one field at a time: shown

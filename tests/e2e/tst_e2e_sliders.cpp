@@ -18,6 +18,8 @@
 
 #include "alldata.h"
 #include "chartview.h"
+#include "dca.h"
+#include "m_feedbackdialog.h"
 #include "eqsection.h"
 #include "mainview.h"
 #include "mainwindow.h"
@@ -254,8 +256,23 @@ private slots:
     void cutDragReleaseLost();
     void crossings_data();
     void crossings();
+    void fieldHolds_data();
+    void fieldHolds();
+    void pairs_data();
+    void pairs();
 
 private:
+    // One setting, several ways to it: each ends with editor and console on
+    // the value the operator or the console chose last.
+    void dragDiagonalThenKey();
+    void dragKeepsConsoleQ();
+    void heldQBoxConsoleQ();
+    void typedFreqSurvivesBandFrame();
+    void heldKeyQBox();
+    void heldKeySlider();
+    void typeCrossesEffectBlock();
+    void feedbackModeOverRecall();
+    void linkMessageKeepsTyping();
     // The rig on the emulator with these options, started anew when they change.
     void useRig(const QStringList& emulatorArgs);
     bool settled(const char* step);
@@ -281,11 +298,18 @@ void E2eSliders::initTestCase()
     useRig(kSlowEchoes);
 }
 
+// The crossing rows and the pairs: a line that delays every byte 40 ms each way.
+QStringList slowLine()
+{
+    return e2e::linkDelayArgs(40) + QStringList{QStringLiteral("--status-ms"), QStringLiteral("0")};
+}
+
 void E2eSliders::init()
 {
-    if (QTest::currentTestFunction() == QLatin1String("crossings"))
-        useRig(e2e::linkDelayArgs(40) + QStringList{QStringLiteral("--status-ms"), QStringLiteral("0")});
-    else
+    const QString f = QString::fromLatin1(QTest::currentTestFunction());
+    if (f == QLatin1String("crossings") || f == QLatin1String("pairs"))
+        useRig(slowLine());
+    else if (f != QLatin1String("fieldHolds")) // its rows name their rig
         useRig(kSlowEchoes);
 }
 
@@ -1496,6 +1520,533 @@ void E2eSliders::crossings()
                                                                            QString::fromLatin1(payloadOf(c.type, quint8(last.at(1))).toHex(' ')))));
     QVERIFY2(stepped->value() == c.steppedField(), qPrintable(order));
     QVERIFY2(changed->value() == c.changedField(), qPrintable(order));
+}
+
+// ---- one setting, several ways to it ------------------------------------
+
+namespace {
+
+using Scenario = void (E2eSliders::*)();
+struct ScenarioRow
+{
+    Scenario run = nullptr;
+    bool slowLine = true; // else answers 400 ms late
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(ScenarioRow)
+
+void E2eSliders::fieldHolds_data()
+{
+    QTest::addColumn<ScenarioRow>("row");
+    QTest::newRow("chart drag diagonal, then a key on the gain") << ScenarioRow{&E2eSliders::dragDiagonalThenKey};
+    QTest::newRow("frequency drag while the console sets the Q") << ScenarioRow{&E2eSliders::dragKeepsConsoleQ};
+    QTest::newRow("Q box held while the console sets the Q") << ScenarioRow{&E2eSliders::heldQBoxConsoleQ};
+    QTest::newRow("typed frequency, then the band's next frame")
+        << ScenarioRow{&E2eSliders::typedFreqSurvivesBandFrame, false};
+    QTest::newRow("Q box key held down") << ScenarioRow{&E2eSliders::heldKeyQBox};
+    QTest::newRow("slider key held down") << ScenarioRow{&E2eSliders::heldKeySlider};
+    QTest::newRow("effect type crossing the console's effect block") << ScenarioRow{&E2eSliders::typeCrossesEffectBlock};
+    QTest::newRow("feedback band over a scene recall") << ScenarioRow{&E2eSliders::feedbackModeOverRecall};
+    QTest::newRow("link message while typing into the open editor") << ScenarioRow{&E2eSliders::linkMessageKeepsTyping};
+}
+
+void E2eSliders::fieldHolds()
+{
+    QFETCH(ScenarioRow, row);
+    useRig(row.slowLine ? slowLine()
+                        : QStringList{QStringLiteral("--echo-delay"), QStringLiteral("400"), QStringLiteral("--status-ms"),
+                                      QStringLiteral("0")});
+    (this->*row.run)();
+}
+
+namespace {
+
+// Waits until every watched control is let go (the hold's own time, with a margin).
+bool letGo(std::initializer_list<const QObject*> controls)
+{
+    return QTest::qWaitFor(
+        [&controls] {
+            for (const QObject* c : controls)
+                if (SliderHold::held(c))
+                    return false;
+            return true;
+        },
+        testtime::ceiling(SliderHold::StepHoldMs * 5));
+}
+
+// The frames sent so far are in and answered: a console change made now
+// comes after them.
+bool lineQuiet(e2e::Emulator& emulator)
+{
+    return e2e::linkDrained() && e2e::consoleQueueHandled(emulator);
+}
+
+// The band frames of a channel among the frames from index from on.
+QList<QByteArray> bandFrames(const QList<QByteArray>& frames, int from, int channel, int band)
+{
+    QList<QByteArray> out;
+    for (int i = from; i < frames.size(); ++i) {
+        const QByteArray& p = frames.at(i);
+        if (p.size() == 7 && quint8(p.at(0)) == 0x09 && quint8(p.at(1)) == channel && quint8(p.at(2)) == band)
+            out << p;
+    }
+    return out;
+}
+
+int bandQ(const QByteArray& frame) { return quint8(frame.at(4)); }
+int bandFreq(const QByteArray& frame) { return quint8(frame.at(5)) << 8 | quint8(frame.at(6)); }
+
+} // namespace
+
+// A diagonal drag of CH3 band 2, released, then Up on the band's gain slider
+// while the drag's late echoes come in: one step up from where the drag left
+// the gain, at the drag's frequency.
+void E2eSliders::dragDiagonalThenKey()
+{
+    MainWindow* w = rig->window;
+    enter(w, 2);
+    auto* chart = w->findChild<Chartview*>();
+    QSlider* gain = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_DB2"));
+    QVERIFY(chart && chart->isVisible() && gain);
+    QVERIFY(settled("opened"));
+    QVERIFY(letGo({gain}));
+    InputChannelData& r = AllData::inputData[2];
+    const int band = 1;
+    const QPoint from = bandAt(chart, band);
+    const int target = r.eqFreq[band] < 2000 ? 3000 : 500;
+    const int rise = AllData::rawToDb(r.eqGain[band]) > 0 ? 40 : -40;
+    dragOnChart(chart, from, QPoint(qRound(chart->freqToX(target)), from.y() - rise), 20);
+    const int freq = int(chart->eqData().freq[band]);
+    const int dragged = AllData::dbToRaw(chart->eqData().gain[band]);
+    for (int waited = 0; waited < 200 && r.eqGain[band] == dragged; waited += 5)
+        QTest::qWait(5);
+    gain->setFocus(Qt::OtherFocusReason);
+    key(gain, true);
+    QVERIFY(settled("drag and key"));
+    QCOMPARE(r.eqFreq[band], freq);
+    QCOMPARE(r.eqGain[band], dragged + gain->singleStep());
+    QVERIFY(letGo({gain}));
+    QCOMPARE(gain->value(), r.eqGain[band]);
+    QCOMPARE(AllData::dbToRaw(chart->eqData().gain[band]), r.eqGain[band]);
+}
+
+// During a frequency-only drag of CH3 band 2 the console sets the band's Q:
+// the drag's later frames carry the console's Q, and so does the record.
+void E2eSliders::dragKeepsConsoleQ()
+{
+    MainWindow* w = rig->window;
+    enter(w, 2);
+    auto* chart = w->findChild<Chartview*>();
+    QVERIFY(chart && chart->isVisible());
+    QVERIFY(settled("opened"));
+    InputChannelData& r = AllData::inputData[2];
+    const int band = 1;
+    const int q = r.eqQ[band] == 40 ? 50 : 40;
+    const QPoint from = bandAt(chart, band);
+    const int target = r.eqFreq[band] < 2000 ? 3000 : 500;
+    const QPoint to(qRound(chart->freqToX(target)), from.y());
+    const int fromPc = rig->tap->framesFromPc().size();
+    dragOnChart(chart, from, QPoint((from.x() + to.x()) / 2, from.y()), 5, Release::No);
+    QVERIFY(lineQuiet(rig->emulator));
+    const auto get = [](int c) { return int(AllData::inputData[c].eqQ[1]); };
+    const auto set = [](int c, int v) { AllData::inputData[c].eqQ[1] = v; };
+    QVERIFY(consoleSets(get, set, 4, 2, band, 2, q));
+    QTRY_COMPARE_WITH_TIMEOUT(r.eqQ[band], q, testtime::ceiling(5000));
+    dragOnChart(chart, QPoint((from.x() + to.x()) / 2, from.y()), to, 5);
+    QVERIFY(settled("drag"));
+    const QList<QByteArray> frames = bandFrames(rig->tap->framesFromPc(), fromPc, 2, band);
+    QVERIFY(!frames.isEmpty());
+    QCOMPARE(bandQ(frames.last()), q);
+    QCOMPARE(r.eqQ[band], q);
+    QCOMPARE(EqSection::qToRaw(chart->eqData().q[band]), q);
+}
+
+// Three Up keys on band 2's Q box, the console sets the band's Q meanwhile:
+// once the box is let go box, chart and record show the console's Q, and a
+// frequency drag later carries it.
+void E2eSliders::heldQBoxConsoleQ()
+{
+    MainWindow* w = rig->window;
+    enter(w, 2);
+    auto* chart = w->findChild<Chartview*>();
+    auto* box = visibleChild<QDoubleSpinBox>(w->workspace(), QStringLiteral("doubleSpinBox_Q2"));
+    QVERIFY(chart && chart->isVisible() && box);
+    QVERIFY(settled("opened"));
+    QVERIFY(letGo({box}));
+    InputChannelData& r = AllData::inputData[2];
+    const int band = 1;
+    if (r.eqQ[band] > 100) {
+        box->setFocus(Qt::OtherFocusReason);
+        for (int i = 0; i < 20; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        QVERIFY(settled("Q lowered"));
+        QVERIFY(letGo({box}));
+    }
+    box->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(box, Qt::Key_Up);
+        QTest::qWait(30);
+    }
+    QVERIFY(lineQuiet(rig->emulator));
+    const int q = 50;
+    const auto get = [](int c) { return int(AllData::inputData[c].eqQ[1]); };
+    const auto set = [](int c, int v) { AllData::inputData[c].eqQ[1] = v; };
+    QVERIFY(consoleSets(get, set, 4, 2, band, 2, q));
+    QVERIFY(settled("steps and the console's Q"));
+    QVERIFY(letGo({box}));
+    QCOMPARE(r.eqQ[band], q);
+    QCOMPARE(int(std::lround(box->value() * 10)), q);
+    QCOMPARE(EqSection::qToRaw(chart->eqData().q[band]), q);
+    box->clearFocus();
+    const int fromPc = rig->tap->framesFromPc().size();
+    const QPoint from = bandAt(chart, band);
+    dragOnChart(chart, from, QPoint(from.x() + 40, from.y()), 3);
+    QVERIFY(settled("drag"));
+    const QList<QByteArray> frames = bandFrames(rig->tap->framesFromPc(), fromPc, 2, band);
+    QVERIFY(!frames.isEmpty());
+    QCOMPARE(bandQ(frames.last()), q);
+}
+
+// With answers 400 ms late: Q Up, 800 Hz typed into band 2's frequency edit,
+// then Q Up again once the first Q step's answer (with the old frequency) is in:
+// the last frame carries 800 Hz, and the console ends there.
+void E2eSliders::typedFreqSurvivesBandFrame()
+{
+    MainWindow* w = rig->window;
+    enter(w, 2);
+    auto* box = visibleChild<QDoubleSpinBox>(w->workspace(), QStringLiteral("doubleSpinBox_Q2"));
+    auto* freq = visibleChild<QLineEdit>(w->workspace(), QStringLiteral("lineEdit_EQ_Freq2"));
+    QVERIFY(box && freq);
+    QVERIFY(settled("opened"));
+    QVERIFY(letGo({box, freq}));
+    InputChannelData& r = AllData::inputData[2];
+    const int band = 1;
+    const int typed = r.eqFreq[band] == 800 ? 900 : 800;
+    const int old = r.eqFreq[band];
+    const bool up = r.eqQ[band] < 100;
+    box->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(box, up ? Qt::Key_Up : Qt::Key_Down);
+    const int firstQ = int(std::lround(box->value() * 10));
+    freq->setFocus(Qt::OtherFocusReason);
+    freq->selectAll();
+    typeInto(freq, QString::number(typed));
+    QTest::keyClick(freq, Qt::Key_Return);
+    QCOMPARE(r.eqFreq[band], typed);
+    // The first step's answer puts the old frequency into the record.
+    QTRY_VERIFY_WITH_TIMEOUT(r.eqFreq[band] == old && r.eqQ[band] == firstQ, testtime::ceiling(5000));
+    const int fromPc = rig->tap->framesFromPc().size();
+    box->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(box, up ? Qt::Key_Up : Qt::Key_Down);
+    QVERIFY(settled("steps and typing"));
+    const QList<QByteArray> frames = bandFrames(rig->tap->framesFromPc(), fromPc, 2, band);
+    QVERIFY(!frames.isEmpty());
+    QCOMPARE(bandFreq(frames.last()), typed);
+    QCOMPARE(r.eqFreq[band], typed);
+}
+
+
+// Up held on band 2's Q box for two seconds: the box steps from its own repeat
+// timer, and never back, while the answers of the earlier steps come in.
+void E2eSliders::heldKeyQBox()
+{
+    MainWindow* w = rig->window;
+    enter(w, 2);
+    auto* box = visibleChild<QDoubleSpinBox>(w->workspace(), QStringLiteral("doubleSpinBox_Q2"));
+    QVERIFY(box);
+    QVERIFY(settled("opened"));
+    QVERIFY(letGo({box}));
+    InputChannelData& r = AllData::inputData[2];
+    const int band = 1;
+    box->setFocus(Qt::OtherFocusReason);
+    if (r.eqQ[band] > 30) {
+        for (int i = 0; i < 3 && r.eqQ[band] > 30; ++i)
+            QTest::keyClick(box, Qt::Key_Home);
+        QVERIFY(settled("Q lowest"));
+        QVERIFY(letGo({box}));
+    }
+    QVector<double> seen;
+    const QMetaObject::Connection watch = connect(box, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                                                  [&seen](double v) { seen << v; });
+    // The system repeats the key 33 ms apart; after a while the box steps
+    // from its own timer instead.
+    QTest::keyPress(box, Qt::Key_Up);
+    QElapsedTimer down;
+    down.start();
+    while (down.elapsed() < 3000) {
+        QTest::qWait(33);
+        QKeyEvent again(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(box, &again);
+    }
+    QTest::keyRelease(box, Qt::Key_Up);
+    disconnect(watch);
+    QVERIFY2(seen.size() >= 5, "the box did not repeat");
+    for (int i = 1; i < seen.size(); ++i)
+        QVERIFY2(seen.at(i) > seen.at(i - 1),
+                 qPrintable(QStringLiteral("step %1: %2 after %3").arg(i).arg(seen.at(i)).arg(seen.at(i - 1))));
+    QVERIFY(settled("held key"));
+    QVERIFY(letGo({box}));
+    QCOMPARE(r.eqQ[band], int(std::lround(seen.last() * 10)));
+    QCOMPARE(int(std::lround(box->value() * 10)), r.eqQ[band]);
+}
+
+// Up held on CH3's gain slider: the key repeats 40 ms apart for a second and a
+// half; every step counts from the one before.
+void E2eSliders::heldKeySlider()
+{
+    MainWindow* w = rig->window;
+    enter(w, 2);
+    QSlider* s = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_Gain"));
+    QVERIFY(s);
+    QVERIFY(settled("opened"));
+    QVERIFY(letGo({s}));
+    InputChannelData& r = AllData::inputData[2];
+    s->setFocus(Qt::OtherFocusReason);
+    while (s->value() > s->minimum() + 5)
+        QTest::keyClick(s, Qt::Key_PageDown);
+    QVERIFY(settled("low"));
+    QVERIFY(letGo({s}));
+    const int start = s->value();
+    const int repeats = 35;
+    QTest::keyPress(s, Qt::Key_Up);
+    for (int i = 0; i < repeats; ++i) {
+        QTest::qWait(40);
+        QKeyEvent again(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(s, &again);
+    }
+    QTest::keyRelease(s, Qt::Key_Up);
+    QVERIFY(settled("held key"));
+    QCOMPARE(r.gain, qMin(s->maximum(), start + (repeats + 1) * s->singleStep()));
+    QVERIFY(letGo({s}));
+    QCOMPARE(s->value(), r.gain);
+}
+
+// FX1's reverb type turned while the console sends the engine's effect block,
+// built before it had the operator's frame: page, record and console end on
+// the operator's type.
+void E2eSliders::typeCrossesEffectBlock()
+{
+    MainWindow* w = rig->window;
+    enter(w, 15);
+    auto* type = visibleChild<QComboBox>(w->workspace(), QStringLiteral("comboBox_Reverb"));
+    QVERIFY(type);
+    QVERIFY(settled("opened"));
+    FxChannelData& r = AllData::fxData[0];
+    const int block = 3;
+    const int before = r.blockType[block];
+    type->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(type, before + 1 < type->count() ? Qt::Key_Down : Qt::Key_Up);
+    const int chosen = type->currentIndex();
+    QVERIFY(chosen != before);
+    QCOMPARE(int(r.blockType[block]), chosen);
+    QVERIFY(rig->emulator.command(QStringLiteral("fx-part 15 0")));
+    QVERIFY(settled("type and block"));
+    QVERIFY(letGo({type}));
+    QCOMPARE(int(r.blockType[block]), chosen);
+    QCOMPARE(type->currentIndex(), chosen);
+}
+
+// A frequency step held on feedback band 1 while the console recalls a scene:
+// the band stays in frequency mode under the key, so the rest of the gesture
+// changes the frequency, not the gain.
+void E2eSliders::feedbackModeOverRecall()
+{
+    MainWindow* w = rig->window;
+    QVERIFY(rig->emulator.command(QStringLiteral("console f30003"))); // store scene 3 on the console
+    QVERIFY(settled("scene stored"));
+    M_FeedBackDialog* dialog = w->feedbackSuppressor();
+    QVERIFY(dialog);
+    dialog->show();
+    auto* freqButton = dialog->findChild<QPushButton*>(QStringLiteral("lineEdit_EQ_Freq_1"));
+    auto* s = dialog->findChild<QSlider*>(QStringLiteral("horizontalSlider_DB1"));
+    QVERIFY(freqButton && s);
+    FeedbackUnitData& r = AllData::feedbackData[0];
+    freqButton->click();
+    QVERIFY(settled("frequency mode"));
+    const int gain = r.gain[0];
+    if (r.freq[0] > s->maximum() - 10) {
+        s->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(s, Qt::Key_PageDown);
+        QVERIFY(settled("frequency lowered"));
+        QVERIFY(letGo({s}));
+    }
+    const int freq = r.freq[0];
+    s->setFocus(Qt::OtherFocusReason);
+    QTest::keyPress(s, Qt::Key_Up);
+    QVERIFY(rig->emulator.command(QStringLiteral("console f30103"))); // recall scene 3 on the console
+    for (int i = 0; i < 40; ++i) {
+        QTest::qWait(40);
+        QKeyEvent again(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(s, &again);
+    }
+    // The key is still down: the band keeps its mode, the steps go on moving the frequency.
+    QCOMPARE(r.sliderMode[0], 1);
+    QTest::keyRelease(s, Qt::Key_Up);
+    QVERIFY(settled("steps over the recall"));
+    QCOMPARE(r.gain[0], gain);
+    QVERIFY2(r.freq[0] > freq, qPrintable(QStringLiteral("%1 from %2").arg(r.freq[0]).arg(freq)));
+    // Let go, the band follows the recall back to its gain.
+    QVERIFY(letGo({s}));
+    QCOMPARE(r.sliderMode[0], 0);
+    QCOMPARE(s->value(), r.gain[0]);
+    dialog->close();
+}
+
+// The console links CH3 with CH4 while 1.5 is half typed into CH4's band 2
+// gain edit: CH4 takes CH3's values, the text stays until it is done with, and
+// Enter stores it.
+void E2eSliders::linkMessageKeepsTyping()
+{
+    MainWindow* w = rig->window;
+    enter(w, 0);
+    if (AllData::linkPartnerOf(2) >= 0) {
+        QVERIFY(rig->emulator.command(QStringLiteral("console FB0264")));
+        QTRY_VERIFY_WITH_TIMEOUT(AllData::linkPartnerOf(2) < 0, testtime::ceiling(5000));
+    }
+    enter(w, 3);
+    auto* edit = visibleChild<QLineEdit>(w->workspace(), QStringLiteral("lineEdit_EQ_DB2"));
+    QVERIFY(edit);
+    QVERIFY(settled("opened"));
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    typeInto(edit, QStringLiteral("1.5"));
+    QVERIFY(rig->emulator.command(QStringLiteral("console FB0203")));
+    QTRY_COMPARE_WITH_TIMEOUT(AllData::linkPartnerOf(3), 2, testtime::ceiling(5000));
+    QVERIFY(settled("linked"));
+    QCOMPARE(edit->text(), QStringLiteral("1.5"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(settled("typed"));
+    QCOMPARE(AllData::inputData[3].eqGain[1], AllData::dbToRaw(1.5f));
+    QCOMPARE(AllData::inputData[2].eqGain[1], AllData::dbToRaw(1.5f));
+    QVERIFY(rig->emulator.command(QStringLiteral("console FB0264")));
+    QTRY_VERIFY_WITH_TIMEOUT(AllData::linkPartnerOf(2) < 0, testtime::ceiling(5000));
+    QVERIFY(settled("unlinked"));
+}
+
+// ---- two controls of one setting ----------------------------------------
+
+namespace {
+
+// Where the operator steps a setting: a slider and what to open first.
+struct View
+{
+    std::function<QSlider*(MainWindow*)> open;
+};
+
+struct Pair
+{
+    View a, b;
+    std::function<int()> field;
+};
+
+using PairFn = std::function<Pair()>;
+
+QSlider* overviewFader(MainWindow* w, int channel, bool dca)
+{
+    if (auto* home = w->findChild<QAbstractButton*>(QStringLiteral("pushButton_home")))
+        home->click();
+    M_SelectView* overview = w->findChild<M_SelectView*>();
+    if (!overview || !overview->isVisible())
+        return nullptr;
+    return dca ? overview->dcaFaderSlider(channel) : overview->faderSlider(channel);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(PairFn)
+
+void E2eSliders::pairs_data()
+{
+    QTest::addColumn<PairFn>("make");
+    QTest::newRow("DCA dialog and overview") << PairFn([] {
+        Pair p;
+        p.a.open = [](MainWindow* w) {
+            enter(w, 37);
+            auto* dca = w->findChild<DCA*>();
+            return dca && dca->isVisible() ? dca->findChild<QSlider*>(QStringLiteral("horizontalSlider_DCA")) : nullptr;
+        };
+        p.b.open = [](MainWindow* w) {
+            if (auto* dca = w->findChild<DCA*>())
+                dca->close();
+            return overviewFader(w, 37, true);
+        };
+        p.field = [] { return int(AllData::dcaData[0].level); };
+        return p;
+    });
+    QTest::newRow("workspace and overview strip") << PairFn([] {
+        Pair p;
+        p.a.open = [](MainWindow* w) {
+            enter(w, 2);
+            return visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_Input"));
+        };
+        p.b.open = [](MainWindow* w) { return overviewFader(w, 2, false); };
+        p.field = [] { return int(AllData::inputData[2].fader); };
+        return p;
+    });
+    QTest::newRow("CH3 and its linked CH4") << PairFn([] {
+        Pair p;
+        p.a.open = [](MainWindow* w) {
+            enter(w, 2);
+            return visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_Gain"));
+        };
+        p.b.open = [](MainWindow* w) {
+            enter(w, 3);
+            return visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_Gain"));
+        };
+        p.field = [] { return int(AllData::inputData[2].gain); };
+        return p;
+    });
+}
+
+// Two steps through one view, three through the other, one through the first
+// again, all within a second: six steps count, on both sides.
+void E2eSliders::pairs()
+{
+    QFETCH(PairFn, make);
+    const Pair p = make();
+    MainWindow* w = rig->window;
+    const bool linked = QTest::currentDataTag() == QLatin1String("CH3 and its linked CH4");
+    enter(w, 0);
+    if ((AllData::linkPartnerOf(2) == 3) != linked) {
+        QVERIFY(rig->emulator.command(linked ? QStringLiteral("console FB0203") : QStringLiteral("console FB0264")));
+        QTRY_VERIFY_WITH_TIMEOUT((AllData::linkPartnerOf(2) == 3) == linked, testtime::ceiling(5000));
+    }
+    QSlider* a = p.a.open(w);
+    QVERIFY(a);
+    QVERIFY(settled("opened"));
+    QVERIFY(letGo({a}));
+    // Room for six steps up.
+    while (a->value() > a->maximum() - 8 * a->singleStep()) {
+        a->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(a, Qt::Key_PageDown);
+    }
+    QVERIFY(settled("room"));
+    QVERIFY(letGo({a}));
+    const int start = p.field();
+    const int step = a->singleStep();
+    const auto steps = [](QSlider* s, int n) {
+        s->setFocus(Qt::OtherFocusReason);
+        for (int i = 0; i < n; ++i) {
+            QTest::keyClick(s, Qt::Key_Up);
+            QTest::qWait(40);
+        }
+    };
+    steps(a, 2);
+    QSlider* b = p.b.open(w);
+    QVERIFY(b);
+    steps(b, 3);
+    a = p.a.open(w);
+    QVERIFY(a);
+    steps(a, 1);
+    QVERIFY(settled("steps"));
+    QCOMPARE(p.field(), start + 6 * step);
+    QVERIFY(letGo({a}));
+    QCOMPARE(a->value(), p.field());
+    if (linked)
+        QCOMPARE(AllData::inputData[3].gain, AllData::inputData[2].gain);
+    if (auto* dca = w->findChild<DCA*>())
+        dca->close();
 }
 
 QTEST_MAIN(E2eSliders)

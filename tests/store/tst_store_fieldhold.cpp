@@ -126,8 +126,12 @@ void TstFieldHold::pressHoldsUntilLetGo()
     // A press that changes nothing holds nothing once let go.
     FieldHold::press(freq);
     QVERIFY(FieldHold::held(freq));
+    const int pressedAt = freq;
+    freq = pressedAt + 100; // the console's change under a still press
+    QCOMPARE(FieldHold::shown(freq), pressedAt);
     const int first = FieldHold::holdNumber(freq);
     FieldHold::letGo(freq);
+    QCOMPARE(FieldHold::shown(freq), pressedAt + 100);
     QVERIFY(!FieldHold::held(freq));
     // Two presses (a handle and a key held down): held until both let go,
     // then for the hold time after the last step.
@@ -222,6 +226,22 @@ void TstFieldHold::endsAndRebinding()
     QCOMPARE(view.shown, QVector<int>{51});
     FieldHold::endAll();
     QVERIFY(!FieldHold::held(in[2].gain) && !FieldHold::held(in[5].gain));
+    // A whole state: stepped fields show it at once; a field still pressed
+    // stays held, shows the state and steps on from it.
+    FieldHold::step(in[5].gain, 52);
+    FieldHold::press(in[2].gain);
+    FieldHold::step(in[2].gain, 32);
+    in[2].gain = 12;
+    in[5].gain = 15;
+    view.shown.clear();
+    FieldHold::stateLoaded();
+    QVERIFY(!FieldHold::held(in[5].gain) && !FieldHold::ahead(in[5].gain));
+    QCOMPARE(view.shown, QVector<int>{15});
+    QVERIFY(FieldHold::held(in[2].gain) && !FieldHold::ahead(in[2].gain));
+    QCOMPARE(FieldHold::shown(in[2].gain), 12);
+    QCOMPARE(FieldHold::outgoing(in[2].gain), 12);
+    FieldHold::letGo(in[2].gain);
+    QVERIFY(!FieldHold::held(in[2].gain));
     // A view destroyed is forgotten.
     {
         View gone;
