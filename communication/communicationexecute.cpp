@@ -237,10 +237,11 @@ void CommunicationExecute::sendNext()
     timeoutTicks = timeoutTicksFor(dataQueue.first());
     tickCounter = 0;
     check = checkQueue.takeFirst();
-    pending = dataQueue.takeFirst();
+    pendingAsBuilt = dataQueue.takeFirst();
+    pending = pendingAsBuilt;
     keyQueue.removeFirst();
+    avoidOwedId();
     ++sendCount;
-    lastWriteMs = clock.elapsed();
     writeDevice(pending);
 }
 
@@ -248,6 +249,7 @@ void CommunicationExecute::clearInFlight()
 {
     check.clear();
     pending.clear();
+    pendingAsBuilt.clear();
     sendCount = 0;
     timeoutTicks = 0;
     tickCounter = 0;
@@ -308,7 +310,7 @@ void CommunicationExecute::closeLink(bool flush)
 // Queued and in-flight frames of a closing link, its last frame aside.
 int CommunicationExecute::unacknowledgedBeforeLast() const
 {
-    int n = !pending.isEmpty() && pending != lastFrame ? 1 : 0;
+    int n = !pending.isEmpty() && pendingAsBuilt != lastFrame ? 1 : 0;
     for (const QByteArray& f : dataQueue)
         n += f != lastFrame;
     return n;
@@ -453,7 +455,7 @@ void CommunicationExecute::parseReceived(const QByteArray& bytes)
                 continue;
             if (!check.isEmpty() && ackFrame(item.id) == check) {
                 noteLateAcks();
-                const QByteArray done = pending;
+                const QByteArray done = pendingAsBuilt;
                 clearInFlight();
                 emit acknowledged(done);
                 sendNext();
@@ -478,8 +480,6 @@ int CommunicationExecute::awaitedAckId() const
 bool CommunicationExecute::takeLateAck(int id)
 {
     LateAcks& late = lateAcks[id & 0xFF];
-    if (late.count > 0 && clock.elapsed() > late.untilMs)
-        late.count = 0;
     if (late.count == 0)
         return false;
     --late.count;
@@ -487,15 +487,44 @@ bool CommunicationExecute::takeLateAck(int id)
 }
 
 // The frame in flight is done with one acknowledgement; each further copy sent
-// may still be acknowledged, for as long as the link itself would wait for it.
+// may still be acknowledged.
 void CommunicationExecute::noteLateAcks()
 {
     const int id = awaitedAckId();
     if (id < 0 || sendCount < 2)
         return;
     LateAcks& late = lateAcks[id];
-    late.count = sendCount - 1;
-    late.untilMs = lastWriteMs + qint64(MaxTransmissions) * (timeoutTicks + 2) * TickMs;
+    late.count += sendCount - 1;
+    late.sinceMs = clock.elapsed();
+}
+
+// A frame about to go out with an id still owed a late acknowledgement goes
+// out with the next id that is owed none.
+void CommunicationExecute::avoidOwedId()
+{
+    const int id = awaitedAckId();
+    if (id <= 0 || lateAcks[id].count == 0 || quint8(pending.at(Wire::IdOffset)) != id)
+        return;
+    const int other = freeIdAfter(id);
+    pending[Wire::IdOffset] = char(other);
+    check = ackFrame(other);
+    LINK_DEBUG() << "id" << id << "still owed an acknowledgement, sent as" << other;
+}
+
+// The next id after id owed no acknowledgement; should every id be owed one,
+// the one owed longest is given up.
+int CommunicationExecute::freeIdAfter(int id)
+{
+    int oldest = 0;
+    for (int k = 1; k <= Wire::MaxFrameId; ++k) {
+        const int candidate = (id - 1 + k) % Wire::MaxFrameId + 1;
+        if (lateAcks[candidate].count == 0)
+            return candidate;
+        if (oldest == 0 || lateAcks[candidate].sinceMs < lateAcks[oldest].sinceMs)
+            oldest = candidate;
+    }
+    lateAcks[oldest] = LateAcks();
+    return oldest;
 }
 
 void CommunicationExecute::resendCheck()
@@ -512,7 +541,6 @@ void CommunicationExecute::resendCheck()
         return;
     }
     LINK_DEBUG() << "数据重发：" << pending.toHex(' ');
-    lastWriteMs = clock.elapsed();
     writeDevice(pending);
 }
 

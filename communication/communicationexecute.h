@@ -118,6 +118,8 @@ private:
     int awaitedAckId() const;
     bool takeLateAck(int id);
     void noteLateAcks();
+    void avoidOwedId();
+    int freeIdAfter(int id);
     int unacknowledgedBeforeLast() const;
     bool finishClosing(bool force);
     void openDevice(int linkType, QIODevice* dev);
@@ -129,6 +131,7 @@ private:
     QList<QByteArray> keyQueue;
     QByteArray check;
     QByteArray pending;
+    QByteArray pendingAsBuilt; // the frame in flight as queued, before a change of id
     int sendCount = 0;
     int timeoutTicks = 0;
     int tickCounter = 0;
@@ -148,16 +151,15 @@ private:
     std::atomic<int> droppedAtClose{0};
 
     // Acknowledgements still to come for copies of frames already done, by id:
-    // until they can no longer arrive, one of them is not taken for a newer
-    // frame with the same id.
+    // until they have come or the link closes, the id goes to no new frame, so
+    // that none of them is taken for a newer frame's.
     struct LateAcks
     {
         int count = 0;
-        qint64 untilMs = 0;
+        qint64 sinceMs = 0;
     };
     LateAcks lateAcks[256];
     QElapsedTimer clock;
-    qint64 lastWriteMs = 0; // last transmission of the frame in flight
 
     QThread* thread = nullptr;
     std::atomic<bool> open{false};
