@@ -14,6 +14,7 @@
 
 #include <atomic>
 
+#include "ackledger.h"
 #include "frameparser.h"
 #include "protocol.h"
 
@@ -58,7 +59,7 @@ public:
     // 65 82 48 and the low byte of id.
     QByteArray ackFrame(int id) const;
     // Frames queued or waiting for their acknowledgement. Link thread only.
-    int queuedFrames() const { return dataQueue.size() + (pending.isEmpty() ? 0 : 1); }
+    int queuedFrames() const { return dataQueue.size() + (acks.inFlight() ? 1 : 0); }
 
     // Coalescing key of a queued frame; empty for frames never merged.
     static QByteArray coalescingKey(const QByteArray& frame);
@@ -115,11 +116,6 @@ private:
     void parseReceived(const QByteArray& bytes);
     void clearInFlight();
     void closeLink(bool flush);
-    int awaitedAckId() const;
-    bool takeLateAck(int id);
-    void noteLateAcks();
-    void avoidOwedId();
-    int freeIdAfter(int id);
     int unacknowledgedBeforeLast() const;
     bool finishClosing(bool force);
     void openDevice(int linkType, QIODevice* dev);
@@ -129,10 +125,9 @@ private:
     QList<QByteArray> dataQueue;
     QList<QByteArray> checkQueue;
     QList<QByteArray> keyQueue;
-    QByteArray check;
-    QByteArray pending;
-    QByteArray pendingAsBuilt; // the frame in flight as queued, before a change of id
-    int sendCount = 0;
+    // The frame in flight, its transmissions and the acknowledgement it waits
+    // for, and acknowledgements still owed to earlier frames' copies.
+    AckLedger acks;
     int timeoutTicks = 0;
     int tickCounter = 0;
     DeviceLink* device = nullptr;
@@ -149,17 +144,6 @@ private:
     // Stored before open is cleared, so a reader that finds the link closed
     // finds what its close dropped.
     std::atomic<int> droppedAtClose{0};
-
-    // Acknowledgements still to come for copies of frames already done, by id:
-    // until they have come or the link closes, the id goes to no new frame, so
-    // that none of them is taken for a newer frame's.
-    struct LateAcks
-    {
-        int count = 0;
-        qint64 sinceMs = 0;
-    };
-    LateAcks lateAcks[256];
-    QElapsedTimer clock;
 
     QThread* thread = nullptr;
     std::atomic<bool> open{false};

@@ -339,6 +339,12 @@ std::function<void(AllData::FileStep)> AllData::fileStepHook;
 namespace {
 
 constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;
+// A folder only passed through needs no read permission.
+#ifdef O_PATH
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+#else
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+#endif
 
 bool sameFile(const struct stat& a, const struct stat& b)
 {
@@ -353,11 +359,11 @@ int openFolderOf(const QByteArray& path, QByteArray* last)
     const QList<QByteArray> parts = path.split('/');
     if (parts.size() < 2 || !parts.first().isEmpty() || parts.last().isEmpty())
         return -1;
-    int folder = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int folder = ::open("/", kFolderFlags);
     for (int i = 1; folder >= 0 && i < parts.size() - 1; ++i) {
         if (parts.at(i).isEmpty())
             continue;
-        const int next = ::openat(folder, parts.at(i).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int next = ::openat(folder, parts.at(i).constData(), kFolderFlags);
         ::close(folder);
         folder = next;
     }
@@ -379,7 +385,7 @@ int openCheckedFile(int folder, const QByteArray& name, const struct stat& check
         // Opened again through the descriptor, which names that file alone;
         // without /proc, by name once more, and looked at after.
         fd = ::open(QByteArray("/proc/self/fd/" + QByteArray::number(at)).constData(), kReadFlags & ~O_NOFOLLOW);
-        if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
+        if (fd < 0)
             fd = ::openat(folder, name.constData(), kReadFlags);
     }
     ::close(at);

@@ -5,13 +5,13 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QMenu>
-#include <QMimeData>
 
 #include "alldata.h"
 #include "networkdialog.h"
 #include "promptrecorder.h"
 #include "qlineeditip.h"
 #include "shelltest.h"
+#include "textdrop.h"
 
 class TestLineEditIP : public QObject
 {
@@ -221,13 +221,7 @@ void TestLineEditIP::otherEditPathsKeepLayout()
         QCoreApplication::sendEvent(&edit, &event);
         QTRY_VERIFY(!QApplication::activePopupWidget()); // a menu that pops up without blocking
     } else if (path == "drop") {
-        QMimeData mime;
-        mime.setText(QStringLiteral("helloworld"));
-        const QPoint at(edit.width() / 2, edit.height() / 2);
-        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&edit, &enter);
-        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&edit, &drop);
+        dropText(&edit, QStringLiteral("helloworld"));
     } else if (path == "ctrl+x") {
         QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
     } else {
@@ -290,13 +284,7 @@ void pasteInto(QLineEditIP* edit, const QString& way, const QString& incoming)
         QTest::mouseClick(edit, Qt::MiddleButton, Qt::NoModifier, QPoint(5, edit->height() / 2));
         QLineEditIP::selectionSource = nullptr;
     } else {
-        QMimeData mime;
-        mime.setText(incoming);
-        const QPoint at(edit->width() / 2, edit->height() / 2);
-        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(edit, &enter);
-        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(edit, &drop);
+        dropText(edit, incoming);
     }
 }
 
