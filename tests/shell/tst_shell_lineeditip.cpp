@@ -288,9 +288,6 @@ void pasteInto(QLineEditIP* edit, const QString& way, const QString& incoming)
     }
 }
 
-} // namespace
-
-namespace {
 // The key that types c, 0 for a character of no key of the field's.
 int keyOf(QChar c)
 {
