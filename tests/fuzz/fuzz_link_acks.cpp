@@ -113,11 +113,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint8_t b = data[i];
         const int arg = b >> 3;
         switch (b & 7) {
-        case 0: // the PC sends its next frame, when none is in flight
+        case 0: // the PC sends its next frame, when none is in flight (bit 3:
+                // lost on the line; bits 4-7: ids skipped)
         case 1:
             if (s.inFlight < 0) {
                 s.inFlight = s.nextSerial++;
-                s.nextId = s.nextId % Wire::MaxFrameId + 1;
+                // Frames built meanwhile and merged away used ids too: the
+                // next id sent is any a few ahead. Ids come round after 8
+                // here rather than 250, so that they do within an input.
+                s.nextId = (s.nextId + (arg >> 1)) % 8 + 1;
                 int owedIds = 0;
                 for (int id = 1; id <= Wire::MaxFrameId; ++id)
                     owedIds += s.acks.owed(id) > 0;
