@@ -3,6 +3,7 @@
 
 #include "alldata.h"
 #include "iniconfig.h"
+#include "prompts.h"
 
 #include <QEvent>
 #include <QRegularExpression>
@@ -25,6 +26,8 @@ NetWorkDialog::NetWorkDialog(QWidget* parent)
     // Typed, pasted or composed, the port field takes digits only.
     ui->lineEdit_num->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), ui->lineEdit_num));
+    // OK closes the dialog only once both values are stored.
+    disconnect(ui->buttonBox, SIGNAL(accepted()), this, SLOT(accept()));
 }
 
 NetWorkDialog::~NetWorkDialog()
@@ -43,17 +46,23 @@ void NetWorkDialog::on_buttonBox_clicked(QAbstractButton* button)
 {
     if (ui->buttonBox->buttonRole(button) != QDialogButtonBox::AcceptRole)
         return;
-    // Only a whole dotted quad and a port number are stored; anything else
-    // leaves the earlier value, in the run and in the file.
-    const QString path = IniConfig::userFile();
+    // Only a whole dotted quad and a port number are stored, both together;
+    // anything else is said, and the dialog stays open with nothing stored.
     const QString ip = ui->lineEdit_net->ipText();
-    if (IniConfig::validTarget(ip, QStringLiteral("1"))) {
-        AllData::netTarget.ip = ip;
-        IniConfig::writeValue(path, QStringLiteral("IP"), ip);
-    }
     const QString port = ui->lineEdit_num->text();
-    if (IniConfig::validTarget(QStringLiteral("0.0.0.0"), port)) {
-        AllData::netTarget.port = port;
-        IniConfig::writeValue(path, QStringLiteral("PORT"), port);
+    QStringList wrong;
+    if (!IniConfig::validTarget(ip, QStringLiteral("1")))
+        wrong << QLabel::tr("请输入完整的目标IP地址！");
+    if (!IniConfig::validTarget(QStringLiteral("0.0.0.0"), port))
+        wrong << QLabel::tr("目标端口号须为1到65535之间的数字，不以0开头！");
+    if (!wrong.isEmpty()) {
+        Prompts::warning(this, AllData::modelName, wrong.join(QLatin1Char('\n')), QMessageBox::Ok);
+        return;
     }
+    const QString path = IniConfig::userFile();
+    AllData::netTarget.ip = ip;
+    IniConfig::writeValue(path, QStringLiteral("IP"), ip);
+    AllData::netTarget.port = port;
+    IniConfig::writeValue(path, QStringLiteral("PORT"), port);
+    accept();
 }

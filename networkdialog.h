@@ -25,7 +25,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private slots:
-    // OK stores address and port in memory and in the settings file.
+    // OK stores address and port in memory and in the settings file and closes
+    // the dialog; with either of them wrong it says so and stores nothing.
     void on_buttonBox_clicked(QAbstractButton* button);
 
 private:

@@ -47,6 +47,8 @@ bool isSeparatorOrBlank(QChar c)
 
 } // namespace
 
+std::function<QString()> QLineEditIP::selectionSource;
+
 QLineEditIP::QLineEditIP(QWidget* parent)
     : QLineEdit(parent)
 {
@@ -270,8 +272,13 @@ bool QLineEditIP::pasteText(const QString& incoming)
 
 void QLineEditIP::inputMethodEvent(QInputMethodEvent* event)
 {
-    // A composition in progress is not shown; what it commits is typed.
-    typeText(event->commitString());
+    // A composition in progress is not shown. One committed character is
+    // typed; more are taken as a paste.
+    const QString commit = event->commitString();
+    if (commit.size() == 1)
+        typeText(commit);
+    else if (!commit.isEmpty())
+        pasteText(commit);
     event->accept();
 }
 
@@ -279,7 +286,9 @@ void QLineEditIP::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::MiddleButton) {
         QClipboard* clipboard = QGuiApplication::clipboard();
-        if (clipboard && clipboard->supportsSelection())
+        if (selectionSource)
+            pasteText(selectionSource());
+        else if (clipboard && clipboard->supportsSelection())
             pasteText(clipboard->text(QClipboard::Selection));
         event->accept();
         return;

@@ -6,6 +6,8 @@
 
 #include <QLineEdit>
 
+#include <functional>
+
 class QLineEditIP : public QLineEdit
 {
 public:
@@ -18,11 +20,16 @@ public:
     // Display text of an address: empty, or four fields of three characters.
     QString formatIpText(const QString& address) const;
 
+    // Text a middle-button click pastes; unset, the mouse selection of the
+    // platform, where it has one.
+    static std::function<QString()> selectionSource;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    // A paste (keys, menu, middle button) or a drop puts one whole address in
-    // place of the field and does nothing else; what an input method commits
-    // goes through the rule of typed keys; cut edits octet-wise.
+    // A paste (keys, menu, middle button), a drop or an input method's commit
+    // of more than one character puts one whole address in place of the field
+    // and does nothing else; one committed character is typed; cut edits
+    // octet-wise.
     void contextMenuEvent(QContextMenuEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -9,9 +9,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <algorithm>
-#include <iterator>
-
 #ifdef Q_OS_UNIX
 #include <poll.h>
 #endif
@@ -139,7 +136,6 @@ CommunicationExecute::CommunicationExecute()
     timer->moveToThread(thread);
     thread->start(QThread::TimeCriticalPriority);
     connect(timer, SIGNAL(timeout()), this, SLOT(timerReadData()));
-    clock.start();
 }
 
 CommunicationExecute::~CommunicationExecute() = default;
@@ -225,7 +221,7 @@ void CommunicationExecute::onWrite(QByteArray checkBytes, QByteArray data)
         checkQueue.append(checkBytes);
         keyQueue.append(key);
     }
-    if (pending.isEmpty())
+    if (!acks.inFlight())
         sendNext();
 }
 
@@ -233,22 +229,19 @@ void CommunicationExecute::sendNext()
 {
     if (dataQueue.isEmpty() || !device)
         return;
-    sendCount = 0;
     timeoutTicks = timeoutTicksFor(dataQueue.first());
     tickCounter = 0;
-    check = checkQueue.takeFirst();
-    pending = dataQueue.takeFirst();
+    acks.start(dataQueue.takeFirst(), checkQueue.takeFirst());
     keyQueue.removeFirst();
-    ++sendCount;
-    lastWriteMs = clock.elapsed();
-    writeDevice(pending);
+    if (acks.frame() != acks.frameAsBuilt())
+        LINK_DEBUG() << "id still owed an acknowledgement, sent as" << quint8(acks.frame().at(Wire::IdOffset));
+    acks.sent();
+    writeDevice(acks.frame());
 }
 
 void CommunicationExecute::clearInFlight()
 {
-    check.clear();
-    pending.clear();
-    sendCount = 0;
+    acks.clearInFlight();
     timeoutTicks = 0;
     tickCounter = 0;
 }
@@ -296,7 +289,7 @@ void CommunicationExecute::closeLink(bool flush)
     rxParser.clear();
     clearInFlight();
     // A new connection owes nothing of this one.
-    std::fill(std::begin(lateAcks), std::end(lateAcks), LateAcks());
+    acks.reset();
     LINK_DEBUG() << "comm Close";
     if (drained) {
         if (unacknowledged > 0)
@@ -308,7 +301,7 @@ void CommunicationExecute::closeLink(bool flush)
 // Queued and in-flight frames of a closing link, its last frame aside.
 int CommunicationExecute::unacknowledgedBeforeLast() const
 {
-    int n = !pending.isEmpty() && pending != lastFrame ? 1 : 0;
+    int n = acks.inFlight() && acks.frameAsBuilt() != lastFrame ? 1 : 0;
     for (const QByteArray& f : dataQueue)
         n += f != lastFrame;
     return n;
@@ -354,7 +347,7 @@ bool CommunicationExecute::finishClosing(bool force)
 {
     if (!closing || !device)
         return false;
-    const bool done = pending.isEmpty() && dataQueue.isEmpty();
+    const bool done = !acks.inFlight() && dataQueue.isEmpty();
     if (!done && !force && closeClock.elapsed() < closeWithinMs)
         return false;
     if (!lastFrame.isEmpty() && dataQueue.contains(lastFrame)) {
@@ -422,7 +415,7 @@ void CommunicationExecute::timerReadData()
 {
     if (!device)
         return;
-    if (pending.isEmpty())
+    if (!acks.inFlight())
         tickCounter = 0;
     else if (tickCounter == -1 || tickCounter > timeoutTicks)
         tickCounter = -1;
@@ -444,16 +437,13 @@ void CommunicationExecute::parseReceived(const QByteArray& bytes)
     FrameParser::Item item;
     // A frame handed on may lead to Close() through a direct connection.
     for (;;) {
-        rxParser.setAwaitedAck(awaitedAckId());
+        rxParser.setAwaitedAck(acks.awaitedId());
         if (!device || !rxParser.next(&item))
             break;
         if (item.kind == FrameParser::Item::Ack) {
             // A late one for an earlier frame's copy is not this frame's.
-            if (takeLateAck(item.id))
-                continue;
-            if (!check.isEmpty() && ackFrame(item.id) == check) {
-                noteLateAcks();
-                const QByteArray done = pending;
+            const QByteArray done = acks.frameAsBuilt();
+            if (acks.take(item.id)) {
                 clearInFlight();
                 emit acknowledged(done);
                 sendNext();
@@ -466,54 +456,21 @@ void CommunicationExecute::parseReceived(const QByteArray& bytes)
     }
 }
 
-// Id of the acknowledgement the frame in flight waits for; -1 when none.
-int CommunicationExecute::awaitedAckId() const
-{
-    if (check.size() != Wire::AckSize || !check.startsWith(ackMarker))
-        return -1;
-    return quint8(check.at(Wire::AckMarkerSize));
-}
-
-// Takes an acknowledgement of id as one still owed to an earlier frame's copy.
-bool CommunicationExecute::takeLateAck(int id)
-{
-    LateAcks& late = lateAcks[id & 0xFF];
-    if (late.count > 0 && clock.elapsed() > late.untilMs)
-        late.count = 0;
-    if (late.count == 0)
-        return false;
-    --late.count;
-    return true;
-}
-
-// The frame in flight is done with one acknowledgement; each further copy sent
-// may still be acknowledged, for as long as the link itself would wait for it.
-void CommunicationExecute::noteLateAcks()
-{
-    const int id = awaitedAckId();
-    if (id < 0 || sendCount < 2)
-        return;
-    LateAcks& late = lateAcks[id];
-    late.count = sendCount - 1;
-    late.untilMs = lastWriteMs + qint64(MaxTransmissions) * (timeoutTicks + 2) * TickMs;
-}
-
 void CommunicationExecute::resendCheck()
 {
-    if (tickCounter != -1 || pending.isEmpty() || check.isEmpty())
+    if (tickCounter != -1 || !acks.inFlight())
         return;
     tickCounter = 0;
-    ++sendCount;
-    if (sendCount > MaxTransmissions) {
+    acks.sent();
+    if (acks.transmissions() > MaxTransmissions) {
         if (finishClosing(true))
             return; // closing anyway: nothing to report
         Close();
         emit exception_signals(-2);
         return;
     }
-    LINK_DEBUG() << "数据重发：" << pending.toHex(' ');
-    lastWriteMs = clock.elapsed();
-    writeDevice(pending);
+    LINK_DEBUG() << "数据重发：" << acks.frame().toHex(' ');
+    writeDevice(acks.frame());
 }
 
 } // namespace communication

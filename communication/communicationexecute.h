@@ -14,6 +14,7 @@
 
 #include <atomic>
 
+#include "ackledger.h"
 #include "frameparser.h"
 #include "protocol.h"
 
@@ -58,7 +59,7 @@ public:
     // 65 82 48 and the low byte of id.
     QByteArray ackFrame(int id) const;
     // Frames queued or waiting for their acknowledgement. Link thread only.
-    int queuedFrames() const { return dataQueue.size() + (pending.isEmpty() ? 0 : 1); }
+    int queuedFrames() const { return dataQueue.size() + (acks.inFlight() ? 1 : 0); }
 
     // Coalescing key of a queued frame; empty for frames never merged.
     static QByteArray coalescingKey(const QByteArray& frame);
@@ -115,9 +116,6 @@ private:
     void parseReceived(const QByteArray& bytes);
     void clearInFlight();
     void closeLink(bool flush);
-    int awaitedAckId() const;
-    bool takeLateAck(int id);
-    void noteLateAcks();
     int unacknowledgedBeforeLast() const;
     bool finishClosing(bool force);
     void openDevice(int linkType, QIODevice* dev);
@@ -127,9 +125,9 @@ private:
     QList<QByteArray> dataQueue;
     QList<QByteArray> checkQueue;
     QList<QByteArray> keyQueue;
-    QByteArray check;
-    QByteArray pending;
-    int sendCount = 0;
+    // The frame in flight, its transmissions and the acknowledgement it waits
+    // for, and acknowledgements still owed to earlier frames' copies.
+    AckLedger acks;
     int timeoutTicks = 0;
     int tickCounter = 0;
     DeviceLink* device = nullptr;
@@ -146,18 +144,6 @@ private:
     // Stored before open is cleared, so a reader that finds the link closed
     // finds what its close dropped.
     std::atomic<int> droppedAtClose{0};
-
-    // Acknowledgements still to come for copies of frames already done, by id:
-    // until they can no longer arrive, one of them is not taken for a newer
-    // frame with the same id.
-    struct LateAcks
-    {
-        int count = 0;
-        qint64 untilMs = 0;
-    };
-    LateAcks lateAcks[256];
-    QElapsedTimer clock;
-    qint64 lastWriteMs = 0; // last transmission of the frame in flight
 
     QThread* thread = nullptr;
     std::atomic<bool> open{false};

@@ -1,5 +1,7 @@
 #include "frameparser.h"
 
+#include <algorithm>
+
 namespace communication {
 
 namespace {
@@ -50,6 +52,20 @@ FrameParser::Item frameItem(const QByteArray& buf, int length, int at = 0)
     item.payload = buf.mid(at + Wire::PayloadOffset, length - 1);
     item.checksum = quint8(buf.at(at + Wire::HeaderSize + length - 1));
     return item;
+}
+
+// The two markers as byte arrays, made once: looking for them is done for
+// every item taken.
+const QByteArray& frameMarkerBytes()
+{
+    static const QByteArray marker = Wire::frameMarker();
+    return marker;
+}
+
+const QByteArray& ackMarkerBytes()
+{
+    static const QByteArray marker = Wire::ackMarker();
+    return marker;
 }
 
 FrameParser::Item ackItem(quint8 id)
@@ -158,8 +174,8 @@ bool FrameParser::next(Item* item)
 // may grow into one stays.
 void FrameParser::dropLeadingGarbage()
 {
-    const int frameAt = findMarker(frameSearch, Wire::frameMarker());
-    const int ackAt = findMarker(ackSearch, Wire::ackMarker());
+    const int frameAt = findMarker(frameSearch, frameMarkerBytes());
+    const int ackAt = findMarker(ackSearch, ackMarkerBytes());
     int start;
     if (frameAt < 0 && ackAt < 0) {
         const int rest = int(buffer.size()) - head;
@@ -213,7 +229,7 @@ FrameParser::Result FrameParser::takeFrame(Item* item)
 // when some claim ends after it, so frames read in turn are summed only once.
 void FrameParser::judgeFrameStarts(qint64 last)
 {
-    static const QByteArray marker = Wire::frameMarker();
+    const QByteArray& marker = frameMarkerBytes();
     int rel = int(qMax(markerScanTo, base + head) - base);
     while (base + rel < last) {
         const int at = int(buffer.indexOf(marker, rel));
@@ -274,7 +290,7 @@ bool FrameParser::takeAwaitedAck(Item* item)
     if (awaitedAck < 0)
         return false;
     qint64 pos = qMax(ackPeekTo, base + head + Wire::MarkerSize);
-    static const QByteArray marker = Wire::ackMarker();
+    const QByteArray& marker = ackMarkerBytes();
     for (;;) {
         const int at = int(buffer.indexOf(marker, int(pos - base)));
         if (at < 0) {
@@ -312,7 +328,7 @@ FrameParser::Result FrameParser::skipByte()
 // a stream of false frame starts from costing a repair walk each.
 bool FrameParser::ackWithin(int n)
 {
-    const int ackAt = findMarker(ackSearch, Wire::ackMarker());
+    const int ackAt = findMarker(ackSearch, ackMarkerBytes());
     if (ackAt >= 0)
         return ackAt < head + n;
     return int(buffer.size()) - head < n + Wire::AckMarkerSize - 1;
@@ -322,45 +338,69 @@ bool FrameParser::ackWithin(int n)
 // cut out that may have been written into it; failing that, one byte is skipped.
 FrameParser::Result FrameParser::takeRepairedFrame(Item* item)
 {
-    QByteArray clean = buffer.mid(head, Wire::MarkerSize);
-    QList<Item> acks;
+    // Walked once without copying, the sum kept on the way: most claims fail
+    // and cost no allocation.
+    quint8 header[Wire::HeaderSize];
+    std::copy(Wire::FrameMarker, Wire::FrameMarker + Wire::MarkerSize, header);
+    int cutAt[MaxEmbeddedAcks];
     int need = Wire::HeaderSize;
+    int taken = Wire::MarkerSize; // bytes of the frame with the acknowledgements cut out
     int length = -1;
     int cut = 0;
+    quint8 sum = 0;
     int j = head + Wire::MarkerSize;
-    bool failed = false;
-    while (clean.size() < need) {
-        if (j >= buffer.size())
-            return NeedMore;
-        if (matchesAt(buffer, j, Wire::AckMarker, Wire::AckMarkerSize)) {
+    const QByteArray& marker = ackMarkerBytes();
+    int nextAck = int(buffer.indexOf(marker, j));
+    const char* bytes = buffer.constData();
+    while (taken < need) {
+        if (j == nextAck) {
             if (j + Wire::AckSize > buffer.size())
                 return NeedMore;
-            if (cut == MaxEmbeddedAcks) {
-                failed = true;
-                break;
-            }
-            ++cut;
-            if (!peeked(base + j))
-                acks.append(ackItem(quint8(buffer.at(j + Wire::AckMarkerSize))));
+            if (cut == MaxEmbeddedAcks)
+                return skipByte();
+            cutAt[cut++] = j;
             j += Wire::AckSize;
+            nextAck = int(buffer.indexOf(marker, j));
             continue;
         }
-        if (partialAt(buffer, j, Wire::AckMarker, Wire::AckMarkerSize))
-            return NeedMore;
-        clean.append(buffer.at(j));
-        ++j;
-        if (length < 0 && clean.size() == Wire::HeaderSize) {
-            length = lengthField(clean);
-            if (length == 0 || length > Wire::MaxLength) {
-                failed = true;
-                break;
-            }
+        // Up to the next acknowledgement, or to a tail that may become one.
+        int stop = nextAck;
+        if (stop < 0) {
+            if (j >= buffer.size() || partialAt(buffer, j, Wire::AckMarker, Wire::AckMarkerSize))
+                return NeedMore;
+            stop = qMax(j + 1, int(buffer.size()) - partialTail(buffer, Wire::AckMarker, Wire::AckMarkerSize));
+        }
+        const int run = qMin(stop - j, need - taken);
+        for (int k = 0; k < run; ++k, ++taken) {
+            const quint8 b = quint8(bytes[j + k]);
+            if (taken < Wire::HeaderSize)
+                header[taken] = b;
+            else if (taken < need - 1)
+                sum = quint8(sum + b);
+            else if (b != sum)
+                return skipByte();
+        }
+        j += run;
+        if (length < 0 && taken == Wire::HeaderSize) {
+            length = (int(header[Wire::LengthOffset]) << 8) | int(header[Wire::LengthOffset + 1]);
+            if (length == 0 || length > Wire::MaxLength)
+                return skipByte();
             need = Wire::HeaderSize + length;
         }
     }
-    if (failed || cut == 0 || !checksumOk(clean, length))
+    if (cut == 0)
         return skipByte();
-    ready = acks;
+    QByteArray clean;
+    clean.reserve(need);
+    int from = head;
+    ready.clear();
+    for (int k = 0; k < cut; ++k) {
+        clean.append(bytes + from, cutAt[k] - from);
+        from = cutAt[k] + Wire::AckSize;
+        if (!peeked(base + cutAt[k]))
+            ready.append(ackItem(quint8(buffer.at(cutAt[k] + Wire::AckMarkerSize))));
+    }
+    clean.append(bytes + from, j - from);
     ready.append(frameItem(clean, length));
     head = j;
     *item = ready.takeFirst();

@@ -1328,6 +1328,14 @@
         <translation>目标IP地址：</translation>
     </message>
     <message>
+        <source>请输入完整的目标IP地址！</source>
+        <translation>请输入完整的目标IP地址！</translation>
+    </message>
+    <message>
+        <source>目标端口号须为1到65535之间的数字，不以0开头！</source>
+        <translation>目标端口号须为1到65535之间的数字，不以0开头！</translation>
+    </message>
+    <message>
         <source>目标端口号：</source>
         <translation>目标端口号：</translation>
     </message>

@@ -1328,6 +1328,14 @@
         <translation>Target IP address：</translation>
     </message>
     <message>
+        <source>请输入完整的目标IP地址！</source>
+        <translation>Please enter the whole target IP address!</translation>
+    </message>
+    <message>
+        <source>目标端口号须为1到65535之间的数字，不以0开头！</source>
+        <translation>The target port must be a number from 1 to 65535, without a leading 0!</translation>
+    </message>
+    <message>
         <source>目标端口号：</source>
         <translation>Target port number：</translation>
     </message>

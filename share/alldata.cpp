@@ -335,11 +335,75 @@ QFile* AllData::createTextFile(const QString& path, const QString& text)
 
 std::function<void(AllData::FileStep)> AllData::fileStepHook;
 
+#ifdef Q_OS_UNIX
+namespace {
+
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;
+// A folder only passed through needs no read permission.
+#ifdef O_PATH
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+#else
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+#endif
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opens the folder of an absolute path from the root down, each folder from
+// the one before and none of them through a link; sets *last to the path's
+// last component. -1 when a component is missing or a link.
+int openFolderOf(const QByteArray& path, QByteArray* last)
+{
+    const QList<QByteArray> parts = path.split('/');
+    if (parts.size() < 2 || !parts.first().isEmpty() || parts.last().isEmpty())
+        return -1;
+    int folder = ::open("/", kFolderFlags);
+    for (int i = 1; folder >= 0 && i < parts.size() - 1; ++i) {
+        if (parts.at(i).isEmpty())
+            continue;
+        const int next = ::openat(folder, parts.at(i).constData(), kFolderFlags);
+        ::close(folder);
+        folder = next;
+    }
+    *last = parts.last();
+    return folder;
+}
+
+// The regular file named name in folder, opened for reading only once it has
+// been seen to be the file checked: never a link, a device or a pipe.
+int openCheckedFile(int folder, const QByteArray& name, const struct stat& checked)
+{
+#ifdef O_PATH
+    const int at = ::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (at < 0)
+        return -1;
+    struct stat st;
+    int fd = -1;
+    if (::fstat(at, &st) == 0 && S_ISREG(st.st_mode) && sameFile(st, checked)) {
+        // Opened again through the descriptor, which names that file alone;
+        // without /proc, by name once more, and looked at after.
+        fd = ::open(QByteArray("/proc/self/fd/" + QByteArray::number(at)).constData(), kReadFlags & ~O_NOFOLLOW);
+        if (fd < 0)
+            fd = ::openat(folder, name.constData(), kReadFlags);
+    }
+    ::close(at);
+    return fd;
+#else
+    return ::openat(folder, name.constData(), kReadFlags);
+#endif
+}
+
+} // namespace
+#endif
+
 int AllData::openRegularFile(const QByteArray& encodedPath)
 {
 #ifdef Q_OS_UNIX
-    // Links in the name are followed here, once. What is opened then must be
-    // the regular file found: never a link (a name swapped for one is not
+    // Links in the name are followed here, once. The file is then reached from
+    // the root through no link, and opened only once it is seen to be the
+    // regular file found: never a link (a name or folder swapped for one is not
     // followed) nor another file put in its place.
     char* resolved = ::realpath(encodedPath.constData(), nullptr);
     if (!resolved)
@@ -351,11 +415,16 @@ int AllData::openRegularFile(const QByteArray& encodedPath)
         return -1;
     if (fileStepHook)
         fileStepHook(FileStep::Checked);
-    const int fd = ::open(target.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+    QByteArray name;
+    const int folder = openFolderOf(target, &name);
+    if (folder < 0)
+        return -1;
+    const int fd = openCheckedFile(folder, name, checked);
+    ::close(folder);
     if (fd < 0)
         return -1;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != checked.st_dev || st.st_ino != checked.st_ino) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !sameFile(st, checked)) {
         ::close(fd);
         return -1;
     }

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (at < stream.size()) {
         seed = seed * 1103515245u + 12345u;
         const int n = 1 + int((seed >> 16) % 64u);
-        chunked.feed(stream.mid(at, n));
+        chunked.feed(QByteArray::fromRawData(stream.constData() + at, qMin(n, int(stream.size()) - at)));
         at += n;
         drain(chunked, got);
     }

@@ -410,20 +410,23 @@ void TestLinkTcp::closeAfterQueue()
 
 void TestLinkTcp::sameIdAfterResend_data()
 {
-    QTest::addColumn<bool>("lateWhileNextInFlight");
+    QTest::addColumn<QString>("lateAck"); // when the second copy's acknowledgement comes
     QTest::addColumn<QString>("sent");
-    QTest::newRow("late ack while the next frame is in flight") << true
-                                                                 << "F07:f30008 F07:f30008 F07:f30009 F07:f30009";
-    QTest::newRow("late ack before the next frame") << false << "F07:f30008 F07:f30008 F07:f30009";
+    // Owed an acknowledgement, id 7 goes to no new frame: store 9 takes the next id.
+    QTest::newRow("late ack while the next frame is in flight")
+        << "next in flight" << "F07:f30008 F07:f30008 F08:f30009 F08:f30009";
+    QTest::newRow("late ack before the next frame") << "before next" << "F07:f30008 F07:f30008 F07:f30009";
+    QTest::newRow("late ack over 2 s later, id come round")
+        << "after 2 s" << "F07:f30008 F07:f30008 F08:f30009 F08:f30009";
 }
 
 // Store 8 is resent because its acknowledgement is slow; store 9 follows with
 // the same id (ids wrap). The acknowledgement of store 8's second copy never
-// counts for store 9: store 9 is reported only on an acknowledgement of its own,
-// and resent until it has one.
+// counts for store 9, however late it comes: store 9 is reported only on an
+// acknowledgement of its own, and resent until it has one.
 void TestLinkTcp::sameIdAfterResend()
 {
-    QFETCH(bool, lateWhileNextInFlight);
+    QFETCH(QString, lateAck);
     QFETCH(QString, sent);
     connectPeer();
     QSignalSpy acknowledged(link(), SIGNAL(acknowledged(QByteArray)));
@@ -431,26 +434,36 @@ void TestLinkTcp::sameIdAfterResend()
     const QByteArray store9 = frame(7, "f30009");
     linkSend(store8);
     QVERIFY(peer->waitItems(2)); // sent and resent
-    if (lateWhileNextInFlight) {
-        linkSend(store9);
-        QTest::qWait(100);
-        peer->send(Wire::ack(7)); // the first copy's: store 8 done, store 9 goes out
-        QVERIFY(peer->waitItems(3));
-        peer->send(Wire::ack(7)); // the second copy's, late; store 9 lost on the line
-        QVERIFY(peer->waitItems(4));
-        QCOMPARE(acknowledged.count(), 1);
-    } else {
+    if (lateAck == "before next") {
         peer->send(Wire::ack(7) + Wire::ack(7));
         QTRY_COMPARE_WITH_TIMEOUT(acknowledged.count(), 1, testtime::ceiling(5000));
         QTest::qWait(200);
         linkSend(store9);
         QVERIFY(peer->waitItems(3));
+    } else {
+        if (lateAck == "next in flight") {
+            linkSend(store9);
+            QTest::qWait(100);
+        }
+        peer->send(Wire::ack(7)); // the first copy's: store 8 done
+        QTRY_COMPARE_WITH_TIMEOUT(acknowledged.count(), 1, testtime::ceiling(5000));
+        if (lateAck == "after 2 s") {
+            const qint64 resent = peer->seen.at(1).ms;
+            QTRY_VERIFY_WITH_TIMEOUT(peer->clock.elapsed() - resent > 2100, testtime::ceiling(5000));
+            linkSend(store9);
+        }
+        QVERIFY(peer->waitItems(3));
+        peer->send(Wire::ack(7)); // the second copy's, late; store 9 lost on the line
+        QVERIFY(peer->waitItems(4));
+        QCOMPARE(acknowledged.count(), 1);
     }
-    peer->send(Wire::ack(7));
+    // Store 9 acknowledged under the id it went out with.
+    peer->send(Wire::ack(peer->items().last().mid(1, 2).toInt(nullptr, 16)));
     QTRY_COMPARE_WITH_TIMEOUT(acknowledged.count(), 2, testtime::ceiling(5000));
-    QTest::qWait(700);
+    QTest::qWait(testtime::quiet(700));
     QCOMPARE(peer->joined(), sent);
     QCOMPARE(acknowledged.at(0).at(0).toByteArray(), store8);
+    // Reported as it was built, whatever id it went out with.
     QCOMPARE(acknowledged.at(1).at(0).toByteArray(), store9);
     QCOMPARE(sig->exceptions.size(), 0);
 }

@@ -5,12 +5,13 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QMenu>
-#include <QMimeData>
 
 #include "alldata.h"
 #include "networkdialog.h"
+#include "promptrecorder.h"
 #include "qlineeditip.h"
 #include "shelltest.h"
+#include "textdrop.h"
 
 class TestLineEditIP : public QObject
 {
@@ -220,13 +221,7 @@ void TestLineEditIP::otherEditPathsKeepLayout()
         QCoreApplication::sendEvent(&edit, &event);
         QTRY_VERIFY(!QApplication::activePopupWidget()); // a menu that pops up without blocking
     } else if (path == "drop") {
-        QMimeData mime;
-        mime.setText(QStringLiteral("helloworld"));
-        const QPoint at(edit.width() / 2, edit.height() / 2);
-        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&edit, &enter);
-        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&edit, &drop);
+        dropText(&edit, QStringLiteral("helloworld"));
     } else if (path == "ctrl+x") {
         QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
     } else {
@@ -237,32 +232,35 @@ void TestLineEditIP::otherEditPathsKeepLayout()
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
 }
 
-// What an input method commits goes through the rule of typed keys: the
-// field ends as if the text had been typed key by key, always in its octet
-// layout.
+// One character an input method commits is typed, as its key would be; a
+// composition in progress is never shown. Longer commits go by the rule of a
+// paste (the input-method rows of pasteTakesOnlyAWholeAddress).
 void TestLineEditIP::inputMethodTypes_data()
 {
-    QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("incoming");
 
-    const QString evil = QStringLiteral("evil;rm-rf~,999.999.999.999192.168.1.1");
-    for (const char* path : { "input method" }) {
-        QTest::newRow(qPrintable(QStringLiteral("%1, hostile").arg(QLatin1String(path)))) << path << evil;
-        QTest::newRow(qPrintable(QStringLiteral("%1, address").arg(QLatin1String(path)))) << path << "10.0.0.1";
-        QTest::newRow(qPrintable(QStringLiteral("%1, wide digits").arg(QLatin1String(path))))
-            << path << QString::fromUtf8("１٢3");
-    }
+    QTest::newRow("one digit") << "7";
+    QTest::newRow("one separator") << ".";
+    QTest::newRow("one letter") << "a";
+    QTest::newRow("one wide digit") << QString::fromUtf8("１");
+    QTest::newRow("composition only") << "";
 }
 
 namespace {
 
-// Pastes or drops `incoming` into the field by one way in.
+// Pastes, drops or commits `incoming` into the field by one way in.
 void pasteInto(QLineEditIP* edit, const QString& way, const QString& incoming)
 {
     QGuiApplication::clipboard()->setText(incoming);
     if (QGuiApplication::clipboard()->supportsSelection())
         QGuiApplication::clipboard()->setText(incoming, QClipboard::Selection);
-    if (way == QLatin1String("ctrl+v")) {
+    if (way == QLatin1String("input method")) {
+        QInputMethodEvent preedit(QStringLiteral("999"), {});
+        QCoreApplication::sendEvent(edit, &preedit);
+        QInputMethodEvent commit;
+        commit.setCommitString(incoming);
+        QCoreApplication::sendEvent(edit, &commit);
+    } else if (way == QLatin1String("ctrl+v")) {
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     } else if (way == QLatin1String("shift+ins")) {
         QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
@@ -280,63 +278,62 @@ void pasteInto(QLineEditIP* edit, const QString& way, const QString& incoming)
         QCoreApplication::sendEvent(edit, &event);
         QTRY_VERIFY(!QApplication::activePopupWidget());
     } else if (way == QLatin1String("middle button")) {
+        // A platform without a mouse selection gets one of the test's.
+        if (!QGuiApplication::clipboard()->supportsSelection())
+            QLineEditIP::selectionSource = [incoming] { return incoming; };
         QTest::mouseClick(edit, Qt::MiddleButton, Qt::NoModifier, QPoint(5, edit->height() / 2));
+        QLineEditIP::selectionSource = nullptr;
     } else {
-        QMimeData mime;
-        mime.setText(incoming);
-        const QPoint at(edit->width() / 2, edit->height() / 2);
-        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(edit, &enter);
-        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(edit, &drop);
+        dropText(edit, incoming);
     }
 }
 
+// The key that types c, 0 for a character of no key of the field's.
+int keyOf(QChar c)
+{
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        return Qt::Key_0 + (c.unicode() - '0');
+    return c == QLatin1Char('.') ? Qt::Key_Period : c == QLatin1Char(' ') ? Qt::Key_Space : 0;
+}
 } // namespace
 
 void TestLineEditIP::inputMethodTypes()
 {
-    QFETCH(QString, path);
     QFETCH(QString, incoming);
 
-    // What the same text does when typed, character by character.
+    const QString home = QStringLiteral("192 . 168 .   1 .   1");
+    // What the same character does when typed.
     QLineEditIP typed;
+    typed.setIpText(QStringLiteral("192.168.1.1"));
+    typed.setCursorPosition(3);
     for (const QChar c : incoming) {
-        if (c.unicode() < 128)
-            QTest::keyClick(&typed, c.toLatin1());
-        else {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(&typed, &press);
-        }
+        QKeyEvent press(QEvent::KeyPress, keyOf(c), Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(&typed, &press);
     }
     QCOMPARE(typed.text(), typed.formatIpText(typed.ipText()));
 
     QLineEditIP edit;
+    edit.setIpText(QStringLiteral("192.168.1.1"));
     edit.show();
     QVERIFY(QTest::qWaitForWindowExposed(&edit));
     edit.setFocus();
-    edit.setCursorPosition(0);
-
-    if (path == "input method") {
-        QInputMethodEvent preedit(QStringLiteral("999"), {});
-        QCoreApplication::sendEvent(&edit, &preedit);
-        QInputMethodEvent commit;
-        commit.setCommitString(incoming);
-        QCoreApplication::sendEvent(&edit, &commit);
-    } else {
-        pasteInto(&edit, path, incoming);
-    }
+    edit.setCursorPosition(3);
+    QInputMethodEvent preedit(QStringLiteral("999"), {});
+    QCoreApplication::sendEvent(&edit, &preedit);
+    QCOMPARE(edit.text(), home);
+    QInputMethodEvent commit;
+    commit.setCommitString(incoming);
+    QCoreApplication::sendEvent(&edit, &commit);
+    QCOMPARE(edit.text(), typed.text());
+    QCOMPARE(edit.cursorPosition(), typed.cursorPosition());
     QCOMPARE(edit.text(), edit.formatIpText(edit.ipText()));
-    const bool noSelection = path == "middle button" && !QGuiApplication::clipboard()->supportsSelection();
-    QCOMPARE(edit.text(), noSelection ? QString() : typed.text());
-    // Whatever the display text, what the field hands out is its layout's.
-    for (const QChar c : edit.ipText())
-        QVERIFY(c == QLatin1Char('.') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')));
 }
 
-// A paste or a drop never types its text into the address shown: one whole
-// address (blanks around it aside) takes the field's place, anything else
-// inserts nothing; OK then stores what the field shows.
+// A paste, a drop or an input method's commit of more than one character
+// never types its text into the address shown: one whole address (blanks
+// around it aside) takes the field's place, anything else inserts nothing; OK
+// then stores what the field shows, or stores nothing while it shows no whole
+// address.
 void TestLineEditIP::pasteTakesOnlyAWholeAddress_data()
 {
     QTest::addColumn<QString>("shown");   // address the dialog opens with
@@ -381,8 +378,11 @@ void TestLineEditIP::pasteTakesOnlyAWholeAddress_data()
         {"a million digits", home, 0, -1, 0, million, "", home},
         {"empty", home, 0, -1, 0, "", "", home},
     };
-    for (const char* way : {"ctrl+v", "shift+ins", "menu paste", "middle button", "drop"}) {
+    for (const char* way : {"ctrl+v", "shift+ins", "menu paste", "middle button", "drop", "input method"}) {
         for (const Case& c : cases) {
+            // One committed character is typed (inputMethodTypes).
+            if (way == QLatin1String("input method") && c.pasted.size() == 1)
+                continue;
             QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(way), QLatin1String(c.name))))
                 << c.shown << c.cursor << c.selStart << c.selLength << c.pasted << QString::fromLatin1(way)
                 << c.field << c.stored;
@@ -401,11 +401,6 @@ void TestLineEditIP::pasteTakesOnlyAWholeAddress()
     QFETCH(QString, field);
     QFETCH(QString, stored);
 
-    if (way == QLatin1String("middle button") && !QGuiApplication::clipboard()->supportsSelection()) {
-        // Nothing to paste from: the field stays as it is.
-        field.clear();
-        stored = shown;
-    }
     shelltest::WorkDir work;
     AllData::netTarget.ip = shown;
     AllData::netTarget.port = QStringLiteral("9");
@@ -426,7 +421,11 @@ void TestLineEditIP::pasteTakesOnlyAWholeAddress()
     QCOMPARE(edit->text(), field.isEmpty() ? before : field);
     QCOMPARE(edit->text(), edit->formatIpText(edit->ipText()));
 
+    PromptRecorder boxes;
     buttons->button(QDialogButtonBox::Ok)->click();
+    // No whole address shown: said, and the dialog stays open.
+    QCOMPARE(boxes.boxes.size(), stored.isEmpty() ? 1 : 0);
+    QCOMPARE(dialog.isVisible(), stored.isEmpty());
     QCOMPARE(AllData::netTarget.ip, stored);
     // The file keeps its loopback address unless an address is stored.
     QCOMPARE(shelltest::WorkDir::iniValue(QStringLiteral("IP")), stored.isEmpty() ? QStringLiteral("127.0.0.1") : stored);

@@ -1255,20 +1255,33 @@ void TestWindow::networkDialog_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("ipAfter");
     QTest::addColumn<QString>("portAfter");
+    QTest::addColumn<QStringList>("said");  // the boxes OK opened; none: the dialog closed
 
-    QTest::newRow("ok stores") << "127.0.0.1" << "9" << " 10 .   0 .   0 .   2" << "9000" << true << "10.0.0.2" << "9000";
-    // Only a whole dotted quad and a port number are stored; anything else
-    // leaves the earlier value, in the run and in the file.
-    QTest::newRow("ok keeps earlier for incomplete") << "127.0.0.1" << "9" << "192 . 168 .     .    " << "x" << true
-                                                     << "127.0.0.1" << "9";
-    QTest::newRow("ok keeps earlier for empty") << "127.0.0.1" << "9" << "" << "" << true << "127.0.0.1" << "9";
-    QTest::newRow("ok keeps earlier for text in the fields")
-        << "127.0.0.1" << "9" << "evil;rm-rf~,999.999.999.999192.168.1.1" << "abc99" << true << "127.0.0.1" << "9";
-    QTest::newRow("ok stores the port alone") << "127.0.0.1" << "9" << "192 . 168 .     .    " << "65535" << true
-                                              << "127.0.0.1" << "65535";
-    QTest::newRow("ok refuses port 0") << "127.0.0.1" << "9" << " 10 .   0 .   0 .   2" << "0" << true << "10.0.0.2"
-                                       << "9";
-    QTest::newRow("cancel keeps") << "127.0.0.1" << "9" << " 10 .   0 .   0 .   2" << "9000" << false << "127.0.0.1" << "9";
+    const QString address = QStringLiteral("请输入完整的目标IP地址！");
+    const QString port = QStringLiteral("目标端口号须为1到65535之间的数字，不以0开头！");
+    const QString both = address + QLatin1Char('\n') + port;
+    const QString good = QStringLiteral(" 10 .   0 .   0 .   2");
+    QTest::newRow("ok stores") << "127.0.0.1" << "9" << good << "9000" << true << "10.0.0.2" << "9000" << QStringList();
+    QTest::newRow("ok stores the highest port") << "127.0.0.1" << "9" << good << "65535" << true << "10.0.0.2"
+                                                << "65535" << QStringList();
+    // Anything but a whole dotted quad and a port number: the dialog says what
+    // is wrong, stays open and stores nothing, in the run or in the file.
+    QTest::newRow("ok refuses an incomplete address and text as port")
+        << "127.0.0.1" << "9" << "192 . 168 .     .    " << "x" << true << "127.0.0.1" << "9" << QStringList{both};
+    QTest::newRow("ok refuses empty fields") << "127.0.0.1" << "9" << "" << "" << true << "127.0.0.1" << "9"
+                                             << QStringList{both};
+    QTest::newRow("ok refuses text in the fields")
+        << "127.0.0.1" << "9" << "evil;rm-rf~,999.999.999.999192.168.1.1" << "abc99" << true << "127.0.0.1" << "9"
+        << QStringList{both};
+    QTest::newRow("ok refuses an incomplete address with a good port")
+        << "127.0.0.1" << "9" << "192 . 168 .     .    " << "65535" << true << "127.0.0.1" << "9"
+        << QStringList{address};
+    for (const char* bad : {"0", "70000", "99999", "08080", ""}) {
+        QTest::newRow(qPrintable(QStringLiteral("ok refuses port \"%1\"").arg(QLatin1String(bad))))
+            << "127.0.0.1" << "9" << good << bad << true << "127.0.0.1" << "9" << QStringList{port};
+    }
+    QTest::newRow("cancel keeps") << "127.0.0.1" << "9" << good << "9000" << false << "127.0.0.1" << "9"
+                                  << QStringList();
 }
 
 void TestWindow::networkDialog()
@@ -1280,6 +1293,7 @@ void TestWindow::networkDialog()
     QFETCH(bool, ok);
     QFETCH(QString, ipAfter);
     QFETCH(QString, portAfter);
+    QFETCH(QStringList, said);
 
     AllData::netTarget.ip = ipBefore;
     AllData::netTarget.port = portBefore;
@@ -1307,13 +1321,34 @@ void TestWindow::networkDialog()
         QTest::keyClicks(&probePort, QStringLiteral("abc99"));
         QCOMPARE(probePort.text(), QStringLiteral("99"));
     }
+    PromptRecorder boxes;
     buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
-    QCOMPARE(dialog.result(), ok ? int(QDialog::Accepted) : int(QDialog::Rejected));
-    QVERIFY(!dialog.isVisible());
+    QCOMPARE(boxes.texts(), said);
+    for (const Prompts::Box& b : boxes.boxes)
+        QCOMPARE(b.parent, &dialog);
     QCOMPARE(AllData::netTarget.ip, ipAfter);
     QCOMPARE(AllData::netTarget.port, portAfter);
     QCOMPARE(WorkDir::iniValue(QStringLiteral("IP")), ok ? ipAfter : QStringLiteral("127.0.0.1"));
     QCOMPARE(WorkDir::iniValue(QStringLiteral("PORT")), ok ? portAfter : QStringLiteral("9"));
+    if (!said.isEmpty()) {
+        // Still open, the fields as they were: mended, OK stores.
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(ip->text(), typedIp);
+        QCOMPARE(port->text(), typedPort);
+        ip->setIpText(QStringLiteral("10.0.0.3"));
+        port->setText(QStringLiteral("9001"));
+        buttons->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(boxes.texts(), said);
+        ipAfter = QStringLiteral("10.0.0.3");
+        portAfter = QStringLiteral("9001");
+        QCOMPARE(AllData::netTarget.ip, ipAfter);
+        QCOMPARE(AllData::netTarget.port, portAfter);
+        QCOMPARE(WorkDir::iniValue(QStringLiteral("IP")), ipAfter);
+        QCOMPARE(WorkDir::iniValue(QStringLiteral("PORT")), portAfter);
+    }
+    QCOMPARE(dialog.result(), ok ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    QVERIFY(!dialog.isVisible());
 }
 
 void TestWindow::aboutText_data()

@@ -327,6 +327,8 @@ void TestStoreHelpers::openRegularNeverOpensADevice_data()
     QTest::newRow("link to a regular file") << "link to regular" << true;
     QTest::newRow("link to a device node") << "link to device" << false;
     QTest::newRow("swapped for a link to a device node after the check") << "swapped" << false;
+    QTest::newRow("folder swapped for a link to the devices' folder after the check") << "folder swapped" << false;
+    QTest::newRow("replaced by another regular file after the check") << "replaced" << false;
 }
 
 void TestStoreHelpers::openRegularNeverOpensADevice()
@@ -339,19 +341,38 @@ void TestStoreHelpers::openRegularNeverOpensADevice()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("plain.qv"));
     writeFile(file, "abc");
-    const QByteArray name = QFile::encodeName(dir.filePath(QStringLiteral("chosen.qv")));
+    QByteArray name = QFile::encodeName(dir.filePath(QStringLiteral("chosen.qv")));
     const QByteArray spare = name + ".new";
-    if (kind == QLatin1String("regular") || kind == QLatin1String("swapped"))
+    // A folder holding a file of the device node's own name, which a link
+    // to the node's folder takes the place of.
+    const QByteArray folder = QFile::encodeName(dir.filePath(QStringLiteral("scenes")));
+    const QByteArray devices = terminal.name.left(terminal.name.lastIndexOf('/'));
+    if (kind == QLatin1String("folder swapped")) {
+        QVERIFY(QDir().mkpath(QFile::decodeName(folder)));
+        name = folder + '/' + terminal.name.mid(terminal.name.lastIndexOf('/') + 1);
+    }
+    if (kind == QLatin1String("regular") || kind == QLatin1String("swapped") || kind == QLatin1String("folder swapped")
+        || kind == QLatin1String("replaced"))
         QVERIFY(QFile::rename(file, QFile::decodeName(name)));
     else if (kind == QLatin1String("link to regular"))
         QCOMPARE(::symlink(QFile::encodeName(file).constData(), name.constData()), 0);
     else
         QCOMPARE(::symlink(terminal.name.constData(), name.constData()), 0);
-    if (kind == QLatin1String("swapped")) {
-        QCOMPARE(::symlink(terminal.name.constData(), spare.constData()), 0);
+    if (kind == QLatin1String("swapped") || kind == QLatin1String("replaced")) {
+        if (kind == QLatin1String("swapped"))
+            QCOMPARE(::symlink(terminal.name.constData(), spare.constData()), 0);
+        else
+            writeFile(QFile::decodeName(spare), "xyz");
         AllData::fileStepHook = [&](AllData::FileStep step) {
             if (step == AllData::FileStep::Checked)
                 QCOMPARE(::rename(spare.constData(), name.constData()), 0);
+        };
+    } else if (kind == QLatin1String("folder swapped")) {
+        AllData::fileStepHook = [&](AllData::FileStep step) {
+            if (step != AllData::FileStep::Checked)
+                return;
+            QCOMPARE(::rename(folder.constData(), (folder + ".old").constData()), 0);
+            QCOMPARE(::symlink(devices.constData(), folder.constData()), 0);
         };
     }
     const int fd = AllData::openRegularFile(name);
