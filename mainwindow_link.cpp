@@ -439,18 +439,14 @@ void MainWindow::linkStatus(const QByteArray& p)
         awaitDumpAgain(QLabel::tr("正在初始化DSP，请稍等。"));
         watchdog->start(supervision::dspDumpMs);
     } else if (s == 242 && v == 126) {
-        const QString failed = QLabel::tr("数据更新异常!");
-        // Its box is open: the link ends when it is closed.
-        if (openNotices.contains(failed))
-            return;
         watchdog->stop();
         // No state is awaited any more: the window is the operator's while the
-        // box tells why the link ends.
+        // box tells why the link ends. A repeat while it is open adds nothing:
+        // the link ends when it is closed.
         setLinkStep(LinkStep::Online);
-        tellOnce(failed, [](const QString& text) {
-            Prompts::warning(nullptr, AllData::modelName, text, QMessageBox::Ok);
-        });
-        lostLink();
+        if (tellOnce(QLabel::tr("数据更新异常!"),
+                     [](const QString& text) { Prompts::warning(nullptr, AllData::modelName, text, QMessageBox::Ok); }))
+            lostLink();
     } else if (v == 126) {
         lostLink();
     }
