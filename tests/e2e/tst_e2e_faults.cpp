@@ -108,7 +108,6 @@ public:
     QList<bool> acked;
     QList<bool> overWindow; // for each box: the window was still shown
 
-
 private:
     e2e::Rig& rig;
 };

@@ -2,8 +2,8 @@
 // any step of the connect sequence. Input: byte 0 picks the step (bits 0-2,
 // modulo 6), the overview page (bit 3), the serial link (bit 4) and a flood
 // (bit 5); then payloads, each behind a 16-bit big-endian length. A flood sends
-// the first few payloads many times through the event loop and answers no box until all
-// have been handled: no two boxes with the same text may then be open.
+// the first few payloads many times through the event loop and answers no box
+// until all have been handled: no two boxes with the same text may then be open.
 
 #include "mainwindowprobe.h"
 #include "alldata.h"
