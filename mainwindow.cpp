@@ -652,9 +652,11 @@ Load_Save* MainWindow::scenes()
         sceneDialog = new Load_Save(this);
         connect(sceneDialog, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
                 CommunicationExecute::getInstance(), SLOT(onWrite(QByteArray,QByteArray)));
-        connect(sceneDialog, SIGNAL(stateRequested(bool)), this, SLOT(awaitState(bool)));
+        connect(sceneDialog, SIGNAL(stateRequested(bool,QByteArray)), this, SLOT(awaitState(bool,QByteArray)));
         connect(CommunicationExecute::getInstance(), SIGNAL(acknowledged(QByteArray)), sceneDialog,
                 SLOT(frameAcknowledged(QByteArray)));
+        connect(CommunicationExecute::getInstance(), SIGNAL(acknowledged(QByteArray)), this,
+                SLOT(requestAcknowledged(QByteArray)));
         LateBuild::catchUpLanguage(sceneDialog, languageChanged);
     }
     return sceneDialog;

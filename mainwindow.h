@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 #include "echoes.h"
@@ -129,7 +130,13 @@ private slots:
     void Actoin_Save();
     void Actoin_Load();
     // [link] A recall or an upload was sent: busy until the console's state is applied.
+    // request: the recall, or the dump request sent behind the upload; only an
+    // answer once it is acknowledged ends the wait. Without one the request has
+    // reached the console already.
     void awaitState(bool upload);
+    void awaitState(bool upload, QByteArray request);
+    // [link] The console acknowledged a frame; it may be the request a wait is for.
+    void requestAcknowledged(QByteArray frame);
     // [link] The link closed after the disconnect; unacknowledged: changes the
     // console never acknowledged.
     void linkDrained(int unacknowledged);
@@ -185,6 +192,15 @@ private:
     // A dump or a state is on its way while connected.
     bool stateAwaited() const;
     void awaitDumpAgain(const QString& overlay);
+    // A state from the console has been applied: the end of a dump, or the state
+    // of the recalled scene (-1 for a dump). It ends the wait it answers.
+    void stateApplied(bool dump, int scene);
+    void endStateWait();
+    // The queued changes and the disconnect request go out before the link closes.
+    void closeAfterQueue();
+    // A box a console message opens: shown unless one with the same text is open
+    // already, so that a repeat never stacks another. False when not shown.
+    bool tellOnce(const QString& text, const std::function<void(const QString&)>& show);
     void sendCommand(int type, int channel, int index = -1, int value = -1);
     void sendStatusPoll();
     void sendDisconnect();
@@ -251,6 +267,27 @@ private:
     bool draining = false;
     // The console ended the link: what its close dropped is still to be told.
     bool lossUntold = false;
+    // The operator quit while connected: the window closes once the link has.
+    enum class Quit { No, Draining, Closing };
+    Quit quit = Quit::No;
+    // What ends the wait for a recalled or an uploaded state.
+    struct StateWait
+    {
+        bool recall = false;
+        bool upload = false;
+        // The dump asked for again: any end of a dump answers.
+        bool dumpAgain = false;
+        QByteArray request;
+        bool acknowledged = false;
+        int scene = -1; // the scene recalled; -1 any
+        // An answer came before the request's acknowledgement.
+        bool answeredEarly = false;
+        int round = 0;
+    };
+    StateWait stateWait;
+    int stateWaits = 0;
+    // Texts of the boxes console messages have open.
+    QStringList openNotices;
     Vondal_TitelAllLevel* levelStrip;
     QAction* connectAction;
     QAction* networkAction;

@@ -77,11 +77,8 @@ void MainWindow::CommunicationData(QByteArray payload)
             setLinkModeChecks(AllData::linkMode);
             if (pageStack->currentWidget() == mainView)
                 mainView->refreshInputLink();
-            // The recalled state ends a wait for it (not the connect sequence's).
-            if (linkStep == LinkStep::AwaitingState || linkStep == LinkStep::AwaitingUpload) {
-                watchdog->stop();
-                setLinkStep(LinkStep::Online);
-            }
+            // It ends only a recall's wait for this scene.
+            stateApplied(false, byteAt(payload, 2));
         }
         break;
     }
@@ -281,7 +278,7 @@ void MainWindow::copyResult(const QByteArray& p)
         reloadWorkspace();
     else if (pageStack->currentWidget() == selectView)
         selectView->refreshAll();
-    Prompts::about(this, AllData::modelName, QLabel::tr("复制完成! "));
+    tellOnce(QLabel::tr("复制完成! "), [this](const QString& text) { Prompts::about(this, AllData::modelName, text); });
 }
 
 void MainWindow::stereoLink(const QByteArray& p)

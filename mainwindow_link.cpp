@@ -158,16 +158,7 @@ void MainWindow::tcpFailed()
 void MainWindow::Actoin_Connect()
 {
     if (isConnected()) {
-        communication::CommunicationExecute* link = communication::CommunicationExecute::getInstance();
-        dropConnection();
-        // Behind the operator's last changes; the link closes itself once they
-        // and the request are acknowledged, or when its time is up, and then
-        // reports what the console never acknowledged; a link that closed
-        // already reports what its close dropped.
-        draining = link->isConnect() || link->framesDroppedAtClose() > 0;
-        const QByteArray frame = AllData::buildCommand(-1, 240, 0);
-        QMetaObject::invokeMethod(link, "closeAfter", Qt::QueuedConnection, Q_ARG(QByteArray, AllData::getCheck()),
-                                  Q_ARG(QByteArray, frame), Q_ARG(int, kDisconnectDrainMs));
+        closeAfterQueue();
         return;
     }
     if (draining) {
@@ -176,6 +167,20 @@ void MainWindow::Actoin_Connect()
         return;
     }
     startSearch();
+}
+
+// The disconnect request goes behind the operator's last changes; the link
+// closes itself once they and the request are acknowledged, or when its time is
+// up, and then reports what the console never acknowledged; a link that closed
+// already reports what its close dropped.
+void MainWindow::closeAfterQueue()
+{
+    communication::CommunicationExecute* link = communication::CommunicationExecute::getInstance();
+    dropConnection();
+    draining = link->isConnect() || link->framesDroppedAtClose() > 0;
+    const QByteArray frame = AllData::buildCommand(-1, 240, 0);
+    QMetaObject::invokeMethod(link, "closeAfter", Qt::QueuedConnection, Q_ARG(QByteArray, AllData::getCheck()),
+                              Q_ARG(QByteArray, frame), Q_ARG(int, kDisconnectDrainMs));
 }
 
 void MainWindow::startSearch()
@@ -188,21 +193,30 @@ void MainWindow::startSearch()
 
 void MainWindow::linkDrained(int unacknowledged)
 {
-    if (!draining && !lossUntold)
-        return;
+    const bool told = draining || lossUntold;
     draining = false;
     lossUntold = false;
-    if (unacknowledged > 0) {
+    if (told && unacknowledged > 0) {
         LINK_LOG() << unacknowledged << "changes not acknowledged before the link closed";
         Prompts::information(this, AllData::modelName, QLabel::tr("通信超时，请检查相应的接口 !"), QMessageBox::Ok);
     }
-    if (linkStep == LinkStep::AwaitingClose)
+    if (quit == Quit::Draining) {
+        quit = Quit::Closing;
+        close();
+        return;
+    }
+    if (told && linkStep == LinkStep::AwaitingClose)
         startSearch();
+}
+
+void MainWindow::awaitState(bool upload)
+{
+    awaitState(upload, QByteArray());
 }
 
 // Until the console's state is applied the window is busy as while the connect
 // sequence loads the dump; a state that does not come ends the connection.
-void MainWindow::awaitState(bool upload)
+void MainWindow::awaitState(bool upload, QByteArray request)
 {
     if (!isConnected())
         return;
@@ -210,8 +224,71 @@ void MainWindow::awaitState(bool upload)
     const LinkStep awaited = linkStep == LinkStep::Loading ? LinkStep::Loading
                            : upload                         ? LinkStep::AwaitingUpload
                                                             : LinkStep::AwaitingState;
+    if (awaited != LinkStep::Loading) {
+        stateWait = StateWait();
+        stateWait.recall = !upload;
+        stateWait.upload = upload;
+        stateWait.request = request;
+        stateWait.acknowledged = request.isEmpty();
+        // The recall's payload: F3 01 and the scene.
+        const int sceneAt = Wire::PayloadOffset + 2;
+        if (!upload && request.size() > sceneAt)
+            stateWait.scene = quint8(request.at(sceneAt));
+        stateWait.round = ++stateWaits;
+    }
     setLinkStep(awaited, QLabel::tr("正在初始化数据，请稍等。"));
     watchdog->start(supervision::dumpMs);
+}
+
+void MainWindow::requestAcknowledged(QByteArray frame)
+{
+    if ((linkStep != LinkStep::AwaitingState && linkStep != LinkStep::AwaitingUpload) || stateWait.acknowledged
+        || frame != stateWait.request)
+        return;
+    stateWait.acknowledged = true;
+    if (!stateWait.answeredEarly)
+        return;
+    // Answered before it was acknowledged: the console acknowledges late. An
+    // answer to a copy it took again may still come; then none will.
+    const int round = stateWait.round;
+    QTimer::singleShot(supervision::lateAnswerMs, this, [this, round] {
+        if (round == stateWait.round && (linkStep == LinkStep::AwaitingState || linkStep == LinkStep::AwaitingUpload))
+            endStateWait();
+    });
+}
+
+void MainWindow::stateApplied(bool dump, int scene)
+{
+    switch (linkStep) {
+    case LinkStep::Loading:
+    case LinkStep::Online:
+        // Online a dump gives the window back, should an editor have held it.
+        if (dump)
+            endStateWait();
+        return;
+    case LinkStep::AwaitingState:
+    case LinkStep::AwaitingUpload: {
+        if (dump && stateWait.dumpAgain) {
+            endStateWait();
+            return;
+        }
+        const bool answer = dump ? stateWait.upload
+                                 : stateWait.recall && (stateWait.scene < 0 || scene == stateWait.scene);
+        if (answer && stateWait.acknowledged)
+            endStateWait();
+        else if (answer)
+            stateWait.answeredEarly = true;
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void MainWindow::endStateWait()
+{
+    watchdog->stop();
+    setLinkStep(LinkStep::Online);
 }
 
 void MainWindow::tryNextPort()
@@ -368,10 +445,12 @@ void MainWindow::linkStatus(const QByteArray& p)
     } else if (s == 242 && v == 126) {
         watchdog->stop();
         // No state is awaited any more: the window is the operator's while the
-        // box tells why the link ends.
+        // box tells why the link ends. A repeat while it is open adds nothing:
+        // the link ends when it is closed.
         setLinkStep(LinkStep::Online);
-        Prompts::warning(nullptr, AllData::modelName, QLabel::tr("数据更新异常!"), QMessageBox::Ok);
-        lostLink();
+        if (tellOnce(QLabel::tr("数据更新异常!"),
+                     [](const QString& text) { Prompts::warning(nullptr, AllData::modelName, text, QMessageBox::Ok); }))
+            lostLink();
     } else if (v == 126) {
         lostLink();
     }
@@ -381,7 +460,23 @@ void MainWindow::linkStatus(const QByteArray& p)
 // own dump and a state already awaited stay as they are. overlay: what comes.
 void MainWindow::awaitDumpAgain(const QString& overlay)
 {
+    if (linkStep == LinkStep::Online) {
+        stateWait = StateWait();
+        stateWait.round = ++stateWaits;
+    }
+    // The dump asked for again also answers a wait under way.
+    stateWait.dumpAgain = true;
     setLinkStep(linkStep == LinkStep::Online ? LinkStep::AwaitingState : linkStep, overlay);
+}
+
+bool MainWindow::tellOnce(const QString& text, const std::function<void(const QString&)>& show)
+{
+    if (openNotices.contains(text))
+        return false;
+    openNotices << text;
+    show(text);
+    openNotices.removeOne(text);
+    return true;
 }
 
 void MainWindow::endOfDump(const QByteArray& p)
@@ -391,14 +486,13 @@ void MainWindow::endOfDump(const QByteArray& p)
         LINK_LOG() << "dump too short:" << p.size() - 2;
         return;
     }
-    watchdog->stop();
     const bool first = linkStep == LinkStep::Loading;
     const bool upload = linkStep == LinkStep::AwaitingUpload;
     refreshAfterLoad(upload);
     setLinkModeChecks(AllData::linkMode);
     if (pageStack->currentWidget() == mainView)
         mainView->refreshInputLink();
-    setLinkStep(LinkStep::Online);
+    stateApplied(true, -1);
     sendStatusPoll();
     if (!heartbeat->isActive())
         heartbeat->start(supervision::heartbeatMs);
@@ -443,6 +537,14 @@ void MainWindow::refreshAfterLoad(bool afterUpload)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (quit != Quit::No) {
+        // Closing waits for the link; then it goes.
+        if (quit == Quit::Draining)
+            event->ignore();
+        else
+            event->accept();
+        return;
+    }
     const QMessageBox::StandardButton answer = Prompts::question(
         this, AllData::modelName, QLabel::tr("是否要退出程序？"), QMessageBox::Yes | QMessageBox::No,
         QMessageBox::NoButton);
@@ -452,8 +554,16 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     watchdog->stop();
     heartbeat->stop();
-    // Leaving: nothing more is told of a drain or started after it.
-    draining = false;
+    // Connected, the queue drains as after Disconnect (or the drain under way
+    // ends); the window closes once the link has closed.
+    if (isConnected() || draining) {
+        quit = Quit::Draining;
+        if (isConnected())
+            closeAfterQueue();
+        event->ignore();
+        return;
+    }
+    // Leaving: nothing more is told of a close.
     lossUntold = false;
     if (communication::CommunicationExecute::getInstance()->getConnectionStatus() == 0) {
         sendDisconnect();

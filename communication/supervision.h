@@ -26,6 +26,9 @@ constexpr int identifyMs = ms(6000);  // the identity answer
 constexpr int requestMs = ms(3500);   // the link status after the connect request
 constexpr int dumpMs = ms(6000);      // the end of the dump, or a recalled or uploaded state
 constexpr int dspDumpMs = ms(8000);   // the end of the dump once the DSP reported
+// A request acknowledged only after its answer came: how long an answer to a
+// resent copy may still follow.
+constexpr int lateAnswerMs = ms(2000);
 // Heartbeat period while connected.
 constexpr int heartbeatMs = 3000;
 

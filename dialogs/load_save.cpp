@@ -94,8 +94,9 @@ void Load_Save::Mode(int i)
     if (acts && !refusedOffline()) {
         if (dialogMode == LoadMode && i < ModeCount) {
             AllData::userMode = i + 1;
-            send(AllData::buildCommand(44, 243, i + 1));
-            emit stateRequested(false);
+            const QByteArray recall = AllData::buildCommand(44, 243, i + 1);
+            send(recall);
+            emit stateRequested(false, recall);
         } else if (dialogMode == LoadMode) {
             importState();
         } else if (i < ModeCount) {
@@ -169,8 +170,9 @@ void Load_Save::importState()
         AllData::inputData[ch].linkPartner = AllData::NoPartner;
     send(AllData::buildCommand(51, 242));
     // The tables hold the old state until the console's dump of the new one arrives.
-    send(AllData::buildCommand(-1, 242, 255, 0));
-    emit stateRequested(true);
+    const QByteArray request = AllData::buildCommand(-1, 242, 255, 0);
+    send(request);
+    emit stateRequested(true, request);
 }
 
 void Load_Save::exportState()

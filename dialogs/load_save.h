@@ -50,8 +50,9 @@ public slots:
 signals:
     void CommunicationWrite(QByteArray check, QByteArray data);
     // A recall (false) or an upload (true) has been sent: the console's state is
-    // on its way.
-    void stateRequested(bool upload);
+    // on its way. request: the recall, or the dump request behind the upload; the
+    // console answers it once it has acknowledged it.
+    void stateRequested(bool upload, QByteArray request);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -10,7 +10,11 @@
 #include "messagerows.h"
 #include "promptrecorder.h"
 #include "tablesnapshot.h"
+#include "testtime.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -31,6 +35,8 @@ private slots:
     void ignoredBeforeConnect_data();
     void ignoredBeforeConnect();
     void copyBoxOnMainWindow();
+    void floodLeavesOneBoxOfAKind_data();
+    void floodLeavesOneBoxOfAKind();
 
 private:
     void rowsData(const QVector<Row>& rows);
@@ -132,6 +138,70 @@ void DispatchMessages::copyBoxOnMainWindow()
     QCOMPARE(box.kind, Prompts::Kind::About);
     QCOMPARE(box.title, AllData::modelName);
     QCOMPARE(box.text, QString("复制完成! "));
+}
+
+void DispatchMessages::floodLeavesOneBoxOfAKind_data()
+{
+    QTest::addColumn<QList<QByteArray>>("round"); // the messages of one round, in order
+    QTest::addColumn<int>("rounds");
+    QTest::addColumn<QStringList>("open");        // the boxes open once all have come
+    const QByteArray copy = hex("F6 00 04");
+    const QByteArray failed = hex("F1 F2 7E");
+    const QString copied = QStringLiteral("复制完成! ");
+    const QString failure = QStringLiteral("数据更新异常!");
+    QTest::newRow("5000 copy results") << QList<QByteArray>{copy} << 5000 << QStringList{copied};
+    QTest::newRow("5000 failed updates") << QList<QByteArray>{failed} << 5000 << QStringList{failure};
+    QTest::newRow("5000 copy results and 5000 failed updates")
+        << QList<QByteArray>{copy, failed} << 5000 << QStringList{copied, failure};
+}
+
+// A console that floods the window with messages that open a box, none of the
+// boxes answered: one box of each kind stays open, the repeats are not stacked,
+// and the window still answers the console's ping behind the flood.
+void DispatchMessages::floodLeavesOneBoxOfAKind()
+{
+    QFETCH(QList<QByteArray>, round);
+    QFETCH(int, rounds);
+    QFETCH(QStringList, open);
+    // The boxes stay open until all messages have been handled.
+    delete boxes;
+    boxes = nullptr;
+    const auto watchAgain = qScopeGuard([this] { boxes = new e2e::BoxWatcher(this); });
+    QSignalSpy writes(window, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+    const auto post = [this](const QByteArray& payload) {
+        QMetaObject::invokeMethod(window, "CommunicationData", Qt::QueuedConnection, Q_ARG(QByteArray, payload));
+    };
+    for (int i = 0; i < rounds; ++i)
+        for (const QByteArray& p : round)
+            post(p);
+    post(hex("FF F7"));
+
+    QStringList shown;
+    bool answered = false;
+    bool counted = false;
+    QMetaObject::invokeMethod(
+        this,
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                    shown << box->text();
+            for (const QList<QVariant>& w : writes)
+                answered = answered || w.at(1).toByteArray().mid(9, 2) == hex("F7 0C");
+            counted = true;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                    box->done(0);
+        },
+        Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(counted, testtime::ceiling(120000));
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, testtime::ceiling(5000));
+    shown.sort();
+    open.sort();
+    QCOMPARE(shown, open);
+    QVERIFY(answered);
+    // Every copy result was applied all the same.
+    if (round.contains(hex("F6 00 04")))
+        QCOMPARE(AllData::inputData[4].gain, AllData::inputData[0].gain);
 }
 
 QTEST_MAIN(DispatchMessages)

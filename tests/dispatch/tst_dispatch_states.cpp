@@ -203,6 +203,13 @@ public:
     std::function<void()> whileChoosing;
 };
 
+// The console acknowledges the last frame the spied dialog sent.
+void acknowledgeLast(const QSignalSpy& frames)
+{
+    if (!frames.isEmpty())
+        emit communication::CommunicationExecute::getInstance()->acknowledged(frames.last().at(1).toByteArray());
+}
+
 // A whole-state image of the present tables, as an export writes it.
 QString stateFile()
 {
@@ -700,29 +707,49 @@ void DispatchStates::sceneDialogWhenTheLinkGoes()
 
 void DispatchStates::busyUntilTheStateIsApplied_data()
 {
-    QTest::addColumn<int>("button"); // 6 recalls mode 7, 100 imports
-    QTest::addColumn<QByteArray>("answer");
+    // The first step recalls a scene ("recall 7") or imports a file; then, in
+    // order: "ack" (the console acknowledges the scene dialog's last frame),
+    // "state N" (the console's state of scene N), "dump", "settle" (time passes),
+    // or a step row's action; ":online", ":state" or ":upload" after a step is
+    // the step the session is in after it.
+    QTest::addColumn<QStringList>("script");
     QTest::addColumn<int>("to");
     QTest::addColumn<QString>("box");
     const QString none;
-    QTest::newRow("recall") << 6 << QByteArray("recalled state") << int(Step::Online) << none;
-    QTest::newRow("import") << 100 << QByteArray("dump") << int(Step::Online) << none;
-    QTest::newRow("recall, no answer") << 6 << QByteArray("@CommunicationDetection") << int(Step::Idle)
-                                       << QString::fromUtf8(kTimeout);
-    QTest::newRow("import, no answer") << 100 << QByteArray("@CommunicationDetection") << int(Step::Idle)
-                                       << QString::fromUtf8(kTimeout);
-    QTest::newRow("recall, resend given up") << 6 << QByteArray("@CommunicationCheckout(-2)") << int(Step::Idle)
-                                             << QString::fromUtf8(kTimeout);
-    QTest::newRow("import, update failed") << 100 << QByteArray("F1 F2 7E") << int(Step::Idle)
-                                           << QStringLiteral("数据更新异常!");
+    const QString timeout = QString::fromUtf8(kTimeout);
+    const auto row = [](const char* name, const QStringList& script, Step to, const QString& box) {
+        QTest::newRow(name) << script << int(to) << box;
+    };
+    row("recall", {"recall 7", "ack:state", "state 7"}, Step::Online, none);
+    row("import", {"import", "ack:upload", "dump"}, Step::Online, none);
+    row("recall, no answer", {"recall 7", "@CommunicationDetection"}, Step::Idle, timeout);
+    row("import, no answer", {"import", "@CommunicationDetection"}, Step::Idle, timeout);
+    row("recall, resend given up", {"recall 7", "@CommunicationCheckout(-2)"}, Step::Idle, timeout);
+    row("import, update failed", {"import", "F1 F2 7E"}, Step::Idle, QStringLiteral("数据更新异常!"));
+    // A state block ends only the wait for the scene recalled, once the recall is acknowledged.
+    row("recall, the state of another scene", {"recall 7", "ack", "state 5:state", "state 7"}, Step::Online, none);
+    row("upload after a doubly answered recall",
+        {"recall 7", "ack", "state 7:online", "import", "state 7:upload", "ack:upload", "dump"}, Step::Online, none);
+    row("console recall during a slow upload", {"import", "state 5:upload", "ack:upload", "state 5:upload", "dump"},
+        Step::Online, none);
+    row("second recall", {"recall 5", "ack", "state 5:online", "recall 3", "state 5:state", "ack:state",
+                          "state 5:state", "state 3"},
+        Step::Online, none);
+    // The console's unasked dump after the upload comes before its answer to the request.
+    row("unasked dump", {"import", "dump:upload", "ack:upload", "dump"}, Step::Online, none);
+    // Acknowledged after the answer: nothing more comes, the wait ends a moment later.
+    row("recall answered before its late acknowledgement", {"recall 7", "state 7:state", "ack:state", "settle"},
+        Step::Online, none);
+    row("import answered before its late acknowledgement", {"import", "dump:upload", "ack:upload", "settle"},
+        Step::Online, none);
 }
 
 // From a recall or an upload until the console's state is applied the window is
-// busy as while the connect sequence loads the dump.
+// busy as while the connect sequence loads the dump; only the answer to the
+// window's own request ends the wait, what else comes is applied meanwhile.
 void DispatchStates::busyUntilTheStateIsApplied()
 {
-    QFETCH(int, button);
-    QFETCH(QByteArray, answer);
+    QFETCH(QStringList, script);
     QFETCH(int, to);
     QFETCH(QString, box);
     MainWindowProbe probe(window);
@@ -735,11 +762,34 @@ void DispatchStates::busyUntilTheStateIsApplied()
     QVERIFY(QMetaObject::invokeMethod(window, "enterInterface", Q_ARG(int, 37)));
     QVERIFY(dca->isVisible());
     PromptRecorder prompts;
-    prompts.fileAnswers << stateFile();
-    QVERIFY(e2e::invoke(window, "Actoin_Load"));
-    QTest::mouseClick(scenes->modeButton(button), Qt::LeftButton);
+    // Written before any state comes: the console's states below are no file to import.
+    const QString file = stateFile();
+    QSignalSpy sceneFrames(scenes, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+    const auto act = [&](const QString& action) {
+        if (action == "import" || action.startsWith("recall ")) {
+            if (action == "import")
+                prompts.fileAnswers << file;
+            QVERIFY(e2e::invoke(window, "Actoin_Load"));
+            const int sent = sceneFrames.count();
+            QTest::mouseClick(scenes->modeButton(action == "import" ? 100 : action.mid(7).toInt() - 1), Qt::LeftButton);
+            QVERIFY(sceneFrames.count() > sent);
+        } else if (action == "ack") {
+            QVERIFY(!sceneFrames.isEmpty());
+            emit communication::CommunicationExecute::getInstance()->acknowledged(sceneFrames.last().at(1).toByteArray());
+        } else if (action.startsWith("state ")) {
+            QByteArray state = dump();
+            state[0] = char(action.mid(6).toInt());
+            QVERIFY(e2e::dispatch(window, hex("F3 01") + state.left(1) + state));
+        } else if (action == "settle") {
+            QTRY_COMPARE_WITH_TIMEOUT(int(probe.step()), int(Step::Online), testtime::ceiling(8000));
+        } else {
+            QVERIFY(runAction(window, action.toLatin1()));
+        }
+    };
 
-    QCOMPARE(int(probe.step()), int(button == 6 ? Step::AwaitingState : Step::AwaitingUpload));
+    act(script.first());
+    const bool recall = script.first() != "import";
+    QCOMPARE(int(probe.step()), int(recall ? Step::AwaitingState : Step::AwaitingUpload));
     QVERIFY(probe.watchdogActive());
     QCOMPARE(probe.watchdogInterval(), supervision::ms(6000));
     QVERIFY(probe.overlayShown());
@@ -757,13 +807,30 @@ void DispatchStates::busyUntilTheStateIsApplied()
     QCOMPARE(TableSnapshot::take().diff(before), QString());
     QVERIFY(prompts.boxes.isEmpty());
 
-    QVERIFY(runAction(window, answer));
+    const QMap<QString, Step> steps{{"online", Step::Online}, {"state", Step::AwaitingState}, {"upload", Step::AwaitingUpload}};
+    for (const QString& item : script.mid(1)) {
+        const QStringList parts = item.split(QLatin1Char(':'));
+        act(parts.first());
+        if (QTest::currentTestFailed())
+            return;
+        if (parts.size() < 2)
+            continue;
+        const Step expected = steps.value(parts.at(1));
+        QVERIFY2(probe.step() == expected, qPrintable(item + QStringLiteral(": step ") + QString::number(int(probe.step()))));
+        // Busy exactly while a state is awaited; a state that ended no wait is applied all the same.
+        QCOMPARE(window->isEnabled(), expected == Step::Online);
+        QCOMPARE(probe.overlayShown(), expected != Step::Online);
+        if (parts.first().startsWith("state "))
+            QCOMPARE(AllData::userMode, parts.first().mid(6).toInt());
+    }
     QCOMPARE(int(probe.step()), to);
     QVERIFY(!probe.watchdogActive());
     QVERIFY(!probe.overlayShown());
     QVERIFY(window->isEnabled());
     QCOMPARE(probe.heartbeatActive(), to == int(Step::Online));
     QCOMPARE(prompts.texts(), box.isEmpty() ? QStringList() : QStringList{box});
+    if (script.last().startsWith("state "))
+        QCOMPARE(AllData::userMode, script.last().mid(6).toInt());
     dca->close();
 }
 
@@ -806,7 +873,9 @@ void DispatchStates::busyThroughOtherMessages()
         probe.enter(Step::Loading);
     } else {
         QVERIFY(e2e::invoke(window, "Actoin_Load"));
+        QSignalSpy sceneFrames(window->scenes(), SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
         QTest::mouseClick(window->scenes()->modeButton(wait == "recall" ? 6 : 100), Qt::LeftButton);
+        acknowledgeLast(sceneFrames);
     }
     const Step awaiting = wait == "connect" ? Step::Loading : wait == "recall" ? Step::AwaitingState : Step::AwaitingUpload;
     QCOMPARE(int(probe.step()), int(awaiting));
@@ -969,7 +1038,9 @@ void DispatchStates::dcaDialogOnWholeReload()
     } else {
         QVERIFY(e2e::invoke(window, "Actoin_Load"));
         Load_Save* scenes = window->findChild<Load_Save*>();
+        QSignalSpy sceneFrames(scenes, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
         QTest::mouseClick(scenes->modeButton(via == "recall" ? 6 : 100), Qt::LeftButton);
+        acknowledgeLast(sceneFrames);
         QVERIFY(e2e::dispatch(window, (via == "recall" ? hex("F3 01 07") : hex("F2 00")) + state));
     }
     QCOMPARE(int(probe.step()), int(Step::Online));
@@ -1083,7 +1154,9 @@ void DispatchStates::feedbackDialogOnWholeReload()
         QVERIFY(e2e::dispatch(window, hex("F2 00") + state));
     } else {
         QVERIFY(e2e::invoke(window, "Actoin_Load"));
+        QSignalSpy sceneFrames(window->scenes(), SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
         QTest::mouseClick(window->scenes()->modeButton(6), Qt::LeftButton);
+        acknowledgeLast(sceneFrames);
         QVERIFY(e2e::dispatch(window, hex("F3 01 07") + state));
     }
     QCOMPARE(AllData::inputData[0].fbSend[0], 0);

@@ -101,10 +101,12 @@ public:
             const QByteArray frame = lastFromPc(rig, prefix);
             acked << (!frame.isEmpty() && rig.tap->acknowledged(frame));
         }
+        overWindow << rig.window->isVisible();
         return PromptRecorder::box(b);
     }
     QMap<QString, QByteArray> awaited; // text of a done box, prefix of its frame
     QList<bool> acked;
+    QList<bool> overWindow; // for each box: the window was still shown
 
 private:
     e2e::Rig& rig;
@@ -562,6 +564,10 @@ void E2eFaults::disconnectDrain_data()
                                               << QStringList{sceneDone, fxDone, QStringLiteral("数据更新完成!")};
     QTest::newRow("an effect action during the drain")
         << onResend << "effect" << all << QStringList{connectFirst, connectFirst, sceneDone, fxDone};
+    // The window closed instead of Disconnect: it goes once the link has closed.
+    const QString quit = QStringLiteral("是否要退出程序？");
+    QTest::newRow("quit, the drain completes") << onResend << "quit" << all << QStringList{quit, sceneDone, fxDone};
+    QTest::newRow("quit, the drain runs out") << tooLate << "quit" << QStringList() << QStringList{quit, kTimeout};
 }
 
 // CH1 muted (its acknowledgement slow), the CH3 fader moved, scene 9 and FX1's
@@ -610,7 +616,13 @@ void E2eFaults::disconnectDrain()
         if (a->text() == QStringLiteral("User-1"))
             a->trigger();
     QTest::qWait(50);
-    rig.connectAction();
+    if (then == QLatin1String("quit")) {
+        QVERIFY(!rig.window->close());
+        // Shown until the link has closed.
+        QVERIFY(rig.window->isVisible());
+    } else {
+        rig.connectAction();
+    }
     QVERIFY(!rig.online());
 
     auto* link = communication::CommunicationExecute::getInstance();
@@ -643,6 +655,11 @@ void E2eFaults::disconnectDrain()
         QTRY_VERIFY_WITH_TIMEOUT(!rig.tap->clientConnected(), testtime::ceiling(5000));
         // Anything told of the close has been told.
         QTest::qWait(300);
+    }
+    if (then == QLatin1String("quit")) {
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.window->isVisible(), testtime::ceiling(5000));
+        // Every box came while the window was still there.
+        QVERIFY(!prompts.overWindow.contains(false));
     }
     QCOMPARE(prompts.texts(), told);
     QVERIFY(!prompts.acked.contains(false));

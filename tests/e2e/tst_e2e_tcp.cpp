@@ -7,6 +7,7 @@
 #include "testtime.h"
 
 #include "alldata.h"
+#include "communicationexecute.h"
 #include "mainwindow.h"
 #include "tablesnapshot.h"
 
@@ -227,8 +228,10 @@ void E2eTcp::closeWindow()
     QCOMPARE(rig.tap->countFromPc(hex("F0 00")), 0);
 
     rig.boxes->setAnswer(QMessageBox::Yes);
-    QVERIFY(rig.window->close());
-    QVERIFY(!rig.window->isVisible());
+    // Connected, the window goes once the queue has drained and the link has closed.
+    QVERIFY(!rig.window->close());
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.window->isVisible(), testtime::ceiling(5000));
+    QVERIFY(!communication::CommunicationExecute::getInstance()->isConnect());
     QTRY_COMPARE_WITH_TIMEOUT(rig.tap->countFromPc(hex("F0 00")), 1, testtime::ceiling(3000));
     QTRY_VERIFY_WITH_TIMEOUT(!rig.tap->clientConnected(), testtime::ceiling(5000));
 }

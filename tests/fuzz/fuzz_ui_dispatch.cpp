@@ -1,7 +1,9 @@
 // The window's dispatcher of console messages, fed with arbitrary payloads in
 // any step of the connect sequence. Input: byte 0 picks the step (bits 0-2,
-// modulo 6), the overview page (bit 3) and the serial link (bit 4); then
-// payloads, each behind a 16-bit big-endian length.
+// modulo 6), the overview page (bit 3), the serial link (bit 4) and a flood
+// (bit 5); then payloads, each behind a 16-bit big-endian length. A flood sends
+// the first few payloads many times through the event loop and answers no box
+// until all have been handled: no two boxes with the same text may then be open.
 
 #include "mainwindowprobe.h"
 #include "alldata.h"
@@ -13,6 +15,8 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QMessageBox>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -36,13 +40,18 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace {
 
+// A flood leaves the boxes open.
+bool leaveOpen = false;
+constexpr int kFloodRepeats = 200;
+constexpr int kFloodPayloads = 8; // the first ones of the input
+
 // Answers every message box as soon as it shows, so its modal loop returns.
 class BoxCloser : public QObject
 {
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Show)
+        if (e->type() == QEvent::Show && !leaveOpen)
             if (auto* d = qobject_cast<QDialog*>(o))
                 QMetaObject::invokeMethod(d, "done", Qt::QueuedConnection, Q_ARG(int, 0));
         return false;
@@ -52,6 +61,44 @@ protected:
 bool dispatch(const QByteArray& payload)
 {
     return QMetaObject::invokeMethod(window, "CommunicationData", Qt::DirectConnection, Q_ARG(QByteArray, payload));
+}
+
+QList<QMessageBox*> openBoxes()
+{
+    QList<QMessageBox*> boxes;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            boxes << box;
+    return boxes;
+}
+
+// Posts every payload kFloodRepeats times, then counts the boxes left open by
+// text once all have been handled, and answers them.
+void flood(const QList<QByteArray>& payloads)
+{
+    leaveOpen = true;
+    for (int i = 0; i < kFloodRepeats; ++i)
+        for (const QByteArray& p : payloads)
+            QMetaObject::invokeMethod(window, "CommunicationData", Qt::QueuedConnection, Q_ARG(QByteArray, p));
+    bool counted = false;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&counted] {
+            QSet<QString> texts;
+            const QList<QMessageBox*> boxes = openBoxes();
+            for (QMessageBox* box : boxes) {
+                if (texts.contains(box->text()))
+                    abort(); // a repeat stacked a second box
+                texts.insert(box->text());
+            }
+            counted = true;
+            leaveOpen = false;
+            for (QMessageBox* box : boxes)
+                box->done(0);
+        },
+        Qt::QueuedConnection);
+    while (!counted || QApplication::activeModalWidget())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 } // namespace
@@ -96,13 +143,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Step steps[] = {Step::Idle, Step::Searching, Step::Identifying, Step::Requesting, Step::Loading, Step::Online};
     probe->enter(steps[(mode & 7) % 6], (mode & 16) != 0);
 
+    QList<QByteArray> payloads;
     size_t at = 1;
     while (at + 2 <= size) {
         const size_t n = qMin(size - at - 2, size_t(data[at]) << 8 | data[at + 1]);
         at += 2;
-        if (!dispatch(QByteArray(reinterpret_cast<const char*>(data + at), int(n))))
-            abort();
+        payloads << QByteArray(reinterpret_cast<const char*>(data + at), int(n));
         at += n;
+    }
+    if (mode & 32) {
+        flood(payloads.mid(0, kFloodPayloads));
+    } else {
+        for (const QByteArray& p : payloads)
+            if (!dispatch(p))
+                abort();
     }
     QCoreApplication::processEvents();
     return 0;
