@@ -14,7 +14,6 @@
 #include "prompts.h"
 
 #include <QButtonGroup>
-#include <QDebug>
 #include <QDoubleValidator>
 #include <QEvent>
 #include <QFile>
@@ -321,7 +320,6 @@ void EFF_View::on_lineEdit_EQ_DB3_editingFinished() { eq->gainEdited(2); }
 void EFF_View::on_lineEdit_EQ_DB4_editingFinished() { eq->gainEdited(3); }
 void EFF_View::on_lineEdit_EQ_DB5_editingFinished()
 {
-    qDebug() << "on_lineEdit_EQ_DB5_editingFinished" << 4;
     eq->gainEdited(4);
 }
 void EFF_View::on_lineEdit_EQ_Freq1_editingFinished() { eq->freqEdited(0); }
