@@ -37,7 +37,7 @@ inline void link(int a, int b)
     in(b).linkPartner = a;
 }
 
-// CH2 linked to CH1 (channel 0), then f applied to both records.
+// f applied to CH1 (channel 0) and CH2, its partner in the rows that link them.
 inline void linkedToCh1(std::function<void(InputChannelData&)> f)
 {
     f(in(0));
