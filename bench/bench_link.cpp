@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cmath>
 #include <memory>
 
 using bench::LinkDriver;
@@ -108,7 +109,8 @@ void burst(LinkDriver& driver, Recorder& rec, const Transport& t)
     // Stop and wait: a frame and its acknowledgement pass the line one after the
     // other (a 13-byte frame and a 4-byte acknowledgement: 17 byte times).
     const double frameSize = double(frameBytes) / matched;
-    const double lineLimit = kLineBytesPerSecond / (frameSize + Wire::AckSize);
+    // Whole frames a second.
+    const double lineLimit = std::floor(kLineBytesPerSecond / (frameSize + Wire::AckSize));
     const double limit = t.serial ? qMin(tickLimit, lineLimit) : tickLimit;
     bench::figure(t.name + QStringLiteral(": acknowledged frames"), (n - 1) / ((lastAck - firstAck) / 1000.0),
                   QStringLiteral("/s"), QStringLiteral("limit"), limit, QStringLiteral("/s"));
