@@ -43,50 +43,6 @@ const int kMp3Channel = 30;
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
     , ui(new Ui::MainWindow)
-    , translator(nullptr)
-    , languageIndex(0)
-    , watchdog(nullptr)
-    , mainView(nullptr)
-    , selectView(nullptr)
-    , heartbeat(nullptr)
-    , pageStack(nullptr)
-    , stripStack(nullptr)
-    , timeLabel(nullptr)
-    , fileCountLabel(nullptr)
-    , separatorLabel(nullptr)
-    , songLabel(nullptr)
-    , busyOverlay(nullptr)
-    , busy(false)
-    , linkIcon(nullptr)
-    , mp3Buttons(nullptr)
-    , prevButton(nullptr)
-    , nextButton(nullptr)
-    , playButton(nullptr)
-    , playModeButton(nullptr)
-    , recordButton(nullptr)
-    , mp3Status(-1)
-    , languageGroup(nullptr)
-    , dialogGroup(nullptr)
-    , feedbackAction(nullptr)
-    , dcaAction(nullptr)
-    , levelStrip(nullptr)
-    , connectAction(nullptr)
-    , networkAction(nullptr)
-    , aboutAction(nullptr)
-    , loadAction(nullptr)
-    , saveAction(nullptr)
-    , linkModeMenu(nullptr)
-    , linkMode12Action(nullptr)
-    , linkMode17Action(nullptr)
-    , systemMenu(nullptr)
-    , languageMenu(nullptr)
-    , chineseAction(nullptr)
-    , englishAction(nullptr)
-    , dcaDialog(nullptr)
-    , feedbackDialog(nullptr)
-    , sceneDialog(nullptr)
-    , languageChanged(false)
-    , workspaceScheduled(false)
 {
     ui->setupUi(this);
 
@@ -97,7 +53,22 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowState(Qt::WindowMaximized);
     setWindowIcon(QIcon(QStringLiteral(":/new/prefix1/image/Tarvin.ico")));
 
-    // Menu bar, left to right; retranslate() sets the captions.
+    buildMenus();
+    buildPages();
+    wire();
+    loadNetSettings();
+    // The link mode the defaults hold.
+    setLinkModeChecks(AllData::linkMode);
+    buildOverlay();
+    buildStatusBar();
+    // Source captions, so that the menus read even with an empty translator.
+    retranslate();
+}
+
+// The menu bar, left to right, and what its entries call; retranslate() sets
+// the captions.
+void MainWindow::buildMenus()
+{
     QMenuBar* bar = menuBar();
     connectAction = new QAction(this);
     loadAction = new QAction(this);
@@ -167,7 +138,12 @@ MainWindow::MainWindow(QWidget* parent)
     languageGroup->addAction(chineseAction);
     languageGroup->addAction(englishAction);
     connect(languageGroup, SIGNAL(triggered(QAction*)), this, SLOT(action_Language(QAction*)));
+}
 
+// The page stack with the overview (the workspace comes later) and the level
+// strip.
+void MainWindow::buildPages()
+{
     pageStack = new QStackedLayout(ui->widget_mainView);
     pageStack->setContentsMargins(0, 0, 0, 0);
     // The workspace comes first in the stack and here in the focus chain; it is built later.
@@ -180,7 +156,11 @@ MainWindow::MainWindow(QWidget* parent)
 
     stripStack->addWidget(levelStrip);
     stripStack->setCurrentWidget(levelStrip);
+}
 
+// The pages and the window with the link, and the two timers.
+void MainWindow::wire()
+{
     CommunicationExecute* link = CommunicationExecute::getInstance();
 
     connect(levelStrip, SIGNAL(enterMain()), this, SLOT(enterSelectWindow()));
@@ -208,12 +188,13 @@ MainWindow::MainWindow(QWidget* parent)
     watchdog = new QTimer(this);
     connect(heartbeat, SIGNAL(timeout()), this, SLOT(timeDetectionConnStatus()));
     connect(watchdog, SIGNAL(timeout()), this, SLOT(CommunicationDetection()));
+}
 
-    loadNetSettings();
-
+// The busy overlay, hidden.
+void MainWindow::buildOverlay()
+{
     busyOverlay = new QLabel(this);
     busyOverlay->setObjectName(QStringLiteral("busyOverlay"));
-    setLinkModeChecks(AllData::linkMode);
     QFont overlayFont = busyOverlay->font();
     overlayFont.setPointSize(20);
     overlayFont.setBold(true);
@@ -223,7 +204,12 @@ MainWindow::MainWindow(QWidget* parent)
     busyOverlay->setAlignment(Qt::AlignCenter);
     busyOverlay->setStyleSheet(QStringLiteral("QLabel{background-color: rgb(0,0,0,200);color:rgb(255,255,255)}"));
     busyOverlay->hide();
+}
 
+// The status bar with the MP3 bar and the link icon, both hidden until a
+// console is connected.
+void MainWindow::buildStatusBar()
+{
     // The status bar's widgets are built in it: handing a widget over to
     // another parent resolves its style sheet again.
     QStatusBar* status = statusBar();
@@ -301,9 +287,6 @@ MainWindow::MainWindow(QWidget* parent)
     Mp3ShowMode(false);
     // Hidden until a link opens.
     linkIcon->hide();
-
-    // Source captions, so that the menus read even with an empty translator.
-    retranslate();
 }
 
 MainWindow::~MainWindow()

@@ -147,6 +147,12 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The constructor's steps, in this order.
+    void buildMenus();
+    void buildPages();
+    void wire();
+    void buildOverlay();
+    void buildStatusBar();
     void initData();
     void loadNetSettings();
     void retranslate();
@@ -223,36 +229,36 @@ private:
     // End of connection section.
 
 private:
-    Ui::MainWindow* ui;
-    QTranslator* translator;
-    int languageIndex;
-    QTimer* watchdog;
-    MainView* mainView;
-    M_SelectView* selectView;
-    QTimer* heartbeat;
-    QStackedLayout* pageStack;
-    QStackedLayout* stripStack;
-    QLabel* timeLabel;
-    QLabel* fileCountLabel;
-    QLabel* separatorLabel;
-    QLabel* songLabel;
+    Ui::MainWindow* ui = nullptr;
+    QTranslator* translator = nullptr;
+    int languageIndex = 0;
+    QTimer* watchdog = nullptr;
+    MainView* mainView = nullptr;
+    M_SelectView* selectView = nullptr;
+    QTimer* heartbeat = nullptr;
+    QStackedLayout* pageStack = nullptr;
+    QStackedLayout* stripStack = nullptr;
+    QLabel* timeLabel = nullptr;
+    QLabel* fileCountLabel = nullptr;
+    QLabel* separatorLabel = nullptr;
+    QLabel* songLabel = nullptr;
     // Widest the song label grows; a longer name is elided.
     enum { SongLabelRoom = 360 };
-    QLabel* busyOverlay;
+    QLabel* busyOverlay = nullptr;
     // The overlay is up: the session waits in a step other than Idle and Online.
-    bool busy;
-    QLabel* linkIcon;
-    QButtonGroup* mp3Buttons;
-    QToolButton* prevButton;
-    QToolButton* nextButton;
-    QToolButton* playButton;
-    QToolButton* playModeButton;
-    QToolButton* recordButton;
-    int mp3Status;
-    QActionGroup* languageGroup;
-    QActionGroup* dialogGroup;
-    QAction* feedbackAction;
-    QAction* dcaAction;
+    bool busy = false;
+    QLabel* linkIcon = nullptr;
+    QButtonGroup* mp3Buttons = nullptr;
+    QToolButton* prevButton = nullptr;
+    QToolButton* nextButton = nullptr;
+    QToolButton* playButton = nullptr;
+    QToolButton* playModeButton = nullptr;
+    QToolButton* recordButton = nullptr;
+    int mp3Status = -1;
+    QActionGroup* languageGroup = nullptr;
+    QActionGroup* dialogGroup = nullptr;
+    QAction* feedbackAction = nullptr;
+    QAction* dcaAction = nullptr;
     // The connect action's search.
     struct Search
     {
@@ -288,25 +294,25 @@ private:
     int stateWaits = 0;
     // Texts of the boxes console messages have open.
     QStringList openNotices;
-    Vondal_TitelAllLevel* levelStrip;
-    QAction* connectAction;
-    QAction* networkAction;
-    QAction* aboutAction;
-    QAction* loadAction;
-    QAction* saveAction;
-    QMenu* linkModeMenu;
-    QAction* linkMode12Action;
-    QAction* linkMode17Action;
-    QMenu* systemMenu;
-    QMenu* languageMenu;
-    QAction* chineseAction;
-    QAction* englishAction;
-    DCA* dcaDialog;
-    M_FeedBackDialog* feedbackDialog;
-    Load_Save* sceneDialog;
+    Vondal_TitelAllLevel* levelStrip = nullptr;
+    QAction* connectAction = nullptr;
+    QAction* networkAction = nullptr;
+    QAction* aboutAction = nullptr;
+    QAction* loadAction = nullptr;
+    QAction* saveAction = nullptr;
+    QMenu* linkModeMenu = nullptr;
+    QAction* linkMode12Action = nullptr;
+    QAction* linkMode17Action = nullptr;
+    QMenu* systemMenu = nullptr;
+    QMenu* languageMenu = nullptr;
+    QAction* chineseAction = nullptr;
+    QAction* englishAction = nullptr;
+    DCA* dcaDialog = nullptr;
+    M_FeedBackDialog* feedbackDialog = nullptr;
+    Load_Save* sceneDialog = nullptr;
     // A language change reached the window since it was built.
-    bool languageChanged;
-    bool workspaceScheduled;
+    bool languageChanged = false;
+    bool workspaceScheduled = false;
     // The widget that the workspace follows in the focus chain.
     QPointer<QWidget> workspaceFocusAnchor;
 };

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cmath>
 #include <memory>
 
 using bench::LinkDriver;
@@ -85,11 +86,13 @@ void burst(LinkDriver& driver, Recorder& rec, const Transport& t)
     double firstAck = -1, lastAck = -1;
     double firstWire = -1, lastWire = -1;
     int matched = 0;
+    qint64 frameBytes = 0;
     for (const WireFrame& f : rec.pcFrames) {
         const double at = sender.handedOver(f);
         if (at < 0)
             continue;
         ++matched;
+        frameBytes += Wire::MinFrameSize + f.payload.size();
         queued.append(f.atMs - at);
         const double ack = ackTime(rec, f.id, f.atMs);
         firstAck = firstAck < 0 ? ack : qMin(firstAck, ack);
@@ -103,8 +106,11 @@ void burst(LinkDriver& driver, Recorder& rec, const Transport& t)
     }
     const double perExchange = double(rec.pcBytes + rec.consoleBytes - bytesBefore) / n;
     const double tickLimit = 1000.0 / kTickMs;
-    // Stop and wait: a frame and its acknowledgement pass the line one after the other.
-    const double lineLimit = kLineBytesPerSecond / (perExchange / 2 + 4);
+    // Stop and wait: a frame and its acknowledgement pass the line one after the
+    // other (a 13-byte frame and a 4-byte acknowledgement: 17 byte times).
+    const double frameSize = double(frameBytes) / matched;
+    // Whole frames a second.
+    const double lineLimit = std::floor(kLineBytesPerSecond / (frameSize + Wire::AckSize));
     const double limit = t.serial ? qMin(tickLimit, lineLimit) : tickLimit;
     bench::figure(t.name + QStringLiteral(": acknowledged frames"), (n - 1) / ((lastAck - firstAck) / 1000.0),
                   QStringLiteral("/s"), QStringLiteral("limit"), limit, QStringLiteral("/s"));
@@ -114,7 +120,11 @@ void burst(LinkDriver& driver, Recorder& rec, const Transport& t)
                   QStringLiteral("s"), QStringLiteral("40 ticks"), n * kTickMs / 1000.0, QStringLiteral("s"));
     bench::note(QStringLiteral("%1 bytes on the line per acknowledged frame (both ways, echo included)%2")
                     .arg(perExchange, 0, 'f', 1)
-                    .arg(t.serial ? QStringLiteral("; the line alone would allow %1/s").arg(lineLimit, 0, 'f', 0)
+                    .arg(t.serial ? QStringLiteral("; frames of %1 bytes and their %2-byte acknowledgements one after "
+                                                   "the other: the line alone would allow %3/s")
+                                        .arg(frameSize, 0, 'f', 1)
+                                        .arg(Wire::AckSize)
+                                        .arg(lineLimit, 0, 'f', 0)
                                   : QString()));
 }
 

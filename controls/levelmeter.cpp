@@ -463,6 +463,11 @@ struct LevelMeter::Look {
     QVector<Whole> wholes;
 };
 
+qint64 LevelMeter::keptRowBytes()
+{
+    return drawnBytesKept();
+}
+
 QHash<QByteArray, std::weak_ptr<LevelMeter::Look>>& LevelMeter::looksInUse()
 {
     static QHash<QByteArray, std::weak_ptr<Look>> looks;

@@ -58,6 +58,9 @@ public:
     QString labelText() const { return text; }
     // Whether the meter paints over its own copy of what lies beneath it.
     bool hasBackdrop() const { return backdropValid; }
+    // Bytes of drawn rows that the looks in use keep, all together, counted
+    // against one budget.
+    static qint64 keptRowBytes();
 
 signals:
     void valueLChanged(double);

@@ -14,7 +14,6 @@
 #include "prompts.h"
 
 #include <QButtonGroup>
-#include <QDebug>
 #include <QDoubleValidator>
 #include <QEvent>
 #include <QFile>
@@ -334,11 +333,7 @@ void EFF_View::on_lineEdit_EQ_DB1_editingFinished() { eq->gainEdited(0); }
 void EFF_View::on_lineEdit_EQ_DB2_editingFinished() { eq->gainEdited(1); }
 void EFF_View::on_lineEdit_EQ_DB3_editingFinished() { eq->gainEdited(2); }
 void EFF_View::on_lineEdit_EQ_DB4_editingFinished() { eq->gainEdited(3); }
-void EFF_View::on_lineEdit_EQ_DB5_editingFinished()
-{
-    qDebug() << "on_lineEdit_EQ_DB5_editingFinished" << 4;
-    eq->gainEdited(4);
-}
+void EFF_View::on_lineEdit_EQ_DB5_editingFinished() { eq->gainEdited(4); }
 void EFF_View::on_lineEdit_EQ_Freq1_editingFinished() { eq->freqEdited(0); }
 void EFF_View::on_lineEdit_EQ_Freq2_editingFinished() { eq->freqEdited(1); }
 void EFF_View::on_lineEdit_EQ_Freq3_editingFinished() { eq->freqEdited(2); }

@@ -7,6 +7,10 @@
 # run/editor.log) and the emulator in the foreground, reading its line commands
 # from the terminal ("help" lists them); "quit" ends both, and so does closing
 # the editor.
+#
+# While an editor started here runs, a second start hands over to it: it starts
+# no emulator, leaves the settings as they are, and the editor it starts raises
+# the running one's window and ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -21,8 +25,30 @@ bash scripts/install-deps.sh
 cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)" --target orvek orvek-emulator
 mkdir -p run/translations
-# The emulator's port and, where the session has none, Xvfb's authority file and
-# Qt's runtime folder; removed at the end.
+
+# Qt's runtime folder, where the editor's single-instance socket lives: the
+# login's own, or where the login has none one per user, private to the user and
+# the same for every run, so that two runs find each other.
+runtime_dir() {
+  if [ -n "${XDG_RUNTIME_DIR:-}" ]; then
+    echo "$XDG_RUNTIME_DIR"
+    return
+  fi
+  local dir
+  dir=${TMPDIR:-/tmp}/orvek-runtime-$(id -u)
+  mkdir -m 700 "$dir" 2>/dev/null || true
+  if [ -L "$dir" ] || [ ! -d "$dir" ] || [ ! -O "$dir" ]; then
+    echo "$dir is not a folder of this user's own: remove it or set XDG_RUNTIME_DIR" >&2
+    return 1
+  fi
+  chmod 700 "$dir"
+  echo "$dir"
+}
+XDG_RUNTIME_DIR=$(runtime_dir)
+export XDG_RUNTIME_DIR
+
+# The emulator's port and, where the session has none, Xvfb's authority file;
+# removed at the end.
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 port_file=$tmp/port
@@ -39,18 +65,10 @@ emulator_port() {
   echo "$port"
 }
 
-# Points the settings at the emulator, then becomes the editor.
+# Becomes the editor, in run/.
 exec_editor() {
-  local ini=run/translations/user.ini lang=0
-  [ -f "$ini" ] && lang=$(sed -n 's/^language=//p' "$ini" | head -n1)
-  printf '[config]\nlanguage=%s\nIP=127.0.0.1\nPORT=%s\n' "${lang:-0}" "$1" >"$ini"
   cd run
   export FONTCONFIG_FILE="$root/resources/fonts.conf"
-  # Without one Qt makes its runtime folder in the system temp directory.
-  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    export XDG_RUNTIME_DIR=$tmp/runtime
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
-  fi
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "no display: running under Xvfb" >&2
     : >"$tmp/Xauthority"
@@ -59,7 +77,24 @@ exec_editor() {
   exec "$root/build/orvek"
 }
 
-# Ends a process and everything it started (xvfb-run starts Xvfb and the editor).
+# Points the settings at the emulator on port $1, keeping the language.
+point_settings() {
+  local ini=run/translations/user.ini lang=0
+  [ -f "$ini" ] && lang=$(sed -n 's/^language=//p' "$ini" | head -n1)
+  printf '[config]\nlanguage=%s\nIP=127.0.0.1\nPORT=%s\n' "${lang:-0}" "$1" >"$ini"
+}
+
+# A run holds a lock on the runtime folder for as long as it, or anything it
+# started, lives. Another run's editor holds it: hand over to it.
+exec 9<"$XDG_RUNTIME_DIR"
+if ! flock -n 9; then
+  exec 9<&-
+  echo "an editor started by this command runs already: handing over to it"
+  (exec_editor)
+  exit 0
+fi
+
+# Ends a process and everything it started.
 kill_tree() {
   local child
   for child in $(pgrep -P "$1" || true); do
@@ -68,15 +103,29 @@ kill_tree() {
   kill "$1" 2>/dev/null || true
 }
 
+# Ends the editor started as process $1 before its display: under xvfb-run the
+# editor is its child, and xvfb-run ends Xvfb once the editor has gone.
+stop_editor() {
+  local pid
+  pid=$(pgrep -x -P "$1" orvek || true)
+  kill "${pid:-$1}" 2>/dev/null || true
+  for _ in $(seq 1 50); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill_tree "$1"
+}
+
 if $console; then
   (
     port=$(emulator_port)
     [ -n "$port" ] || { echo "the emulator did not start" >&2; exit 1; }
     echo "emulator on 127.0.0.1:$port; editor started (menu: connect); type line commands (\"help\" lists them), \"quit\" ends" >&2
-    exec_editor "$port" >run/editor.log 2>&1
+    point_settings "$port"
+    exec_editor >run/editor.log 2>&1
   ) &
   editor=$!
-  trap 'kill_tree $editor; rm -rf "$tmp"' EXIT
+  trap 'stop_editor $editor; rm -rf "$tmp"' EXIT
   # The emulator ends by itself once the editor has been closed.
   "$root/build/emulator/orvek-emulator" --tcp 0 --editor-pid "$editor" | tee "$port_file"
   exit 0
@@ -88,4 +137,5 @@ trap 'kill $emu 2>/dev/null || true; rm -rf "$tmp"' EXIT
 port=$(emulator_port)
 [ -n "$port" ] || { echo "the emulator did not start" >&2; exit 1; }
 echo "emulator on 127.0.0.1:$port; starting the editor (menu: connect)"
-(exec_editor "$port")
+point_settings "$port"
+(exec_editor)

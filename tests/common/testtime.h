@@ -36,6 +36,15 @@ inline int quiet(int ms)
     return ms * factor();
 }
 
+// A pause of 100 ms or more between two steps of a test, as a slow line or a
+// hand makes them (chunks read on different ticks, a click some time after a
+// step); scaled the same way, so that on a slow build the steps stay as far
+// apart as the test means them to be.
+inline int pace(int ms)
+{
+    return ms * factor();
+}
+
 } // namespace testtime
 
 #endif // TESTTIME_H

@@ -219,6 +219,8 @@ private slots:
     void alikeMetersKeepTheirOwnColourGroupAndFont();
     void keptRowsHoldWhatTheirBudgetCounts_data();
     void keptRowsHoldWhatTheirBudgetCounts();
+    void lookGoneGivesBackItsRows_data();
+    void lookGoneGivesBackItsRows();
 };
 
 void TestMeters::defaults_data()
@@ -968,6 +970,49 @@ void TestMeters::keptRowsHoldWhatTheirBudgetCounts()
         QVERIFY(meter->hasBackdrop());
     qInfo("heap at its peak: %.1f MB over the start, budget %.1f MB", peak / 1048576.0, budget / 1048576.0);
     QVERIFY2(peak < budget * 3 / 2, qPrintable(QStringLiteral("%1 bytes").arg(peak)));
+}
+
+void TestMeters::lookGoneGivesBackItsRows_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("Vumeter2") << int(Plain);
+    QTest::newRow("NewVumeter1") << int(OneBar);
+    QTest::newRow("NewVumeter2") << int(TwoBar);
+}
+
+// The rows a look kept are no longer counted against the budget once its
+// last meter is gone; the rows of a look still in use stay counted.
+void TestMeters::lookGoneGivesBackItsRows()
+{
+    QFETCH(int, kind);
+    const qint64 start = LevelMeter::keptRowBytes();
+    auto host = std::make_unique<QWidget>();
+    host->resize(90, 160);
+    // One pixel apart in width: two looks.
+    LevelMeter* meters[2];
+    for (int i = 0; i < 2; ++i) {
+        meters[i] = makeMeter(kind).release();
+        meters[i]->setParent(host.get());
+        meters[i]->setGeometry(10 + i * 40, 10, 26 + i, 120);
+    }
+    host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+    qint64 kept[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        QTRY_VERIFY(meters[i]->hasBackdrop());
+        const qint64 before = LevelMeter::keptRowBytes();
+        for (double level : {20.0, 55.0, 90.0, 120.0}) {
+            meters[i]->setLeftValue(level);
+            meters[i]->setRightValue(127 - level);
+            meters[i]->repaint();
+        }
+        kept[i] = LevelMeter::keptRowBytes() - before;
+        QVERIFY(kept[i] > 0);
+    }
+    delete meters[0];
+    QCOMPARE(LevelMeter::keptRowBytes() - start, kept[1]);
+    host.reset();
+    QCOMPARE(LevelMeter::keptRowBytes(), start);
 }
 
 QTEST_MAIN(TestMeters)

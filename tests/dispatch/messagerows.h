@@ -37,6 +37,13 @@ inline void link(int a, int b)
     in(b).linkPartner = a;
 }
 
+// f applied to CH1 (channel 0) and CH2, its partner in the rows that link them.
+inline void linkedToCh1(std::function<void(InputChannelData&)> f)
+{
+    f(in(0));
+    f(in(1));
+}
+
 // Copies a record into another, keeping the target's per-channel fields.
 inline void copyKeeping(const InputChannelData& from, InputChannelData& to, int partner)
 {
@@ -85,6 +92,24 @@ inline const QVector<Row>& echoRows()
         {"level dca stored as it comes", "01 27 FF", {}, [] { dca(39).level = 255; }, {1, 39, 0}},
         {"pfl output", "03 11 00", {}, [] { out(17).pfl = 0; }, {3, 17, 0}},
         {"pfl partner CH1", "03 01 7F", [] { link(0, 1); }, [] { in(0).pfl = in(1).pfl = 127; }, {3, 1, 0}},
+        // Echoes on CH2 whose partner is CH1 (channel 0) reach CH1 too, whatever path stores them.
+        {"gain partner CH1", "19 01 30", [] { link(0, 1); }, [] { linkedToCh1([](InputChannelData& r) { r.gain = 48; }); }, {25, 1, 0}},
+        {"pad partner CH1", "3A 01 7F", [] { link(0, 1); }, [] { linkedToCh1([](InputChannelData& r) { r.pad = 127; }); }, {58, 1, 0}},
+        {"phantom partner CH1", "16 01 7F", [] { link(0, 1); }, [] { linkedToCh1([](InputChannelData& r) { r.phantom = 127; }); }, {22, 1, 0}},
+        {"low cut partner CH1", "04 01 00 50", [] { link(0, 1); }, [] { linkedToCh1([](InputChannelData& r) { r.hpfFreq = 80; }); }, {4, 1, 0}},
+        {"high cut type partner CH1", "07 01 05", [] { link(0, 1); }, [] { linkedToCh1([](InputChannelData& r) { r.lpfType = 5; }); }, {7, 1, 0}},
+        {"eq band partner CH1", "09 01 02 64 08 03 E8", [] { link(0, 1); },
+         [] { linkedToCh1([](InputChannelData& r) { r.eqGain[2] = 100; r.eqQ[2] = 8; r.eqFreq[2] = 1000; }); }, {9, 1, 2}},
+        {"low shelf partner CH1", "0F 01 00 00", [] { link(0, 1); }, [] { linkedToCh1([](InputChannelData& r) { r.lowShelf = 0; }); }, {15, 1, 0}},
+        {"compressor partner CH1", "0B 01 10 20 30 40", [] { link(0, 1); },
+         [] { linkedToCh1([](InputChannelData& r) { r.compThreshold = 16; r.compRatio = 32; r.compAttack = 48; r.compRelease = 64; }); },
+         {11, 1, 0}},
+        {"gate partner CH1", "0D 01 01 02 03 04", [] { link(0, 1); },
+         [] { linkedToCh1([](InputChannelData& r) { r.gateThreshold = 1; r.gateAttack = 2; r.gateHold = 3; r.gateRelease = 4; }); },
+         {13, 1, 0}},
+        {"fx send partner CH1", "11 01 00 33", [] { link(0, 1); }, [] { linkedToCh1([](InputChannelData& r) { r.fxSend[0] = 51; }); }, {17, 1, 0}},
+        {"aux level partner CH1", "14 01 02 44", [] { link(0, 1); }, [] { linkedToCh1([](InputChannelData& r) { r.auxSendLevel[2] = 68; }); }, {20, 1, 2}},
+        {"aux tap partner CH1", "15 01 03 7F", [] { link(0, 1); }, [] { linkedToCh1([](InputChannelData& r) { r.auxSendTap[3] = 127; }); }, {21, 1, 3}},
         {"low cut linked", "04 02 00 50", {}, [] { both([](InputChannelData& r) { r.hpfFreq = 80; }); }, {4, 2, 0}},
         {"high cut output", "05 13 4E 20", {}, [] { out(19).lpfFreq = 20000; }, {5, 19, 0}},
         {"low cut type engine", "06 10 03", {}, [] { fx(16).hpfType = 3; }, {6, 16, 0}},

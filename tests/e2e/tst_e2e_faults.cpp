@@ -627,7 +627,9 @@ void E2eFaults::disconnectDrain()
 
     auto* link = communication::CommunicationExecute::getInstance();
     if (then == QLatin1String("connect")) {
-        QTest::qWait(100);
+        // The disconnect request taken by the link, which still drains.
+        QMetaObject::invokeMethod(link, [] {}, Qt::BlockingQueuedConnection);
+        QVERIFY2(link->isConnect(), "the link no longer drains");
         rig.connectAction();
         // The connect waits for the close, and the window with it.
         QVERIFY(!rig.window->isEnabled());
@@ -654,7 +656,7 @@ void E2eFaults::disconnectDrain()
         QTRY_VERIFY_WITH_TIMEOUT(!link->isConnect(), testtime::ceiling(10000));
         QTRY_VERIFY_WITH_TIMEOUT(!rig.tap->clientConnected(), testtime::ceiling(5000));
         // Anything told of the close has been told.
-        QTest::qWait(300);
+        QTest::qWait(testtime::quiet(300));
     }
     if (then == QLatin1String("quit")) {
         QTRY_VERIFY_WITH_TIMEOUT(!rig.window->isVisible(), testtime::ceiling(5000));

@@ -18,6 +18,7 @@
 
 #include "alldata.h"
 #include "chartview.h"
+#include "communicationexecute.h"
 #include "dca.h"
 #include "m_feedbackdialog.h"
 #include "eqsection.h"
@@ -50,6 +51,44 @@
 #include <functional>
 
 namespace {
+
+// The console's echoes of what the editor sends from here on: the console
+// acknowledges a frame at once and echoes it later.
+class StepEchoes
+{
+public:
+    explicit StepEchoes(const e2e::TcpTap& tap)
+        : tap(tap)
+        , from(tap.fromPc().size())
+    {
+        // Queued into this thread behind the window's own handling of each one.
+        QObject::connect(communication::CommunicationExecute::getInstance(),
+                         &communication::CommunicationExecute::response, &context,
+                         [this](const QByteArray& payload) { seen << payload; });
+    }
+
+    // Waits until the window has the echo of every parameter change sent since
+    // (system commands, 0xF0 and above, have none).
+    bool in()
+    {
+        return e2e::linkDrained() && QTest::qWaitFor([this] {
+            const QList<e2e::WireEvent> sent = tap.fromPc();
+            for (int i = from; i < sent.size(); ++i) {
+                const e2e::WireEvent& e = sent.at(i);
+                if (!e.ack && e.id != 0 && !e.payload.isEmpty() && quint8(e.payload.at(0)) < 0xF0
+                    && !seen.contains(e.payload))
+                    return false;
+            }
+            return true;
+        }, testtime::ceiling(5000));
+    }
+
+private:
+    const e2e::TcpTap& tap;
+    const int from;
+    QObject context;
+    QList<QByteArray> seen;
+};
 
 // One family: where its slider is, the record field it shows and the frame the
 // editor sends for it (AllData::buildCommand's type, channel and index).
@@ -565,6 +604,7 @@ void E2eSliders::consoleChangeDuringHold()
         QVERIFY(settled("before the step"));
         before = s->value();
         shownBefore = texts(s->window());
+        StepEchoes echoes(*rig->tap);
         key(s, up);
         const int stepped = s->value();
         QVERIFY(stepped != before);
@@ -574,7 +614,7 @@ void E2eSliders::consoleChangeDuringHold()
             if (shownBefore.value(it.key()) != it.value())
                 captions << it.key();
         QVERIFY2(!captions.isEmpty(), "no caption follows the slider");
-        QTest::qWait(300);
+        QVERIFY(echoes.in());
         if (!SliderHold::held(s))
             continue;
         QVERIFY(consoleSets(f, f.channel, before));
@@ -639,13 +679,14 @@ void E2eSliders::sameChannelAgainKeepsHold()
     QVERIFY(settled("opened"));
     const bool up = fader->maximum() - fader->value() >= fader->value() - fader->minimum();
     const int start = fader->value();
+    StepEchoes echoes(*rig->tap);
     for (int n = 0; n < 5; ++n)
         wheel(fader, up);
     const int step = (fader->value() - start) / 5;
     QVERIFY(step != 0);
     again->click();
     QVERIFY(SliderHold::held(fader));
-    QTest::qWait(150); // the console's answers to the first notches come in
+    QVERIFY(echoes.in()); // the console's answers to the first notches come in
     wheel(fader, up);
     QCOMPARE(fader->value(), start + 6 * step);
     QVERIFY(settled("steps"));
@@ -664,7 +705,7 @@ void E2eSliders::eqResetAfterBandStep()
     band->setFocus(Qt::OtherFocusReason);
     key(band, band->value() <= (band->maximum() + band->minimum()) / 2);
     key(band, band->value() <= (band->maximum() + band->minimum()) / 2);
-    QTest::qWait(200);
+    QTest::qWait(testtime::pace(200));
     auto* reset = w->workspace()->findChild<QToolButton*>(QStringLiteral("toolButton_Reset"));
     QVERIFY(reset && reset->isVisible());
     reset->click();
@@ -808,10 +849,11 @@ void E2eSliders::controlStepsAllCount()
         QVERIFY(settled("before the step"));
         const int before = c.shown(w);
         up = before < c.highest;
+        StepEchoes echoes(*rig->tap);
         c.step(w, up);
         const int stepped = c.shown(w);
         QVERIFY(stepped != before);
-        QTest::qWait(300);
+        QVERIFY(echoes.in());
         v = before == c.lowest ? c.highest : c.lowest;
         if (!SliderHold::held(w))
             continue;
@@ -989,14 +1031,15 @@ void E2eSliders::blockFrameAfterConsoleChange()
         QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(s), testtime::ceiling(5000));
         QVERIFY(settled("before the step"));
         before = s->value();
+        StepEchoes echoes(*rig->tap);
         key(s, up);
         QVERIFY(s->value() != before);
-        QTest::qWait(300);
+        QVERIFY(echoes.in());
         if (!SliderHold::held(s))
             continue;
         QVERIFY(consoleSets(f, f.channel, before));
         QTRY_COMPARE_WITH_TIMEOUT(f.get(f.channel), before, testtime::ceiling(5000));
-        QTest::qWait(100);
+        QTest::qWait(testtime::pace(100));
         if (!SliderHold::held(s))
             continue;
         f.stepSibling(rig->window);
@@ -1056,9 +1099,10 @@ void E2eSliders::releaseShowsRecord()
     QVERIFY(s);
     QVERIFY(settled("opened"));
     QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(s), testtime::ceiling(5000));
+    StepEchoes echoes(*rig->tap);
     key(s, s->value() < (s->maximum() + s->minimum()) / 2);
     const int stepped = s->value();
-    QTest::qWait(300); // the step's echo is in
+    QVERIFY(echoes.in());
     QVERIFY(consoleSets(f, f.channel, consoleValue));
     QTRY_COMPARE_WITH_TIMEOUT(f.get(f.channel), consoleValue, testtime::ceiling(5000));
     QVERIFY2(SliderHold::held(s), "the machine is too slow for this row");

@@ -67,6 +67,12 @@ inline void linkCloseAfter(const QByteArray& f, int ms)
                               Q_ARG(int, ms));
 }
 
+// Returns once the link's thread has taken every call queued to it before.
+inline void linkSync()
+{
+    QMetaObject::invokeMethod(link(), [] {}, Qt::BlockingQueuedConnection);
+}
+
 inline void linkClose()
 {
     QMetaObject::invokeMethod(link(), "Close", Qt::BlockingQueuedConnection);
@@ -184,8 +190,9 @@ public:
         return seen.size() >= count;
     }
 
-    // Acknowledge every frame as it arrives.
+    // Acknowledge every frame as it arrives, but those of silentId.
     bool autoAck = false;
+    int silentId = -1;
     QList<Seen> seen;
     QByteArray raw;
     QElapsedTimer clock;
@@ -199,7 +206,7 @@ private slots:
         FrameParser::Item item;
         while (parser.next(&item)) {
             seen.append({clock.elapsed(), describe(item)});
-            if (autoAck && item.kind == FrameParser::Item::Frame && item.id != 0)
+            if (autoAck && item.kind == FrameParser::Item::Frame && item.id != 0 && item.id != silentId)
                 send(Wire::ack(item.id));
         }
     }

@@ -129,7 +129,7 @@ void TestLinkSerial::lineLostWithOutputPending()
     QVERIFY(stalled.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
     linkSend(Wire::frame(2, hex("f200") + QByteArray(Wire::MaxLength - 3, char(0x11))));
     linkRawWrite(QByteArray(256 * 1024, char(0x22)));
-    QTest::qWait(500);
+    linkSync(); // both writes made: the output backs up
     socat.kill();
     QVERIFY(socat.waitForFinished(5000));
     QVERIFY(sig->exceptions.wait(testtime::ceiling(10000)));

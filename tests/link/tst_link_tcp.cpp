@@ -170,7 +170,7 @@ void TestLinkTcp::receive()
     connectPeer();
     for (const QByteArray& c : chunks) {
         peer->send(c);
-        QTest::qWait(250);
+        QTest::qWait(testtime::pace(250)); // read on a tick of its own
     }
     // A last good frame: once it is answered, everything before it has been judged.
     peer->send(frame(0x77, "ff"));
@@ -359,7 +359,7 @@ void TestLinkTcp::cutFrameHoldsNothingBack()
 {
     connectPeer();
     peer->send(hex("c56735313130 07 0200 f2"));
-    QTest::qWait(250);
+    QTest::qWait(testtime::pace(250)); // read before the frames go out
     peer->autoAck = true;
     linkSend(frame(2, "010110"));
     linkSend(frame(3, "020100"));
@@ -377,11 +377,18 @@ void TestLinkTcp::cutFrameHoldsNothingBack()
 void TestLinkTcp::closeAfterQueue_data()
 {
     QTest::addColumn<bool>("acks");
+    QTest::addColumn<int>("silentId"); // acknowledged but for this id
+    QTest::addColumn<int>("withinMs"); // the close's deadline
     QTest::addColumn<QString>("sent");
     QTest::addColumn<int>("minMs"); // from the request to the close
     QTest::addColumn<int>("maxMs");
-    QTest::newRow("acknowledged") << true << "F02:010110 F03:020100 F04:f000" << 0 << 1500;
-    QTest::newRow("console silent") << false << "F02:010110 F02:010110 F04:f000" << 700 << 2000;
+    QTest::addColumn<int>("unacknowledged"); // changes the close reports lost
+    QTest::newRow("acknowledged") << true << -1 << 750 << "F02:010110 F03:020100 F04:f000" << 0 << 1500 << 0;
+    QTest::newRow("console silent") << false << -1 << 750 << "F02:010110 F02:010110 F04:f000" << 700 << 2000 << 2;
+    // The request itself, given up on, is no change of the operator's.
+    QTest::newRow("only the request unanswered") << true << 4 << 10000
+                                                 << "F02:010110 F03:020100 F04:f000 F04:f000 F04:f000" << 900 << 6000
+                                                 << 0;
 }
 
 // The last frame leaves behind everything queued before it; the link closes
@@ -389,16 +396,21 @@ void TestLinkTcp::closeAfterQueue_data()
 void TestLinkTcp::closeAfterQueue()
 {
     QFETCH(bool, acks);
+    QFETCH(int, silentId);
+    QFETCH(int, withinMs);
     QFETCH(QString, sent);
     QFETCH(int, minMs);
     QFETCH(int, maxMs);
+    QFETCH(int, unacknowledged);
     connectPeer();
     peer->autoAck = acks;
+    peer->silentId = silentId;
+    QSignalSpy drained(link(), SIGNAL(drainEnded(int)));
     linkSend(frame(2, "010110"));
     linkSend(frame(3, "020100"));
     QElapsedTimer t;
     t.start();
-    linkCloseAfter(frame(4, "f000"), 750);
+    linkCloseAfter(frame(4, "f000"), withinMs);
     linkSend(frame(5, "010120")); // after the request: dropped
     QTRY_VERIFY_WITH_TIMEOUT(!link()->isConnect(), testtime::ceiling(5000));
     const qint64 closedAfter = t.elapsed();
@@ -406,6 +418,8 @@ void TestLinkTcp::closeAfterQueue()
     QTRY_COMPARE_WITH_TIMEOUT(socket->state(), QAbstractSocket::UnconnectedState, testtime::ceiling(5000));
     QCOMPARE(peer->joined(), sent);
     QCOMPARE(sig->exceptions.size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(drained.count(), 1, testtime::ceiling(5000));
+    QCOMPARE(drained.first().at(0).toInt(), unacknowledged);
 }
 
 void TestLinkTcp::sameIdAfterResend_data()
@@ -437,13 +451,13 @@ void TestLinkTcp::sameIdAfterResend()
     if (lateAck == "before next") {
         peer->send(Wire::ack(7) + Wire::ack(7));
         QTRY_COMPARE_WITH_TIMEOUT(acknowledged.count(), 1, testtime::ceiling(5000));
-        QTest::qWait(200);
+        QTest::qWait(testtime::pace(200)); // the second copy's read, should it come on a later tick
         linkSend(store9);
         QVERIFY(peer->waitItems(3));
     } else {
         if (lateAck == "next in flight") {
             linkSend(store9);
-            QTest::qWait(100);
+            linkSync(); // store 9 queued behind store 8
         }
         peer->send(Wire::ack(7)); // the first copy's: store 8 done
         QTRY_COMPARE_WITH_TIMEOUT(acknowledged.count(), 1, testtime::ceiling(5000));
