@@ -317,6 +317,7 @@ void MainWindow::CommInitStatus(int status)
     case 1:
     case 2:
         search.transport = status == 1 ? 0 : 1;
+        FieldHold::linkOpened();
         setLinkStep(LinkStep::Identifying);
         watchdog->start(supervision::identifyMs);
         sendCommand(-1, 247, 255);

@@ -345,9 +345,19 @@ bool reported(Key field)
     return reported(field, field.read());
 }
 
+namespace {
+// Frames go to the console: only then can an acknowledgement come.
+bool linkIsOpen = false;
+} // namespace
+
+void linkOpened()
+{
+    linkIsOpen = true;
+}
+
 void awaitAcknowledgement(Key field, const QByteArray& frame)
 {
-    if (field.isNull() || frame.isEmpty())
+    if (!linkIsOpen || field.isNull() || frame.isEmpty())
         return;
     State& s = reg().at(field);
     s.awaited = frame;
@@ -371,8 +381,11 @@ bool sameFrame(const QByteArray& a, const QByteArray& b)
 void acknowledged(const QByteArray& frame)
 {
     for (auto it = reg().states.begin(); it != reg().states.end(); ++it)
-        if (!it->awaited.isEmpty() && sameFrame(it->awaited, frame))
+        if (!it->awaited.isEmpty() && sameFrame(it->awaited, frame)) {
             it->awaited.clear();
+            if (!it->held())
+                it->hasValue = false;
+        }
 }
 
 void keepUnacknowledged()
@@ -411,6 +424,7 @@ void stateLoaded()
 
 void linkClosed()
 {
+    linkIsOpen = false;
     reg().endWhere([](const void*) { return true; }, true);
 }
 

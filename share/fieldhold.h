@@ -90,6 +90,8 @@ void end(Key field);
 void endRecord(const void* begin, int bytes);
 void endAll();
 void linkClosed();
+// The link is open: frames from now on reach the console and are acknowledged.
+void linkOpened();
 // A whole state loaded: every operator value and wait for echoes goes and the
 // views show the record; a view still pressed stays held and steps on from it.
 void stateLoaded();

@@ -52,6 +52,7 @@ private slots:
 void TstFieldHold::init()
 {
     FieldHold::linkClosed();
+    FieldHold::linkOpened();
     AllData::loadDefaults();
 }
 
@@ -201,6 +202,22 @@ void TstFieldHold::neverEchoedFieldWaitsForAcknowledgement()
     QVERIFY(FieldHold::ahead(type));
     FieldHold::linkClosed();
     QVERIFY(!FieldHold::ahead(type));
+    // Built while offline: the frame goes nowhere, nothing waits for it.
+    FieldHold::awaitAcknowledgement(type, frame);
+    QVERIFY(!FieldHold::ahead(type));
+    type = 3;
+    FieldHold::keepUnacknowledged();
+    QCOMPARE(int(type), 3);
+    // Acknowledged after the hold ran out: a still press later shows the record.
+    FieldHold::linkOpened();
+    FieldHold::step(type, 5, false);
+    FieldHold::awaitAcknowledgement(type, frame);
+    QVERIFY(endsWithin(type, testtime::ceiling(3000)));
+    FieldHold::acknowledged(frame);
+    type = 6;
+    FieldHold::press(type);
+    QCOMPARE(FieldHold::shown(type), 6);
+    FieldHold::letGo(type);
 }
 
 void TstFieldHold::endsAndRebinding()
