@@ -287,12 +287,8 @@ private slots:
     void stillPressLetGo();
     void consoleStereoLink_data();
     void consoleStereoLink();
-    void chartDragThenKey();
-    void chartStillPressConsoleChange();
-    void chartDragThenOtherEditor();
-    void cutDragThenKey();
-    void cutStillPressConsoleChange();
-    void cutDragReleaseLost();
+    void chartHandles_data();
+    void chartHandles();
     void crossings_data();
     void crossings();
     void fieldHolds_data();
@@ -301,9 +297,17 @@ private slots:
     void pairs();
 
 private:
+    // The chart's band and cut handles.
+    void bandDragThenKey(bool diagonal);
+    void bandHorizontalDragThenKey() { bandDragThenKey(false); }
+    void bandDiagonalDragThenKey() { bandDragThenKey(true); }
+    void chartStillPressConsoleChange();
+    void chartDragThenOtherEditor();
+    void cutDragThenKey();
+    void cutStillPressConsoleChange();
+    void cutDragReleaseLost();
     // One setting, several ways to it: each ends with editor and console on
     // the value the operator or the console chose last.
-    void dragDiagonalThenKey();
     void dragKeepsConsoleQ();
     void heldQBoxConsoleQ();
     void typedFreqSurvivesBandFrame();
@@ -312,6 +316,9 @@ private:
     void typeCrossesEffectBlock();
     void feedbackModeOverRecall();
     void linkMessageKeepsTyping();
+    // CH3's (or another channel's) editor entered and its chart shown, the
+    // line quiet; null if it is not.
+    Chartview* openChart(int channel);
     // The rig on the emulator with these options, started anew when they change.
     void useRig(const QStringList& emulatorArgs);
     bool settled(const char* step);
@@ -348,7 +355,7 @@ void E2eSliders::init()
     const QString f = QString::fromLatin1(QTest::currentTestFunction());
     if (f == QLatin1String("crossings") || f == QLatin1String("pairs"))
         useRig(slowLine());
-    else if (f != QLatin1String("fieldHolds")) // its rows name their rig
+    else if (f != QLatin1String("fieldHolds") && f != QLatin1String("chartHandles")) // their rows name their rig
         useRig(kSlowEchoes);
 }
 
@@ -390,6 +397,13 @@ bool E2eSliders::settled(const char* step)
         return false;
     }
     return true;
+}
+
+Chartview* E2eSliders::openChart(int channel)
+{
+    enter(rig->window, channel);
+    auto* chart = rig->window->findChild<Chartview*>();
+    return chart && chart->isVisible() && settled("opened") ? chart : nullptr;
 }
 
 bool E2eSliders::consoleSets(const Family& f, int channel, int v)
@@ -1201,6 +1215,44 @@ void E2eSliders::consoleStereoLink()
 
 namespace {
 
+using Scenario = void (E2eSliders::*)();
+// The line a row's console is on.
+enum class Line { Echoes80, Slow, Echoes400 };
+struct ScenarioRow
+{
+    Scenario run = nullptr;
+    Line line = Line::Slow;
+};
+
+QStringList lineArgs(Line line)
+{
+    switch (line) {
+    case Line::Echoes80: return kSlowEchoes;
+    case Line::Slow: return slowLine();
+    case Line::Echoes400: break;
+    }
+    return {QStringLiteral("--echo-delay"), QStringLiteral("400"), QStringLiteral("--status-ms"), QStringLiteral("0")};
+}
+
+// Waits until every watched control is let go (the hold's own time, with a margin).
+bool letGo(std::initializer_list<const QObject*> controls)
+{
+    return QTest::qWaitFor(
+        [&controls] {
+            for (const QObject* c : controls)
+                if (SliderHold::held(c))
+                    return false;
+            return true;
+        },
+        testtime::ceiling(SliderHold::StepHoldMs * 5));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ScenarioRow)
+
+namespace {
+
 // A band's frequency, gain or Q held, as a drag of its handles holds them.
 template <class Record> bool bandHeld(Record& r, int band)
 {
@@ -1235,38 +1287,60 @@ QPoint bandAt(Chartview* chart, int band)
 
 } // namespace
 
-// CH3 band 2 dragged in 20 moves 30 ms apart, each move's echoes 80 ms late,
-// then a key on the band's gain slider right after the release: the band
-// lands where the drag left it, one step up.
-void E2eSliders::chartDragThenKey()
+void E2eSliders::chartHandles_data()
+{
+    QTest::addColumn<ScenarioRow>("row");
+    QTest::newRow("band, horizontal drag, then a key") << ScenarioRow{&E2eSliders::bandHorizontalDragThenKey, Line::Echoes80};
+    QTest::newRow("band, diagonal drag, then a key") << ScenarioRow{&E2eSliders::bandDiagonalDragThenKey};
+    QTest::newRow("band, still press, console change")
+        << ScenarioRow{&E2eSliders::chartStillPressConsoleChange, Line::Echoes80};
+    QTest::newRow("band, drag, then another editor") << ScenarioRow{&E2eSliders::chartDragThenOtherEditor, Line::Echoes80};
+    QTest::newRow("cut, drag, then a key") << ScenarioRow{&E2eSliders::cutDragThenKey, Line::Echoes80};
+    QTest::newRow("cut, still press, console change") << ScenarioRow{&E2eSliders::cutStillPressConsoleChange, Line::Echoes80};
+    QTest::newRow("cut, release lost") << ScenarioRow{&E2eSliders::cutDragReleaseLost, Line::Echoes80};
+}
+
+void E2eSliders::chartHandles()
+{
+    QFETCH(ScenarioRow, row);
+    useRig(lineArgs(row.line));
+    (this->*row.run)();
+}
+
+// CH3 band 2 dragged in 20 moves 30 ms apart (along the frequency, or
+// diagonally), then a key on the band's gain slider right after the release,
+// while the drag's late echoes come in: the band lands where the drag left it,
+// one step up.
+void E2eSliders::bandDragThenKey(bool diagonal)
 {
     MainWindow* w = rig->window;
-    enter(w, 2);
-    auto* chart = w->findChild<Chartview*>();
+    Chartview* chart = openChart(2);
     QSlider* gain = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_DB2"));
-    QVERIFY(chart && chart->isVisible() && gain);
-    QVERIFY(settled("opened"));
-    QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(gain), testtime::ceiling(5000));
+    QVERIFY(chart && gain);
+    QVERIFY(letGo({gain}));
     InputChannelData& r = AllData::inputData[2];
     const int band = 1;
     const QPoint from = bandAt(chart, band);
     const int target = r.eqFreq[band] < 2000 ? 3000 : 500;
-    const QPoint to(qRound(chart->freqToX(target)), from.y());
-    dragOnChart(chart, from, to, 20);
-    const EQ_ChartData dragged = chart->eqData();
-    const int freq = int(dragged.freq[band]);
+    const int before = r.eqGain[band];
+    const int rise = !diagonal ? 0 : AllData::rawToDb(r.eqGain[band]) > 0 ? 40 : -40;
+    dragOnChart(chart, from, QPoint(qRound(chart->freqToX(target)), from.y() - rise), 20);
+    const int freq = int(chart->eqData().freq[band]);
     QVERIFY(qAbs(freq - target) < target / 5);
-    // The key comes while the drag's late echoes put older frequencies into the record.
-    for (int waited = 0; waited < 300 && r.eqFreq[band] == freq; waited += 5)
+    const int dragged = AllData::dbToRaw(chart->eqData().gain[band]);
+    QCOMPARE(dragged != before, diagonal);
+    // The key comes while the drag's late echoes put older values into the record.
+    for (int waited = 0; waited < 300 && r.eqFreq[band] == freq && r.eqGain[band] == dragged; waited += 5)
         QTest::qWait(5);
     gain->setFocus(Qt::OtherFocusReason);
-    const int stepped = gain->value() + gain->singleStep();
     key(gain, true);
     QVERIFY(settled("drag and key"));
     QCOMPARE(r.eqFreq[band], freq);
-    QCOMPARE(r.eqGain[band], stepped);
-    QTRY_VERIFY_WITH_TIMEOUT(!bandHeld(r, band) && !SliderHold::held(gain), testtime::ceiling(5000));
+    QCOMPARE(r.eqGain[band], dragged + gain->singleStep());
+    QVERIFY(letGo({gain}));
+    QTRY_VERIFY_WITH_TIMEOUT(!bandHeld(r, band), testtime::ceiling(5000));
     QCOMPARE(int(chart->eqData().freq[band]), r.eqFreq[band]);
+    QCOMPARE(AllData::dbToRaw(chart->eqData().gain[band]), r.eqGain[band]);
     QCOMPARE(gain->value(), r.eqGain[band]);
     QVERIFY(settled("after the hold"));
 }
@@ -1275,11 +1349,8 @@ void E2eSliders::chartDragThenKey()
 // the chart shows it, and a drag of the frequency keeps it.
 void E2eSliders::chartStillPressConsoleChange()
 {
-    MainWindow* w = rig->window;
-    enter(w, 2);
-    auto* chart = w->findChild<Chartview*>();
-    QVERIFY(chart && chart->isVisible());
-    QVERIFY(settled("opened"));
+    Chartview* chart = openChart(2);
+    QVERIFY(chart);
     InputChannelData& r = AllData::inputData[2];
     const int band = 1;
     QTRY_VERIFY_WITH_TIMEOUT(!bandHeld(r, band), testtime::ceiling(5000));
@@ -1309,10 +1380,8 @@ void E2eSliders::chartDragThenOtherEditor()
     MainWindow* w = rig->window;
     enter(w, 17);
     QVERIFY(settled("AUX1 opened"));
-    enter(w, 2);
-    auto* chart = w->findChild<Chartview*>();
-    QVERIFY(chart && chart->isVisible());
-    QVERIFY(settled("CH3 opened"));
+    Chartview* chart = openChart(2);
+    QVERIFY(chart);
     const int band = 1;
     OutputChannelData& aux = AllData::outputData[17 - AllData::FirstOutput];
     InputChannelData& r = AllData::inputData[2];
@@ -1353,11 +1422,9 @@ QPoint lowCutAt(Chartview* chart)
 void E2eSliders::cutDragThenKey()
 {
     MainWindow* w = rig->window;
-    enter(w, 2);
-    auto* chart = w->findChild<Chartview*>();
+    Chartview* chart = openChart(2);
     QSlider* cut = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_LCut"));
-    QVERIFY(chart && chart->isVisible() && cut);
-    QVERIFY(settled("opened"));
+    QVERIFY(chart && cut);
     QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(cut) && !FieldHold::held(AllData::inputData[2].hpfFreq),
                              testtime::ceiling(5000));
     InputChannelData& r = AllData::inputData[2];
@@ -1388,12 +1455,10 @@ void E2eSliders::cutDragThenKey()
 void E2eSliders::cutStillPressConsoleChange()
 {
     MainWindow* w = rig->window;
-    enter(w, 2);
-    auto* chart = w->findChild<Chartview*>();
+    Chartview* chart = openChart(2);
     QSlider* cut = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_LCut"));
     auto* label = visibleChild<QLabel>(w->workspace(), QStringLiteral("label_LCut"));
-    QVERIFY(chart && chart->isVisible() && cut && label);
-    QVERIFY(settled("opened"));
+    QVERIFY(chart && cut && label);
     const FieldHold::Key handle(AllData::inputData[2].hpfFreq);
     QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(cut) && !FieldHold::held(handle), testtime::ceiling(5000));
     InputChannelData& r = AllData::inputData[2];
@@ -1420,11 +1485,9 @@ void E2eSliders::cutStillPressConsoleChange()
 void E2eSliders::cutDragReleaseLost()
 {
     MainWindow* w = rig->window;
-    enter(w, 2);
-    auto* chart = w->findChild<Chartview*>();
+    Chartview* chart = openChart(2);
     QSlider* cut = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_LCut"));
-    QVERIFY(chart && chart->isVisible() && cut);
-    QVERIFY(settled("opened"));
+    QVERIFY(chart && cut);
     const FieldHold::Key handle(AllData::inputData[2].hpfFreq);
     QTRY_VERIFY_WITH_TIMEOUT(!SliderHold::held(cut) && !FieldHold::held(handle), testtime::ceiling(5000));
     InputChannelData& r = AllData::inputData[2];
@@ -1568,27 +1631,14 @@ void E2eSliders::crossings()
 
 // ---- one setting, several ways to it ------------------------------------
 
-namespace {
-
-using Scenario = void (E2eSliders::*)();
-struct ScenarioRow
-{
-    Scenario run = nullptr;
-    bool slowLine = true; // else answers 400 ms late
-};
-
-} // namespace
-
-Q_DECLARE_METATYPE(ScenarioRow)
 
 void E2eSliders::fieldHolds_data()
 {
     QTest::addColumn<ScenarioRow>("row");
-    QTest::newRow("chart drag diagonal, then a key on the gain") << ScenarioRow{&E2eSliders::dragDiagonalThenKey};
     QTest::newRow("frequency drag while the console sets the Q") << ScenarioRow{&E2eSliders::dragKeepsConsoleQ};
     QTest::newRow("Q box held while the console sets the Q") << ScenarioRow{&E2eSliders::heldQBoxConsoleQ};
     QTest::newRow("typed frequency, then the band's next frame")
-        << ScenarioRow{&E2eSliders::typedFreqSurvivesBandFrame, false};
+        << ScenarioRow{&E2eSliders::typedFreqSurvivesBandFrame, Line::Echoes400};
     QTest::newRow("Q box key held down") << ScenarioRow{&E2eSliders::heldKeyQBox};
     QTest::newRow("slider key held down") << ScenarioRow{&E2eSliders::heldKeySlider};
     QTest::newRow("effect type crossing the console's effect block") << ScenarioRow{&E2eSliders::typeCrossesEffectBlock};
@@ -1599,26 +1649,11 @@ void E2eSliders::fieldHolds_data()
 void E2eSliders::fieldHolds()
 {
     QFETCH(ScenarioRow, row);
-    useRig(row.slowLine ? slowLine()
-                        : QStringList{QStringLiteral("--echo-delay"), QStringLiteral("400"), QStringLiteral("--status-ms"),
-                                      QStringLiteral("0")});
+    useRig(lineArgs(row.line));
     (this->*row.run)();
 }
 
 namespace {
-
-// Waits until every watched control is let go (the hold's own time, with a margin).
-bool letGo(std::initializer_list<const QObject*> controls)
-{
-    return QTest::qWaitFor(
-        [&controls] {
-            for (const QObject* c : controls)
-                if (SliderHold::held(c))
-                    return false;
-            return true;
-        },
-        testtime::ceiling(SliderHold::StepHoldMs * 5));
-}
 
 // The frames sent so far are in and answered: a console change made now
 // comes after them.
@@ -1644,47 +1679,12 @@ int bandFreq(const QByteArray& frame) { return quint8(frame.at(5)) << 8 | quint8
 
 } // namespace
 
-// A diagonal drag of CH3 band 2, released, then Up on the band's gain slider
-// while the drag's late echoes come in: one step up from where the drag left
-// the gain, at the drag's frequency.
-void E2eSliders::dragDiagonalThenKey()
-{
-    MainWindow* w = rig->window;
-    enter(w, 2);
-    auto* chart = w->findChild<Chartview*>();
-    QSlider* gain = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_DB2"));
-    QVERIFY(chart && chart->isVisible() && gain);
-    QVERIFY(settled("opened"));
-    QVERIFY(letGo({gain}));
-    InputChannelData& r = AllData::inputData[2];
-    const int band = 1;
-    const QPoint from = bandAt(chart, band);
-    const int target = r.eqFreq[band] < 2000 ? 3000 : 500;
-    const int rise = AllData::rawToDb(r.eqGain[band]) > 0 ? 40 : -40;
-    dragOnChart(chart, from, QPoint(qRound(chart->freqToX(target)), from.y() - rise), 20);
-    const int freq = int(chart->eqData().freq[band]);
-    const int dragged = AllData::dbToRaw(chart->eqData().gain[band]);
-    for (int waited = 0; waited < 200 && r.eqGain[band] == dragged; waited += 5)
-        QTest::qWait(5);
-    gain->setFocus(Qt::OtherFocusReason);
-    key(gain, true);
-    QVERIFY(settled("drag and key"));
-    QCOMPARE(r.eqFreq[band], freq);
-    QCOMPARE(r.eqGain[band], dragged + gain->singleStep());
-    QVERIFY(letGo({gain}));
-    QCOMPARE(gain->value(), r.eqGain[band]);
-    QCOMPARE(AllData::dbToRaw(chart->eqData().gain[band]), r.eqGain[band]);
-}
-
 // During a frequency-only drag of CH3 band 2 the console sets the band's Q:
 // the drag's later frames carry the console's Q, and so does the record.
 void E2eSliders::dragKeepsConsoleQ()
 {
-    MainWindow* w = rig->window;
-    enter(w, 2);
-    auto* chart = w->findChild<Chartview*>();
-    QVERIFY(chart && chart->isVisible());
-    QVERIFY(settled("opened"));
+    Chartview* chart = openChart(2);
+    QVERIFY(chart);
     InputChannelData& r = AllData::inputData[2];
     const int band = 1;
     const int q = r.eqQ[band] == 40 ? 50 : 40;
@@ -1713,11 +1713,9 @@ void E2eSliders::dragKeepsConsoleQ()
 void E2eSliders::heldQBoxConsoleQ()
 {
     MainWindow* w = rig->window;
-    enter(w, 2);
-    auto* chart = w->findChild<Chartview*>();
+    Chartview* chart = openChart(2);
     auto* box = visibleChild<QDoubleSpinBox>(w->workspace(), QStringLiteral("doubleSpinBox_Q2"));
-    QVERIFY(chart && chart->isVisible() && box);
-    QVERIFY(settled("opened"));
+    QVERIFY(chart && box);
     QVERIFY(letGo({box}));
     InputChannelData& r = AllData::inputData[2];
     const int band = 1;
