@@ -412,11 +412,6 @@ void endRecord(const void* begin, int bytes)
     });
 }
 
-void endAll()
-{
-    reg().endWhere([](const void*) { return true; });
-}
-
 void stateLoaded()
 {
     reg().restartAll();

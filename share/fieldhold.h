@@ -83,12 +83,10 @@ void awaitAcknowledgement(Key field, const QByteArray& frame);
 void acknowledged(const QByteArray& frame);
 void keepUnacknowledged();
 
-// Ends holds: one field, the fields of one record (begin, bytes), or all
-// (resets). What waits for the end runs. A wait for an acknowledgement ends
+// Ends holds: one field, or the fields of one record (begin, bytes). What waits for the end runs. A wait for an acknowledgement ends
 // only with the link (linkClosed) or the acknowledgement.
 void end(Key field);
 void endRecord(const void* begin, int bytes);
-void endAll();
 void linkClosed();
 // The link is open: frames from now on reach the console and are acknowledged.
 void linkOpened();

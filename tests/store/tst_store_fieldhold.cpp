@@ -198,7 +198,7 @@ void TstFieldHold::neverEchoedFieldWaitsForAcknowledgement()
     FieldHold::awaitAcknowledgement(type, frame);
     QVERIFY(endsWithin(type, testtime::ceiling(3000)));
     QVERIFY(FieldHold::ahead(type));
-    FieldHold::endAll(); // a whole state loaded
+    FieldHold::stateLoaded(); // a whole state loaded
     QVERIFY(FieldHold::ahead(type));
     FieldHold::linkClosed();
     QVERIFY(!FieldHold::ahead(type));
@@ -241,7 +241,7 @@ void TstFieldHold::endsAndRebinding()
     QCOMPARE(view.shown, QVector<int>{});
     FieldHold::step(in[5].gain, 51);
     QCOMPARE(view.shown, QVector<int>{51});
-    FieldHold::endAll();
+    FieldHold::stateLoaded();
     QVERIFY(!FieldHold::held(in[2].gain) && !FieldHold::held(in[5].gain));
     // A whole state: stepped fields show it at once; a field still pressed
     // stays held, shows the state and steps on from it.
