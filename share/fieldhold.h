@@ -83,8 +83,9 @@ void awaitAcknowledgement(Key field, const QByteArray& frame);
 void acknowledged(const QByteArray& frame);
 void keepUnacknowledged();
 
-// Ends holds: one field, or the fields of one record (begin, bytes). What waits for the end runs. A wait for an acknowledgement ends
-// only with the link (linkClosed) or the acknowledgement.
+// Ends holds: one field, or the fields of one record (begin, bytes). What
+// waits for the end runs. A wait for an acknowledgement ends only with the
+// link (linkClosed) or the acknowledgement.
 void end(Key field);
 void endRecord(const void* begin, int bytes);
 void linkClosed();
