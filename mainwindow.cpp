@@ -188,6 +188,12 @@ void MainWindow::wire()
     watchdog = new QTimer(this);
     connect(heartbeat, SIGNAL(timeout()), this, SLOT(timeDetectionConnStatus()));
     connect(watchdog, SIGNAL(timeout()), this, SLOT(CommunicationDetection()));
+    lateAnswers = new QTimer(this);
+    lateAnswers->setSingleShot(true);
+    connect(lateAnswers, &QTimer::timeout, this, [this] {
+        if (linkStep == LinkStep::AwaitingState || linkStep == LinkStep::AwaitingUpload)
+            endStateWait();
+    });
 }
 
 // The busy overlay, hidden.
@@ -638,6 +644,8 @@ Load_Save* MainWindow::scenes()
         connect(sceneDialog, SIGNAL(stateRequested(bool,QByteArray)), this, SLOT(awaitState(bool,QByteArray)));
         connect(CommunicationExecute::getInstance(), SIGNAL(acknowledged(QByteArray)), sceneDialog,
                 SLOT(frameAcknowledged(QByteArray)));
+        connect(CommunicationExecute::getInstance(), SIGNAL(acknowledgedAfter(QByteArray,int)), this,
+                SLOT(requestAcknowledgedAfter(QByteArray,int)));
         connect(CommunicationExecute::getInstance(), SIGNAL(acknowledged(QByteArray)), this,
                 SLOT(requestAcknowledged(QByteArray)));
         LateBuild::catchUpLanguage(sceneDialog, languageChanged);

@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -136,7 +137,10 @@ private slots:
     void awaitState(bool upload);
     void awaitState(bool upload, QByteArray request);
     // [link] The console acknowledged a frame; it may be the request a wait is for.
+    // transmissions: the copies the link sent of it, each of which may be
+    // answered; 0 when not reported.
     void requestAcknowledged(QByteArray frame);
+    void requestAcknowledgedAfter(QByteArray frame, int transmissions);
     // [link] The link closed after the disconnect; unacknowledged: changes the
     // console never acknowledged.
     void linkDrained(int unacknowledged);
@@ -201,6 +205,10 @@ private:
     // A state from the console has been applied: the end of a dump, or the state
     // of the recalled scene (-1 for a dump). It ends the wait it answers.
     void stateApplied(bool dump, int scene);
+    void acknowledgeRequest(const QByteArray& frame, int transmissions);
+    // An answer came and the request is acknowledged: the wait ends once every
+    // copy sent is answered, or lateAnswerMs after the first answer.
+    void awaitFurtherAnswers();
     void endStateWait();
     // The queued changes and the disconnect request go out before the link closes.
     void closeAfterQueue();
@@ -286,12 +294,15 @@ private:
         QByteArray request;
         bool acknowledged = false;
         int scene = -1; // the scene recalled; -1 any
-        // An answer came before the request's acknowledgement.
-        bool answeredEarly = false;
-        int round = 0;
+        int transmissions = 0; // copies of the request sent; 0 not reported
+        int answers = 0;
+        int answersBeforeAck = 0;
+        QElapsedTimer sinceAck;
+        QElapsedTimer sinceFirstAnswer;
     };
     StateWait stateWait;
-    int stateWaits = 0;
+    // Ends a wait whose request is answered once copies sent later may still be.
+    QTimer* lateAnswers = nullptr;
     // Texts of the boxes console messages have open.
     QStringList openNotices;
     Vondal_TitelAllLevel* levelStrip = nullptr;

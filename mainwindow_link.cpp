@@ -108,6 +108,7 @@ void MainWindow::setConnectedTitle(bool on)
 void MainWindow::dropConnection()
 {
     watchdog->stop();
+    lateAnswers->stop();
     heartbeat->stop();
     setLinkStep(LinkStep::Idle);
     connectAction->setText(QLabel::tr("连接"));
@@ -225,16 +226,18 @@ void MainWindow::awaitState(bool upload, QByteArray request)
                            : upload                         ? LinkStep::AwaitingUpload
                                                             : LinkStep::AwaitingState;
     if (awaited != LinkStep::Loading) {
+        lateAnswers->stop();
         stateWait = StateWait();
         stateWait.recall = !upload;
         stateWait.upload = upload;
         stateWait.request = request;
         stateWait.acknowledged = request.isEmpty();
+        if (stateWait.acknowledged)
+            stateWait.sinceAck.start();
         // The recall's payload: F3 01 and the scene.
         const int sceneAt = Wire::PayloadOffset + 2;
         if (!upload && request.size() > sceneAt)
             stateWait.scene = quint8(request.at(sceneAt));
-        stateWait.round = ++stateWaits;
     }
     setLinkStep(awaited, QLabel::tr("正在初始化数据，请稍等。"));
     watchdog->start(supervision::dumpMs);
@@ -242,19 +245,55 @@ void MainWindow::awaitState(bool upload, QByteArray request)
 
 void MainWindow::requestAcknowledged(QByteArray frame)
 {
+    acknowledgeRequest(frame, 0);
+}
+
+void MainWindow::requestAcknowledgedAfter(QByteArray frame, int transmissions)
+{
+    acknowledgeRequest(frame, transmissions);
+}
+
+void MainWindow::acknowledgeRequest(const QByteArray& frame, int transmissions)
+{
     if ((linkStep != LinkStep::AwaitingState && linkStep != LinkStep::AwaitingUpload) || stateWait.acknowledged
-        || frame != stateWait.request)
+        || stateWait.request.isEmpty())
         return;
+    if (frame != stateWait.request) {
+        // A frame queued ahead of the request is done: the console is working
+        // through the queue, the limit starts again.
+        if (watchdog->isActive())
+            watchdog->start();
+        return;
+    }
+    // The console has the request: the limit counts from now.
     stateWait.acknowledged = true;
-    if (!stateWait.answeredEarly)
+    stateWait.transmissions = transmissions;
+    stateWait.sinceAck.start();
+    watchdog->start();
+    if (stateWait.answers > 0)
+        awaitFurtherAnswers();
+}
+
+void MainWindow::awaitFurtherAnswers()
+{
+    // Without a count, an answer before the acknowledgement tells of a late
+    // one, so a resent copy may be answered too.
+    const int copies = stateWait.transmissions > 0 ? stateWait.transmissions
+                                                   : (stateWait.answersBeforeAck > 0 ? 2 : 1);
+    if (stateWait.answers >= copies) {
+        endStateWait();
         return;
-    // Answered before it was acknowledged: the console acknowledges late. An
-    // answer to a copy it took again may still come; then none will.
-    const int round = stateWait.round;
-    QTimer::singleShot(supervision::lateAnswerMs, this, [this, round] {
-        if (round == stateWait.round && (linkStep == LinkStep::AwaitingState || linkStep == LinkStep::AwaitingUpload))
-            endStateWait();
-    });
+    }
+    const qint64 grace = supervision::lateAnswerMs - stateWait.sinceFirstAnswer.elapsed();
+    const qint64 limit = watchdog->interval() - stateWait.sinceAck.elapsed();
+    const qint64 left = qMin(grace, limit);
+    if (left <= 0) {
+        endStateWait();
+        return;
+    }
+    // Answered: no time-out any more, only the copies' answers are waited for.
+    watchdog->stop();
+    lateAnswers->start(int(left));
 }
 
 void MainWindow::stateApplied(bool dump, int scene)
@@ -274,10 +313,14 @@ void MainWindow::stateApplied(bool dump, int scene)
         }
         const bool answer = dump ? stateWait.upload
                                  : stateWait.recall && (stateWait.scene < 0 || scene == stateWait.scene);
-        if (answer && stateWait.acknowledged)
-            endStateWait();
-        else if (answer)
-            stateWait.answeredEarly = true;
+        if (!answer)
+            return;
+        if (stateWait.answers++ == 0)
+            stateWait.sinceFirstAnswer.start();
+        if (stateWait.acknowledged)
+            awaitFurtherAnswers();
+        else
+            stateWait.answersBeforeAck = stateWait.answers;
         return;
     }
     default:
@@ -288,6 +331,7 @@ void MainWindow::stateApplied(bool dump, int scene)
 void MainWindow::endStateWait()
 {
     watchdog->stop();
+    lateAnswers->stop();
     setLinkStep(LinkStep::Online);
 }
 
@@ -461,12 +505,11 @@ void MainWindow::linkStatus(const QByteArray& p)
 // own dump and a state already awaited stay as they are. overlay: what comes.
 void MainWindow::awaitDumpAgain(const QString& overlay)
 {
-    if (linkStep == LinkStep::Online) {
+    if (linkStep == LinkStep::Online)
         stateWait = StateWait();
-        stateWait.round = ++stateWaits;
-    }
-    // The dump asked for again also answers a wait under way.
+    // The dump asked for again also answers a wait under way, and only it.
     stateWait.dumpAgain = true;
+    lateAnswers->stop();
     setLinkStep(linkStep == LinkStep::Online ? LinkStep::AwaitingState : linkStep, overlay);
 }
 

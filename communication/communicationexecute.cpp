@@ -287,6 +287,8 @@ void CommunicationExecute::closeLink(bool flush)
     checkQueue.clear();
     keyQueue.clear();
     rxParser.clear();
+    lastRxId = -1;
+    lastRxPayload.clear();
     clearInFlight();
     // A new connection owes nothing of this one.
     acks.reset();
@@ -443,15 +445,24 @@ void CommunicationExecute::parseReceived(const QByteArray& bytes)
         if (item.kind == FrameParser::Item::Ack) {
             // A late one for an earlier frame's copy is not this frame's.
             const QByteArray done = acks.frameAsBuilt();
+            const int copies = acks.transmissions();
             if (acks.take(item.id)) {
                 clearInFlight();
+                emit acknowledgedAfter(done, copies);
                 emit acknowledged(done);
                 sendNext();
             }
             continue;
         }
-        if (item.id != 0)
+        if (item.id != 0) {
             writeDevice(ackFrame(item.id));
+            if (item.id == lastRxId && item.payload == lastRxPayload) {
+                LINK_DEBUG() << "resent by the console, applied once:" << item.payload.toHex(' ');
+                continue;
+            }
+            lastRxId = item.id;
+            lastRxPayload = item.payload;
+        }
         emit response(item.payload);
     }
 }

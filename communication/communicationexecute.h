@@ -83,6 +83,9 @@ signals:
     void InitStatus(int status);
     // A queued frame, as it went out, has been acknowledged by the console.
     void acknowledged(QByteArray frame);
+    // The same, with how many times the frame was transmitted (each copy may be
+    // answered); emitted just before acknowledged.
+    void acknowledgedAfter(QByteArray frame, int transmissions);
     // A link closing after closeAfter has closed (or had closed already);
     // unacknowledged: the frames queued before the last one that the console
     // never acknowledged (for a link that had closed already, those its own
@@ -135,6 +138,10 @@ private:
     QByteArray frameHeader;
     QByteArray ackMarker;
     FrameParser rxParser; // holds the received bytes not yet consumed
+    // The last frame received with an id: the same id and payload again is the
+    // console's resend, acknowledged but not handed on.
+    int lastRxId = -1;
+    QByteArray lastRxPayload;
 
     // Set by closeAfter: the link takes no new frames and closes when done.
     bool closing = false;

@@ -14,6 +14,7 @@
 #include "inputview.h"
 #include "outputview.h"
 #include "dca.h"
+#include "eff_view.h"
 #include "load_save.h"
 #include "m_feedbackdialog.h"
 #include "mainwindow.h"
@@ -709,9 +710,12 @@ void DispatchStates::busyUntilTheStateIsApplied_data()
 {
     // The first step recalls a scene ("recall 7") or imports a file; then, in
     // order: "ack" (the console acknowledges the scene dialog's last frame),
-    // "state N" (the console's state of scene N), "dump", "settle" (time passes),
-    // or a step row's action; ":online", ":state" or ":upload" after a step is
-    // the step the session is in after it.
+    // "ack N" (the same, the link having sent it N times), "ahead" (a frame
+    // queued before it is acknowledged), "state N" (the console's state of scene
+    // N), "dump", "wait N" (N ms pass), "settle" (time passes until the wait
+    // ends), "edit" (the operator steps CH1's fader and FX1's AUX pan), or a
+    // step row's action; ":online", ":state" or ":upload" after a step is the
+    // step the session is in after it.
     QTest::addColumn<QStringList>("script");
     QTest::addColumn<int>("to");
     QTest::addColumn<QString>("box");
@@ -742,6 +746,38 @@ void DispatchStates::busyUntilTheStateIsApplied_data()
         Step::Online, none);
     row("import answered before its late acknowledgement", {"import", "dump:upload", "ack:upload", "settle"},
         Step::Online, none);
+    // The limit counts from the acknowledgement; the frames queued ahead go
+    // first, each acknowledged late. Every copy sent was answered before it.
+    QStringList aheadLate{"recall 7"};
+    for (int i = 0; i < 3; ++i)
+        aheadLate << "wait 1000" << "ahead";
+    row("recall, every ack 1 s late, 3 queued ahead",
+        aheadLate + QStringList{"state 7:state", "wait 450", "state 7:state", "wait 450", "state 7:state", "wait 100",
+                                "ack 3:online"},
+        Step::Online, none);
+    QStringList manyAhead{"recall 7"};
+    for (int i = 0; i < 12; ++i)
+        manyAhead << "wait 400" << "ahead";
+    row("recall, every ack 0.4 s late, 12 queued ahead", manyAhead + QStringList{"state 7:state", "wait 400", "ack 1:online"},
+        Step::Online, none);
+    QStringList uploadAhead{"import"};
+    for (int i = 0; i < 4; ++i)
+        uploadAhead << "wait 1000" << "ahead";
+    row("import, every ack 1 s late, 3 queued ahead", uploadAhead + QStringList{"dump:upload", "wait 1000", "ack 1:online"},
+        Step::Online, none);
+    // Sent once and answered before its late acknowledgement: that was the answer.
+    row("recall sent once, answered before its late acknowledgement", {"recall 7", "state 7:state", "wait 400", "ack 1:online"},
+        Step::Online, none);
+    row("import sent once, answered before its late acknowledgement", {"import", "dump:upload", "wait 400", "ack 1:online"},
+        Step::Online, none);
+    // Resent: each copy may be answered, the window is given back at the last
+    // answer, or a while after the first.
+    row("recall resent, answered twice after its acknowledgement",
+        {"recall 7", "ack 2:state", "state 7:state", "wait 300:state", "state 7:online", "edit", "wait 2500"}, Step::Online, none);
+    row("recall resent, answered once after its acknowledgement",
+        {"recall 7", "ack 2:state", "state 7:state", "wait 500:state", "settle", "edit"}, Step::Online, none);
+    row("recall resent, answered before its late acknowledgement",
+        {"recall 7", "state 7:state", "ack 2:state", "wait 500:state", "settle", "edit"}, Step::Online, none);
 }
 
 // From a recall or an upload until the console's state is applied the window is
@@ -765,6 +801,8 @@ void DispatchStates::busyUntilTheStateIsApplied()
     // Written before any state comes: the console's states below are no file to import.
     const QString file = stateFile();
     QSignalSpy sceneFrames(scenes, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+    int editedFader = -1;
+    int editedPan = -1;
     const auto act = [&](const QString& action) {
         if (action == "import" || action.startsWith("recall ")) {
             if (action == "import")
@@ -773,9 +811,37 @@ void DispatchStates::busyUntilTheStateIsApplied()
             const int sent = sceneFrames.count();
             QTest::mouseClick(scenes->modeButton(action == "import" ? 100 : action.mid(7).toInt() - 1), Qt::LeftButton);
             QVERIFY(sceneFrames.count() > sent);
-        } else if (action == "ack") {
+        } else if (action == "ack" || action.startsWith("ack ") || action == "ahead") {
             QVERIFY(!sceneFrames.isEmpty());
-            emit communication::CommunicationExecute::getInstance()->acknowledged(sceneFrames.last().at(1).toByteArray());
+            communication::CommunicationExecute* link = communication::CommunicationExecute::getInstance();
+            const QByteArray frame = action == "ahead" ? hex("C5 67 35 31 31 30 01 00 04 02 00 01 03")
+                                                       : sceneFrames.last().at(1).toByteArray();
+            if (action != "ack")
+                emit link->acknowledgedAfter(frame, action == "ahead" ? 1 : action.mid(4).toInt());
+            emit link->acknowledged(frame);
+        } else if (action.startsWith("wait ")) {
+            QTest::qWait(supervision::ms(action.mid(5).toInt()));
+        } else if (action == "edit") {
+            QVERIFY(window->isEnabled());
+            QSlider* fader = overview->faderSlider(0);
+            QVERIFY(fader && fader->isVisible());
+            const int faderBefore = fader->value();
+            fader->setFocus();
+            QTest::keyClick(fader, fader->value() > fader->minimum() ? Qt::Key_Down : Qt::Key_Up);
+            QVERIFY(fader->value() != faderBefore);
+            editedFader = fader->value();
+            QCOMPARE(int(AllData::inputData[0].fader), editedFader);
+            QVERIFY(QMetaObject::invokeMethod(window, "enterInterface", Q_ARG(int, int(AllData::FirstFx))));
+            EFF_View* effects = window->workspace()->findChild<EFF_View*>();
+            QVERIFY(effects);
+            QSlider* pan = effects->findChild<QSlider*>(QStringLiteral("horizontalSlider_Pan_AUX1"));
+            QVERIFY(pan && pan->isVisible());
+            const int panBefore = pan->value();
+            pan->setFocus();
+            QTest::keyClick(pan, pan->value() > pan->minimum() ? Qt::Key_Left : Qt::Key_Right);
+            QVERIFY(pan->value() != panBefore);
+            editedPan = pan->value();
+            QCOMPARE(int(AllData::fxData[0].auxPan[2]), editedPan);
         } else if (action.startsWith("state ")) {
             QByteArray state = dump();
             state[0] = char(action.mid(6).toInt());
@@ -831,6 +897,17 @@ void DispatchStates::busyUntilTheStateIsApplied()
     QCOMPARE(prompts.texts(), box.isEmpty() ? QStringList() : QStringList{box});
     if (script.last().startsWith("state "))
         QCOMPARE(AllData::userMode, script.last().mid(6).toInt());
+    // What the operator did once the window was back stays.
+    if (editedFader >= 0) {
+        QCOMPARE(int(AllData::inputData[0].fader), editedFader);
+        QCOMPARE(int(AllData::fxData[0].auxPan[2]), editedPan);
+        QSlider* pan = window->workspace()->findChild<EFF_View*>()->findChild<QSlider*>(
+            QStringLiteral("horizontalSlider_Pan_AUX1"));
+        QVERIFY(pan);
+        QCOMPARE(pan->value(), editedPan);
+        QVERIFY(e2e::invoke(window, "enterSelectWindow"));
+        QCOMPARE(overview->faderSlider(0)->value(), editedFader);
+    }
     dca->close();
 }
 

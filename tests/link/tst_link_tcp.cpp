@@ -160,6 +160,16 @@ void TestLinkTcp::receive_data()
     QTest::newRow("two in one read") << L{frame(1, "0101") + frame(2, "0202")} << QStringList{"0101", "0202"}
                                      << "A01 A02";
     QTest::newRow("ack bytes in payload") << L{frame(5, "200f01658248")} << QStringList{"200f01658248"} << "A05";
+    // The console's resend of a frame whose acknowledgement it missed: acknowledged
+    // again, handed on once; the same payload under another id is a frame of its own.
+    QTest::newRow("resent by the console") << L{frame(6, "f30107"), frame(6, "f30107")} << QStringList{"f30107"}
+                                           << "A06 A06";
+    QTest::newRow("resent after a status") << L{frame(6, "f6010203"), frame(0, "f50102"), frame(6, "f6010203")}
+                                           << QStringList{"f6010203", "f50102"} << "A06 A06";
+    QTest::newRow("same payload, next id") << L{frame(6, "f30107"), frame(7, "f30107")}
+                                           << QStringList{"f30107", "f30107"} << "A06 A07";
+    QTest::newRow("same id, other payload") << L{frame(6, "f30107"), frame(6, "f30105")}
+                                            << QStringList{"f30107", "f30105"} << "A06 A06";
 }
 
 void TestLinkTcp::receive()
