@@ -755,6 +755,11 @@ void DispatchStates::busyUntilTheStateIsApplied_data()
         aheadLate + QStringList{"state 7:state", "wait 450", "state 7:state", "wait 450", "state 7:state", "wait 100",
                                 "ack 3:online"},
         Step::Online, none);
+    QStringList longQueue{"recall 7"};
+    for (int i = 0; i < 7; ++i)
+        longQueue << "wait 1000" << "ahead";
+    row("recall, every ack 1 s late, 7 queued ahead",
+        longQueue + QStringList{"state 7:state", "wait 450", "state 7:state", "wait 100", "ack 2:online"}, Step::Online, none);
     QStringList manyAhead{"recall 7"};
     for (int i = 0; i < 12; ++i)
         manyAhead << "wait 400" << "ahead";
