@@ -8,7 +8,6 @@
 #include <cstddef>
 
 #include "alldata.h"
-#include "protocol.h"
 
 namespace FieldHold {
 
@@ -348,23 +347,12 @@ void FieldHolds::awaitAcknowledgement(Key field, const QByteArray& frame)
     s.hasValue = true;
 }
 
-namespace {
-
-// The same frame, whatever id the link gave it.
-bool sameFrame(const QByteArray& a, const QByteArray& b)
-{
-    constexpr int IdAt = Wire::IdOffset;
-    if (a.size() != b.size() || a.size() <= IdAt)
-        return a == b;
-    return a.left(IdAt) == b.left(IdAt) && a.mid(IdAt + 1) == b.mid(IdAt + 1);
-}
-
-} // namespace
-
 void FieldHolds::acknowledged(const QByteArray& frame)
 {
     for (auto it = states.begin(); it != states.end(); ++it)
-        if (!it->awaited.isEmpty() && sameFrame(it->awaited, frame)) {
+        // The frame as built, id and all: the same bytes sent again under
+        // another id are another frame, still on the way.
+        if (!it->awaited.isEmpty() && it->awaited == frame) {
             it->awaited.clear();
             if (!it->held())
                 it->hasValue = false;

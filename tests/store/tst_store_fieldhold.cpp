@@ -222,6 +222,11 @@ void TstFieldHold::scenarios_data()
         << "effect type"
         << "press; set 1; step 1 unsent; await a; set 0; keep; state; held; ahead; rec 1; shown 1;"
            "out 1; set 0; keep; rec 1; ack a; !ahead; held; letgo; wait 1000; !held; set 0; keep; rec 0";
+    QTest::newRow("never echoed: turned 1, 2, 1 within one acknowledgement round trip")
+        << "effect type"
+        << "set 1; step 1 unsent; await a; set 2; step 2 unsent; await b; set 1; step 1 unsent; await a2;"
+           "ack a; ahead; set 2; keep; rec 1; ack b; ahead; set 2; keep; rec 1; ack a2; !ahead;"
+           "set 3; keep; rec 3";
 }
 
 void TstFieldHold::scenarios()
