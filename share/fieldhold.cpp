@@ -1,15 +1,13 @@
 #include "fieldhold.h"
 
-#include <QHash>
-#include <QPointer>
-#include <QSet>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
-#include <QVector>
 
+#include <climits>
 #include <cstddef>
 
 #include "alldata.h"
-#include "protocol.h"
 
 namespace FieldHold {
 
@@ -63,217 +61,211 @@ Key partner(Key field)
 
 namespace {
 
-struct Watch
-{
-    QPointer<QObject> owner;
-    const QObject* ownerKey = nullptr;
-    int role = 0;
-    Show show;
-};
-
-struct State
-{
-    Key key;
-    int downs = 0;
-    QTimer* timer = nullptr;
-    int value = 0;
-    bool hasValue = false;
-    int number = 0;
-    bool stepped = false; // in this hold
-    QVector<int> unanswered;
-    QByteArray awaited; // a frame of a code without echo, not acknowledged yet
-    QVector<Watch> watches;
-
-    bool held() const { return downs > 0 || (timer && timer->isActive()); }
-    bool ahead() const { return !awaited.isEmpty() || (held() && !unanswered.isEmpty()); }
-};
-
-class Registry : public QObject
+// The real time, with one single-shot timer of the application's.
+class TimerClock : public Clock
 {
 public:
-    static Registry& get()
-    {
-        static Registry* r = new Registry;
-        return *r;
-    }
+    TimerClock() { since.start(); }
+    ~TimerClock() override { delete timer; }
 
-    State* find(Key k)
-    {
-        auto it = states.find(k.address());
-        return it == states.end() ? nullptr : &it.value();
-    }
+    qint64 now() const override { return since.elapsed(); }
 
-    State& at(Key k)
+    void wakeAt(qint64 at, std::function<void()> due) override
     {
-        auto it = states.find(k.address());
-        if (it == states.end()) {
-            it = states.insert(k.address(), State());
-            it->key = k;
+        if (!timer) {
+            timer = new QTimer(QCoreApplication::instance());
+            timer->setSingleShot(true);
+            QObject::connect(timer, &QTimer::timeout, timer, [this] {
+                const std::function<void()> run = std::move(wake);
+                wake = nullptr;
+                if (run)
+                    run();
+            });
         }
-        return it.value();
+        wake = std::move(due);
+        timer->start(int(qBound<qint64>(0, at - now(), INT_MAX)));
     }
 
-    void begin(State& s)
-    {
-        if (s.held())
-            return;
-        ++s.number;
-        s.stepped = false;
-    }
-
-    void stepFor(State& s)
-    {
-        if (!s.timer) {
-            s.timer = new QTimer(this);
-            s.timer->setSingleShot(true);
-            const void* address = s.key.address();
-            connect(s.timer, &QTimer::timeout, this, [this, address] { ended(address); });
-        }
-        s.timer->start(StepHoldMs);
-    }
-
-    // Runs the views' shows of the record once the hold is over.
-    void ended(const void* address)
-    {
-        State* s = find(Key::of(address));
-        if (!s || s->held())
-            return;
-        s->unanswered.clear();
-        if (s->awaited.isEmpty())
-            s->hasValue = false;
-        showAll(address, nullptr, true);
-    }
-
-    // Every view of the field but those of by shows what the field shows now.
-    void showAll(const void* address, const QObject* by, bool record)
-    {
-        State* s = find(Key::of(address));
-        if (!s)
-            return;
-        // A show may watch or forget views: work on a copy.
-        const QVector<Watch> views = s->watches;
-        for (const Watch& w : views) {
-            if (!w.owner || w.ownerKey == by || !w.show)
-                continue;
-            s = find(Key::of(address));
-            if (!s)
-                return;
-            const int v = record || !s->hasValue ? s->key.read() : s->value;
-            w.show(v);
-        }
-    }
-
-    void forgetView(const QObject* owner, int role)
-    {
-        const QList<int> roles = role < 0 ? views.value(owner).keys() : QList<int>{role};
-        for (int r : roles) {
-            const void* address = views[owner].take(r);
-            if (State* s = address ? find(Key::of(address)) : nullptr) {
-                QVector<Watch>& ws = s->watches;
-                for (int i = ws.size() - 1; i >= 0; --i)
-                    if (ws[i].ownerKey == owner && ws[i].role == r)
-                        ws.remove(i);
-            }
-        }
-        if (views.value(owner).isEmpty())
-            views.remove(owner);
-    }
-
-    void restartAll()
-    {
-        QVector<const void*> shows;
-        for (auto it = states.begin(); it != states.end(); ++it) {
-            State& s = it.value();
-            if (s.downs == 0) {
-                if (s.held() || s.ahead())
-                    shows << it.key();
-                if (s.timer)
-                    s.timer->stop();
-                continue;
-            }
-            if (s.timer)
-                s.timer->stop();
-            s.unanswered.clear();
-            s.stepped = false;
-            if (s.awaited.isEmpty() && s.key.isField())
-                s.value = s.key.read();
-            shows << it.key();
-        }
-        for (const void* a : shows) {
-            const State* s = find(Key::of(a));
-            if (s && s->held())
-                showAll(a, nullptr, false);
-            else
-                ended(a);
-        }
-    }
-
-    template <class Pred> void endWhere(Pred pred, bool withLink = false)
-    {
-        QVector<const void*> ending;
-        for (auto it = states.begin(); it != states.end(); ++it) {
-            if (!pred(it.key()))
-                continue;
-            State& s = it.value();
-            const bool was = s.held() || s.ahead();
-            s.downs = 0;
-            if (s.timer)
-                s.timer->stop();
-            if (withLink)
-                s.awaited.clear();
-            if (was)
-                ending << it.key();
-        }
-        for (const void* a : ending)
-            ended(a);
-    }
-
-    QHash<const void*, State> states;
-    // The field each view (owner, role) watches.
-    QHash<const QObject*, QHash<int, const void*>> views;
-    QSet<const QObject*> tracked;
+private:
+    QElapsedTimer since;
+    QPointer<QTimer> timer;
+    std::function<void()> wake;
 };
-
-Registry& reg() { return Registry::get(); }
 
 } // namespace
 
-void press(Key field)
+} // namespace FieldHold
+
+FieldHolds::FieldHolds(FieldHold::Clock* c)
+    : ownClock(c ? nullptr : new FieldHold::TimerClock), clock(c ? c : ownClock.get())
+{
+}
+
+FieldHolds::~FieldHolds() = default;
+
+FieldHolds& FieldHolds::ofTables()
+{
+    static FieldHolds holds;
+    return holds;
+}
+
+FieldHolds::State* FieldHolds::find(Key k)
+{
+    auto it = states.find(k.address());
+    return it == states.end() ? nullptr : &it.value();
+}
+
+const FieldHolds::State* FieldHolds::find(Key k) const
+{
+    auto it = states.find(k.address());
+    return it == states.end() ? nullptr : &it.value();
+}
+
+FieldHolds::State& FieldHolds::at(Key k)
+{
+    auto it = states.find(k.address());
+    if (it == states.end()) {
+        it = states.insert(k.address(), State());
+        it->key = k;
+    }
+    return it.value();
+}
+
+void FieldHolds::begin(State& s)
+{
+    if (s.held())
+        return;
+    ++s.number;
+    s.stepped = false;
+}
+
+void FieldHolds::stepFor(State& s)
+{
+    s.timing = true;
+    s.until = clock->now() + FieldHold::StepHoldMs;
+    wakeAt(s.until);
+}
+
+void FieldHolds::wakeAt(qint64 at)
+{
+    if (wakeUp >= 0 && wakeUp <= at)
+        return; // the earlier wake-up asks again for what is left
+    wakeUp = at;
+    clock->wakeAt(at, [this] {
+        wakeUp = -1;
+        expire();
+    });
+}
+
+// Ends the step holds whose time is over.
+void FieldHolds::expire()
+{
+    const qint64 now = clock->now();
+    QVector<const void*> over;
+    qint64 next = -1;
+    for (auto it = states.begin(); it != states.end(); ++it) {
+        State& s = it.value();
+        if (!s.timing)
+            continue;
+        if (s.until <= now) {
+            s.timing = false;
+            over << it.key();
+        } else if (next < 0 || s.until < next) {
+            next = s.until;
+        }
+    }
+    if (next >= 0)
+        wakeAt(next);
+    for (const void* a : over)
+        ended(a);
+}
+
+// Runs the views' shows of the record once the hold is over.
+void FieldHolds::ended(const void* address)
+{
+    State* s = find(Key::of(address));
+    if (!s || s->held())
+        return;
+    s->unanswered.clear();
+    if (s->awaited.isEmpty())
+        s->hasValue = false;
+    showAll(address, nullptr, true);
+}
+
+// Every view of the field but those of by shows what the field shows now.
+void FieldHolds::showAll(const void* address, const QObject* by, bool record)
+{
+    State* s = find(Key::of(address));
+    if (!s)
+        return;
+    // A show may watch or forget views: work on a copy.
+    const QVector<Watch> watching = s->watches;
+    for (const Watch& w : watching) {
+        if (!w.owner || w.ownerKey == by || !w.show)
+            continue;
+        s = find(Key::of(address));
+        if (!s)
+            return;
+        const int v = record || !s->hasValue ? s->key.read() : s->value;
+        w.show(v);
+    }
+}
+
+template <class Pred> void FieldHolds::endWhere(Pred pred, bool withLink)
+{
+    QVector<const void*> ending;
+    for (auto it = states.begin(); it != states.end(); ++it) {
+        if (!pred(it.key()))
+            continue;
+        State& s = it.value();
+        const bool was = s.held() || s.ahead();
+        s.downs = 0;
+        s.timing = false;
+        if (withLink)
+            s.awaited.clear();
+        if (was)
+            ending << it.key();
+    }
+    for (const void* a : ending)
+        ended(a);
+}
+
+void FieldHolds::press(Key field)
 {
     if (field.isNull())
         return;
-    State& s = reg().at(field);
+    State& s = at(field);
     if (!s.held() && !s.hasValue && field.isField()) {
         // A still press keeps what the views showed when it began.
         s.value = field.read();
         s.hasValue = true;
     }
-    reg().begin(s);
+    begin(s);
     ++s.downs;
 }
 
-void letGo(Key field)
+void FieldHolds::letGo(Key field)
 {
-    State* s = field.isNull() ? nullptr : reg().find(field);
+    State* s = field.isNull() ? nullptr : find(field);
     if (!s || s->downs == 0)
         return;
     if (--s->downs > 0)
         return;
     if (s->stepped) {
-        reg().stepFor(*s);
+        stepFor(*s);
         return;
     }
     // A press that changed nothing holds nothing.
     if (!s->held())
-        reg().ended(field.address());
+        ended(field.address());
 }
 
-void step(Key field, int value, bool sent, const QObject* by)
+void FieldHolds::step(Key field, int value, bool sent, const QObject* by)
 {
     if (field.isNull())
         return;
-    State& s = reg().at(field);
-    reg().begin(s);
+    State& s = at(field);
+    begin(s);
     s.value = value;
     s.hasValue = true;
     s.stepped = true;
@@ -283,162 +275,163 @@ void step(Key field, int value, bool sent, const QObject* by)
             s.unanswered.remove(0);
         s.unanswered.append(value);
     }
-    reg().stepFor(s);
-    reg().showAll(field.address(), by, false);
+    stepFor(s);
+    showAll(field.address(), by, false);
 }
 
-void stepLinked(Key field, int value, bool sent, const QObject* by)
+void FieldHolds::stepLinked(Key field, int value, bool sent, const QObject* by)
 {
     step(field, value, sent, by);
-    const Key other = partner(field);
+    const Key other = FieldHold::partner(field);
     if (!other.isNull())
         step(other, value, sent, by);
 }
 
-bool held(Key field)
+bool FieldHolds::held(Key field) const
 {
-    const State* s = field.isNull() ? nullptr : reg().find(field);
+    const State* s = field.isNull() ? nullptr : find(field);
     return s && s->held();
 }
 
-bool ahead(Key field)
+bool FieldHolds::ahead(Key field) const
 {
-    const State* s = field.isNull() ? nullptr : reg().find(field);
+    const State* s = field.isNull() ? nullptr : find(field);
     return s && s->ahead();
 }
 
-int holdNumber(Key field)
+int FieldHolds::holdNumber(Key field) const
 {
-    const State* s = field.isNull() ? nullptr : reg().find(field);
+    const State* s = field.isNull() ? nullptr : find(field);
     return s && s->held() ? s->number : 0;
 }
 
-int shown(Key field)
+int FieldHolds::shown(Key field) const
 {
-    const State* s = field.isNull() ? nullptr : reg().find(field);
+    const State* s = field.isNull() ? nullptr : find(field);
     if (s && s->held() && s->hasValue)
         return s->value;
     return field.read();
 }
 
-int outgoing(Key field)
+int FieldHolds::outgoing(Key field) const
 {
-    const State* s = field.isNull() ? nullptr : reg().find(field);
+    const State* s = field.isNull() ? nullptr : find(field);
     if (s && s->ahead() && s->hasValue)
         return s->value;
     return field.read();
 }
 
-bool reported(Key field, int value)
+bool FieldHolds::reported(Key field, int value)
 {
-    State* s = field.isNull() ? nullptr : reg().find(field);
+    State* s = field.isNull() ? nullptr : find(field);
     if (!s)
         return false;
-    const int at = s->unanswered.indexOf(value);
-    if (at >= 0)
-        s->unanswered.remove(0, at + 1);
+    const int i = s->unanswered.indexOf(value);
+    if (i >= 0)
+        s->unanswered.remove(0, i + 1);
     return s->held();
 }
 
-bool reported(Key field)
-{
-    return reported(field, field.read());
-}
-
-namespace {
-// Frames go to the console: only then can an acknowledgement come.
-bool linkIsOpen = false;
-} // namespace
-
-void linkOpened()
+void FieldHolds::linkOpened()
 {
     linkIsOpen = true;
 }
 
-void awaitAcknowledgement(Key field, const QByteArray& frame)
+void FieldHolds::awaitAcknowledgement(Key field, const QByteArray& frame)
 {
     if (!linkIsOpen || field.isNull() || frame.isEmpty())
         return;
-    State& s = reg().at(field);
+    State& s = at(field);
     s.awaited = frame;
     s.value = field.read();
     s.hasValue = true;
 }
 
-namespace {
-
-// The same frame, whatever id the link gave it.
-bool sameFrame(const QByteArray& a, const QByteArray& b)
+void FieldHolds::acknowledged(const QByteArray& frame)
 {
-    constexpr int IdAt = Wire::IdOffset;
-    if (a.size() != b.size() || a.size() <= IdAt)
-        return a == b;
-    return a.left(IdAt) == b.left(IdAt) && a.mid(IdAt + 1) == b.mid(IdAt + 1);
-}
-
-} // namespace
-
-void acknowledged(const QByteArray& frame)
-{
-    for (auto it = reg().states.begin(); it != reg().states.end(); ++it)
-        if (!it->awaited.isEmpty() && sameFrame(it->awaited, frame)) {
+    for (auto it = states.begin(); it != states.end(); ++it)
+        // The frame as built, id and all: the same bytes sent again under
+        // another id are another frame, still on the way.
+        if (!it->awaited.isEmpty() && it->awaited == frame) {
             it->awaited.clear();
             if (!it->held())
                 it->hasValue = false;
         }
 }
 
-void keepUnacknowledged()
+void FieldHolds::keepUnacknowledged()
 {
-    for (auto it = reg().states.begin(); it != reg().states.end(); ++it)
+    for (auto it = states.begin(); it != states.end(); ++it)
         if (!it->awaited.isEmpty())
             it->key.write(it->value);
 }
 
-void end(Key field)
+void FieldHolds::end(Key field)
 {
     if (field.isNull())
         return;
     const void* a = field.address();
-    reg().endWhere([a](const void* k) { return k == a; });
+    endWhere([a](const void* k) { return k == a; });
 }
 
-void endRecord(const void* begin, int bytes)
+void FieldHolds::endRecord(const void* begin, int bytes)
 {
     const auto* b = static_cast<const char*>(begin);
-    reg().endWhere([b, bytes](const void* k) {
+    endWhere([b, bytes](const void* k) {
         const auto* p = static_cast<const char*>(k);
         return p >= b && p < b + bytes;
     });
 }
 
-void stateLoaded()
+void FieldHolds::stateLoaded()
 {
-    reg().restartAll();
+    QVector<const void*> shows;
+    for (auto it = states.begin(); it != states.end(); ++it) {
+        State& s = it.value();
+        if (s.downs == 0) {
+            if (s.held() || s.ahead())
+                shows << it.key();
+            s.timing = false;
+            continue;
+        }
+        s.timing = false;
+        s.unanswered.clear();
+        s.stepped = false;
+        if (s.awaited.isEmpty() && s.key.isField())
+            s.value = s.key.read();
+        shows << it.key();
+    }
+    for (const void* a : shows) {
+        const State* s = find(Key::of(a));
+        if (s && s->held())
+            showAll(a, nullptr, false);
+        else
+            ended(a);
+    }
 }
 
-void linkClosed()
+void FieldHolds::linkClosed()
 {
     linkIsOpen = false;
-    reg().endWhere([](const void*) { return true; }, true);
+    endWhere([](const void*) { return true; }, true);
 }
 
-void watch(const QObject* owner, int role, Key field, Show show)
+void FieldHolds::watch(const QObject* owner, int role, Key field, Show show)
 {
     if (!owner)
         return;
-    reg().forgetView(owner, role);
+    forget(owner, role);
     if (field.isNull())
         return;
-    State& s = reg().at(field);
-    if (!reg().tracked.contains(owner)) {
-        reg().tracked.insert(owner);
-        QObject::connect(owner, &QObject::destroyed, &reg(), [owner] {
-            reg().forgetView(owner, -1);
-            reg().tracked.remove(owner);
+    State& s = at(field);
+    if (!tracked.contains(owner)) {
+        tracked.insert(owner);
+        connect(owner, &QObject::destroyed, this, [this, owner] {
+            forget(owner, -1);
+            tracked.remove(owner);
         });
     }
-    reg().views[owner].insert(role, field.address());
+    views[owner].insert(role, field.address());
     Watch w;
     w.owner = const_cast<QObject*>(owner);
     w.ownerKey = owner;
@@ -447,21 +440,57 @@ void watch(const QObject* owner, int role, Key field, Show show)
     s.watches.append(std::move(w));
 }
 
-void forget(const QObject* owner, int role)
+void FieldHolds::forget(const QObject* owner, int role)
 {
-    reg().forgetView(owner, role);
+    const QList<int> roles = role < 0 ? views.value(owner).keys() : QList<int>{role};
+    for (int r : roles) {
+        const void* address = views[owner].take(r);
+        if (State* s = address ? find(Key::of(address)) : nullptr) {
+            QVector<Watch>& ws = s->watches;
+            for (int i = ws.size() - 1; i >= 0; --i)
+                if (ws[i].ownerKey == owner && ws[i].role == r)
+                    ws.remove(i);
+        }
+    }
+    if (views.value(owner).isEmpty())
+        views.remove(owner);
 }
 
-void forgetAll(const QObject* owner)
+FieldHold::Key FieldHolds::watched(const QObject* owner, int role) const
 {
-    reg().forgetView(owner, -1);
-}
-
-Key watched(const QObject* owner, int role)
-{
-    const void* address = reg().views.value(owner).value(role);
-    const State* s = address ? reg().find(Key::of(address)) : nullptr;
+    const void* address = views.value(owner).value(role);
+    const State* s = address ? find(Key::of(address)) : nullptr;
     return s ? s->key : Key();
 }
+
+namespace FieldHold {
+
+namespace {
+FieldHolds& tables() { return FieldHolds::ofTables(); }
+} // namespace
+
+void press(Key field) { tables().press(field); }
+void letGo(Key field) { tables().letGo(field); }
+void step(Key field, int value, bool sent, const QObject* by) { tables().step(field, value, sent, by); }
+void stepLinked(Key field, int value, bool sent, const QObject* by) { tables().stepLinked(field, value, sent, by); }
+bool held(Key field) { return tables().held(field); }
+bool ahead(Key field) { return tables().ahead(field); }
+int holdNumber(Key field) { return tables().holdNumber(field); }
+int shown(Key field) { return tables().shown(field); }
+int outgoing(Key field) { return tables().outgoing(field); }
+bool reported(Key field, int value) { return tables().reported(field, value); }
+bool reported(Key field) { return tables().reported(field); }
+void awaitAcknowledgement(Key field, const QByteArray& frame) { tables().awaitAcknowledgement(field, frame); }
+void acknowledged(const QByteArray& frame) { tables().acknowledged(frame); }
+void keepUnacknowledged() { tables().keepUnacknowledged(); }
+void end(Key field) { tables().end(field); }
+void endRecord(const void* begin, int bytes) { tables().endRecord(begin, bytes); }
+void linkClosed() { tables().linkClosed(); }
+void linkOpened() { tables().linkOpened(); }
+void stateLoaded() { tables().stateLoaded(); }
+void watch(const QObject* owner, int role, Key field, Show show) { tables().watch(owner, role, field, std::move(show)); }
+void forget(const QObject* owner, int role) { tables().forget(owner, role); }
+void forgetAll(const QObject* owner) { tables().forgetAll(owner); }
+Key watched(const QObject* owner, int role) { return tables().watched(owner, role); }
 
 } // namespace FieldHold

@@ -1,35 +1,71 @@
 // The hold on a record field, without a window: what views of a field show
 // while the operator holds it and after, what frames carry while the field is
 // ahead of the record, the stereo partner's field, fields the console never
-// echoes, and what ends holds.
+// echoes, and what ends holds. The holds run on a clock the test moves on.
 
 #include "alldata.h"
 #include "fieldhold.h"
-#include "testtime.h"
 
 #include <QtTest>
 
+#include <memory>
+
 using FieldHold::Key;
 
+Q_DECLARE_METATYPE(FieldHold::Key)
+
 namespace {
+
+// Time that passes only when the test says so.
+class TestClock : public FieldHold::Clock
+{
+public:
+    qint64 now() const override { return t; }
+    void wakeAt(qint64 at, std::function<void()> due) override
+    {
+        wake = at;
+        run = std::move(due);
+    }
+    void advance(int ms)
+    {
+        t += ms;
+        while (run && wake <= t) {
+            const std::function<void()> r = std::move(run);
+            run = nullptr;
+            r();
+        }
+    }
+
+private:
+    qint64 t = 0;
+    qint64 wake = -1;
+    std::function<void()> run;
+};
 
 // A view of a field: the values it was told to show.
 struct View : QObject
 {
     QVector<int> shown;
-    void watch(Key field, int role = 0)
+    void watch(FieldHolds& holds, Key field, int role = 0)
     {
-        FieldHold::watch(this, role, field, [this](int v) { shown << v; });
+        holds.watch(this, role, field, [this](int v) { shown << v; });
     }
 };
 
-bool endsWithin(Key field, int ms)
+QVector<int> numbers(const QString& list)
 {
-    QElapsedTimer t;
-    t.start();
-    while (FieldHold::held(field) && t.elapsed() < ms)
-        QTest::qWait(10);
-    return !FieldHold::held(field);
+    QVector<int> out;
+    for (const QString& n : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        out << n.trimmed().toInt();
+    return out;
+}
+
+QString listed(const QVector<int>& values)
+{
+    QStringList out;
+    for (int v : values)
+        out << QString::number(v);
+    return out.join(',');
 }
 
 } // namespace
@@ -39,21 +75,58 @@ class TstFieldHold : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
+    void cleanup();
     void aheadUntilOwnEcho_data();
     void aheadUntilOwnEcho();
-    void viewsFollowTheOperatorThenTheRecord();
-    void pressHoldsUntilLetGo();
+    void scenarios_data();
+    void scenarios();
+    void partnerField_data();
     void partnerField();
-    void neverEchoedFieldWaitsForAcknowledgement();
+    void stepLinkedHoldsThePartner();
     void endsAndRebinding();
+    void unechoedFieldsKeepTheOperatorsValue_data();
+    void unechoedFieldsKeepTheOperatorsValue();
+
+private:
+    std::unique_ptr<TestClock> clock;
+    std::unique_ptr<FieldHolds> holds;
+    // Effect type frames of FX1's reverb block: type 1, type 2, type 1 again
+    // (the same bytes but the id), and a frame of another kind.
+    QHash<QString, QByteArray> frames;
 };
+
+void TstFieldHold::initTestCase()
+{
+    FieldHold::linkClosed(); // the tables' holds: these frames wait for nothing
+    AllData::loadDefaults();
+    quint8& type = AllData::fxData[0].blockType[3];
+    type = 1;
+    frames["a"] = AllData::buildCommand(37, 15, 3, 0);
+    type = 2;
+    frames["b"] = AllData::buildCommand(37, 15, 3, 0);
+    type = 1;
+    frames["a2"] = AllData::buildCommand(37, 15, 3, 0);
+    frames["x"] = QByteArray("another frame");
+    QVERIFY(!frames["a"].isEmpty());
+    QCOMPARE(frames["a"].size(), frames["a2"].size());
+    QVERIFY(frames["a"] != frames["a2"]);
+}
 
 void TstFieldHold::init()
 {
-    FieldHold::linkClosed();
-    FieldHold::linkOpened();
+    clock.reset(new TestClock);
+    holds.reset(new FieldHolds(clock.get()));
+    holds->linkOpened();
     AllData::loadDefaults();
+}
+
+void TstFieldHold::cleanup()
+{
+    holds.reset();
+    clock.reset();
+    FieldHold::linkClosed();
 }
 
 // Steps 10, 11, 12 go out; the console's reports come in. ahead: frames still
@@ -78,194 +151,290 @@ void TstFieldHold::aheadUntilOwnEcho()
     qint32& gate = AllData::inputData[4].gateThreshold;
     for (int v : {10, 11, 12}) {
         gate = v;
-        FieldHold::step(gate, v);
+        holds->step(gate, v);
+        clock->advance(30);
     }
     for (int v : reports) {
         gate = v;
-        QVERIFY(FieldHold::reported(gate));
+        QVERIFY(holds->reported(gate));
     }
-    QCOMPARE(FieldHold::held(gate), true);
-    QCOMPARE(FieldHold::ahead(gate), ahead);
-    QCOMPARE(FieldHold::outgoing(gate), outgoing);
-    QCOMPARE(FieldHold::shown(gate), 12);
-    // Once the hold is over the record is the console's word.
-    QVERIFY(endsWithin(gate, testtime::ceiling(3000)));
-    QVERIFY(!FieldHold::ahead(gate));
-    QCOMPARE(FieldHold::outgoing(gate), gate);
-    QCOMPARE(FieldHold::shown(gate), gate);
+    QCOMPARE(holds->held(gate), true);
+    QCOMPARE(holds->ahead(gate), ahead);
+    QCOMPARE(holds->outgoing(gate), outgoing);
+    QCOMPARE(holds->shown(gate), 12);
+    // The hold lasts its time after the last step; then the record is the
+    // console's word.
+    clock->advance(FieldHold::StepHoldMs - 31);
+    QVERIFY(holds->held(gate));
+    clock->advance(1);
+    QVERIFY(!holds->held(gate));
+    QVERIFY(!holds->ahead(gate));
+    QCOMPARE(holds->outgoing(gate), gate);
+    QCOMPARE(holds->shown(gate), gate);
 }
 
-// Two views of a DCA level: a step through one shows on the other, the console
-// report during the hold on neither; the end of the hold shows the record on both.
-void TstFieldHold::viewsFollowTheOperatorThenTheRecord()
+// One field, two views (a, b), the record and the console, step by step:
+//   set V          the record takes V (a console block, or the editor's write)
+//   step V [by a|b] [unsent]   the operator's step (through view a or b; no echo to come)
+//   report V       the console's report of V (the record takes it)
+//   press, letgo, keep (keepUnacknowledged), state (a whole state loaded),
+//   close, open (the link), end, await F, ack F (frames a, b, a2, x), wait MS
+// and checks: [!]held, [!]ahead, shown V, out V (what a frame packs), rec V
+// (the record), number N (the hold's number), a= / b= (what the view was told).
+void TstFieldHold::scenarios_data()
 {
-    quint8& level = AllData::dcaData[0].level;
-    View dialog, overview;
-    dialog.watch(level);
-    overview.watch(level);
-    level = 90;
-    FieldHold::step(level, 90, true, &dialog);
-    QCOMPARE(dialog.shown, QVector<int>{});
-    QCOMPARE(overview.shown, QVector<int>{90});
-    level = 93;
-    FieldHold::step(level, 93, true, &overview);
-    QCOMPARE(dialog.shown, QVector<int>{93});
-    level = 60; // the console sets it
-    FieldHold::reported(level);
-    QCOMPARE(FieldHold::shown(Key(level)), 93);
-    QCOMPARE(dialog.shown.size(), 1);
-    QVERIFY(endsWithin(level, testtime::ceiling(3000)));
-    QCOMPARE(dialog.shown.last(), 60);
-    QCOMPARE(overview.shown.last(), 60);
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("script");
+
+    QTest::newRow("two views: a step of one shows on the other, the console's report on neither")
+        << "dca level"
+        << "set 90; step 90 by a; a=; b=90; set 93; step 93 by b; a=93; report 60; shown 93; a=93;"
+           "wait 999; held; wait 1; !held; a=93,60; b=90,60";
+    // A still press holds what it showed, and nothing once let go; then two
+    // presses (a handle and a key held down), held until both are let go and
+    // for the hold time after the last step, a new hold with a new number.
+    QTest::newRow("presses")
+        << "band frequency"
+        << "set 155; press; held; set 255; shown 155; number 1; letgo; shown 255; !held; a=255;"
+           "press; number 2; press; step 800; wait 1200; held; letgo; held; letgo; held;"
+           "wait 999; held; wait 1; !held; a=255,800,255";
+
+    // An effect block's type goes out without echo: until the frame is
+    // acknowledged, a block or state built before it does not put the old type back.
+    QTest::newRow("never echoed: the acknowledgement ends the wait")
+        << "effect type"
+        << "set 1; step 1 unsent; await a; ahead; set 0; keep; rec 1; ack x; ahead; ack a; !ahead;"
+           "set 2; keep; rec 2";
+    QTest::newRow("never echoed: the wait outlives the hold, and a whole state; it ends with the link")
+        << "effect type"
+        << "set 4; step 4 unsent; await a; wait 1000; !held; ahead; state; ahead; close; !ahead";
+    QTest::newRow("never echoed: a frame built offline waits for nothing")
+        << "effect type"
+        << "close; set 3; step 3 unsent; await a; !ahead; set 0; keep; rec 0";
+    QTest::newRow("never echoed: acknowledged after the hold ran out, a still press shows the record")
+        << "effect type"
+        << "set 5; step 5 unsent; await a; wait 1000; !held; ack a; set 6; press; shown 6; letgo";
+    QTest::newRow("never echoed: a late block after the hold ran out, before the acknowledgement")
+        << "effect type"
+        << "set 1; step 1 unsent; await a; wait 1300; !held; ahead; set 0; keep; rec 1; shown 1; out 1;"
+           "ack a; !ahead; set 0; keep; rec 0";
+    QTest::newRow("never echoed: pressed and unacknowledged over a whole state")
+        << "effect type"
+        << "press; set 1; step 1 unsent; await a; set 0; keep; state; held; ahead; rec 1; shown 1;"
+           "out 1; set 0; keep; rec 1; ack a; !ahead; held; letgo; wait 1000; !held; set 0; keep; rec 0";
+    QTest::newRow("never echoed: turned 1, 2, 1 within one acknowledgement round trip")
+        << "effect type"
+        << "set 1; step 1 unsent; await a; set 2; step 2 unsent; await b; set 1; step 1 unsent; await a2;"
+           "ack a; ahead; set 2; keep; rec 1; ack b; ahead; set 2; keep; rec 1; ack a2; !ahead;"
+           "set 3; keep; rec 3";
 }
 
-void TstFieldHold::pressHoldsUntilLetGo()
+void TstFieldHold::scenarios()
 {
-    qint32& freq = AllData::inputData[2].eqFreq[1];
-    View chart;
-    chart.watch(freq);
-    // A press that changes nothing holds nothing once let go.
-    FieldHold::press(freq);
-    QVERIFY(FieldHold::held(freq));
-    const int pressedAt = freq;
-    freq = pressedAt + 100; // the console's change under a still press
-    QCOMPARE(FieldHold::shown(freq), pressedAt);
-    const int first = FieldHold::holdNumber(freq);
-    FieldHold::letGo(freq);
-    QCOMPARE(FieldHold::shown(freq), pressedAt + 100);
-    QVERIFY(!FieldHold::held(freq));
-    // Two presses (a handle and a key held down): held until both let go,
-    // then for the hold time after the last step.
-    FieldHold::press(freq);
-    QVERIFY(FieldHold::holdNumber(freq) != first);
-    FieldHold::press(freq);
-    FieldHold::step(freq, 800);
-    QTest::qWait(testtime::ceiling(FieldHold::StepHoldMs + 200));
-    QVERIFY(FieldHold::held(freq));
-    FieldHold::letGo(freq);
-    QVERIFY(FieldHold::held(freq));
-    FieldHold::letGo(freq);
-    QVERIFY(FieldHold::held(freq));
-    QVERIFY(endsWithin(freq, testtime::ceiling(3000)));
-    QCOMPARE(chart.shown.last(), freq);
+    QFETCH(QString, field);
+    QFETCH(QString, script);
+    const QHash<QString, Key> fields{
+        {"dca level", Key(AllData::dcaData[0].level)},
+        {"band frequency", Key(AllData::inputData[2].eqFreq[1])},
+        {"effect type", Key(AllData::fxData[0].blockType[3])},
+    };
+    QVERIFY(fields.contains(field));
+    const Key key = fields.value(field);
+    View a, b;
+    a.watch(*holds, key);
+    b.watch(*holds, key);
+    const QHash<QString, View*> byName{{"a", &a}, {"b", &b}};
+
+    for (const QString& rawStep : script.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString step = rawStep.trimmed();
+        const QStringList w = step.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QByteArray where = step.toUtf8();
+        const QString op = w.value(0);
+        const int n = w.value(1).toInt();
+        if (op == "set") {
+            key.write(n);
+        } else if (op == "step") {
+            const QObject* by = w.contains("by") ? byName.value(w.value(w.indexOf("by") + 1)) : nullptr;
+            holds->step(key, n, !w.contains("unsent"), by);
+        } else if (op == "report") {
+            key.write(n);
+            QCOMPARE(holds->reported(key), holds->held(key));
+        } else if (op == "press") {
+            holds->press(key);
+        } else if (op == "letgo") {
+            holds->letGo(key);
+        } else if (op == "keep") {
+            holds->keepUnacknowledged();
+        } else if (op == "state") {
+            holds->stateLoaded();
+        } else if (op == "close") {
+            holds->linkClosed();
+        } else if (op == "open") {
+            holds->linkOpened();
+        } else if (op == "end") {
+            holds->end(key);
+        } else if (op == "await" || op == "ack") {
+            QVERIFY2(frames.contains(w.value(1)), where.constData());
+            if (op == "await")
+                holds->awaitAcknowledgement(key, frames.value(w.value(1)));
+            else
+                holds->acknowledged(frames.value(w.value(1)));
+        } else if (op == "wait") {
+            clock->advance(n);
+        } else if (op == "held" || op == "!held") {
+            QVERIFY2(holds->held(key) == (op == "held"), where.constData());
+        } else if (op == "ahead" || op == "!ahead") {
+            QVERIFY2(holds->ahead(key) == (op == "ahead"), where.constData());
+        } else if (op == "shown") {
+            QVERIFY2(holds->shown(key) == n, qPrintable(step + " / " + QString::number(holds->shown(key))));
+        } else if (op == "out") {
+            QVERIFY2(holds->outgoing(key) == n, qPrintable(step + " / " + QString::number(holds->outgoing(key))));
+        } else if (op == "rec") {
+            QVERIFY2(key.read() == n, qPrintable(step + " / " + QString::number(key.read())));
+        } else if (op == "number") {
+            QVERIFY2(holds->holdNumber(key) == n, qPrintable(step + " / " + QString::number(holds->holdNumber(key))));
+        } else if (step.contains('=') && byName.contains(step.section('=', 0, 0))) {
+            const QVector<int> seen = byName.value(step.section('=', 0, 0))->shown;
+            QVERIFY2(seen == numbers(step.section('=', 1)), qPrintable(step + " / " + listed(seen)));
+        } else {
+            QFAIL(qPrintable("unknown step: " + step));
+        }
+    }
+}
+
+// The field of the stereo-link partner (CH3 and CH4 linked), for the fields a
+// link shares; none for the others, for an unlinked channel or a partner out of range.
+void TstFieldHold::partnerField_data()
+{
+    InputChannelData* in = AllData::inputData;
+    QTest::addColumn<Key>("field");
+    QTest::addColumn<Key>("partner");
+    QTest::newRow("fader") << Key(in[2].fader) << Key(in[3].fader);
+    QTest::newRow("band gain, from the second channel") << Key(in[3].eqGain[4]) << Key(in[2].eqGain[4]);
+    QTest::newRow("AUX send") << Key(in[2].auxSendLevel[3]) << Key(in[3].auxSendLevel[3]);
+    QTest::newRow("unlinked channel") << Key(in[4].fader) << Key();
+    QTest::newRow("pan") << Key(in[2].pan) << Key();
+    QTest::newRow("AUX pan") << Key(in[2].auxPan[2]) << Key();
+    QTest::newRow("delay") << Key(in[2].delay) << Key();
+    QTest::newRow("DCA level") << Key(AllData::dcaData[0].level) << Key();
+    QTest::newRow("partner out of range") << Key(in[0].fader) << Key();
 }
 
 void TstFieldHold::partnerField()
 {
+    QFETCH(Key, field);
+    QFETCH(Key, partner);
     InputChannelData* in = AllData::inputData;
     in[2].linkPartner = 3;
     in[3].linkPartner = 2;
-    QCOMPARE(FieldHold::partner(in[2].fader), Key(in[3].fader));
-    QCOMPARE(FieldHold::partner(in[3].eqGain[4]), Key(in[2].eqGain[4]));
-    QVERIFY(FieldHold::partner(in[4].fader).isNull());
-    // Fields a link does not share have no partner field.
-    QVERIFY(FieldHold::partner(in[2].pan).isNull());
-    QVERIFY(FieldHold::partner(in[2].auxPan[2]).isNull());
-    QVERIFY(FieldHold::partner(in[2].delay).isNull());
-    QCOMPARE(FieldHold::partner(in[2].auxSendLevel[3]), Key(in[3].auxSendLevel[3]));
-    QVERIFY(FieldHold::partner(AllData::dcaData[0].level).isNull());
-    View partnerStrip;
-    partnerStrip.watch(in[3].fader);
-    FieldHold::stepLinked(in[2].fader, 77);
-    QVERIFY(FieldHold::held(in[3].fader));
-    QCOMPARE(partnerStrip.shown, QVector<int>{77});
     in[0].linkPartner = 100;
-    QVERIFY(FieldHold::partner(in[0].fader).isNull());
+    QCOMPARE(FieldHold::partner(field), partner);
 }
 
-// An effect block's type goes out without echo: until the frame is
-// acknowledged, an effect block built before it does not put the old type back.
-void TstFieldHold::neverEchoedFieldWaitsForAcknowledgement()
+void TstFieldHold::stepLinkedHoldsThePartner()
 {
-    quint8& type = AllData::fxData[0].blockType[3];
-    const QByteArray frame = QByteArray::fromHex("c56735313130070005" "1e0f0301" "31");
-    type = 1;
-    FieldHold::step(type, 1, false);
-    FieldHold::awaitAcknowledgement(type, frame);
-    QVERIFY(FieldHold::ahead(type));
-    type = 0; // a block the console built before it had the frame
-    FieldHold::keepUnacknowledged();
-    QCOMPARE(int(type), 1);
-    FieldHold::acknowledged(QByteArray("another frame"));
-    QVERIFY(FieldHold::ahead(type));
-    FieldHold::acknowledged(frame);
-    QVERIFY(!FieldHold::ahead(type));
-    type = 2; // the console's own later change
-    FieldHold::keepUnacknowledged();
-    QCOMPARE(int(type), 2);
-    // The wait outlives the hold, and ends with the link.
-    FieldHold::step(type, 4, false);
-    FieldHold::awaitAcknowledgement(type, frame);
-    QVERIFY(endsWithin(type, testtime::ceiling(3000)));
-    QVERIFY(FieldHold::ahead(type));
-    FieldHold::stateLoaded(); // a whole state loaded
-    QVERIFY(FieldHold::ahead(type));
-    FieldHold::linkClosed();
-    QVERIFY(!FieldHold::ahead(type));
-    // Built while offline: the frame goes nowhere, nothing waits for it.
-    FieldHold::awaitAcknowledgement(type, frame);
-    QVERIFY(!FieldHold::ahead(type));
-    type = 3;
-    FieldHold::keepUnacknowledged();
-    QCOMPARE(int(type), 3);
-    // Acknowledged after the hold ran out: a still press later shows the record.
-    FieldHold::linkOpened();
-    FieldHold::step(type, 5, false);
-    FieldHold::awaitAcknowledgement(type, frame);
-    QVERIFY(endsWithin(type, testtime::ceiling(3000)));
-    FieldHold::acknowledged(frame);
-    type = 6;
-    FieldHold::press(type);
-    QCOMPARE(FieldHold::shown(type), 6);
-    FieldHold::letGo(type);
+    InputChannelData* in = AllData::inputData;
+    in[2].linkPartner = 3;
+    in[3].linkPartner = 2;
+    View partnerStrip;
+    partnerStrip.watch(*holds, in[3].fader);
+    holds->stepLinked(in[2].fader, 77);
+    QVERIFY(holds->held(in[3].fader));
+    QCOMPARE(partnerStrip.shown, QVector<int>{77});
 }
 
 void TstFieldHold::endsAndRebinding()
 {
     InputChannelData* in = AllData::inputData;
     View view;
-    view.watch(in[2].gain);
-    FieldHold::step(in[2].gain, 30);
-    FieldHold::step(in[2].pan, 40);
-    FieldHold::step(in[5].gain, 50);
+    view.watch(*holds, in[2].gain);
+    holds->step(in[2].gain, 30);
+    holds->step(in[2].pan, 40);
+    holds->step(in[5].gain, 50);
     // Another channel's load ends the holds of its record only.
-    FieldHold::endRecord(in[2]);
-    QVERIFY(!FieldHold::held(in[2].gain) && !FieldHold::held(in[2].pan));
-    QVERIFY(FieldHold::held(in[5].gain));
+    holds->endRecord(&in[2], int(sizeof(InputChannelData)));
+    QVERIFY(!holds->held(in[2].gain) && !holds->held(in[2].pan));
+    QVERIFY(holds->held(in[5].gain));
     QCOMPARE(view.shown.last(), in[2].gain);
     // A view that shows another record watches its field instead.
-    view.watch(in[5].gain);
-    QCOMPARE(FieldHold::watched(&view, 0), Key(in[5].gain));
+    view.watch(*holds, in[5].gain);
+    QCOMPARE(holds->watched(&view, 0), Key(in[5].gain));
     view.shown.clear();
-    FieldHold::step(in[2].gain, 31);
+    holds->step(in[2].gain, 31);
     QCOMPARE(view.shown, QVector<int>{});
-    FieldHold::step(in[5].gain, 51);
+    holds->step(in[5].gain, 51);
     QCOMPARE(view.shown, QVector<int>{51});
-    FieldHold::stateLoaded();
-    QVERIFY(!FieldHold::held(in[2].gain) && !FieldHold::held(in[5].gain));
+    holds->stateLoaded();
+    QVERIFY(!holds->held(in[2].gain) && !holds->held(in[5].gain));
     // A whole state: stepped fields show it at once; a field still pressed
     // stays held, shows the state and steps on from it.
-    FieldHold::step(in[5].gain, 52);
-    FieldHold::press(in[2].gain);
-    FieldHold::step(in[2].gain, 32);
+    holds->step(in[5].gain, 52);
+    holds->press(in[2].gain);
+    holds->step(in[2].gain, 32);
     in[2].gain = 12;
     in[5].gain = 15;
     view.shown.clear();
-    FieldHold::stateLoaded();
-    QVERIFY(!FieldHold::held(in[5].gain) && !FieldHold::ahead(in[5].gain));
+    holds->stateLoaded();
+    QVERIFY(!holds->held(in[5].gain) && !holds->ahead(in[5].gain));
     QCOMPARE(view.shown, QVector<int>{15});
-    QVERIFY(FieldHold::held(in[2].gain) && !FieldHold::ahead(in[2].gain));
-    QCOMPARE(FieldHold::shown(in[2].gain), 12);
-    QCOMPARE(FieldHold::outgoing(in[2].gain), 12);
-    FieldHold::letGo(in[2].gain);
-    QVERIFY(!FieldHold::held(in[2].gain));
+    QVERIFY(holds->held(in[2].gain) && !holds->ahead(in[2].gain));
+    QCOMPARE(holds->shown(in[2].gain), 12);
+    QCOMPARE(holds->outgoing(in[2].gain), 12);
+    holds->letGo(in[2].gain);
+    QVERIFY(!holds->held(in[2].gain));
     // A view destroyed is forgotten.
     {
         View gone;
-        gone.watch(in[6].gain);
+        gone.watch(*holds, in[6].gain);
     }
-    FieldHold::step(in[6].gain, 9);
-    QVERIFY(FieldHold::held(in[6].gain));
+    holds->step(in[6].gain, 9);
+    QVERIFY(holds->held(in[6].gain));
+}
+
+// Every field the console never echoes, sent through the command builder with
+// the tables' holds: a state the console built before it had the frame leaves
+// the operator's value; once the frame is acknowledged the state is taken.
+void TstFieldHold::unechoedFieldsKeepTheOperatorsValue_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<Key>("field");
+    InputChannelData* in = AllData::inputData;
+    FxChannelData* fx = AllData::fxData;
+    for (int k = 0; k < 4; ++k) {
+        const QByteArray n = QByteArray::number(k + 1);
+        QTest::newRow("CH1 AUX pan " + n) << 22 << 0 << k << Key(in[0].auxPan[k]);
+        QTest::newRow("FX1 AUX pan " + n) << 22 << 15 << k << Key(fx[0].auxPan[k]);
+    }
+    QTest::newRow("ST2 AUX pan 4") << 22 << 14 << 3 << Key(in[14].auxPan[3]);
+    QTest::newRow("FX2 AUX pan 4") << 22 << 16 << 3 << Key(fx[1].auxPan[3]);
+    for (int k = 0; k < 5; ++k)
+        QTest::newRow("FX1 block type " + QByteArray::number(k)) << 37 << 15 << k << Key(fx[0].blockType[k]);
+    QTest::newRow("FX2 block type 4") << 37 << 16 << 4 << Key(fx[1].blockType[4]);
+}
+
+void TstFieldHold::unechoedFieldsKeepTheOperatorsValue()
+{
+    QFETCH(int, type);
+    QFETCH(int, channel);
+    QFETCH(int, index);
+    QFETCH(Key, field);
+    FieldHold::linkOpened();
+    const int operatorsValue = 5;
+    field.write(operatorsValue);
+    const QByteArray frame = AllData::buildCommand(type, channel, index, 0);
+    QVERIFY(!frame.isEmpty());
+    // The console's state before the frame: every field 0.
+    QByteArray earlier(AllData::StateDumpSizeExtra, '\0');
+    QVERIFY(AllData::parseStateData(earlier));
+    QCOMPARE(field.read(), operatorsValue);
+    QVERIFY(FieldHold::ahead(field));
+    FieldHold::acknowledged(frame);
+    QVERIFY(!FieldHold::ahead(field));
+    QByteArray later(AllData::StateDumpSizeExtra, '\0');
+    QVERIFY(AllData::parseStateData(later));
+    QCOMPARE(field.read(), 0);
 }
 
 QTEST_GUILESS_MAIN(TstFieldHold)
