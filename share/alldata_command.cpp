@@ -1,4 +1,5 @@
 #include "alldata.h"
+#include "blockframes.h"
 #include "fieldhold.h"
 
 #include <initializer_list>
@@ -390,6 +391,8 @@ QByteArray AllData::buildCommand(int type, int channel, int index, int value)
     const FieldHold::Key unechoed = unechoedField(type, channel, index);
     if (!unechoed.isNull())
         FieldHold::awaitAcknowledgement(unechoed, frame);
+    if (!frame.isEmpty() && (type == 4 || type == 6 || type == 8))
+        BlockFrames::built(payload);
     return frame;
 }
 

@@ -1,6 +1,7 @@
 #include "echoes.h"
 
 #include "alldata.h"
+#include "blockframes.h"
 #include "fieldhold.h"
 
 #include <algorithm>
@@ -55,6 +56,13 @@ template <class T> void put(T& field, int v)
 {
     field = T(v);
     FieldHold::reported(field);
+}
+
+// The field of bit b of keep stays on the record's value, else takes v.
+template <class T> void putUnless(unsigned keep, int b, T& field, int v)
+{
+    if (!(keep & (1u << b)))
+        put(field, v);
 }
 
 using InField = qint32 InputChannelData::*;
@@ -272,17 +280,17 @@ std::optional<Change> parameterEcho(const QByteArray& p)
         const int gain = byteAt(p, 3);
         const int q = byteAt(p, 4);
         const int freq = be16(p, 5);
-        if (isInput(ch)) {
-            withPartner(ch, [s, gain, q, freq](InputChannelData& r) {
-                put(r.eqGain[s], gain);
-                put(r.eqQ[s], q);
-                put(r.eqFreq[s], freq);
-            });
-        } else {
-            put(a.gain[s], gain);
-            put(a.q[s], q);
-            put(a.freq[s], freq);
-        }
+        // The echo of a frame built before a change made on the console keeps that change.
+        const unsigned keep = BlockFrames::arrived(p);
+        const auto store = [keep, gain, q, freq](qint32& g, qint32& qq, qint32& f) {
+            putUnless(keep, 0, g, gain);
+            putUnless(keep, 1, qq, q);
+            putUnless(keep, 2, f, freq);
+        };
+        if (isInput(ch))
+            withPartner(ch, [s, &store](InputChannelData& r) { store(r.eqGain[s], r.eqQ[s], r.eqFreq[s]); });
+        else
+            store(a.gain[s], a.q[s], a.freq[s]);
         sigIndex = s;
         break;
     }
@@ -293,16 +301,21 @@ std::optional<Change> parameterEcho(const QByteArray& p)
         const int v0 = byteAt(p, 2), v1 = byteAt(p, 3), v2 = byteAt(p, 4), v3 = byteAt(p, 5);
         const bool comp = c == code(DeviceCommand::Compressor);
         if (isInput(ch)) {
+            const unsigned k = BlockFrames::arrived(p);
             withPartner(ch, [=](InputChannelData& r) {
                 if (comp) {
-                    put(r.compThreshold, v0); put(r.compRatio, v1); put(r.compAttack, v2); put(r.compRelease, v3);
+                    putUnless(k, 0, r.compThreshold, v0); putUnless(k, 1, r.compRatio, v1);
+                    putUnless(k, 2, r.compAttack, v2); putUnless(k, 3, r.compRelease, v3);
                 } else {
-                    put(r.gateThreshold, v0); put(r.gateAttack, v1); put(r.gateHold, v2); put(r.gateRelease, v3);
+                    putUnless(k, 0, r.gateThreshold, v0); putUnless(k, 1, r.gateAttack, v1);
+                    putUnless(k, 2, r.gateHold, v2); putUnless(k, 3, r.gateRelease, v3);
                 }
             });
         } else if (comp && isOutput(ch)) {
+            const unsigned k = BlockFrames::arrived(p);
             OutputChannelData& r = output(ch);
-            put(r.compThreshold, v0); put(r.compRatio, v1); put(r.compAttack, v2); put(r.compRelease, v3);
+            putUnless(k, 0, r.compThreshold, v0); putUnless(k, 1, r.compRatio, v1);
+            putUnless(k, 2, r.compAttack, v2); putUnless(k, 3, r.compRelease, v3);
         } else {
             return std::nullopt;
         }

@@ -10,7 +10,9 @@
 // made on the console shows on the open editor. The console's records agree
 // after each row. Through a line that delays every byte 40 ms each way, a
 // change on the console crossing the operator's step ends on whichever the
-// console took last.
+// console took last; a change of another field of the operator's block ends
+// on the console's value of it, also when frames built before the change
+// reach the console after it, in a single step or amid a burst.
 
 #include "e2esupport.h"
 #include "testtime.h"
@@ -1616,14 +1618,24 @@ void E2eSliders::crossings()
     for (const QByteArray& p : rig->tap->framesFromPc().mid(fromPc))
         if (p.size() >= 2 && quint8(p.at(0)) == c.code && (quint8(p.at(1)) == 2 || (c.linked && quint8(p.at(1)) == 3)))
             operatorFrames << p;
-    QCOMPARE(operatorFrames.size(), 1);
+    QVERIFY(!operatorFrames.isEmpty() && operatorFrames.size() <= 2);
     const QList<QByteArray> answers = framesFrom(rig->tap->toPc(), toPc);
     const int stepAt = answers.indexOf(operatorFrames.first());
     const int changeAt = answers.indexOf(changePayload);
     QVERIFY2(stepAt >= 0, "the console never answered the step");
     QVERIFY(changeAt >= 0);
-    const QByteArray last = stepAt > changeAt ? operatorFrames.first() : changePayload;
-    const QString order = stepAt > changeAt ? QStringLiteral("the step last") : QStringLiteral("the console's change last");
+    QByteArray last = stepAt > changeAt ? operatorFrames.first() : changePayload;
+    QString order = stepAt > changeAt ? QStringLiteral("the step last") : QStringLiteral("the console's change last");
+    if (operatorFrames.size() == 2) {
+        // The step's block frame, built before the console's change of another
+        // of its fields came in, reached the console after it: the block goes
+        // once more, with the console's value of that field.
+        QVERIFY2(c.changed != c.stepped && stepAt > changeAt, "a second frame of the step");
+        const int at = 2 + c.values.split(QLatin1Char(' ')).indexOf(QStringLiteral("%1"));
+        QCOMPARE(operatorFrames.last().at(at), changePayload.at(at));
+        last = operatorFrames.last();
+        order = QStringLiteral("the step, then the block once more");
+    }
     QVERIFY2(payloadOf(c.type, quint8(last.at(1))) == last,
              qPrintable(QStringLiteral("%1 (%2): the records hold %3").arg(order, QString::fromLatin1(last.toHex(' ')),
                                                                            QString::fromLatin1(payloadOf(c.type, quint8(last.at(1))).toHex(' ')))));
