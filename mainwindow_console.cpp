@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 
 #include "alldata.h"
+#include "blockframes.h"
 #include "echoes.h"
 #include "m_selectview.h"
 #include "mainview.h"
@@ -102,6 +103,9 @@ void MainWindow::CommunicationData(QByteArray payload)
         break;
     default:
         announce(echoes::parameterEcho(payload));
+        // A block the console changed while frames built before were on their way.
+        for (const BlockFrames::Resend& r : BlockFrames::takeResends())
+            sendCommand(r.type, r.channel, r.index);
         break;
     }
 }

@@ -2,6 +2,7 @@
 // heartbeat, the console's answers that move it on, and close handling.
 
 #include "mainwindow.h"
+#include "blockframes.h"
 #include "fieldhold.h"
 
 #include "alldata.h"
@@ -66,8 +67,10 @@ void MainWindow::setLinkStep(LinkStep step, const QString& overlay)
     const bool changed = step != linkStep;
     linkStep = step;
     // Offline: no field waits for the console any more.
-    if (changed && step == LinkStep::Idle)
+    if (changed && step == LinkStep::Idle) {
         FieldHold::linkClosed();
+        BlockFrames::linkClosed();
+    }
     if (step == LinkStep::Idle || step == LinkStep::Online)
         hideBusy();
     else
@@ -362,6 +365,7 @@ void MainWindow::CommInitStatus(int status)
     case 2:
         search.transport = status == 1 ? 0 : 1;
         FieldHold::linkOpened();
+        BlockFrames::linkOpened();
         setLinkStep(LinkStep::Identifying);
         watchdog->start(supervision::identifyMs);
         sendCommand(-1, 247, 255);

@@ -1,6 +1,8 @@
 #include "alldata.h"
+#include "blockframes.h"
 #include "fieldhold.h"
 
+#include <cstddef>
 #include <initializer_list>
 
 namespace {
@@ -18,38 +20,11 @@ Kind kindOf(int channel)
     return NoRecord;
 }
 
-const InputChannelData& in(int channel) { return AllData::inputData[channel]; }
 // Callers test the kind first.
-const FxChannelData& fx(int channel) { return *AllData::recordOf<FxChannelData>(channel); }
-const OutputChannelData& out(int channel) { return *AllData::recordOf<OutputChannelData>(channel); }
-const FeedbackUnitData& fb(int channel) { return *AllData::recordOf<FeedbackUnitData>(channel); }
-const DcaGroupData& dca(int channel) { return *AllData::recordOf<DcaGroupData>(channel); }
-
-using InField = qint32 InputChannelData::*;
-using FxField = qint32 FxChannelData::*;
-using OutField = qint32 OutputChannelData::*;
-
-// Reads one field of the channel's record; false when the channel's kind has
-// no such field (null member pointer) or no record at all.
-bool fieldOf(int c, InField inF, FxField fxF, OutField outF, int* value)
-{
-    switch (kindOf(c)) {
-    case InputRec: if (inF) { *value = in(c).*inF; return true; } break;
-    case FxRec: if (fxF) { *value = fx(c).*fxF; return true; } break;
-    case OutputRec: if (outF) { *value = out(c).*outF; return true; } break;
-    default: break;
-    }
-    return false;
-}
-
-// Reads a strip field of channel c; false for a channel without strip.
-bool stripValue(int c, AllData::StripField field, int* value)
-{
-    const qint32* f = AllData::stripField(c, field);
-    if (f)
-        *value = *f;
-    return f != nullptr;
-}
+InputChannelData& in(int channel) { return AllData::inputData[channel]; }
+FxChannelData& fx(int channel) { return *AllData::recordOf<FxChannelData>(channel); }
+OutputChannelData& out(int channel) { return *AllData::recordOf<OutputChannelData>(channel); }
+FeedbackUnitData& fb(int channel) { return *AllData::recordOf<FeedbackUnitData>(channel); }
 
 // Payload under construction: every value goes out as its low byte.
 class Payload
@@ -77,59 +52,172 @@ QByteArray wrap(const QByteArray& payload, int id)
 
 bool within(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
+// The frames of one record field. After the command and the channel: the value
+// (Value), its 16-bit form (Wide), the index and the value (Indexed; arg the
+// number of indices, 0 any), or the byte arg and the value (Sub).
+enum class Shape { Value, Wide, Indexed, Sub };
+
+template <class Record> struct Row
+{
+    int type;
+    DeviceCommand command;
+    Shape shape;
+    int arg;
+    // The field of index i; a null key sends 0.
+    FieldHold::Key (*field)(Record& r, int i);
+    // The channels of the kind that have the field; null: all.
+    bool (*channels)(int c);
+    // False for a code the console takes without echo.
+    bool echoed;
+};
+
+using Key = FieldHold::Key;
+constexpr Shape Value = Shape::Value;
+constexpr Shape Wide = Shape::Wide;
+constexpr Shape Indexed = Shape::Indexed;
+constexpr Shape Sub = Shape::Sub;
+constexpr bool Echoed = true;
+constexpr bool Unechoed = false;
+using C = DeviceCommand;
+
+bool notMain(int c) { return c != AllData::MainChannel; }
+
+#define FIELD(R, expr) [](R& r, int i) -> Key { (void)i; return Key(r.expr); }
+
+const Row<InputChannelData> kInputRows[] = {
+    {1, C::Mute, Value, 0, FIELD(InputChannelData, mute), nullptr, Echoed},
+    {2, C::Pfl, Value, 0, FIELD(InputChannelData, pfl), nullptr, Echoed},
+    {3, C::Fader, Value, 0, FIELD(InputChannelData, fader), nullptr, Echoed},
+    {5, C::EqSwitch, Value, 0, FIELD(InputChannelData, eqSwitch), nullptr, Echoed},
+    {7, C::GateSwitch, Value, 0, FIELD(InputChannelData, gateSwitch), nullptr, Echoed},
+    {9, C::CompSwitch, Value, 0, FIELD(InputChannelData, compSwitch), nullptr, Echoed},
+    {10, C::LpfFreq, Wide, 0, FIELD(InputChannelData, lpfFreq), nullptr, Echoed},
+    {11, C::HpfFreq, Wide, 0, FIELD(InputChannelData, hpfFreq), nullptr, Echoed},
+    {12, C::LpfType, Value, 0, FIELD(InputChannelData, lpfType), nullptr, Echoed},
+    {14, C::HpfType, Value, 0, FIELD(InputChannelData, hpfType), nullptr, Echoed},
+    {16, C::Gain, Value, 0, FIELD(InputChannelData, gain), nullptr, Echoed},
+    {17, C::Pad, Value, 0, FIELD(InputChannelData, pad), nullptr, Echoed},
+    {19, C::Delay, Indexed, 0, FIELD(InputChannelData, delay), nullptr, Echoed},
+    {20, C::Phase, Value, 0, FIELD(InputChannelData, phase), [](int c) { return c < 12 || c == 13; }, Echoed},
+    {21, C::Pan, Value, 0, FIELD(InputChannelData, pan), nullptr, Echoed},
+    {22, C::AuxPan, Indexed, 4, FIELD(InputChannelData, auxPan[i]), nullptr, Unechoed},
+    {23, C::Phantom, Value, 0, FIELD(InputChannelData, phantom), nullptr, Echoed},
+    {24, C::EqShelf, Sub, 1, FIELD(InputChannelData, highShelf), nullptr, Echoed},
+    {25, C::EqShelf, Sub, 0, FIELD(InputChannelData, lowShelf), nullptr, Echoed},
+    {26, C::BusAssign, Indexed, 0, FIELD(InputChannelData, assignL), nullptr, Echoed},
+    {27, C::BusAssign, Indexed, 0, FIELD(InputChannelData, assignR), nullptr, Echoed},
+    {28, C::AuxSendLevel, Indexed, 4, FIELD(InputChannelData, auxSendLevel[i]), nullptr, Echoed},
+    {29, C::AuxSendTap, Indexed, 4, FIELD(InputChannelData, auxSendTap[i]), nullptr, Echoed},
+    {30, C::Param19, Indexed, 8, FIELD(InputChannelData, param19[i]), nullptr, Echoed},
+    {31, C::FxSend, Indexed, 2, FIELD(InputChannelData, fxSend[i]), nullptr, Echoed},
+    {32, C::Feedback, Value, 0, FIELD(InputChannelData, feedback), [](int c) { return c < 12; }, Echoed},
+    {251, C::StereoLink, Value, 0, FIELD(InputChannelData, linkPartner), nullptr, Echoed},
+};
+
+const Row<FxChannelData> kFxRows[] = {
+    {1, C::Mute, Value, 0, FIELD(FxChannelData, mute), nullptr, Echoed},
+    {2, C::Pfl, Value, 0, FIELD(FxChannelData, pfl), nullptr, Echoed},
+    {3, C::Fader, Value, 0, FIELD(FxChannelData, fader), nullptr, Echoed},
+    {5, C::EqSwitch, Value, 0, FIELD(FxChannelData, eqSwitch), nullptr, Echoed},
+    {10, C::LpfFreq, Wide, 0, FIELD(FxChannelData, lpfFreq), nullptr, Echoed},
+    {11, C::HpfFreq, Wide, 0, FIELD(FxChannelData, hpfFreq), nullptr, Echoed},
+    {12, C::LpfType, Value, 0, FIELD(FxChannelData, lpfType), nullptr, Echoed},
+    {14, C::HpfType, Value, 0, FIELD(FxChannelData, hpfType), nullptr, Echoed},
+    {22, C::AuxPan, Indexed, 4, FIELD(FxChannelData, auxPan[i]), nullptr, Unechoed},
+    {24, C::EqShelf, Sub, 1, FIELD(FxChannelData, highShelf), nullptr, Echoed},
+    {25, C::EqShelf, Sub, 0, FIELD(FxChannelData, lowShelf), nullptr, Echoed},
+    {26, C::BusAssign, Indexed, 0, FIELD(FxChannelData, assign), nullptr, Echoed},
+    {28, C::AuxSendLevel, Indexed, 4, FIELD(FxChannelData, auxSendLevel[i]), nullptr, Echoed},
+    {29, C::AuxSendTap, Indexed, 6, FIELD(FxChannelData, auxSendTap[i]), nullptr, Echoed},
+    // An engine has no such field: it sends 0.
+    {30, C::Param19, Indexed, 0, [](FxChannelData&, int) { return Key(); }, nullptr, Echoed},
+    {36, C::FxPreset, Value, 0, FIELD(FxChannelData, presetNumber), nullptr, Echoed},
+    {37, C::FxBlockType, Indexed, 5, FIELD(FxChannelData, blockType[i]), nullptr, Unechoed},
+};
+
+const Row<OutputChannelData> kOutputRows[] = {
+    {1, C::Mute, Value, 0, FIELD(OutputChannelData, mute), nullptr, Echoed},
+    {2, C::Pfl, Value, 0, FIELD(OutputChannelData, pfl), nullptr, Echoed},
+    {3, C::Fader, Value, 0, FIELD(OutputChannelData, fader), nullptr, Echoed},
+    {5, C::EqSwitch, Value, 0, FIELD(OutputChannelData, eqSwitch), nullptr, Echoed},
+    {9, C::CompSwitch, Value, 0, FIELD(OutputChannelData, compSwitch), nullptr, Echoed},
+    {10, C::LpfFreq, Wide, 0, FIELD(OutputChannelData, lpfFreq), nullptr, Echoed},
+    {11, C::HpfFreq, Wide, 0, FIELD(OutputChannelData, hpfFreq), nullptr, Echoed},
+    {12, C::LpfType, Value, 0, FIELD(OutputChannelData, lpfType), nullptr, Echoed},
+    {14, C::HpfType, Value, 0, FIELD(OutputChannelData, hpfType), nullptr, Echoed},
+    // Index 0 the left delay, any other the right.
+    {19, C::Delay, Indexed, 0, [](OutputChannelData& r, int i) { return i == 0 ? Key(r.delayL) : Key(r.delayR); },
+     nullptr, Echoed},
+    {20, C::Phase, Value, 0, FIELD(OutputChannelData, phase), nullptr, Echoed},
+    {21, C::Pan, Value, 0, FIELD(OutputChannelData, pan), [](int c) { return c == AllData::MainChannel; }, Echoed},
+    {26, C::BusAssign, Indexed, 0, FIELD(OutputChannelData, assignL), notMain, Echoed},
+    {27, C::BusAssign, Indexed, 0, FIELD(OutputChannelData, assignR), notMain, Echoed},
+    {32, C::Feedback, Value, 0, FIELD(OutputChannelData, feedback), notMain, Echoed},
+};
+
+const Row<FeedbackUnitData> kFeedbackRows[] = {
+    {26, C::BusAssign, Indexed, 0, FIELD(FeedbackUnitData, mainAssign), nullptr, Echoed},
+    {28, C::AuxSendLevel, Indexed, 4, FIELD(FeedbackUnitData, outAssign[i]), nullptr, Echoed},
+    {30, C::Param19, Indexed, 4, FIELD(FeedbackUnitData, outAssign[i]), nullptr, Echoed},
+    {47, C::FbBandSwitch, Indexed, 7, FIELD(FeedbackUnitData, bandSwitch[i]), nullptr, Echoed},
+};
+
+const Row<DcaGroupData> kDcaRows[] = {
+    {1, C::Mute, Value, 0, FIELD(DcaGroupData, mute), nullptr, Echoed},
+    {3, C::Fader, Value, 0, FIELD(DcaGroupData, level), nullptr, Echoed},
+};
+
+#undef FIELD
+
+// The frame of a record field: true when the kind has a row for the type
+// (p stays empty when the channel or index is not one of the row's).
+template <class Record, std::size_t N>
+bool fieldFrame(const Row<Record> (&rows)[N], int type, int c, int i, Payload& p, Key* unechoed)
+{
+    for (const Row<Record>& row : rows) {
+        if (row.type != type)
+            continue;
+        const bool indexed = row.shape == Indexed;
+        if ((row.channels && !row.channels(c)) || (indexed && row.arg > 0 && !within(i, 0, row.arg - 1)))
+            return true;
+        const Key field = row.field(*AllData::recordOf<Record>(c), i);
+        p << row.command << c;
+        if (indexed)
+            p << i;
+        else if (row.shape == Sub)
+            p << row.arg;
+        if (row.shape == Wide)
+            p.be16(field.read());
+        else
+            p << field.read();
+        if (!row.echoed)
+            *unechoed = field;
+        return true;
+    }
+    return false;
+}
+
+bool recordFrame(int type, int c, int i, Payload& p, Key* unechoed)
+{
+    switch (kindOf(c)) {
+    case InputRec: return fieldFrame(kInputRows, type, c, i, p, unechoed);
+    case FxRec: return fieldFrame(kFxRows, type, c, i, p, unechoed);
+    case OutputRec: return fieldFrame(kOutputRows, type, c, i, p, unechoed);
+    case FeedbackRec: return fieldFrame(kFeedbackRows, type, c, i, p, unechoed);
+    case DcaRec: return fieldFrame(kDcaRows, type, c, i, p, unechoed);
+    case NoRecord: break;
+    }
+    return false;
+}
+
 // A field of a block frame: the operator's value while it is ahead of the record.
 int held(const qint32& field) { return FieldHold::outgoing(field); }
 
-// The field a frame of a code the console takes without echo carries, or a null key.
-FieldHold::Key unechoedField(int type, int c, int i)
+// The compressor, gate and EQ band frames, each of a whole block.
+bool blockFrame(int type, int c, int i, Payload& p)
 {
     const Kind kind = kindOf(c);
-    if (type == 22 && within(i, 0, 3) && kind == InputRec)
-        return FieldHold::Key(AllData::inputData[c].auxPan[i]);
-    if (type == 22 && within(i, 0, 3) && kind == FxRec)
-        return FieldHold::Key(AllData::recordOf<FxChannelData>(c)->auxPan[i]);
-    if (type == 37 && within(i, 0, 4) && kind == FxRec)
-        return FieldHold::Key(AllData::recordOf<FxChannelData>(c)->blockType[i]);
-    return FieldHold::Key();
-}
-
-// Payload of one command type for channel c, index i and value v; empty when
-// the type builds nothing for these arguments.
-QByteArray payloadOf(int type, int c, int i, int v)
-{
-    const Kind kind = kindOf(c);
-    int x = 0;
-    Payload p;
     switch (type) {
-    case -1:
-        if (c == DeviceCommand::LinkRequest)
-            p << DeviceCommand::LinkRequest << i;
-        else if (c == DeviceCommand::Identify)
-            p << i << DeviceCommand::Identify;
-        else if (c == DeviceCommand::DataBlock && (v == 0 || v == 0xC0))
-            p << i << DeviceCommand::DataBlock << v;
-        else if (c == DeviceCommand::DataBlock && v == DataBlockId::Fx)
-            p << DeviceCommand::Ping << DeviceCommand::DataBlock << DataBlockId::Fx << i << 0;
-        break;
-    case 0:
-        p << c << i;
-        break;
-    case 1:
-        if (kind == DcaRec)
-            p << DeviceCommand::Mute << c << dca(c).mute;
-        else if (stripValue(c, AllData::StripField::Mute, &x))
-            p << DeviceCommand::Mute << c << x;
-        break;
-    case 2:
-        if (stripValue(c, AllData::StripField::Pfl, &x))
-            p << DeviceCommand::Pfl << c << x;
-        break;
-    case 3:
-        if (kind == DcaRec)
-            p << DeviceCommand::Fader << c << dca(c).level;
-        else if (stripValue(c, AllData::StripField::Fader, &x))
-            p << DeviceCommand::Fader << c << x;
-        break;
     case 4: {
         const qint32* gain = nullptr;
         const qint32* q = nullptr;
@@ -141,21 +229,13 @@ QByteArray payloadOf(int type, int c, int i, int v)
         else if (kind == FeedbackRec) { gain = fb(c).gain; q = fb(c).q; freq = fb(c).freq; bands = 6; }
         if (AllData::indexIn(i, bands) >= 0)
             (p << DeviceCommand::EqBand << c << i << held(gain[i]) << held(q[i])).be16(held(freq[i]));
-        break;
+        return true;
     }
-    case 5:
-        if (fieldOf(c, &InputChannelData::eqSwitch, &FxChannelData::eqSwitch, &OutputChannelData::eqSwitch, &x))
-            p << DeviceCommand::EqSwitch << c << x;
-        break;
     case 6:
         if (kind == InputRec)
             p << DeviceCommand::Gate << c << held(in(c).gateThreshold) << held(in(c).gateAttack)
               << held(in(c).gateHold) << held(in(c).gateRelease);
-        break;
-    case 7:
-        if (kind == InputRec)
-            p << DeviceCommand::GateSwitch << c << in(c).gateSwitch;
-        break;
+        return true;
     case 8:
         if (kind == InputRec)
             p << DeviceCommand::Compressor << c << held(in(c).compThreshold) << held(in(c).compRatio)
@@ -163,196 +243,82 @@ QByteArray payloadOf(int type, int c, int i, int v)
         else if (kind == OutputRec)
             p << DeviceCommand::Compressor << c << held(out(c).compThreshold) << held(out(c).compRatio)
               << held(out(c).compAttack) << held(out(c).compRelease);
-        break;
-    case 9:
-        if (fieldOf(c, &InputChannelData::compSwitch, nullptr, &OutputChannelData::compSwitch, &x))
-            p << DeviceCommand::CompSwitch << c << x;
-        break;
-    case 10:
-        if (fieldOf(c, &InputChannelData::lpfFreq, &FxChannelData::lpfFreq, &OutputChannelData::lpfFreq, &x))
-            (p << DeviceCommand::LpfFreq << c).be16(x);
-        break;
-    case 11:
-        if (fieldOf(c, &InputChannelData::hpfFreq, &FxChannelData::hpfFreq, &OutputChannelData::hpfFreq, &x))
-            (p << DeviceCommand::HpfFreq << c).be16(x);
-        break;
-    case 12:
-        if (fieldOf(c, &InputChannelData::lpfType, &FxChannelData::lpfType, &OutputChannelData::lpfType, &x))
-            p << DeviceCommand::LpfType << c << x;
-        break;
-    case 14:
-        if (fieldOf(c, &InputChannelData::hpfType, &FxChannelData::hpfType, &OutputChannelData::hpfType, &x))
-            p << DeviceCommand::HpfType << c << x;
-        break;
-    case 16:
-        if (kind == InputRec)
-            p << DeviceCommand::Gain << c << in(c).gain;
-        break;
-    case 17:
-        if (kind == InputRec)
-            p << DeviceCommand::Pad << c << in(c).pad;
-        break;
-    case 18:
-        p << DeviceCommand::RtaState << AllData::rtaState;
-        break;
-    case 19:
-        if (kind == InputRec)
-            p << DeviceCommand::Delay << c << i << in(c).delay;
-        else if (kind == OutputRec && i == 0)
-            p << DeviceCommand::Delay << c << 0 << out(c).delayL;
-        else if (kind == OutputRec)
-            p << DeviceCommand::Delay << c << i << out(c).delayR;
-        break;
-    case 20:
-        if ((kind == InputRec && (c < 12 || c == 13)) || kind == OutputRec)
-            if (fieldOf(c, &InputChannelData::phase, nullptr, &OutputChannelData::phase, &x))
-                p << DeviceCommand::Phase << c << x;
-        break;
-    case 21:
-        if (kind == InputRec)
-            p << DeviceCommand::Pan << c << in(c).pan;
-        else if (c == AllData::MainChannel)
-            p << DeviceCommand::Pan << c << out(c).pan;
-        break;
-    case 22:
-        if (kind == InputRec && within(i, 0, 3))
-            p << DeviceCommand::AuxPan << c << i << in(c).auxPan[i];
-        else if (kind == FxRec && within(i, 0, 3))
-            p << DeviceCommand::AuxPan << c << i << fx(c).auxPan[i];
-        break;
-    case 23:
-        if (kind == InputRec)
-            p << DeviceCommand::Phantom << c << in(c).phantom;
-        break;
-    case 24:
-        if (fieldOf(c, &InputChannelData::highShelf, &FxChannelData::highShelf, nullptr, &x))
-            p << DeviceCommand::EqShelf << c << 1 << x;
-        break;
-    case 25:
-        if (fieldOf(c, &InputChannelData::lowShelf, &FxChannelData::lowShelf, nullptr, &x))
-            p << DeviceCommand::EqShelf << c << 0 << x;
-        break;
-    case 26:
-        if (kind == FeedbackRec)
-            p << DeviceCommand::BusAssign << c << i << fb(c).mainAssign;
-        else if (c != AllData::MainChannel
-                 && fieldOf(c, &InputChannelData::assignL, &FxChannelData::assign, &OutputChannelData::assignL, &x))
-            p << DeviceCommand::BusAssign << c << i << x;
-        break;
-    case 27:
-        if (c != AllData::MainChannel
-            && fieldOf(c, &InputChannelData::assignR, nullptr, &OutputChannelData::assignR, &x))
-            p << DeviceCommand::BusAssign << c << i << x;
-        break;
-    case 28:
-        if (!within(i, 0, 3))
-            break;
-        if (kind == InputRec) p << DeviceCommand::AuxSendLevel << c << i << in(c).auxSendLevel[i];
-        else if (kind == FxRec) p << DeviceCommand::AuxSendLevel << c << i << fx(c).auxSendLevel[i];
-        else if (kind == FeedbackRec) p << DeviceCommand::AuxSendLevel << c << i << fb(c).outAssign[i];
-        break;
-    case 29:
-        if (kind == InputRec && within(i, 0, 3))
-            p << DeviceCommand::AuxSendTap << c << i << in(c).auxSendTap[i];
-        else if (kind == FxRec && within(i, 0, 5))
-            p << DeviceCommand::AuxSendTap << c << i << fx(c).auxSendTap[i];
-        break;
-    case 30:
-        if (kind == InputRec && within(i, 0, 7))
-            p << DeviceCommand::Param19 << c << i << in(c).param19[i];
-        else if (kind == FxRec)
-            p << DeviceCommand::Param19 << c << i << 0;
-        else if (kind == FeedbackRec && within(i, 0, 3))
-            p << DeviceCommand::Param19 << c << i << fb(c).outAssign[i];
-        break;
-    case 31:
-        if (kind == InputRec && within(i, 0, 1))
-            p << DeviceCommand::FxSend << c << i << in(c).fxSend[i];
-        break;
-    case 32:
-        if ((kind == InputRec && c < 12) || (kind == OutputRec && c != AllData::MainChannel))
-            if (fieldOf(c, &InputChannelData::feedback, nullptr, &OutputChannelData::feedback, &x))
-                p << DeviceCommand::Feedback << c << x;
-        break;
-    case 35:
-        if (within(c, 0, 16))
-            p << DeviceCommand::FootSwitch << c << AllData::footSwitch;
-        break;
-    case 36:
-        if (kind == FxRec)
-            p << DeviceCommand::FxPreset << c << fx(c).presetNumber;
-        break;
-    case 37:
-        if (kind == FxRec && within(i, 0, 4))
-            p << DeviceCommand::FxBlockType << c << i << fx(c).blockType[i];
-        break;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The frames of an engine's effect bytes, and those of a feedback unit's
+// sends and a DCA group's members, whose channel byte is not the record's.
+bool otherRecordFrame(int type, int c, int i, int v, Payload& p)
+{
+    const Kind kind = kindOf(c);
+    switch (type) {
     case 38:
         p << DeviceCommand::FxBlockParam << c << 0 << i << v;
-        break;
+        return true;
     case 41: {
         int size = 0;
         const quint8* block = kind == FxRec ? AllData::fxBlock(fx(c), i, &size) : nullptr;
         if (block && within(v, 0, size - 2))
             p << DeviceCommand::FxBlockParam << c << i << (v + 1) << block[v + 1];
-        break;
+        return true;
     }
-    case 43:
-        p << c << 0 << i;
-        break;
-    case 44:
-        p << c << 1 << i;
-        break;
-    case 45:
-        p << DeviceCommand::Ping << c << 0;
-        break;
-    case 46:
-        if (kind == FeedbackRec && within(i, 0, 11))
-            p << DeviceCommand::FbSend << i << (c - AllData::FirstFeedback)
-              << in(i).fbSend[c - AllData::FirstFeedback];
-        break;
-    case 47:
-        if (kind == FeedbackRec && within(i, 0, 6))
-            p << DeviceCommand::FbBandSwitch << c << i << fb(c).bandSwitch[i];
-        break;
-    case 49:
-        p << c << DeviceState::currentChannel;
-        break;
-    case 50:
-        p << c;
-        break;
     case 52: {
         const quint8* block = kind == FxRec ? AllData::fxBlock(fx(c), i) : nullptr;
         if (block)
             p << DeviceCommand::FxBlockSwitch << c << i << block[0];
-        break;
+        return true;
     }
-    case 53:
-        if (within(c, 0, AllData::DcaCount - 1) && within(i, 0, 21))
-            p << DeviceCommand::DcaMember << (c + AllData::FirstDca) << i << AllData::dcaData[c].member[i];
-        break;
-    case 54:
-        p << DeviceCommand::DcaMember << c << 100;
-        break;
     case 63:
         if (kind == FxRec)
             p << DeviceCommand::FxPresetStore << c << i;
+        return true;
+    case 46:
+        if (kind == FeedbackRec && within(i, 0, 11))
+            p << DeviceCommand::FbSend << i << (c - AllData::FirstFeedback)
+              << in(i).fbSend[c - AllData::FirstFeedback];
+        return true;
+    case 53:
+        if (within(c, 0, AllData::DcaCount - 1) && within(i, 0, 21))
+            p << DeviceCommand::DcaMember << (c + AllData::FirstDca) << i << AllData::dcaData[c].member[i];
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Link, system and player commands, and the values beside the tables.
+void systemFrame(int type, int c, int i, int v, Payload& p)
+{
+    switch (type) {
+    case -1:
+        if (c == DeviceCommand::LinkRequest)
+            p << DeviceCommand::LinkRequest << i;
+        else if (c == DeviceCommand::Identify)
+            p << i << DeviceCommand::Identify;
+        else if (c == DeviceCommand::DataBlock && (v == 0 || v == 0xC0))
+            p << i << DeviceCommand::DataBlock << v;
+        else if (c == DeviceCommand::DataBlock && v == DataBlockId::Fx)
+            p << DeviceCommand::Ping << DeviceCommand::DataBlock << DataBlockId::Fx << i << 0;
         break;
-    case 66: case 67: case 68: case 69:
-        p << DeviceCommand::Mp3 << (type - 66);
+    case 0: p << c << i; break;
+    case 18: p << DeviceCommand::RtaState << AllData::rtaState; break;
+    case 35:
+        if (within(c, 0, 16))
+            p << DeviceCommand::FootSwitch << c << AllData::footSwitch;
         break;
-    case 70:
-        p << DeviceCommand::Mp3 << 4 << AllData::mp3PlayMode;
-        break;
-    case 251:
-        if (kind == InputRec)
-            p << DeviceCommand::StereoLink << c << in(c).linkPartner;
-        break;
-    case 252:
-        p << DeviceCommand::LinkMode << AllData::linkMode;
-        break;
-    case 255:
-        p << DeviceCommand::Identify << 0x0C << ((c & 0xFF) + 1);
-        break;
+    case 43: p << c << 0 << i; break;
+    case 44: p << c << 1 << i; break;
+    case 45: p << DeviceCommand::Ping << c << 0; break;
+    case 49: p << c << DeviceState::currentChannel; break;
+    case 50: p << c; break;
+    case 54: p << DeviceCommand::DcaMember << c << 100; break;
+    case 66: case 67: case 68: case 69: p << DeviceCommand::Mp3 << (type - 66); break;
+    case 70: p << DeviceCommand::Mp3 << 4 << AllData::mp3PlayMode; break;
+    case 252: p << DeviceCommand::LinkMode << AllData::linkMode; break;
+    case 255: p << DeviceCommand::Identify << 0x0C << ((c & 0xFF) + 1); break;
     // Bulk payloads; wrap() refuses what the length field cannot hold.
     case 42:
         (p << DeviceCommand::CopyResult << DeviceState::currentChannel).raw(AllData::copyTargets);
@@ -373,6 +339,16 @@ QByteArray payloadOf(int type, int c, int i, int v)
     default:
         break;
     }
+}
+
+// Payload of one command type for channel c, index i and value v; empty when
+// the type builds nothing for these arguments. *unechoed: the field of a code
+// the console takes without echo, as the frame carries it.
+QByteArray payloadOf(int type, int c, int i, int v, Key* unechoed)
+{
+    Payload p;
+    if (!recordFrame(type, c, i, p, unechoed) && !blockFrame(type, c, i, p) && !otherRecordFrame(type, c, i, v, p))
+        systemFrame(type, c, i, v, p);
     return p.bytes();
 }
 
@@ -382,14 +358,16 @@ QByteArray AllData::buildCommand(int type, int channel, int index, int value)
 {
     DeviceState::frameId = (DeviceState::frameId == -1 || DeviceState::frameId + 1 > Wire::MaxFrameId)
                                ? 1 : DeviceState::frameId + 1;
-    const QByteArray payload = payloadOf(type, channel, index, value);
+    Key unechoed;
+    const QByteArray payload = payloadOf(type, channel, index, value, &unechoed);
     if (payload.isEmpty())
         return QByteArray();
     const QByteArray frame = wrap(payload, type == 0 ? 0 : DeviceState::frameId);
     // The operator's value of a field without echo holds until the console has the frame.
-    const FieldHold::Key unechoed = unechoedField(type, channel, index);
     if (!unechoed.isNull())
         FieldHold::awaitAcknowledgement(unechoed, frame);
+    if (!frame.isEmpty() && (type == 4 || type == 6 || type == 8))
+        BlockFrames::built(payload);
     return frame;
 }
 

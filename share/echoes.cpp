@@ -1,9 +1,11 @@
 #include "echoes.h"
 
 #include "alldata.h"
+#include "blockframes.h"
 #include "fieldhold.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 
 namespace echoes {
@@ -57,100 +59,152 @@ template <class T> void put(T& field, int v)
     FieldHold::reported(field);
 }
 
-using InField = qint32 InputChannelData::*;
-using FxField = qint32 FxChannelData::*;
-using OutField = qint32 OutputChannelData::*;
+void put(FieldHold::Key field, int v)
+{
+    field.write(v);
+    FieldHold::reported(field);
+}
 
-// Echoes of one value (or one 16-bit value) per channel: the field of each class
-// that takes it. inputs limits the input channels that have the field.
-struct ValueEcho
+using Key = FieldHold::Key;
+
+// The echoes of one field of a record. After the code and the channel: the
+// value (Value), its 16-bit form (Wide), or a sub-index below arg (0: any)
+// and the value (Indexed). partner: a stereo-linked input's partner takes it too.
+enum class Shape { Value, Wide, Indexed };
+
+template <class Record> struct EchoRow
 {
     DeviceCommand command;
-    InField in;
+    Shape shape;
+    int arg;
+    Key (*field)(Record& r, int s);
     bool partner;
-    FxField fxField;
-    OutField out;
-    bool wide;
-    int inputs;
+    // The channels of the kind that have the field; null: all.
+    bool (*channels)(int ch);
 };
 
-const ValueEcho kValueEchoes[] = {
-    {DeviceCommand::HpfFreq, &InputChannelData::hpfFreq, true, &FxChannelData::hpfFreq, &OutputChannelData::hpfFreq, true, 15},
-    {DeviceCommand::LpfFreq, &InputChannelData::lpfFreq, true, &FxChannelData::lpfFreq, &OutputChannelData::lpfFreq, true, 15},
-    {DeviceCommand::HpfType, &InputChannelData::hpfType, true, &FxChannelData::hpfType, &OutputChannelData::hpfType, false, 15},
-    {DeviceCommand::LpfType, &InputChannelData::lpfType, true, &FxChannelData::lpfType, &OutputChannelData::lpfType, false, 15},
-    {DeviceCommand::EqSwitch, &InputChannelData::eqSwitch, true, &FxChannelData::eqSwitch, &OutputChannelData::eqSwitch, false, 15},
-    {DeviceCommand::CompSwitch, &InputChannelData::compSwitch, true, nullptr, &OutputChannelData::compSwitch, false, 15},
-    {DeviceCommand::GateSwitch, &InputChannelData::gateSwitch, true, nullptr, nullptr, false, 15},
-    {DeviceCommand::Pan, &InputChannelData::pan, false, nullptr, &OutputChannelData::pan, false, 15},
-    {DeviceCommand::Phantom, &InputChannelData::phantom, true, nullptr, nullptr, false, 15},
-    {DeviceCommand::Feedback, &InputChannelData::feedback, false, nullptr, nullptr, false, 15},
-    {DeviceCommand::Phase, &InputChannelData::phase, false, nullptr, &OutputChannelData::phase, false, 12},
-    {DeviceCommand::Gain, &InputChannelData::gain, true, nullptr, nullptr, false, 15},
-    {DeviceCommand::Pad, &InputChannelData::pad, true, nullptr, nullptr, false, 15},
+constexpr Shape Value = Shape::Value;
+constexpr Shape Wide = Shape::Wide;
+constexpr Shape Indexed = Shape::Indexed;
+constexpr bool Partner = true;
+constexpr bool Own = false;
+using C = DeviceCommand;
+
+#define FIELD(R, expr) [](R& r, int s) -> Key { (void)s; return Key(r.expr); }
+
+const EchoRow<InputChannelData> kInputEchoes[] = {
+    {C::Fader, Value, 0, FIELD(InputChannelData, fader), Partner, nullptr},
+    {C::Mute, Value, 0, FIELD(InputChannelData, mute), Partner, nullptr},
+    {C::Pfl, Value, 0, FIELD(InputChannelData, pfl), Partner, nullptr},
+    {C::HpfFreq, Wide, 0, FIELD(InputChannelData, hpfFreq), Partner, nullptr},
+    {C::LpfFreq, Wide, 0, FIELD(InputChannelData, lpfFreq), Partner, nullptr},
+    {C::HpfType, Value, 0, FIELD(InputChannelData, hpfType), Partner, nullptr},
+    {C::LpfType, Value, 0, FIELD(InputChannelData, lpfType), Partner, nullptr},
+    {C::EqSwitch, Value, 0, FIELD(InputChannelData, eqSwitch), Partner, nullptr},
+    {C::CompSwitch, Value, 0, FIELD(InputChannelData, compSwitch), Partner, nullptr},
+    {C::GateSwitch, Value, 0, FIELD(InputChannelData, gateSwitch), Partner, nullptr},
+    {C::Pan, Value, 0, FIELD(InputChannelData, pan), Own, nullptr},
+    {C::Phantom, Value, 0, FIELD(InputChannelData, phantom), Partner, nullptr},
+    {C::Feedback, Value, 0, FIELD(InputChannelData, feedback), Own, nullptr},
+    {C::Phase, Value, 0, FIELD(InputChannelData, phase), Own, [](int ch) { return ch < 12; }},
+    {C::Gain, Value, 0, FIELD(InputChannelData, gain), Partner, nullptr},
+    {C::Pad, Value, 0, FIELD(InputChannelData, pad), Partner, nullptr},
+    {C::Delay, Indexed, 0, FIELD(InputChannelData, delay), Own, nullptr},
+    {C::EqShelf, Indexed, 2, [](InputChannelData& r, int s) { return Key(s == 0 ? r.lowShelf : r.highShelf); }, Partner,
+     nullptr},
+    {C::FxSend, Indexed, 2, FIELD(InputChannelData, fxSend[s]), Partner, nullptr},
+    {C::BusAssign, Indexed, 2, [](InputChannelData& r, int s) { return Key(s == 0 ? r.assignL : r.assignR); }, Own,
+     nullptr},
+    {C::Param19, Indexed, 8, FIELD(InputChannelData, param19[s]), Partner, nullptr},
+    {C::AuxSendLevel, Indexed, 4, FIELD(InputChannelData, auxSendLevel[s]), Partner, nullptr},
+    {C::AuxSendTap, Indexed, 4, FIELD(InputChannelData, auxSendTap[s]), Partner, nullptr},
 };
 
-// Fader, mute and PFL: the strip field of channels 0-21, an input's partner too.
-struct StripEcho
-{
-    DeviceCommand command;
-    AllData::StripField field;
+const EchoRow<FxChannelData> kFxEchoes[] = {
+    {C::Fader, Value, 0, FIELD(FxChannelData, fader), Own, nullptr},
+    {C::Mute, Value, 0, FIELD(FxChannelData, mute), Own, nullptr},
+    {C::Pfl, Value, 0, FIELD(FxChannelData, pfl), Own, nullptr},
+    {C::HpfFreq, Wide, 0, FIELD(FxChannelData, hpfFreq), Own, nullptr},
+    {C::LpfFreq, Wide, 0, FIELD(FxChannelData, lpfFreq), Own, nullptr},
+    {C::HpfType, Value, 0, FIELD(FxChannelData, hpfType), Own, nullptr},
+    {C::LpfType, Value, 0, FIELD(FxChannelData, lpfType), Own, nullptr},
+    {C::EqSwitch, Value, 0, FIELD(FxChannelData, eqSwitch), Own, nullptr},
+    {C::EqShelf, Indexed, 2, [](FxChannelData& r, int s) { return Key(s == 0 ? r.lowShelf : r.highShelf); }, Own,
+     nullptr},
+    // Both codes name the engine's one bus assignment, whatever the sub-index.
+    {C::BusAssign, Indexed, 0, FIELD(FxChannelData, assign), Own, nullptr},
+    {C::Param19, Indexed, 0, FIELD(FxChannelData, assign), Own, nullptr},
+    {C::AuxSendLevel, Indexed, 4, FIELD(FxChannelData, auxSendLevel[s]), Own, nullptr},
 };
 
-const StripEcho kStripEchoes[] = {
-    {DeviceCommand::Fader, AllData::StripField::Fader},
-    {DeviceCommand::Mute, AllData::StripField::Mute},
-    {DeviceCommand::Pfl, AllData::StripField::Pfl},
+const EchoRow<OutputChannelData> kOutputEchoes[] = {
+    {C::Fader, Value, 0, FIELD(OutputChannelData, fader), Own, nullptr},
+    {C::Mute, Value, 0, FIELD(OutputChannelData, mute), Own, nullptr},
+    {C::Pfl, Value, 0, FIELD(OutputChannelData, pfl), Own, nullptr},
+    {C::HpfFreq, Wide, 0, FIELD(OutputChannelData, hpfFreq), Own, nullptr},
+    {C::LpfFreq, Wide, 0, FIELD(OutputChannelData, lpfFreq), Own, nullptr},
+    {C::HpfType, Value, 0, FIELD(OutputChannelData, hpfType), Own, nullptr},
+    {C::LpfType, Value, 0, FIELD(OutputChannelData, lpfType), Own, nullptr},
+    {C::EqSwitch, Value, 0, FIELD(OutputChannelData, eqSwitch), Own, nullptr},
+    {C::CompSwitch, Value, 0, FIELD(OutputChannelData, compSwitch), Own, nullptr},
+    {C::Pan, Value, 0, FIELD(OutputChannelData, pan), Own, nullptr},
+    {C::Phase, Value, 0, FIELD(OutputChannelData, phase), Own, nullptr},
+    {C::Delay, Indexed, 2, [](OutputChannelData& r, int s) { return Key(s == 0 ? r.delayL : r.delayR); }, Own,
+     nullptr},
+    {C::BusAssign, Indexed, 2, [](OutputChannelData& r, int s) { return Key(s == 0 ? r.assignL : r.assignR); }, Own,
+     nullptr},
+    {C::Param19, Indexed, 2, [](OutputChannelData& r, int s) { return Key(s == 0 ? r.assignL : r.assignR); }, Own,
+     nullptr},
 };
 
-const StripEcho* stripEcho(int c)
-{
-    for (const StripEcho& e : kStripEchoes)
-        if (code(e.command) == c)
-            return &e;
-    return nullptr;
-}
+const EchoRow<FeedbackUnitData> kFeedbackEchoes[] = {
+    {C::BusAssign, Indexed, 0, FIELD(FeedbackUnitData, mainAssign), Own, nullptr},
+    {C::Param19, Indexed, 4, FIELD(FeedbackUnitData, outAssign[s]), Own, nullptr},
+    {C::AuxSendLevel, Indexed, 4, FIELD(FeedbackUnitData, outAssign[s]), Own, nullptr},
+    {C::FbBandSwitch, Indexed, 7, FIELD(FeedbackUnitData, bandSwitch[s]), Own, nullptr},
+};
 
-// Writes the value into the channel's strip field; false for a channel without strip.
-bool storeStrip(AllData::StripField field, int ch, int v)
-{
-    qint32* f = AllData::stripField(ch, field);
-    if (!f)
-        return false;
-    put(*f, v);
-    const int partner = AllData::linkPartnerOf(ch);
-    if (partner >= 0)
-        put(*AllData::stripField(partner, field), v);
-    return true;
-}
+const EchoRow<DcaGroupData> kDcaEchoes[] = {
+    {C::Fader, Value, 0, FIELD(DcaGroupData, level), Own, nullptr},
+    {C::Mute, Value, 0, FIELD(DcaGroupData, mute), Own, nullptr},
+};
 
-const ValueEcho* valueEcho(int c)
-{
-    for (const ValueEcho& e : kValueEchoes)
-        if (code(e.command) == c)
-            return &e;
-    return nullptr;
-}
+#undef FIELD
 
-// Writes the value into the channel's field; false when the row has no field there.
-bool storeValue(const ValueEcho& e, int ch, int v)
+// The echo of a record field: true when the kind has a row for the code;
+// *change what it stored, or nothing when its bytes name no field.
+template <class Record, std::size_t N>
+bool fieldEcho(const EchoRow<Record> (&rows)[N], const QByteArray& p, std::optional<Change>* change)
 {
-    if (ch >= 0 && ch < e.inputs && e.in) {
-        const InField f = e.in;
-        if (e.partner)
-            withPartner(ch, [f, v](InputChannelData& r) { put(r.*f, v); });
-        else
-            put(input(ch).*f, v);
+    const int c = byteAt(p, 0);
+    const int ch = byteAt(p, 1);
+    const int s = byteAt(p, 2);
+    for (const EchoRow<Record>& row : rows) {
+        if (code(row.command) != c)
+            continue;
+        const bool indexed = row.shape == Indexed;
+        if (p.size() < (row.shape == Value ? 3 : 4) || (row.channels && !row.channels(ch))
+            || (indexed && row.arg > 0 && s >= row.arg))
+            return true;
+        const int v = row.shape == Wide ? be16(p, 2) : indexed ? byteAt(p, 3) : s;
+        put(row.field(*recordOf<Record>(ch), s), v);
+        const int partner = row.partner ? AllData::linkPartnerOf(ch) : -1;
+        if (partner >= 0)
+            put(row.field(*recordOf<Record>(partner), s), v);
+        *change = Change{c, ch, indexed ? s : 0};
         return true;
     }
-    if (isFx(ch) && e.fxField) {
-        put(fx(ch).*(e.fxField), v);
-        return true;
-    }
-    if (isOutput(ch) && e.out) {
-        put(output(ch).*(e.out), v);
-        return true;
-    }
+    return false;
+}
+
+bool recordEcho(const QByteArray& p, std::optional<Change>* change)
+{
+    const int ch = byteAt(p, 1);
+    if (isInput(ch)) return fieldEcho(kInputEchoes, p, change);
+    if (isFx(ch)) return fieldEcho(kFxEchoes, p, change);
+    if (isOutput(ch)) return fieldEcho(kOutputEchoes, p, change);
+    if (isFeedback(ch)) return fieldEcho(kFeedbackEchoes, p, change);
+    if (isDca(ch)) return fieldEcho(kDcaEchoes, p, change);
     return false;
 }
 
@@ -210,6 +264,119 @@ void storeShelvedEq(Record& r, const QByteArray& p, int at)
     put(r.highShelf, byteAt(p, pos + 1));
     storeBands(r, p, pos + 2);
 }
+
+// The field of bit b of keep stays on the record's value, else takes v.
+template <class T> void putUnless(unsigned keep, int b, T& field, int v)
+{
+    if (!(keep & (1u << b)))
+        put(field, v);
+}
+
+// An EQ band, a compressor or a gate: the fields of a block at once. The echo
+// of a frame built before a change made on the console keeps that change.
+std::optional<Change> blockEcho(const QByteArray& p)
+{
+    const int n = p.size();
+    const int c = byteAt(p, 0);
+    const int ch = byteAt(p, 1);
+    const int s = byteAt(p, 2);
+    if (c == code(DeviceCommand::EqBand)) {
+        const EqArrays a = eqArrays(ch);
+        if (n < 7 || s >= a.bands)
+            return std::nullopt;
+        const int gain = byteAt(p, 3);
+        const int q = byteAt(p, 4);
+        const int freq = be16(p, 5);
+        const unsigned keep = BlockFrames::arrived(p);
+        const auto store = [keep, gain, q, freq](qint32& g, qint32& qq, qint32& f) {
+            putUnless(keep, 0, g, gain);
+            putUnless(keep, 1, qq, q);
+            putUnless(keep, 2, f, freq);
+        };
+        if (isInput(ch))
+            withPartner(ch, [s, &store](InputChannelData& r) { store(r.eqGain[s], r.eqQ[s], r.eqFreq[s]); });
+        else
+            store(a.gain[s], a.q[s], a.freq[s]);
+        return Change{c, ch, s};
+    }
+    if (n < 6)
+        return std::nullopt;
+    const int v[4] = {byteAt(p, 2), byteAt(p, 3), byteAt(p, 4), byteAt(p, 5)};
+    const bool comp = c == code(DeviceCommand::Compressor);
+    const auto store = [&v](unsigned keep, qint32* const (&fields)[4]) {
+        for (int i = 0; i < 4; ++i)
+            putUnless(keep, i, *fields[i], v[i]);
+    };
+    if (isInput(ch)) {
+        const unsigned keep = BlockFrames::arrived(p);
+        withPartner(ch, [comp, keep, &store](InputChannelData& r) {
+            if (comp)
+                store(keep, {&r.compThreshold, &r.compRatio, &r.compAttack, &r.compRelease});
+            else
+                store(keep, {&r.gateThreshold, &r.gateAttack, &r.gateHold, &r.gateRelease});
+        });
+    } else if (comp && isOutput(ch)) {
+        OutputChannelData& r = output(ch);
+        store(BlockFrames::arrived(p), {&r.compThreshold, &r.compRatio, &r.compAttack, &r.compRelease});
+    } else {
+        return std::nullopt;
+    }
+    return Change{c, ch, 0};
+}
+
+// The echoes outside the record tables.
+std::optional<Change> otherEcho(const QByteArray& p)
+{
+    const int n = p.size();
+    const int c = byteAt(p, 0);
+    const int ch = byteAt(p, 1);
+    const int s = byteAt(p, 2);
+    switch (c) {
+    case code(DeviceCommand::EqBand):
+    case code(DeviceCommand::Compressor):
+    case code(DeviceCommand::Gate):
+        return blockEcho(p);
+    case code(DeviceCommand::FootSwitch):
+        if (n < 3 || ch > 16)
+            return std::nullopt;
+        put(AllData::footSwitch, s);
+        return Change{c, ch, 0};
+    case code(DeviceCommand::RtaState):
+        AllData::rtaState = ch;
+        return Change{c, -1, 0};
+    case code(DeviceCommand::DcaMember): {
+        if (!isDca(ch) || (s != 100 && (s >= 22 || n < 4)))
+            return std::nullopt;
+        DcaGroupData& g = dca(ch);
+        if (s == 100)
+            std::fill(std::begin(g.member), std::end(g.member), quint8(0));
+        else
+            put(g.member[s], byteAt(p, 3));
+        return Change{c, ch, s};
+    }
+    case code(DeviceCommand::FxBlockSwitch):
+    case code(DeviceCommand::FxBlockParam): {
+        const bool param = c == code(DeviceCommand::FxBlockParam);
+        if (n < (param ? 5 : 4) || !isFx(ch))
+            return std::nullopt;
+        int size = 0;
+        quint8* bytes = AllData::fxBlock(fx(ch), s, &size);
+        const int i = param ? byteAt(p, 3) : 0;
+        if (!bytes || i >= size)
+            return std::nullopt;
+        put(bytes[i], byteAt(p, param ? 4 : 3));
+        return Change{c, ch, s};
+    }
+    case code(DeviceCommand::FbSend):
+        // The input is the channel byte; the change names the feedback dialog.
+        if (n < 4 || ch >= 12 || s > 1)
+            return std::nullopt;
+        put(input(ch).fbSend[s], byteAt(p, 3));
+        return Change{c, 35, ch};
+    default:
+        return std::nullopt;
+    }
+}
 } // namespace
 
 void parseFxBlock(FxChannelData& r, const QByteArray& bytes)
@@ -231,199 +398,10 @@ void parseFxBlock(FxChannelData& r, const QByteArray& bytes)
 
 std::optional<Change> parameterEcho(const QByteArray& p)
 {
-    const int n = p.size();
-    const int c = byteAt(p, 0);
-    const int ch = byteAt(p, 1);
-    const int s = byteAt(p, 2);
-    int sigChannel = ch;
-    int sigIndex = 0;
-
-    if (const StripEcho* e = stripEcho(c)) {
-        if (n < 3)
-            return std::nullopt;
-        if (!storeStrip(e->field, ch, s)) {
-            // A DCA group takes its mute and its level.
-            if (!isDca(ch))
-                return std::nullopt;
-            if (e->field == AllData::StripField::Mute)
-                put(dca(ch).mute, s);
-            else if (e->field == AllData::StripField::Fader)
-                put(dca(ch).level, s);
-            else
-                return std::nullopt;
-        }
-        return Change{c, sigChannel, sigIndex};
-    }
-
-    if (const ValueEcho* e = valueEcho(c)) {
-        if (n < (e->wide ? 4 : 3))
-            return std::nullopt;
-        const int v = e->wide ? be16(p, 2) : s;
-        if (!storeValue(*e, ch, v))
-            return std::nullopt;
-        return Change{c, sigChannel, sigIndex};
-    }
-
-    switch (c) {
-    case code(DeviceCommand::EqBand): {
-        const EqArrays a = eqArrays(ch);
-        if (n < 7 || s >= a.bands)
-            return std::nullopt;
-        const int gain = byteAt(p, 3);
-        const int q = byteAt(p, 4);
-        const int freq = be16(p, 5);
-        if (isInput(ch)) {
-            withPartner(ch, [s, gain, q, freq](InputChannelData& r) {
-                put(r.eqGain[s], gain);
-                put(r.eqQ[s], q);
-                put(r.eqFreq[s], freq);
-            });
-        } else {
-            put(a.gain[s], gain);
-            put(a.q[s], q);
-            put(a.freq[s], freq);
-        }
-        sigIndex = s;
-        break;
-    }
-    case code(DeviceCommand::Compressor):
-    case code(DeviceCommand::Gate): {
-        if (n < 6)
-            return std::nullopt;
-        const int v0 = byteAt(p, 2), v1 = byteAt(p, 3), v2 = byteAt(p, 4), v3 = byteAt(p, 5);
-        const bool comp = c == code(DeviceCommand::Compressor);
-        if (isInput(ch)) {
-            withPartner(ch, [=](InputChannelData& r) {
-                if (comp) {
-                    put(r.compThreshold, v0); put(r.compRatio, v1); put(r.compAttack, v2); put(r.compRelease, v3);
-                } else {
-                    put(r.gateThreshold, v0); put(r.gateAttack, v1); put(r.gateHold, v2); put(r.gateRelease, v3);
-                }
-            });
-        } else if (comp && isOutput(ch)) {
-            OutputChannelData& r = output(ch);
-            put(r.compThreshold, v0); put(r.compRatio, v1); put(r.compAttack, v2); put(r.compRelease, v3);
-        } else {
-            return std::nullopt;
-        }
-        break;
-    }
-    case code(DeviceCommand::FootSwitch):
-        if (n < 3 || ch > 16)
-            return std::nullopt;
-        put(AllData::footSwitch, s);
-        break;
-    case code(DeviceCommand::RtaState):
-        AllData::rtaState = ch;
-        sigChannel = -1;
-        break;
-    case code(DeviceCommand::DcaMember): {
-        if (!isDca(ch) || (s != 100 && (s >= 22 || n < 4)))
-            return std::nullopt;
-        DcaGroupData& g = dca(ch);
-        if (s == 100)
-            std::fill(std::begin(g.member), std::end(g.member), quint8(0));
-        else
-            put(g.member[s], byteAt(p, 3));
-        sigIndex = s;
-        break;
-    }
-    default: {
-        // The rows of the form: channel, sub-index, value.
-        if (n < 4)
-            return std::nullopt;
-        const int v = byteAt(p, 3);
-        sigIndex = s;
-        switch (c) {
-        case code(DeviceCommand::Delay):
-            if (isInput(ch))
-                put(input(ch).delay, v);
-            else if (isOutput(ch) && s <= 1)
-                put(s == 0 ? output(ch).delayL : output(ch).delayR, v);
-            else
-                return std::nullopt;
-            break;
-        case code(DeviceCommand::EqShelf):
-            if (s > 1 || !(isInput(ch) || isFx(ch)))
-                return std::nullopt;
-            if (isInput(ch))
-                withPartner(ch, [s, v](InputChannelData& r) { put(s == 0 ? r.lowShelf : r.highShelf, v); });
-            else
-                put(s == 0 ? fx(ch).lowShelf : fx(ch).highShelf, v);
-            break;
-        case code(DeviceCommand::FxSend):
-            if (!isInput(ch) || s > 1)
-                return std::nullopt;
-            withPartner(ch, [s, v](InputChannelData& r) { put(r.fxSend[s], v); });
-            break;
-        case code(DeviceCommand::BusAssign):
-        case code(DeviceCommand::Param19): {
-            const bool bus = c == code(DeviceCommand::BusAssign);
-            if (isInput(ch) && bus && s <= 1)
-                put(s == 0 ? input(ch).assignL : input(ch).assignR, v);
-            else if (isInput(ch) && !bus && s < 8)
-                withPartner(ch, [s, v](InputChannelData& r) { put(r.param19[s], v); });
-            else if (isFx(ch))
-                put(fx(ch).assign, v);
-            else if (isOutput(ch) && s <= 1)
-                put(s == 0 ? output(ch).assignL : output(ch).assignR, v);
-            else if (isFeedback(ch) && bus)
-                put(feedback(ch).mainAssign, v);
-            else if (isFeedback(ch) && s < 4)
-                put(feedback(ch).outAssign[s], v);
-            else
-                return std::nullopt;
-            break;
-        }
-        case code(DeviceCommand::AuxSendLevel):
-            if (s >= 4)
-                return std::nullopt;
-            if (isInput(ch))
-                withPartner(ch, [s, v](InputChannelData& r) { put(r.auxSendLevel[s], v); });
-            else if (isFx(ch))
-                put(fx(ch).auxSendLevel[s], v);
-            else if (isFeedback(ch))
-                put(feedback(ch).outAssign[s], v);
-            else
-                return std::nullopt;
-            break;
-        case code(DeviceCommand::AuxSendTap):
-            if (!isInput(ch) || s >= 4)
-                return std::nullopt;
-            withPartner(ch, [s, v](InputChannelData& r) { put(r.auxSendTap[s], v); });
-            break;
-        case code(DeviceCommand::FxBlockSwitch):
-        case code(DeviceCommand::FxBlockParam): {
-            const bool param = c == code(DeviceCommand::FxBlockParam);
-            if (!isFx(ch) || (param && n < 5))
-                return std::nullopt;
-            int size = 0;
-            quint8* bytes = AllData::fxBlock(fx(ch), s, &size);
-            const int i = param ? byteAt(p, 3) : 0;
-            if (!bytes || i >= size)
-                return std::nullopt;
-            put(bytes[i], param ? byteAt(p, 4) : v);
-            break;
-        }
-        case code(DeviceCommand::FbSend):
-            if (ch >= 12 || s > 1)
-                return std::nullopt;
-            put(input(ch).fbSend[s], v);
-            sigChannel = 35;
-            sigIndex = ch;
-            break;
-        case code(DeviceCommand::FbBandSwitch):
-            if (!isFeedback(ch) || s >= 7)
-                return std::nullopt;
-            put(feedback(ch).bandSwitch[s], v);
-            break;
-        default:
-            return std::nullopt;
-        }
-        break;
-    }
-    }
-    return Change{c, sigChannel, sigIndex};
+    std::optional<Change> change;
+    if (recordEcho(p, &change))
+        return change;
+    return otherEcho(p);
 }
 
 std::optional<Change> dataBlock(const QByteArray& p)

@@ -10,7 +10,9 @@
 // made on the console shows on the open editor. The console's records agree
 // after each row. Through a line that delays every byte 40 ms each way, a
 // change on the console crossing the operator's step ends on whichever the
-// console took last.
+// console took last; a change of another field of the operator's block ends
+// on the console's value of it, also when frames built before the change
+// reach the console after it, in a single step or amid a burst.
 
 #include "e2esupport.h"
 #include "testtime.h"
@@ -295,6 +297,8 @@ private slots:
     void fieldHolds();
     void pairs_data();
     void pairs();
+    void siblingDuringBurst_data();
+    void siblingDuringBurst();
 
 private:
     // The chart's band and cut handles.
@@ -353,7 +357,7 @@ QStringList slowLine()
 void E2eSliders::init()
 {
     const QString f = QString::fromLatin1(QTest::currentTestFunction());
-    if (f == QLatin1String("crossings") || f == QLatin1String("pairs"))
+    if (f == QLatin1String("crossings") || f == QLatin1String("pairs") || f == QLatin1String("siblingDuringBurst"))
         useRig(slowLine());
     else if (f != QLatin1String("fieldHolds") && f != QLatin1String("chartHandles")) // their rows name their rig
         useRig(kSlowEchoes);
@@ -1614,14 +1618,24 @@ void E2eSliders::crossings()
     for (const QByteArray& p : rig->tap->framesFromPc().mid(fromPc))
         if (p.size() >= 2 && quint8(p.at(0)) == c.code && (quint8(p.at(1)) == 2 || (c.linked && quint8(p.at(1)) == 3)))
             operatorFrames << p;
-    QCOMPARE(operatorFrames.size(), 1);
+    QVERIFY(!operatorFrames.isEmpty() && operatorFrames.size() <= 2);
     const QList<QByteArray> answers = framesFrom(rig->tap->toPc(), toPc);
     const int stepAt = answers.indexOf(operatorFrames.first());
     const int changeAt = answers.indexOf(changePayload);
     QVERIFY2(stepAt >= 0, "the console never answered the step");
     QVERIFY(changeAt >= 0);
-    const QByteArray last = stepAt > changeAt ? operatorFrames.first() : changePayload;
-    const QString order = stepAt > changeAt ? QStringLiteral("the step last") : QStringLiteral("the console's change last");
+    QByteArray last = stepAt > changeAt ? operatorFrames.first() : changePayload;
+    QString order = stepAt > changeAt ? QStringLiteral("the step last") : QStringLiteral("the console's change last");
+    if (operatorFrames.size() == 2) {
+        // The step's block frame, built before the console's change of another
+        // of its fields came in, reached the console after it: the block goes
+        // once more, with the console's value of that field.
+        QVERIFY2(c.changed != c.stepped && stepAt > changeAt, "a second frame of the step");
+        const int at = 2 + c.values.split(QLatin1Char(' ')).indexOf(QStringLiteral("%1"));
+        QCOMPARE(operatorFrames.last().at(at), changePayload.at(at));
+        last = operatorFrames.last();
+        order = QStringLiteral("the step, then the block once more");
+    }
     QVERIFY2(payloadOf(c.type, quint8(last.at(1))) == last,
              qPrintable(QStringLiteral("%1 (%2): the records hold %3").arg(order, QString::fromLatin1(last.toHex(' ')),
                                                                            QString::fromLatin1(payloadOf(c.type, quint8(last.at(1))).toHex(' ')))));
@@ -2089,6 +2103,135 @@ void E2eSliders::pairs()
         QCOMPARE(AllData::inputData[3].gain, AllData::inputData[2].gain);
     if (auto* dca = w->findChild<DCA*>())
         dca->close();
+}
+
+// ---- a sibling field changed on the console during a burst ---------------
+
+namespace {
+
+// A burst on one field of a block frame and the console's change of another
+// field of the same block in its middle.
+struct Sibling
+{
+    int channel = 2;                   // the editor opened
+    bool linked = false;               // CH3 linked with CH4
+    QString stepped;                   // the slider the operator steps
+    std::function<int()> steppedField; // its record
+    std::function<int()> siblingField; // the record of the field the console changes
+    std::function<int(int now)> consoleValue; // the console's new value of it
+    QString echo;                      // the emulator's echo command, %1 that value
+};
+
+using SiblingFn = std::function<Sibling()>;
+
+// A third of the range away from now, towards the wider side.
+std::function<int(int)> farFrom(int lo, int hi)
+{
+    return [lo, hi](int now) { return now - lo < hi - now ? now + (hi - lo) / 3 : now - (hi - lo) / 3; };
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(SiblingFn)
+
+void E2eSliders::siblingDuringBurst_data()
+{
+    QTest::addColumn<SiblingFn>("make");
+    QTest::addColumn<int>("changeAfter"); // the operator's steps before the console's change
+    InputChannelData* ch3 = &AllData::inputData[2];
+    OutputChannelData* main = AllData::recordOf<OutputChannelData>(AllData::MainChannel);
+    const auto sibling = [](qint32* stepped, const char* slider, qint32* changed, std::function<int(int)> value,
+                            const char* echo) {
+        return SiblingFn([=] {
+            Sibling s;
+            s.stepped = QLatin1String(slider);
+            s.steppedField = [stepped] { return int(*stepped); };
+            s.siblingField = [changed] { return int(*changed); };
+            s.consoleValue = value;
+            s.echo = QLatin1String(echo);
+            return s;
+        });
+    };
+    const SiblingFn comp = sibling(&ch3->compThreshold, "horizontalSlider_Limiter", &ch3->compRatio, farFrom(0, 100),
+                                   "echo 11 2 0 - %1 - -");
+    const SiblingFn band = sibling(&ch3->eqGain[1], "horizontalSlider_DB2", &ch3->eqFreq[1],
+                                   [](int now) { return now == 700 ? 2500 : 700; }, "echo 9 2 1 - - %1");
+    QTest::newRow("CH3 compressor threshold, the console's ratio, in the middle") << comp << 5;
+    QTest::newRow("CH3 compressor threshold, the console's ratio, after the last step") << comp << 10;
+    QTest::newRow("CH3 EQ band 2 gain, the console's frequency, in the middle") << band << 5;
+    QTest::newRow("CH3 EQ band 2 gain, the console's frequency, after the last step") << band << 10;
+    QTest::newRow("CH3 gate threshold, the console's hold, after the last step")
+        << sibling(&ch3->gateThreshold, "horizontalSlider_Limiter_Gate", &ch3->gateHold, farFrom(0, 100),
+                   "echo 13 2 0 - - %1 -") << 10;
+    const SiblingFn mainComp = sibling(&main->compThreshold, "horizontalSlider_Limiter", &main->compRatio,
+                                       farFrom(0, 100), "echo 11 21 0 - %1 - -");
+    QTest::newRow("MAIN compressor threshold, the console's ratio, after the last step") << SiblingFn([mainComp] {
+        Sibling s = mainComp();
+        s.channel = AllData::MainChannel;
+        return s;
+    }) << 10;
+    const SiblingFn linked = sibling(&ch3->compThreshold, "horizontalSlider_Limiter", &ch3->compRatio,
+                                     farFrom(0, 100), "echo 11 3 0 - %1 - -");
+    QTest::newRow("CH3 linked, threshold, the console's ratio on CH4, after the last step") << SiblingFn([linked] {
+        Sibling s = linked();
+        s.linked = true;
+        return s;
+    }) << 10;
+}
+
+// Ten steps 30 ms apart over a line of 40 ms each way, the console's change of
+// a sibling field among them or right after the last: the frames built before
+// the change reach the console after it, yet both sides end on the console's
+// sibling and the operator's last value.
+void E2eSliders::siblingDuringBurst()
+{
+    QFETCH(SiblingFn, make);
+    QFETCH(int, changeAfter);
+    const Sibling sib = make();
+    MainWindow* w = rig->window;
+    enter(w, 0);
+    if ((AllData::linkPartnerOf(2) == 3) != sib.linked) {
+        QVERIFY(rig->emulator.command(sib.linked ? QStringLiteral("console FB0203") : QStringLiteral("console FB0264")));
+        QTRY_VERIFY_WITH_TIMEOUT((AllData::linkPartnerOf(2) == 3) == sib.linked, testtime::ceiling(5000));
+    }
+    enter(w, sib.channel);
+    QSlider* s = visibleSlider(w->workspace(), sib.stepped);
+    QVERIFY(s);
+    QVERIFY(letGo({s}));
+    QVERIFY(settled("before the burst"));
+    const bool up = s->maximum() - s->value() >= s->value() - s->minimum();
+    const int consoleValue = sib.consoleValue(sib.siblingField());
+    s->setFocus(Qt::OtherFocusReason);
+    const auto change = [this, &sib, consoleValue] {
+        QVERIFY(rig->emulator.command(sib.echo.arg(consoleValue)));
+        const QString reply = rig->emulator.output().trimmed().section(QLatin1Char('\n'), -1);
+        QVERIFY2(reply.startsWith(QLatin1String("ok ")), qPrintable(reply));
+    };
+    for (int i = 0; i < 10; ++i) {
+        if (i == changeAfter)
+            change();
+        key(s, up);
+        QTest::qWait(30);
+    }
+    if (changeAfter >= 10)
+        change();
+    if (QTest::currentTestFailed())
+        return;
+    const int operatorValue = s->value();
+    QVERIFY(settled("burst"));
+    QCOMPARE(sib.siblingField(), consoleValue);
+    QCOMPARE(sib.steppedField(), operatorValue);
+    QVERIFY(letGo({s}));
+    QVERIFY(settled("after the hold"));
+    QCOMPARE(sib.siblingField(), consoleValue);
+    QCOMPARE(sib.steppedField(), operatorValue);
+    QCOMPARE(s->value(), operatorValue);
+    if (sib.linked) {
+        QCOMPARE(AllData::inputData[3].compRatio, consoleValue);
+        QVERIFY(rig->emulator.command(QStringLiteral("console FB0264")));
+        QTRY_VERIFY_WITH_TIMEOUT(AllData::linkPartnerOf(2) < 0, testtime::ceiling(5000));
+        QVERIFY(settled("unlinked"));
+    }
 }
 
 QTEST_MAIN(E2eSliders)
