@@ -5,9 +5,11 @@
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -65,6 +67,8 @@ public:
     void viewShows(int v);
     bool showBound();
     void release();
+    // Lies within root (the control, or the widget that owns it).
+    bool under(const QWidget* root) const;
     static QHash<const QObject*, Watcher*>& all();
 
     QObject* const control;
@@ -84,6 +88,42 @@ private:
             FieldHold::press(key());
         else
             FieldHold::letGo(key());
+        if (&flag == &sliderDown || &flag == &mouseDown)
+            watchWindow();
+    }
+    bool pressedDown() const { return sliderDown || mouseDown || (slider && slider->isSliderDown()); }
+    // While pressed, the control's window is watched: a box that blocks it
+    // takes the release.
+    void watchWindow()
+    {
+        auto* widget = qobject_cast<QWidget*>(control);
+        QWidget* want = widget && (sliderDown || mouseDown) ? widget->window() : nullptr;
+        if (want == control)
+            want = nullptr;
+        if (want == pressWindow)
+            return;
+        if (pressWindow)
+            pressWindow->removeEventFilter(this);
+        pressWindow = want;
+        if (want)
+            want->installEventFilter(this);
+    }
+    // The control can no longer get the release of its press: the press ends
+    // as by a release.
+    void endPress()
+    {
+        if (!pressedDown())
+            return;
+        if (auto* widget = qobject_cast<QWidget*>(control)) {
+            const QPoint at = widget->rect().center();
+            QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), QPointF(widget->mapToGlobal(at)), Qt::LeftButton, Qt::NoButton,
+                           Qt::NoModifier);
+            QCoreApplication::sendEvent(widget, &up);
+        }
+        if (slider && slider->isSliderDown())
+            slider->setSliderDown(false);
+        setFlag(mouseDown, false);
+        setFlag(sliderDown, false);
     }
     int downCount() const { return int(sliderDown) + int(keyDown) + int(mouseDown) + int(typing) + int(marked); }
     void watchField();
@@ -101,11 +141,13 @@ private:
             return;
         setFlag(sliderDown, false);
     }
-    // Done with the text, committed or not: it shows the field again.
+    // Done with the text, committed or not: it shows the field again. A
+    // control nobody typed into shows it already.
     void endTyping()
     {
-        if (typing)
-            setFlag(typing, false);
+        if (!typing)
+            return;
+        setFlag(typing, false);
         if (boundShow) {
             const int v = FieldHold::shown(key());
             showNow([this, v] { boundShow(v); }, true);
@@ -113,6 +155,7 @@ private:
     }
 
     Key bound;
+    QPointer<QWidget> pressWindow;
     SliderHold::Show boundShow;
     SliderHold::ToField toField;
     std::function<void()> pending;
@@ -276,10 +319,16 @@ bool Watcher::showBound()
 
 bool Watcher::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != control)
+    if (watched != control) {
+        if (watched == pressWindow && event->type() == QEvent::WindowBlocked)
+            endPress();
         return false;
+    }
     switch (event->type()) {
     case QEvent::KeyPress:
+        // Escape drops the half-typed text.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            endTyping();
         if (!isStepKey(event))
             break;
         // Held while the key is down: the control may step from its own
@@ -305,18 +354,47 @@ bool Watcher::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        if (qobject_cast<QAbstractSpinBox*>(control))
+        // Only the left button presses; the right one opens the menu.
+        if (qobject_cast<QAbstractSpinBox*>(control) && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             setFlag(mouseDown, true);
         break;
     case QEvent::MouseButtonRelease:
-        setFlag(mouseDown, false);
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            setFlag(mouseDown, false);
         break;
-    case QEvent::FocusOut:
+    case QEvent::ContextMenu:
+        endPress();
+        break;
+    case QEvent::EnabledChange:
+        if (auto* widget = qobject_cast<QWidget*>(control); widget && !widget->isEnabled()) {
+            setFlag(keyDown, false);
+            endPress();
+        }
+        break;
+    case QEvent::FocusOut: {
         setFlag(keyDown, false);
-        endTyping();
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // A popup or another window took the focus with no button down: the
+        // release goes there.
+        if ((reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+            && QGuiApplication::mouseButtons() == Qt::NoButton && pressedDown())
+            QTimer::singleShot(0, this, [this] { endPress(); });
+        // The control commits the typed text as it handles the focus-out
+        // (editingFinished); a text it did not take shows the field after it.
+        // A popup over the edit leaves the text as it is.
+        if (typing && reason != Qt::PopupFocusReason)
+            QTimer::singleShot(0, this, [this] {
+                const auto* widget = qobject_cast<const QWidget*>(control);
+                if (!widget || !widget->hasFocus())
+                    endTyping();
+            });
         break;
+    }
     case QEvent::Hide:
         setFlag(keyDown, false);
+        // Once the hide is done: a window torn down takes this watcher first.
+        if (pressedDown())
+            QTimer::singleShot(0, this, [this] { endPress(); });
         break;
     default:
         break;
@@ -333,11 +411,19 @@ void Watcher::release()
     }
     sliderDown = keyDown = mouseDown = typing = marked = false;
     stepping = false;
+    watchWindow();
     // Ends the field's hold: every view of it, this one too, shows the record.
     const bool wasHeld = FieldHold::held(key()) || FieldHold::ahead(key());
     FieldHold::end(key());
     if (!wasHeld)
         viewShows(FieldHold::shown(key()));
+}
+
+bool Watcher::under(const QWidget* root) const
+{
+    const QWidget* widget = qobject_cast<const QWidget*>(control);
+    const QWidget* at = widget ? widget : qobject_cast<const QWidget*>(control->parent());
+    return at && (root == at || root->isAncestorOf(at));
 }
 
 Watcher* watcherOf(const QObject* control)
@@ -478,12 +564,18 @@ void releaseAll(const QWidget* root)
     for (const QPointer<Watcher>& w : watchers) {
         if (!w)
             continue; // gone while an earlier one showed the record
-        const QWidget* widget = qobject_cast<const QWidget*>(w->control);
-        const QObject* owner = widget ? nullptr : w->control->parent();
-        const QWidget* at = widget ? widget : qobject_cast<const QWidget*>(owner);
-        if (!root || (at && (root == at || root->isAncestorOf(at))))
+        if (w->under(root))
             w->release();
     }
+}
+
+void unbindAll(const QWidget* root)
+{
+    QList<Watcher*> gone;
+    for (Watcher* w : Watcher::all())
+        if (w->under(root))
+            gone << w;
+    qDeleteAll(gone);
 }
 
 } // namespace SliderHold

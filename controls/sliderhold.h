@@ -74,6 +74,9 @@ void release(QObject* control);
 // release() of every watched control under root; without one, a whole state
 // came in (FieldHold::stateLoaded).
 void releaseAll(const QWidget* root = nullptr);
+// The controls under root show nothing from now on: a form going takes its
+// views first. A control still down lets its field go as when destroyed.
+void unbindAll(const QWidget* root);
 
 } // namespace SliderHold
 

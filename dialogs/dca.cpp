@@ -66,6 +66,8 @@ DCA::DCA(QWidget* parent)
 
 DCA::~DCA()
 {
+    // The sliders' views show into the form: they end before it goes.
+    SliderHold::unbindAll(this);
     delete ui;
 }
 

@@ -65,6 +65,8 @@ M_FeedBackDialog::M_FeedBackDialog(int unit, QWidget* parent)
 
 M_FeedBackDialog::~M_FeedBackDialog()
 {
+    // The sliders' views show into the form: they end before it goes.
+    SliderHold::unbindAll(this);
     delete ui;
 }
 

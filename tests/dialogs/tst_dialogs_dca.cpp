@@ -1,10 +1,13 @@
 // The DCA dialog: the group shown, member, clear, mute and level frames with
-// their announcements, the stereo-partner mirror, refreshes from echoes, Esc.
+// their announcements, the stereo-partner mirror, refreshes from echoes, Esc;
+// it and the feedback dialog destroyed while active with a control focused.
 
 #include "dialogtest.h"
 
 #include "dca.h"
+#include "m_feedbackdialog.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QSlider>
@@ -53,6 +56,8 @@ private slots:
     void reload();
     void escThenReopen();
     void captions();
+    void destroyedWhileActive_data();
+    void destroyedWhileActive();
 
 private:
     QWidget* main = nullptr;
@@ -439,6 +444,42 @@ void TestDca::escThenReopen()
     QVERIFY(dialog->isShown());
     QCOMPARE(dialog->currentGroup(), 3);
     QVERIFY(isSelectedGroup(dialog->groupButton(3)));
+}
+
+void TestDca::destroyedWhileActive_data()
+{
+    QTest::addColumn<bool>("feedback");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("DCA dialog, level slider") << false << QStringLiteral("horizontalSlider_DCA");
+    QTest::newRow("feedback dialog, band slider") << true << QStringLiteral("horizontalSlider_DB1");
+}
+
+// The active dialog goes with a bound slider focused: its teardown reaches no
+// part of it that is gone (the sanitizer build tells), and the field is left
+// as it was.
+void TestDca::destroyedWhileActive()
+{
+    QFETCH(bool, feedback);
+    QFETCH(QString, focused);
+    main->show();
+    DeviceState::currentChannel = 37;
+    QDialog* d = feedback ? static_cast<QDialog*>(new M_FeedBackDialog(AllData::FirstFeedback, main)) : dialog;
+    d->show();
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d));
+    auto* s = d->findChild<QSlider*>(focused);
+    QVERIFY(s);
+    s->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), s);
+    const int level = AllData::dcaData[0].level;
+    const int gain = AllData::feedbackData[0].gain[0];
+    const dialogtest::FrameLog log(d);
+    delete d;
+    if (!feedback)
+        dialog = nullptr;
+    QCOMPARE(AllData::dcaData[0].level, level);
+    QCOMPARE(AllData::feedbackData[0].gain[0], gain);
+    QVERIFY(log.payloads.isEmpty());
 }
 
 void TestDca::captions()

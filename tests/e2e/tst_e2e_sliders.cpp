@@ -261,6 +261,12 @@ Q_DECLARE_METATYPE(FamilyFn)
 Q_DECLARE_METATYPE(ControlFn)
 Q_DECLARE_METATYPE(CrossingFn)
 
+namespace {
+// How the operator leaves an edit, and how a press loses its release.
+enum class Leave { Return, Tab, Click, Deactivate };
+enum class PressEnd { RightClickQ, BoxOverSlider, BoxOverArrow, SliderHidden, ArrowDisabled };
+} // namespace
+
 class E2eSliders : public QObject
 {
     Q_OBJECT
@@ -315,8 +321,14 @@ private:
     void dragKeepsConsoleQ();
     void heldQBoxConsoleQ();
     void typedFreqSurvivesBandFrame();
-    void heldKeyQBox();
+    void heldKeyQBox() { heldKeyQBoxWith(false); }
+    void heldKeyQBoxReleasePairs() { heldKeyQBoxWith(true); }
+    void heldKeyQBoxWith(bool releasePairs);
     void heldKeySlider();
+    template <int Channel, Leave How> void typedLeft() { typedValueLeft(Channel, How); }
+    void typedValueLeft(int channel, Leave how);
+    template <PressEnd How> void pressLost() { pressEndsThenConsole(How); }
+    void pressEndsThenConsole(PressEnd how);
     void typeCrossesEffectBlock();
     void feedbackModeOverRecall();
     void linkMessageKeepsTyping();
@@ -1654,7 +1666,29 @@ void E2eSliders::fieldHolds_data()
     QTest::newRow("typed frequency, then the band's next frame")
         << ScenarioRow{&E2eSliders::typedFreqSurvivesBandFrame, Line::Echoes400};
     QTest::newRow("Q box key held down") << ScenarioRow{&E2eSliders::heldKeyQBox};
+    QTest::newRow("Q box key held down, repeats as release and press")
+        << ScenarioRow{&E2eSliders::heldKeyQBoxReleasePairs};
     QTest::newRow("slider key held down") << ScenarioRow{&E2eSliders::heldKeySlider};
+    QTest::newRow("CH3 typed frequency, Return") << ScenarioRow{&E2eSliders::typedLeft<2, Leave::Return>};
+    QTest::newRow("CH3 typed frequency, Tab") << ScenarioRow{&E2eSliders::typedLeft<2, Leave::Tab>};
+    QTest::newRow("CH3 typed frequency, click elsewhere") << ScenarioRow{&E2eSliders::typedLeft<2, Leave::Click>};
+    QTest::newRow("CH3 typed frequency, window deactivated")
+        << ScenarioRow{&E2eSliders::typedLeft<2, Leave::Deactivate>};
+    QTest::newRow("AUX1 typed frequency, Return") << ScenarioRow{&E2eSliders::typedLeft<17, Leave::Return>};
+    QTest::newRow("AUX1 typed frequency, Tab") << ScenarioRow{&E2eSliders::typedLeft<17, Leave::Tab>};
+    QTest::newRow("AUX1 typed frequency, click elsewhere") << ScenarioRow{&E2eSliders::typedLeft<17, Leave::Click>};
+    QTest::newRow("AUX1 typed frequency, window deactivated")
+        << ScenarioRow{&E2eSliders::typedLeft<17, Leave::Deactivate>};
+    QTest::newRow("FX1 typed frequency, Return") << ScenarioRow{&E2eSliders::typedLeft<15, Leave::Return>};
+    QTest::newRow("FX1 typed frequency, Tab") << ScenarioRow{&E2eSliders::typedLeft<15, Leave::Tab>};
+    QTest::newRow("FX1 typed frequency, click elsewhere") << ScenarioRow{&E2eSliders::typedLeft<15, Leave::Click>};
+    QTest::newRow("FX1 typed frequency, window deactivated")
+        << ScenarioRow{&E2eSliders::typedLeft<15, Leave::Deactivate>};
+    QTest::newRow("right click on a Q box") << ScenarioRow{&E2eSliders::pressLost<PressEnd::RightClickQ>};
+    QTest::newRow("box over a pressed slider") << ScenarioRow{&E2eSliders::pressLost<PressEnd::BoxOverSlider>};
+    QTest::newRow("box over a pressed arrow") << ScenarioRow{&E2eSliders::pressLost<PressEnd::BoxOverArrow>};
+    QTest::newRow("pressed slider hidden") << ScenarioRow{&E2eSliders::pressLost<PressEnd::SliderHidden>};
+    QTest::newRow("pressed arrow disabled") << ScenarioRow{&E2eSliders::pressLost<PressEnd::ArrowDisabled>};
     QTest::newRow("effect type crossing the console's effect block") << ScenarioRow{&E2eSliders::typeCrossesEffectBlock};
     QTest::newRow("feedback band over a scene recall") << ScenarioRow{&E2eSliders::feedbackModeOverRecall};
     QTest::newRow("link message while typing into the open editor") << ScenarioRow{&E2eSliders::linkMessageKeepsTyping};
@@ -1804,8 +1838,9 @@ void E2eSliders::typedFreqSurvivesBandFrame()
 
 
 // Up held on band 2's Q box for two seconds: the box steps from its own repeat
-// timer, and never back, while the answers of the earlier steps come in.
-void E2eSliders::heldKeyQBox()
+// timer, and never back, while the answers of the earlier steps come in. The
+// system repeats the key as presses, or (X11) as release and press pairs.
+void E2eSliders::heldKeyQBoxWith(bool releasePairs)
 {
     MainWindow* w = rig->window;
     enter(w, 2);
@@ -1832,6 +1867,10 @@ void E2eSliders::heldKeyQBox()
     down.start();
     while (down.elapsed() < 3000) {
         QTest::qWait(33);
+        if (releasePairs) {
+            QKeyEvent up(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(box, &up);
+        }
         QKeyEvent again(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), true);
         QApplication::sendEvent(box, &again);
     }
@@ -1876,6 +1915,162 @@ void E2eSliders::heldKeySlider()
     QCOMPARE(r.gain, qMin(s->maximum(), start + (repeats + 1) * s->singleStep()));
     QVERIFY(letGo({s}));
     QCOMPARE(s->value(), r.gain);
+}
+
+namespace {
+
+// An EQ band's frequency field of an input, effect or output channel.
+qint32& bandFreqField(int channel, int band)
+{
+    if (channel >= AllData::FirstOutput)
+        return AllData::outputData[channel - AllData::FirstOutput].eqFreq[band];
+    if (channel >= AllData::FirstFx)
+        return AllData::fxData[channel - AllData::FirstFx].eqFreq[band];
+    return AllData::inputData[channel].eqFreq[band];
+}
+
+// The window active, its focus events delivered.
+bool activeWindow(QWidget* w)
+{
+    w->activateWindow();
+    return QTest::qWaitForWindowActive(w);
+}
+
+// A spin box's arrow.
+QPoint arrowOf(QDoubleSpinBox* box, bool up)
+{
+    QStyleOptionSpinBox opt;
+    opt.initFrom(box);
+    opt.subControls = QStyle::SC_All;
+    opt.buttonSymbols = box->buttonSymbols();
+    opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    opt.frame = box->hasFrame();
+    return box->style()
+        ->subControlRect(QStyle::CC_SpinBox, &opt, up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, box)
+        .center();
+}
+
+} // namespace
+
+// A frequency typed into band 2's edit, the edit left by Return, Tab, a click
+// on the band's gain edit or another window taking the focus: the typed value
+// is committed as by Return, in the record, on the wire and in the edit.
+void E2eSliders::typedValueLeft(int channel, Leave how)
+{
+    MainWindow* w = rig->window;
+    QVERIFY(activeWindow(w));
+    enter(w, channel);
+    auto* freq = visibleChild<QLineEdit>(w->workspace(), QStringLiteral("lineEdit_EQ_Freq2"));
+    auto* gain = visibleChild<QLineEdit>(w->workspace(), QStringLiteral("lineEdit_EQ_DB2"));
+    QVERIFY(freq && gain);
+    QVERIFY(settled("opened"));
+    QVERIFY(letGo({freq, gain}));
+    const int band = 1;
+    qint32& r = bandFreqField(channel, band);
+    const int typed = r == 800 ? 900 : 800;
+    const int fromPc = rig->tap->framesFromPc().size();
+    freq->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(freq->hasFocus());
+    freq->selectAll();
+    typeInto(freq, QString::number(typed));
+    QWidget other;
+    switch (how) {
+    case Leave::Return: QTest::keyClick(freq, Qt::Key_Return); break;
+    case Leave::Tab: QTest::keyClick(freq, Qt::Key_Tab); break;
+    case Leave::Click: QTest::mouseClick(gain, Qt::LeftButton); break;
+    case Leave::Deactivate:
+        other.resize(100, 100);
+        other.show();
+        QVERIFY(activeWindow(&other));
+        break;
+    }
+    QVERIFY(!freq->hasFocus());
+    QVERIFY(settled("edit left"));
+    const QList<QByteArray> frames = bandFrames(rig->tap->framesFromPc(), fromPc, channel, band);
+    QVERIFY(!frames.isEmpty());
+    QCOMPARE(bandFreq(frames.last()), typed);
+    QCOMPARE(int(r), typed);
+    QVERIFY(letGo({freq, gain}));
+    QCOMPARE(freq->text(), QString::number(typed));
+    other.hide();
+    QVERIFY(activeWindow(w));
+}
+
+// CH3's Q box or gain slider pressed, and the release goes elsewhere: a right
+// click whose context menu takes it, a box over a pressed slider or arrow (the
+// copy result of two other channels), the control hidden or disabled while
+// down. The press is over: a change the console makes later shows on it.
+void E2eSliders::pressEndsThenConsole(PressEnd how)
+{
+    MainWindow* w = rig->window;
+    QVERIFY(activeWindow(w));
+    enter(w, 2);
+    auto* box = visibleChild<QDoubleSpinBox>(w->workspace(), QStringLiteral("doubleSpinBox_Q2"));
+    QSlider* s = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_Gain"));
+    QVERIFY(box && s);
+    QVERIFY(settled("opened"));
+    QVERIFY(letGo({box, s}));
+    InputChannelData& r = AllData::inputData[2];
+    const bool onSlider = how == PressEnd::BoxOverSlider || how == PressEnd::SliderHidden;
+    if (!onSlider && r.eqQ[1] > 100) {
+        box->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(box, Qt::Key_Home);
+        QVERIFY(settled("Q lowest"));
+        QVERIFY(letGo({box}));
+    }
+    const int boxes = rig->boxes->count(QStringLiteral("复制完成! "));
+    switch (how) {
+    case PressEnd::RightClickQ: {
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, &closer, [] {
+            if (QWidget* menu = QApplication::activePopupWidget())
+                menu->close();
+        });
+        closer.start(50);
+        const QPoint at = box->rect().center();
+        QTest::mousePress(box, Qt::RightButton, Qt::NoModifier, at);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+        QApplication::sendEvent(box, &menu);
+        break;
+    }
+    case PressEnd::BoxOverSlider:
+    case PressEnd::BoxOverArrow:
+        if (how == PressEnd::BoxOverSlider)
+            s->setSliderDown(true);
+        else
+            QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, arrowOf(box, true));
+        QVERIFY(rig->emulator.command(QStringLiteral("console f60001")));
+        QTRY_COMPARE_WITH_TIMEOUT(rig->boxes->count(QStringLiteral("复制完成! ")), boxes + 1, testtime::ceiling(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), testtime::ceiling(5000));
+        break;
+    case PressEnd::SliderHidden:
+        s->setSliderDown(true);
+        s->hide();
+        s->show();
+        break;
+    case PressEnd::ArrowDisabled:
+        QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, arrowOf(box, true));
+        box->setEnabled(false);
+        box->setEnabled(true);
+        break;
+    }
+    QVERIFY(settled("press lost"));
+    QVERIFY(letGo({box, s}));
+    if (onSlider) {
+        const int v = r.gain == 10 ? 20 : 10;
+        Family f = family<qint32>(2, inputField([](InputChannelData& c) -> qint32& { return c.gain; }), 16, -1);
+        QVERIFY(consoleSets(f, 2, v));
+        QTRY_COMPARE_WITH_TIMEOUT(int(r.gain), v, testtime::ceiling(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(s->value(), v, testtime::ceiling(5000));
+    } else {
+        const int q = r.eqQ[1] == 120 ? 130 : 120;
+        const auto get = [](int c) { return int(AllData::inputData[c].eqQ[1]); };
+        const auto set = [](int c, int v) { AllData::inputData[c].eqQ[1] = v; };
+        QVERIFY(consoleSets(get, set, 4, 2, 1, 2, q));
+        QTRY_COMPARE_WITH_TIMEOUT(int(r.eqQ[1]), q, testtime::ceiling(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(int(std::lround(box->value() * 10)), q, testtime::ceiling(5000));
+    }
+    QVERIFY(settled("console change"));
 }
 
 // FX1's reverb type turned while the console sends the engine's effect block,
