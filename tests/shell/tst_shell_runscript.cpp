@@ -6,6 +6,8 @@
 #include <QtTest>
 #include <QProcess>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,12 +125,20 @@ void TestRunScript::runtimeFolder()
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":none")); // never opened: the platform is offscreen
 
-    // The running editor: under a run's lock on the folder, or started by hand.
+    // The running editor: under a run's lock on the folder (this test holds
+    // it, as the run would), or started by hand.
     QScopedPointer<Running> editor;
+    int lock = -1;
+    auto unlock = qScopeGuard([&] {
+        if (lock >= 0)
+            ::close(lock);
+    });
     if (running == QLatin1String("run")) {
+        lock = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) == 0);
         QProcessEnvironment runs = env;
         runs.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
-        editor.reset(new Running(QStringLiteral("flock"), {folder, QStringLiteral(SHELL_SINGLE_HELPER)}, runs));
+        editor.reset(new Running(QStringLiteral(SHELL_SINGLE_HELPER), {}, runs));
     } else if (running == QLatin1String("hand")) {
         editor.reset(new Running(QStringLiteral(SHELL_SINGLE_HELPER), {}, env));
     }
