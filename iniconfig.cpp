@@ -25,13 +25,15 @@ QString IniConfig::userFile()
 // file reads as empty. The settings layer reads a UTF-16 or binary file
 // without reporting an error, as keys that mean nothing, and would write it
 // over on the next store; so a file with NUL bytes counts as unreadable too.
+// Larger settings files are not read.
+constexpr qint64 MaxSize = 1 << 20;
+
 static bool readIniBytes(const QString& path, QByteArray* bytes)
 {
     bytes->clear();
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return true;
-    constexpr qint64 MaxSize = 1 << 20;
     // Anything but a regular file is never opened (a device node has effects).
     if (!info.isFile())
         return false;
@@ -91,16 +93,28 @@ bool IniConfig::readValue(const QString& path, const QString& key, QString& valu
 
 bool IniConfig::writeValue(const QString& path, const QString& key, const QString& value)
 {
+    return writeValues(path, {qMakePair(key, value)});
+}
+
+bool IniConfig::writeValues(const QString& path, const QVector<QPair<QString, QString>>& values)
+{
+    if (values.isEmpty())
+        return false;
+    for (const auto& pair : values) {
+        if (pair.first.isEmpty())
+            return false;
+    }
     // Never replace a file that could not be read: what it holds would be lost.
     QTemporaryFile copy;
-    if (!copyOf(path, key, copy))
+    if (!copyOf(path, values.first().first, copy))
         return false;
     {
         QSettings settings(copy.fileName(), QSettings::IniFormat);
         if (settings.status() != QSettings::NoError)
             return false;
         settings.beginGroup(QStringLiteral("config"));
-        settings.setValue(key, value);
+        for (const auto& pair : values)
+            settings.setValue(pair.first, pair.second);
         settings.endGroup();
         settings.sync();
         if (settings.status() != QSettings::NoError)
@@ -109,9 +123,13 @@ bool IniConfig::writeValue(const QString& path, const QString& key, const QStrin
     QFile changed(copy.fileName());
     if (!changed.open(QIODevice::ReadOnly))
         return false;
+    const QByteArray bytes = changed.read(MaxSize + 1);
+    // A file the next read would refuse is not written.
+    if (changed.error() != QFileDevice::NoError || bytes.size() > MaxSize)
+        return false;
     QFileInfo(path).dir().mkpath(QStringLiteral("."));
     // Replaces only a regular file (or makes a new one), through a rename.
-    return AllData::saveFormatFile(path, changed.readAll());
+    return AllData::saveFormatFile(path, bytes);
 }
 
 int IniConfig::loadLanguage(QTranslator& translator)

@@ -1,7 +1,9 @@
 #ifndef INICONFIG_H
 #define INICONFIG_H
 
+#include <QPair>
 #include <QString>
+#include <QVector>
 
 class QTranslator;
 
@@ -19,6 +21,9 @@ public:
     // Stores value under config/key; false for an empty path or key, and
     // for a file that cannot be read as INI, which is left as it is.
     static bool writeValue(const QString& path, const QString& key, const QString& value);
+    // Stores all the pairs under config, all or none: false as writeValue, and
+    // for a file that would grow too large to be read back, left as it is.
+    static bool writeValues(const QString& path, const QVector<QPair<QString, QString>>& values);
 
     // Reads "language" and loads its catalogue into translator: 0 (also for a
     // missing or non-numeric value) Chinese, 1 English, any other index none.

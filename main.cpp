@@ -22,6 +22,8 @@ Q_IMPORT_PLUGIN(QGenericEnginePlugin)
 int main(int argc, char** argv)
 {
     logfilter::install();
+    // The same runtime folder as the run script's, where the login has none.
+    QSingleApplication::useFallbackRuntimeDir();
     QSingleApplication app(argc, argv);
     if (app.isRunning())
         return 0;

@@ -5,7 +5,9 @@
 #include "iniconfig.h"
 #include "prompts.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
@@ -26,7 +28,7 @@ NetWorkDialog::NetWorkDialog(QWidget* parent)
     // Typed, pasted or composed, the port field takes digits only.
     ui->lineEdit_num->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), ui->lineEdit_num));
-    // OK closes the dialog only once both values are stored.
+    // OK closes the dialog only once both values are checked.
     disconnect(ui->buttonBox, SIGNAL(accepted()), this, SLOT(accept()));
 }
 
@@ -59,10 +61,15 @@ void NetWorkDialog::on_buttonBox_clicked(QAbstractButton* button)
         Prompts::warning(this, AllData::modelName, wrong.join(QLatin1Char('\n')), QMessageBox::Ok);
         return;
     }
-    const QString path = IniConfig::userFile();
     AllData::netTarget.ip = ip;
-    IniConfig::writeValue(path, QStringLiteral("IP"), ip);
     AllData::netTarget.port = port;
-    IniConfig::writeValue(path, QStringLiteral("PORT"), port);
+    // A file that cannot take them is left as it is, and the operator told.
+    const QString path = IniConfig::userFile();
+    if (!IniConfig::writeValues(path, {qMakePair(QStringLiteral("IP"), ip), qMakePair(QStringLiteral("PORT"), port)})) {
+        Prompts::warning(this, AllData::modelName,
+                         QLabel::tr("网络设置未能保存到设置文件 %1，该文件保持原样；新的目标只用于本次运行。")
+                             .arg(QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()))),
+                         QMessageBox::Ok);
+    }
     accept();
 }

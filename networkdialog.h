@@ -26,7 +26,9 @@ protected:
 
 private slots:
     // OK stores address and port in memory and in the settings file and closes
-    // the dialog; with either of them wrong it says so and stores nothing.
+    // the dialog; with either of them wrong it says so and stores nothing. A
+    // settings file that cannot take them is said and left as it is; the
+    // target is then kept for the run only.
     void on_buttonBox_clicked(QAbstractButton* button);
 
 private:

@@ -1,12 +1,21 @@
 #include "qsingleapplication.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTextStream>
+
+#ifdef Q_OS_UNIX
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -52,7 +61,54 @@ bool sendToRunning(const QString& endpoint, const QString& message)
     return true;
 }
 
+// Held for the rest of the run on the runtime folder, the lock the run
+// script holds while its editor runs, so that the script sees an editor
+// started by hand too. Not had (the script that started this one holds it):
+// nothing to do.
+void holdRuntimeLock()
+{
+#ifdef Q_OS_UNIX
+    const QString dir = runtimeDir();
+    if (dir.isEmpty())
+        return;
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        ::close(fd);
+#endif
+}
+
 } // namespace
+
+bool QSingleApplication::useFallbackRuntimeDir()
+{
+#ifdef Q_OS_UNIX
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return true;
+    QByteArray tmp = qgetenv("TMPDIR");
+    if (tmp.isEmpty())
+        tmp = "/tmp";
+    const QByteArray dir = tmp + "/orvek-runtime-" + QByteArray::number(qulonglong(::geteuid()));
+    ::mkdir(dir.constData(), 0700);
+    // Looked at once opened, so that nothing can swap the name in between.
+    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    const char* wrong = nullptr;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        wrong = "is not a folder of this user's own";
+    else if (st.st_mode & (S_IWGRP | S_IWOTH))
+        wrong = "can be written by others";
+    else if (::fchmod(fd, 0700) != 0)
+        wrong = "cannot be made private";
+    if (fd >= 0)
+        ::close(fd);
+    if (wrong) {
+        std::fprintf(stderr, "%s %s: remove it or set XDG_RUNTIME_DIR\n", dir.constData(), wrong);
+        return false;
+    }
+    qputenv("XDG_RUNTIME_DIR", dir);
+#endif
+    return true;
+}
 
 QSingleApplication::QSingleApplication(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -89,6 +145,8 @@ QSingleApplication::QSingleApplication(int& argc, char** argv)
         QLocalServer::removeServer(endpoint);
         localServer->listen(endpoint);
     }
+    if (localServer->isListening())
+        holdRuntimeLock();
 }
 
 bool QSingleApplication::isRunning() const

@@ -15,6 +15,13 @@ class QSingleApplication : public QApplication
 public:
     QSingleApplication(int& argc, char** argv);
 
+    // Called before the application object exists. Where the session has no
+    // runtime folder (XDG_RUNTIME_DIR), sets it to $TMPDIR/orvek-runtime-<uid>
+    // (/tmp/... without TMPDIR), the one the run script uses, made private to
+    // the user. A name there that is not a folder of the user's own, or one
+    // others can write, is said on stderr and not used; false then.
+    static bool useFallbackRuntimeDir();
+
     // True when another instance answered and took this one's message.
     bool isRunning() const;
 

@@ -14,5 +14,9 @@ mkdir -p "$out"
 # ORVEK_FONTCONFIG replaces the project's fontconfig file (e.g. to see the checks fail without CJK fonts).
 export FONTCONFIG_FILE="${ORVEK_FONTCONFIG:-$root/resources/fonts.conf}"
 export QT_QPA_PLATFORM=xcb
+# Qt's runtime folder: one of the command's own, removed when it ends.
+XDG_RUNTIME_DIR=$(mktemp -d)
+export XDG_RUNTIME_DIR
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 xvfb-run -a -s "-screen 0 1600x1000x24" "$capture" "$out"
 xvfb-run -a -s "-screen 0 1920x1080x24" "$capture" "$out" --maximised

@@ -20,15 +20,12 @@ case "${1:-}" in
   --console) console=true ;;
   *) echo "usage: bash scripts/run.sh [--console]" >&2; exit 2 ;;
 esac
-bash scripts/install-deps.sh
-# Only the two programs this command runs.
-cmake -S . -B build >/dev/null
-cmake --build build -j"$(nproc)" --target orvek orvek-emulator
-mkdir -p run/translations
 
 # Qt's runtime folder, where the editor's single-instance socket lives: the
 # login's own, or where the login has none one per user, private to the user and
-# the same for every run, so that two runs find each other.
+# the same for every run and for an editor started by hand, so that they find
+# each other. A folder of another user's, a link, or one others can write (what
+# it holds may be theirs) is refused.
 runtime_dir() {
   if [ -n "${XDG_RUNTIME_DIR:-}" ]; then
     echo "$XDG_RUNTIME_DIR"
@@ -39,6 +36,10 @@ runtime_dir() {
   mkdir -m 700 "$dir" 2>/dev/null || true
   if [ -L "$dir" ] || [ ! -d "$dir" ] || [ ! -O "$dir" ]; then
     echo "$dir is not a folder of this user's own: remove it or set XDG_RUNTIME_DIR" >&2
+    return 1
+  fi
+  if (( 8#$(stat -c %a "$dir") & 8#022 )); then
+    echo "$dir can be written by others: remove it or set XDG_RUNTIME_DIR" >&2
     return 1
   fi
   chmod 700 "$dir"
@@ -85,14 +86,26 @@ point_settings() {
 }
 
 # A run holds a lock on the runtime folder for as long as it, or anything it
-# started, lives. Another run's editor holds it: hand over to it.
+# started, lives, and a running editor holds it too. Held: hand over to that
+# editor at once; nothing is installed, built or started.
 exec 9<"$XDG_RUNTIME_DIR"
 if ! flock -n 9; then
   exec 9<&-
-  echo "an editor started by this command runs already: handing over to it"
+  if [ ! -x build/orvek ]; then
+    echo "an editor started by this command is still being built: start again once it is up" >&2
+    exit 1
+  fi
+  echo "an editor runs already: handing over to it"
+  mkdir -p run
   (exec_editor)
   exit 0
 fi
+
+bash scripts/install-deps.sh
+# Only the two programs this command runs.
+cmake -S . -B build >/dev/null
+cmake --build build -j"$(nproc)" --target orvek orvek-emulator
+mkdir -p run/translations
 
 # Ends a process and everything it started.
 kill_tree() {
@@ -103,15 +116,25 @@ kill_tree() {
   kill "$1" 2>/dev/null || true
 }
 
-# Ends the editor started as process $1 before its display: under xvfb-run the
-# editor is its child, and xvfb-run ends Xvfb once the editor has gone.
+# Ends the editor started as process $1 and then its display: under xvfb-run
+# the editor is its child, along with Xvfb. xvfb-run goes first, so that no
+# shell is left to report the editor's end as "Terminated".
 stop_editor() {
-  local pid
+  local pid children child
   pid=$(pgrep -x -P "$1" orvek || true)
-  kill "${pid:-$1}" 2>/dev/null || true
+  if [ -z "$pid" ]; then
+    pid=$1
+  else
+    children=$(pgrep -P "$1" || true)
+    kill "$1" 2>/dev/null || true
+  fi
+  kill "$pid" 2>/dev/null || true
   for _ in $(seq 1 50); do
-    kill -0 "$1" 2>/dev/null || break
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
+  done
+  for child in ${children:-}; do
+    kill_tree "$child"
   done
   kill_tree "$1"
 }

@@ -13,6 +13,7 @@ static void say(const char* line)
 
 int main(int argc, char** argv)
 {
+    QSingleApplication::useFallbackRuntimeDir();
     QSingleApplication app(argc, argv);
     if (app.isRunning()) {
         say("second");

@@ -16,7 +16,13 @@
 #include "alldata.h"
 #include "iniconfig.h"
 #include "mainwindow.h"
+#include "networkdialog.h"
+#include "promptrecorder.h"
+#include "qlineeditip.h"
 #include "shelltest.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
 
 using shelltest::WorkDir;
 
@@ -36,6 +42,8 @@ private slots:
     void unreadableFileKept();
     void notRegularFileKept_data();
     void notRegularFileKept();
+    void networkDialogStore_data();
+    void networkDialogStore();
     void validTarget_data();
     void validTarget();
 };
@@ -277,6 +285,94 @@ void TestSettings::notRegularFileKept()
         QVERIFY(S_ISDIR(st.st_mode));
     else
         QVERIFY(S_ISLNK(st.st_mode));
+}
+
+// OK in the network dialog with a settings file of each kind: a store that
+// fails is said, naming the file, and the file is left as it is; the new
+// target is still used for the run.
+void TestSettings::networkDialogStore_data()
+{
+    QTest::addColumn<QString>("kind");     // "file", "dir", "fifo" or "link"
+    QTest::addColumn<QByteArray>("ini");   // the file's bytes for "file"
+    QTest::addColumn<bool>("stored");
+
+    const QByteArray plain = shelltest::loopbackIni();
+    constexpr int MiB = 1 << 20;
+    QByteArray big = plain + "note=";
+    big += QByteArray(MiB + 1 - big.size() - 1, 'a') + '\n';
+    // One byte under the limit; the new values are two bytes longer.
+    QByteArray nearly = plain + "note=";
+    nearly += QByteArray(MiB - 1 - nearly.size() - 1, 'a') + '\n';
+    const QString text = QString::fromLatin1(plain);
+    QByteArray utf16("\xff\xfe", 2);
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+
+    QTest::newRow("plain file") << "file" << plain << true;
+    QTest::newRow("a file just under 1 MiB") << "file" << QByteArray(plain + "note=" + QByteArray(1000, 'a') + '\n')
+                                            << true;
+    QTest::newRow("over 1 MiB") << "file" << big << false;
+    QTest::newRow("over 1 MiB once stored") << "file" << nearly << false;
+    QTest::newRow("a NUL byte") << "file" << QByteArray(plain + QByteArray("x=\0\n", 4)) << false;
+    QTest::newRow("UTF-16") << "file" << utf16 << false;
+    QTest::newRow("folder") << "dir" << QByteArray() << false;
+    QTest::newRow("named pipe") << "fifo" << QByteArray() << false;
+    QTest::newRow("link to a named pipe") << "link" << QByteArray() << false;
+}
+
+void TestSettings::networkDialogStore()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, stored);
+
+    WorkDir dir{kind == QLatin1String("file") ? ini : QByteArray()};
+    const QByteArray path = QFile::encodeName(WorkDir::iniPath());
+    const QByteArray fifo = QFile::encodeName(QDir::current().filePath(QStringLiteral("pipe")));
+    if (kind == QLatin1String("dir"))
+        QVERIFY(QDir().mkpath(WorkDir::iniPath()));
+    else if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    else if (kind == QLatin1String("link"))
+        QVERIFY(::mkfifo(fifo.constData(), 0600) == 0 && ::symlink(fifo.constData(), path.constData()) == 0);
+    struct stat before;
+    QCOMPARE(::lstat(path.constData(), &before), 0);
+
+    AllData::netTarget.ip = QStringLiteral("127.0.0.1");
+    AllData::netTarget.port = QStringLiteral("9");
+    NetWorkDialog dialog;
+    auto* ip = dialog.findChild<QLineEditIP*>(QStringLiteral("lineEdit_net"));
+    auto* port = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_num"));
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QVERIFY(ip && port && buttons);
+    ip->setIpText(QStringLiteral("10.0.0.2"));
+    port->setText(QStringLiteral("9000"));
+    dialog.show();
+    PromptRecorder boxes;
+    buttons->button(QDialogButtonBox::Ok)->click();
+
+    // Closed, the new target used for the run either way.
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(AllData::netTarget.ip, QStringLiteral("10.0.0.2"));
+    QCOMPARE(AllData::netTarget.port, QStringLiteral("9000"));
+    struct stat after;
+    QCOMPARE(::lstat(path.constData(), &after), 0);
+    QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    if (stored) {
+        QVERIFY(boxes.boxes.isEmpty());
+        QCOMPARE(WorkDir::iniValue(QStringLiteral("IP")), QStringLiteral("10.0.0.2"));
+        QCOMPARE(WorkDir::iniValue(QStringLiteral("PORT")), QStringLiteral("9000"));
+        return;
+    }
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(boxes.boxes.at(0).parent, &dialog);
+    const QString name = WorkDir::iniPath();
+    QVERIFY2(boxes.boxes.at(0).text.contains(name), qPrintable(boxes.boxes.at(0).text));
+    if (kind == QLatin1String("file")) {
+        QFile file(WorkDir::iniPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == ini); // as it was, byte for byte
+    }
 }
 
 void TestSettings::validTarget_data()

@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "shelltest.h"
 #include "testtime.h"
 
@@ -85,6 +88,8 @@ private slots:
     void simultaneousStartsListenOnce();
     void sharedTempEndpointDoesNotBlock();
     void editorSecondStartEnds();
+    void fallbackRuntimeFolder_data();
+    void fallbackRuntimeFolder();
 
 private:
     QString runtimeDir() const { return QDir(tmp->path()).filePath(QStringLiteral("run")); }
@@ -250,6 +255,83 @@ void TestSingle::editorSecondStartEnds()
     QCOMPARE(first.process.state(), QProcess::Running);
     // The second start wrote nothing to the settings either.
     QCOMPARE(shelltest::WorkDir::iniValue(QStringLiteral("IP")), QStringLiteral("127.0.0.1"));
+}
+
+// Where the session has no runtime folder, every start by hand uses the one
+// the run script uses, private to the user; a name there that is not a
+// private folder of the user's own is said and not used.
+void TestSingle::fallbackRuntimeFolder_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("kind");   // what is there before the start
+    QTest::addColumn<bool>("used");
+
+    QTest::newRow("nothing yet") << SHELL_SINGLE_HELPER << "none" << true;
+    QTest::newRow("the editor, nothing yet") << ORVEK_EDITOR_PATH << "none" << true;
+    QTest::newRow("ours, others can read") << SHELL_SINGLE_HELPER << "0755" << true;
+    QTest::newRow("ours, others can write") << SHELL_SINGLE_HELPER << "0777" << false;
+    QTest::newRow("ours, the group can write") << SHELL_SINGLE_HELPER << "0770" << false;
+    QTest::newRow("another owner's") << SHELL_SINGLE_HELPER << "nobody" << false;
+    QTest::newRow("a link to a folder of ours") << SHELL_SINGLE_HELPER << "link" << false;
+    QTest::newRow("a file") << SHELL_SINGLE_HELPER << "file" << false;
+}
+
+void TestSingle::fallbackRuntimeFolder()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, kind);
+    QFETCH(bool, used);
+
+    const QString folder = QDir(tmp->path()).filePath(QStringLiteral("orvek-runtime-%1").arg(::geteuid()));
+    const QByteArray name = QFile::encodeName(folder);
+    if (kind == QLatin1String("link")) {
+        QVERIFY(QDir().mkpath(runtimeDir()));
+        QVERIFY(QFile::link(runtimeDir(), folder));
+    } else if (kind == QLatin1String("file")) {
+        QFile file(folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (kind != QLatin1String("none")) {
+        QVERIFY(QDir().mkpath(folder));
+        if (kind == QLatin1String("nobody")) {
+            QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+            QCOMPARE(::chmod(name.constData(), 0700), 0);
+        } else {
+            QCOMPARE(::chmod(name.constData(), mode_t(kind.toUInt(nullptr, 8))), 0);
+        }
+    }
+    struct stat before = {};
+    ::lstat(name.constData(), &before);
+    QProcessEnvironment noRuntime = env;
+    noRuntime.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    const QString socket = QDir(folder).filePath(kServerName);
+
+    shelltest::WorkDir dir;
+    Instance first(program, noRuntime, {}, QDir::currentPath());
+    if (used) {
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(socket).exists(), testtime::ceiling(30000));
+        struct stat st;
+        QCOMPARE(::lstat(name.constData(), &st), 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(st.st_uid, ::geteuid());
+        QCOMPARE(st.st_mode & 07777, mode_t(0700));
+        // A second start by hand finds the first there.
+        Instance second(program, noRuntime, {}, QDir::currentPath());
+        QVERIFY(second.finishedWith(0, 30000));
+        QCOMPARE(first.process.state(), QProcess::Running);
+        return;
+    }
+    QVERIFY(first.waitForLine(QStringLiteral("listening")));
+    const QString said = QString::fromLocal8Bit(first.process.readAllStandardError());
+    QVERIFY2(said.contains(folder + QLatin1Char(' ')) && said.contains(QStringLiteral("XDG_RUNTIME_DIR")),
+             qPrintable(said));
+    // Left as it was, and nothing of ours put there.
+    struct stat after = {};
+    QCOMPARE(::lstat(name.constData(), &after), 0);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QVERIFY(!QFileInfo::exists(socket));
+    if (kind == QLatin1String("link"))
+        QVERIFY(!QFileInfo::exists(socketPath()));
 }
 
 QTEST_GUILESS_MAIN(TestSingle)

@@ -1,0 +1,175 @@
+// The run script's runtime folder and its hand-over, without a session
+// runtime folder. The script runs from a copy of the checkout's scripts in a
+// folder of its own: installing and building there only leave a mark, and its
+// "editor" is the single-instance helper.
+
+#include <QtTest>
+#include <QProcess>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "testtime.h"
+
+namespace {
+
+// A helper run as the editor; ends with the test.
+class Running
+{
+public:
+    Running(const QString& program, const QStringList& args, const QProcessEnvironment& env)
+    {
+        process.setProcessEnvironment(env);
+        process.start(program, args);
+    }
+    ~Running()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    bool waitFor(const QByteArray& line)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < testtime::ceiling(20000)) {
+            output += process.readAllStandardOutput();
+            if (output.split('\n').contains(line))
+                return true;
+            if (process.state() == QProcess::NotRunning)
+                return false;
+            process.waitForReadyRead(100);
+        }
+        return false;
+    }
+    QProcess process;
+    QByteArray output;
+};
+
+} // namespace
+
+class TestRunScript : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void runtimeFolder_data();
+    void runtimeFolder();
+};
+
+void TestRunScript::runtimeFolder_data()
+{
+    QTest::addColumn<QString>("kind");    // the fallback folder before the start
+    QTest::addColumn<QString>("running"); // "": none; "run": a run's editor; "hand": one started by hand
+    QTest::addColumn<bool>("handedOver"); // else refused
+
+    QTest::newRow("another owner's") << "nobody" << "" << false;
+    QTest::newRow("ours, others can write") << "0777" << "" << false;
+    QTest::newRow("ours, the group can write") << "0770" << "" << false;
+    QTest::newRow("a link") << "link" << "" << false;
+    QTest::newRow("hand-over to a run's editor") << "0700" << "run" << true;
+    QTest::newRow("hand-over to an editor started by hand") << "none" << "hand" << true;
+}
+
+void TestRunScript::runtimeFolder()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, running);
+    QFETCH(bool, handedOver);
+
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QDir root(tmp.filePath(QStringLiteral("checkout")));
+    QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("scripts"))));
+    QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("build"))));
+    QVERIFY(QDir().mkpath(tmp.filePath(QStringLiteral("bin"))));
+    QVERIFY(QFile::copy(QStringLiteral(ORVEK_SOURCE_DIR "/scripts/run.sh"), root.filePath(QStringLiteral("scripts/run.sh"))));
+    QVERIFY(QFile::link(QStringLiteral(SHELL_SINGLE_HELPER), root.filePath(QStringLiteral("build/orvek"))));
+    const QString marks = tmp.filePath(QStringLiteral("marks"));
+    auto stub = [&](const QString& path, const QByteArray& mark) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho " + mark + " >>'" + QFile::encodeName(marks) + "'\n");
+        f.close();
+        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    };
+    stub(root.filePath(QStringLiteral("scripts/install-deps.sh")), "installed");
+    stub(tmp.filePath(QStringLiteral("bin/cmake")), "built");
+
+    const QString folder = tmp.filePath(QStringLiteral("orvek-runtime-%1").arg(::geteuid()));
+    const QByteArray name = QFile::encodeName(folder);
+    const QString elsewhere = tmp.filePath(QStringLiteral("elsewhere"));
+    if (kind == QLatin1String("link")) {
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(QFile::setPermissions(elsewhere, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(QFile::link(elsewhere, folder));
+    } else if (kind != QLatin1String("none")) {
+        QVERIFY(QDir().mkpath(folder));
+        if (kind == QLatin1String("nobody")) {
+            QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+            QCOMPARE(::chmod(name.constData(), 0700), 0);
+        } else {
+            QCOMPARE(::chmod(name.constData(), mode_t(kind.toUInt(nullptr, 8))), 0);
+        }
+    }
+    struct stat before = {};
+    ::lstat(name.constData(), &before);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("TMPDIR"), tmp.path());
+    env.insert(QStringLiteral("PATH"), tmp.filePath(QStringLiteral("bin")) + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":none")); // never opened: the platform is offscreen
+
+    // The running editor: under a run's lock on the folder (this test holds
+    // it, as the run would), or started by hand.
+    QScopedPointer<Running> editor;
+    int lock = -1;
+    auto unlock = qScopeGuard([&] {
+        if (lock >= 0)
+            ::close(lock);
+    });
+    if (running == QLatin1String("run")) {
+        lock = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) == 0);
+        QProcessEnvironment runs = env;
+        runs.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
+        editor.reset(new Running(QStringLiteral(SHELL_SINGLE_HELPER), {}, runs));
+    } else if (running == QLatin1String("hand")) {
+        editor.reset(new Running(QStringLiteral(SHELL_SINGLE_HELPER), {}, env));
+    }
+    if (editor)
+        QVERIFY(editor->waitFor("listening"));
+
+    QProcess script;
+    script.setProcessEnvironment(env);
+    script.start(QStringLiteral("bash"), {root.filePath(QStringLiteral("scripts/run.sh"))});
+    QVERIFY(script.waitForFinished(testtime::ceiling(30000)));
+    const QString out = QString::fromLocal8Bit(script.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(script.readAllStandardError());
+    const QString said = out + err;
+    QFile markFile(marks);
+    const QByteArray marked = markFile.open(QIODevice::ReadOnly) ? markFile.readAll() : QByteArray();
+    // Nothing installed or built before the folder was checked or the editor found.
+    QVERIFY2(marked.isEmpty(), marked.constData());
+
+    if (handedOver) {
+        QCOMPARE(script.exitCode(), 0);
+        QVERIFY2(out.contains(QStringLiteral("second")), qPrintable(said));
+        QVERIFY(editor->waitFor("activated"));
+        return;
+    }
+    QCOMPARE(script.exitCode(), 1);
+    QVERIFY2(err.contains(folder + QLatin1Char(' ')) && err.contains(QStringLiteral("XDG_RUNTIME_DIR")), qPrintable(said));
+    struct stat after = {};
+    QCOMPARE(::lstat(name.constData(), &after), 0);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_uid, before.st_uid);
+}
+
+QTEST_GUILESS_MAIN(TestRunScript)
+#include "tst_shell_runscript.moc"
