@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QtMath>
@@ -16,6 +17,9 @@
 #define CHART_LOG() qDebug().noquote() << QStringLiteral("[chartview.cpp:%1]").arg(__LINE__)
 
 int Chartview::selectedPointIndex = Chartview::NoPoint;
+
+// One line per point the chart shows from its fields; off unless enabled.
+Q_LOGGING_CATEGORY(chartShows, "orvek.chart.shows", QtWarningMsg)
 
 namespace {
 constexpr int ConstructionWidth = 670;
@@ -432,6 +436,7 @@ void Chartview::setBandFreq(int band, int hz)
 
 void Chartview::showBand(int band, int hz, float db, float q)
 {
+    qCDebug(chartShows) << "point" << band;
     if (band < 0 || band >= eq.bandCount || band >= EQ_ChartData::MaxBands)
         return;
     bool changed = false;

@@ -10,12 +10,57 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <memory>
+
 #include "alldata.h"
 #include "ddoublespinbox.h"
 #include "dslider.h"
 #include "editorfixture.h"
 
 namespace {
+
+// Counts, while it lives, the texts set on one line edit (each setText resets
+// its input context) and the chart's shows of one point.
+class ViewCounter
+{
+public:
+    ViewCounter(const QLineEdit* edit, int point)
+    {
+        self = this;
+        this->point = point;
+        for (QObject* o : edit->children())
+            if (qstrcmp(o->metaObject()->className(), "QWidgetLineControl") == 0)
+                texted.reset(new QSignalSpy(o, SIGNAL(resetInputContext())));
+        QLoggingCategory::setFilterRules(QStringLiteral("orvek.chart.shows.debug=true"));
+        previousLog = qInstallMessageHandler(&logged);
+    }
+    ~ViewCounter()
+    {
+        qInstallMessageHandler(previousLog);
+        QLoggingCategory::setFilterRules(QString());
+        self = nullptr;
+    }
+    bool watchesTexts() const { return texted && texted->isValid(); }
+    int texts() const { return texted ? texted->count() : -1; }
+    int shows = 0;
+
+private:
+    static void logged(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (self && context.category && QLatin1String(context.category) == QLatin1String("orvek.chart.shows")) {
+            if (text == QStringLiteral("point %1").arg(self->point))
+                ++self->shows;
+            return;
+        }
+        if (self && self->previousLog)
+            self->previousLog(type, context, text);
+    }
+    static ViewCounter* self;
+    std::unique_ptr<QSignalSpy> texted;
+    int point = -1;
+    QtMessageHandler previousLog = nullptr;
+};
+ViewCounter* ViewCounter::self = nullptr;
 
 } // namespace
 
@@ -137,6 +182,8 @@ private slots:
     void chartBandDragRoundsQ();
     void cutSliderStepSurvivesRefresh();
     void twelveBandsReachTheLastBand();
+    void stepReachesEachViewOnce_data();
+    void stepReachesEachViewOnce();
 };
 
 void TestEqSection::loadShowsRecordWithoutFrames()
@@ -266,6 +313,46 @@ void TestEqSection::twelveBandsReachTheLastBand()
     QCOMPARE(f.payloads(), QList<QByteArray>{OutputProbe::bytes({0x09, 17, 11, 130, r.eqQ[11], r.eqFreq[11] >> 8, r.eqFreq[11]})});
     f.editor->selectBand(11);
     QCOMPARE(Chartview::selectedPoint(), 11);
+}
+
+// One operator's step on a band's gain slider: the band's gain edit takes
+// one text and the chart shows the band once.
+void TestEqSection::stepReachesEachViewOnce_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("gain");
+    QTest::newRow("key up") << int(Qt::Key_Up) << 121;
+    QTest::newRow("page down") << int(Qt::Key_PageDown) << 110;
+    QTest::newRow("wheel notch") << 0 << 121;
+}
+
+void TestEqSection::stepReachesEachViewOnce()
+{
+    QFETCH(int, key);
+    QFETCH(int, gain);
+    InputProbe f;
+    f.show(3);
+    QSlider* slider = f.widget<QSlider>("horizontalSlider_DB2");
+    QLineEdit* edit = f.widget<QLineEdit>("lineEdit_EQ_DB2");
+    slider->setFocus();
+    QApplication::processEvents();
+    {
+        ViewCounter views(edit, 1);
+        if (key)
+            QTest::keyClick(slider, Qt::Key(key));
+        else {
+            QWheelEvent wheel(QPointF(5, 5), QPointF(slider->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(slider, &wheel);
+        }
+        QVERIFY(views.watchesTexts());
+        // Texts set on the edit, then the chart's shows of the band.
+        QCOMPARE((QList<int>{views.texts(), views.shows}), (QList<int>{1, 1}));
+    }
+    QCOMPARE(AllData::inputData[3].eqGain[1], gain);
+    QCOMPARE(edit->text(), QString::number(AllData::rawToDb(gain), 'f', 1));
+    QCOMPARE(f.chart->eqData().gain[1], float(AllData::rawToDb(gain)));
+    QCOMPARE(f.payloads().size(), 1);
 }
 
 QTEST_MAIN(TestEqSection)
