@@ -1133,7 +1133,8 @@ struct BoundFields {
 };
 } // namespace
 
-// While the button is down, a drag holds exactly the fields it moves.
+// While the button is down, a drag holds exactly the fields it moves, from the
+// press on.
 void TestChartview::dragHoldsWhatItMoves_data()
 {
     QTest::addColumn<int>("point");  // what is pressed: a band, or a cut
@@ -1179,7 +1180,8 @@ void TestChartview::dragHoldsWhatItMoves()
     };
     QCOMPARE(heldNow(), QStringList());
     QSignalSpy values(chart, SIGNAL(valueChange(GEQ_Param)));
-    press(start);
+    press(start); // held while down, moved or not
+    QCOMPARE(heldNow(), held);
     move(start + by / 2);
     move(start + by);
     QCOMPARE(values.count(), 2);
