@@ -187,8 +187,9 @@ private:
     int shown(qint32& field) const { return FieldHold::shown(field); }
     float shownGain(int band) const;
     float shownQ(int band) const;
-    // A step of a band field through an edit or the chart: stored, and shown by
-    // the field's other views; false when it changed nothing.
+    // A step of a field through an edit, or a chart value the chart did not
+    // step itself: stored, and shown by the field's other views; false when
+    // it changed nothing.
     bool stepField(qint32& field, int value, QObject* by);
     // An edit's value through control by stored in field, and stepped unless
     // by's binder stepped it already: each other view shows it once.
