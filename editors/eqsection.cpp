@@ -280,10 +280,11 @@ bool EqSection::stepField(qint32& field, int value, QObject* by)
     return true;
 }
 
-void EqSection::storeEdit(qint32& field, int value, QObject* by)
+bool EqSection::store(qint32& field, int value)
 {
-    stepField(field, value, by);
+    const bool stepped = shown(field) == value;
     field = value;
+    return !stepped;
 }
 
 void EqSection::sendBand(int band)
@@ -384,7 +385,10 @@ void EqSection::gainSliderMoved(int band, int value)
 {
     if (!acting() || !validBand(band))
         return;
-    storeEdit(rec.gain[band], value, w.gainSliders[band]);
+    if (store(rec.gain[band], value)) {
+        SliderHold::show(w.gainEdits[band]);
+        chart->showPoint(band);
+    }
     sendBand(band);
     emitEdited(BandGain, band);
 }
@@ -428,7 +432,8 @@ void EqSection::qEdited(int band)
     if (!acting() || !validBand(band))
         return;
     DDoubleSpinBox* box = w.qBoxes[band];
-    storeEdit(rec.q[band], qToRaw(float(box->value())), box);
+    if (store(rec.q[band], qToRaw(float(box->value()))))
+        chart->showPoint(band);
     sendBand(band);
     if (box->isEnterPressed())
         box->clearFocus();
@@ -441,7 +446,8 @@ void EqSection::cutSliderMoved(int which, int position)
         return;
     selectPoint(which == 0 ? Chartview::LowCutPoint : Chartview::HighCutPoint);
     const int hz = chart->cutFreqAtSliderPos(which, position);
-    storeEdit(cutFreq(which), hz, cutSlider(which));
+    if (store(cutFreq(which), hz))
+        chart->showPoint(which == 0 ? Chartview::LowCutPoint : Chartview::HighCutPoint);
     setCutLabel(which, hz);
     sendCut(which);
 }
@@ -450,7 +456,8 @@ void EqSection::cutTypeChosen(int which, int index)
 {
     if (!acting() || (which != 0 && which != 1))
         return;
-    storeEdit(cutType(which), index, cutCombo(which));
+    if (store(cutType(which), index))
+        chart->showPoint(which == 0 ? Chartview::LowCutPoint : Chartview::HighCutPoint);
     emitSend(which == 0 ? TypeHpfType : TypeLpfType, -1);
     emitEdited(which == 0 ? HpfType : LpfType, -1);
 }

@@ -191,9 +191,10 @@ private:
     // step itself: stored, and shown by the field's other views; false when
     // it changed nothing.
     bool stepField(qint32& field, int value, QObject* by);
-    // An edit's value through control by stored in field, and stepped unless
-    // by's binder stepped it already: each other view shows it once.
-    void storeEdit(qint32& field, int value, QObject* by);
+    // A control's value stored in field. When the operator worked the control,
+    // its binder stepped the field and the step showed it on the field's other
+    // views; true for a value set otherwise, which they are to show now.
+    bool store(qint32& field, int value);
     void sendBandFrom(int band, bool toChart);
     void sendBand(int band);
     void sendCut(int which);
