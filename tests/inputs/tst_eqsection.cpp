@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 #include "alldata.h"
@@ -315,44 +316,66 @@ void TestEqSection::twelveBandsReachTheLastBand()
     QCOMPARE(Chartview::selectedPoint(), 11);
 }
 
-// One operator's step on a band's gain slider: the band's gain edit takes
-// one text and the chart shows the band once.
+// One operator's step of a band's gain: the band's gain edit takes one text,
+// and the chart shows the band once, or not at all when the step is its own.
 void TestEqSection::stepReachesEachViewOnce_data()
 {
-    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("step");
     QTest::addColumn<int>("gain");
-    QTest::newRow("key up") << int(Qt::Key_Up) << 121;
-    QTest::newRow("page down") << int(Qt::Key_PageDown) << 110;
-    QTest::newRow("wheel notch") << 0 << 121;
+    QTest::addColumn<int>("chartShows");
+    QTest::newRow("slider key up") << "up" << 121 << 1;
+    QTest::newRow("slider page down") << "page down" << 110 << 1;
+    QTest::newRow("slider wheel notch") << "wheel" << 121 << 1;
+    QTest::newRow("chart marker dragged up") << "drag" << 0 << 0;
 }
 
 void TestEqSection::stepReachesEachViewOnce()
 {
-    QFETCH(int, key);
+    QFETCH(QString, step);
     QFETCH(int, gain);
+    QFETCH(int, chartShows);
     InputProbe f;
     f.show(3);
     QSlider* slider = f.widget<QSlider>("horizontalSlider_DB2");
     QLineEdit* edit = f.widget<QLineEdit>("lineEdit_EQ_DB2");
     slider->setFocus();
     QApplication::processEvents();
+    const QPoint marker(qRound(f.chart->freqToX(int(f.chart->eqData().freq[1]))), qRound(f.chart->levelToY(0)));
+    const auto mouse = [&f](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(at), QPointF(f.chart->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(f.chart, &e);
+    };
+    if (step == QLatin1String("drag"))
+        mouse(QEvent::MouseButtonPress, marker, Qt::LeftButton, Qt::LeftButton);
     {
         ViewCounter views(edit, 1);
-        if (key)
-            QTest::keyClick(slider, Qt::Key(key));
-        else {
+        if (step == QLatin1String("up")) {
+            QTest::keyClick(slider, Qt::Key_Up);
+        } else if (step == QLatin1String("page down")) {
+            QTest::keyClick(slider, Qt::Key_PageDown);
+        } else if (step == QLatin1String("wheel")) {
             QWheelEvent wheel(QPointF(5, 5), QPointF(slider->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, 120),
                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(slider, &wheel);
+        } else {
+            mouse(QEvent::MouseMove, marker - QPoint(0, 30), Qt::NoButton, Qt::LeftButton);
         }
         QVERIFY(views.watchesTexts());
         // Texts set on the edit, then the chart's shows of the band.
-        QCOMPARE((QList<int>{views.texts(), views.shows}), (QList<int>{1, 1}));
+        QCOMPARE((QList<int>{views.texts(), views.shows}), (QList<int>{1, chartShows}));
+    }
+    if (step == QLatin1String("drag")) {
+        mouse(QEvent::MouseButtonRelease, marker - QPoint(0, 30), Qt::LeftButton, Qt::NoButton);
+        gain = AllData::dbToRaw(f.chart->eqData().gain[1]);
+        QVERIFY(gain > 150);
+        QCOMPARE(f.payloads().size(), 3); // the chart's three frames of a band
+    } else {
+        QCOMPARE(f.payloads().size(), 1);
     }
     QCOMPARE(AllData::inputData[3].eqGain[1], gain);
     QCOMPARE(edit->text(), QString::number(AllData::rawToDb(gain), 'f', 1));
-    QCOMPARE(f.chart->eqData().gain[1], float(AllData::rawToDb(gain)));
-    QCOMPARE(f.payloads().size(), 1);
+    QCOMPARE(slider->value(), gain);
+    QVERIFY(std::fabs(f.chart->eqData().gain[1] - AllData::rawToDb(gain)) < 0.051); // a drag's own value
 }
 
 QTEST_MAIN(TestEqSection)
