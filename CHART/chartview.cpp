@@ -1,10 +1,12 @@
 #include "chartview.h"
 
+#include "alldata.h"
 #include "eqresponse.h"
 #include "eqscale.h"
 
 #include <QDebug>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QtMath>
@@ -16,6 +18,9 @@
 #define CHART_LOG() qDebug().noquote() << QStringLiteral("[chartview.cpp:%1]").arg(__LINE__)
 
 int Chartview::selectedPointIndex = Chartview::NoPoint;
+
+// One line per point the chart shows from its fields; off unless enabled.
+Q_LOGGING_CATEGORY(chartShows, "orvek.chart.shows", QtWarningMsg)
 
 namespace {
 constexpr int ConstructionWidth = 670;
@@ -329,15 +334,94 @@ void Chartview::endDrag()
         FieldHold::letGo(k);
 }
 
-void Chartview::setPointFields(int point, FieldHold::Key freq, FieldHold::Key gain, FieldHold::Key q)
+void Chartview::setPointFields(int point, FieldHold::Key freq, FieldHold::Key gainOrType, FieldHold::Key q)
 {
-    PointFields* f = nullptr;
-    if (point >= 0 && point < EQ_ChartData::MaxBands)
-        f = &bandFields[point];
-    else if (point == LowCutPoint || point == HighCutPoint)
-        f = &cutFields[point == LowCutPoint ? 0 : 1];
-    if (f)
-        *f = PointFields{freq, gain, q};
+    const auto view = [this, point](int role, FieldHold::Key field) {
+        if (field.isNull())
+            FieldHold::forget(this, role);
+        else
+            FieldHold::watch(this, role, field, [this, point](int) { showPoint(point); });
+    };
+    if (point >= 0 && point < EQ_ChartData::MaxBands) {
+        bandFields[point] = PointFields{freq, gainOrType, q};
+        view(point * 3, freq);
+        view(point * 3 + 1, gainOrType);
+        view(point * 3 + 2, q);
+    } else if (point == LowCutPoint || point == HighCutPoint) {
+        const int which = point == LowCutPoint ? 0 : 1;
+        cutFields[which] = CutFields{freq, gainOrType};
+        view(1000 + which * 2, freq);
+        view(1000 + which * 2 + 1, gainOrType);
+    }
+}
+
+void Chartview::showPoint(int point)
+{
+    if (point >= 0 && point < EQ_ChartData::MaxBands) {
+        const PointFields& f = bandFields[point];
+        if (f.freq.isNull() && f.gain.isNull() && f.q.isNull())
+            return;
+        const int hz = f.freq.isNull() ? toInt(eq.freq[point]) : FieldHold::shown(f.freq);
+        const float db = f.gain.isNull() ? eq.gain[point] : float(AllData::rawToDb(FieldHold::shown(f.gain)));
+        const float q = f.q.isNull() ? eq.q[point] : float(FieldHold::shown(f.q)) / 10.0f;
+        showBand(point, hz, db, q);
+    } else if (point == LowCutPoint || point == HighCutPoint) {
+        const int which = point == LowCutPoint ? 0 : 1;
+        const CutFields& f = cutFields[which];
+        if (!f.freq.isNull())
+            showCutFreq(which, FieldHold::shown(f.freq));
+        if (f.type.isNull())
+            return;
+        if (which == 0)
+            setLowCutType(FieldHold::shown(f.type));
+        else
+            setHighCutType(FieldHold::shown(f.type));
+    }
+}
+
+bool Chartview::showsField(FieldHold::Key field) const
+{
+    if (field.isNull())
+        return false;
+    for (const PointFields& f : bandFields)
+        if (f.freq == field || f.gain == field || f.q == field)
+            return true;
+    for (const CutFields& f : cutFields)
+        if (f.freq == field || f.type == field)
+            return true;
+    return false;
+}
+
+// Stores and steps what a move of mode on point changed in its fields; the
+// chart is the view that stepped them, so nothing is shown back into it.
+bool Chartview::stepMoved(int point, DragMode mode)
+{
+    bool stepped = false;
+    const auto step = [this, &stepped](FieldHold::Key field, int value) {
+        if (field.isNull() || FieldHold::shown(field) == value)
+            return;
+        field.write(value);
+        FieldHold::stepLinked(field, value, true, this);
+        stepped = true;
+    };
+    if (mode == DragMode::Cut && (point == LowCutPoint || point == HighCutPoint)) {
+        const int which = point == LowCutPoint ? 0 : 1;
+        step(cutFields[which].freq, toInt(cutFreqRef(which)));
+    } else if (point >= 0 && point < EQ_ChartData::MaxBands && mode == DragMode::Band) {
+        step(bandFields[point].freq, qBound(-32768, toInt(eq.freq[point]), 32767));
+        step(bandFields[point].gain, AllData::dbToRaw(eq.gain[point]));
+    } else if (point >= 0 && point < EQ_ChartData::MaxBands && (mode == DragMode::RightQ || mode == DragMode::LeftQ)) {
+        step(bandFields[point].q, eqscale::rawQ(eq.q[point]));
+    }
+    return stepped;
+}
+
+void Chartview::emitStepped(int index, bool stepped)
+{
+    const int before = steppedIndex;
+    steppedIndex = stepped ? index : int(NoPoint);
+    emitPoint(index);
+    steppedIndex = before;
 }
 
 // What a drag of mode on point moves: a band's marker its frequency and gain,
@@ -432,6 +516,7 @@ void Chartview::setBandFreq(int band, int hz)
 
 void Chartview::showBand(int band, int hz, float db, float q)
 {
+    qCDebug(chartShows) << "point" << band;
     if (band < 0 || band >= eq.bandCount || band >= EQ_ChartData::MaxBands)
         return;
     bool changed = false;
@@ -838,7 +923,7 @@ void Chartview::mouseMoveEvent(QMouseEvent* event)
             cutFreqRef(which) = dragFreq;
             updateChart();
         }
-        emitPoint(dragIndex);
+        emitStepped(dragIndex, stepMoved(dragIndex, dragMode));
         return;
     }
 
@@ -872,7 +957,7 @@ void Chartview::mouseMoveEvent(QMouseEvent* event)
             updateChart();
         }
     }
-    emitPoint(dragIndex);
+    emitStepped(dragIndex, stepMoved(dragIndex, dragMode));
 }
 
 void Chartview::mouseReleaseEvent(QMouseEvent* event)
@@ -895,5 +980,5 @@ void Chartview::mouseDoubleClickEvent(QMouseEvent* event)
         eq.gain[band] = rememberedGain[band];
     }
     updateChart();
-    emitPoint(band);
+    emitStepped(band, stepMoved(band, DragMode::Band));
 }

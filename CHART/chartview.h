@@ -54,11 +54,23 @@ public:
     explicit Chartview(QWidget* parent = nullptr);
 
     static int selectedPoint();
-    // The record fields a point shows (band 0..30: frequency, gain, Q;
-    // LowCutPoint, HighCutPoint: frequency). A drag holds the fields it moves
-    // while the button is down: a band's marker its frequency and gain, a Q
-    // handle its Q, a cut handle its frequency.
-    void setPointFields(int point, FieldHold::Key freq, FieldHold::Key gain = {}, FieldHold::Key q = {});
+    // The record fields a point is a view of: band 0..30 its frequency (Hz),
+    // gain (raw, 120 at 0 dB, 0.1 dB steps) and Q (x 10); LowCutPoint and
+    // HighCutPoint the cut's frequency (Hz) and filter type. The point shows
+    // what the fields show whenever another view steps them or their hold
+    // ends. A drag presses the fields it moves while the button is down (a
+    // band's marker its frequency and gain, a Q handle its Q, a cut handle its
+    // frequency); a move or double-click that changes one stores it and steps
+    // it before valueChange, so the field's other views show it. Null keys
+    // unbind the point.
+    void setPointFields(int point, FieldHold::Key freq, FieldHold::Key gainOrType = {}, FieldHold::Key q = {});
+    // The point shows what its fields show (the record took a console report).
+    void showPoint(int point);
+    // Whether a point of the chart is a view of field.
+    bool showsField(FieldHold::Key field) const;
+    // While valueChange runs: the point whose fields the chart stepped for it,
+    // else NoPoint.
+    int steppedPoint() const { return steppedIndex; }
     void setSelectedPoint(int index);
     void setSelectedFreq(float hz);
     void setSelectedGain(float db);
@@ -161,6 +173,8 @@ private:
     bool dragMovesBand(int band) const;
     bool dragMovesQ(int band) const;
     QVector<FieldHold::Key> movedFields(int point, DragMode mode) const;
+    bool stepMoved(int point, DragMode mode);
+    void emitStepped(int index, bool stepped);
     void emitPoint(int index);
     bool isBandInUse(int point) const;
     void sliderScale(float& width, float& scale) const;
@@ -229,5 +243,7 @@ private:
     QVector<FieldHold::Key> grabbed; // the fields the drag holds
     struct PointFields { FieldHold::Key freq, gain, q; };
     PointFields bandFields[EQ_ChartData::MaxBands];
-    PointFields cutFields[2];
+    struct CutFields { FieldHold::Key freq, type; };
+    CutFields cutFields[2];
+    int steppedIndex = NoPoint;
 };

@@ -1,5 +1,6 @@
-// The chart's logarithmic frequency axis, and the cut-filter sliders' positions
-// 0 to 1000 over it. Pure functions, in the single precision the chart draws with.
+// The chart's logarithmic frequency axis, the cut-filter sliders' positions
+// 0 to 1000 over it, and the record's Q units. Pure functions, in the single
+// precision the chart draws with.
 #pragma once
 
 #include "eqresponse.h"
@@ -51,4 +52,14 @@ inline int sliderPos(double hz, float width, float scale)
     const float offset = float((std::log(hz > 1.0e-3 ? hz : 1.0e-3) - eqresponse::Ln20) * scale);
     return qBound(0, toInt(offset / (width / SliderSteps)), SliderSteps);
 }
+// Q x 10 of a Q, rounded to nearest (halves away from zero); 0 for a value
+// out of any range.
+inline int rawQ(float q)
+{
+    const float raw = q * 10.0f;
+    if (!(raw > -1.0e9f && raw < 1.0e9f))
+        return 0;
+    return int(std::lround(raw));
+}
+
 } // namespace eqscale

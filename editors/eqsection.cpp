@@ -17,6 +17,7 @@
 #include "alldata.h"
 #include "ddoublespinbox.h"
 #include "dlistview.h"
+#include "eqscale.h"
 
 namespace {
 
@@ -25,12 +26,6 @@ enum {
     TypeBand = 4, TypeEqSwitch = 5, TypeLpfFreq = 10, TypeHpfFreq = 11, TypeLpfType = 12,
     TypeHpfType = 14, TypeHighShelf = 24, TypeLowShelf = 25
 };
-
-// The chart's views of a record's fields: a band's frequency, gain and Q, a
-// cut's frequency and type.
-enum ChartRole { RoleFreq, RoleGain, RoleQ, RolesPerBand };
-int bandRole(int band, int field) { return band * RolesPerBand + field; }
-int cutRole(int which, bool type) { return 1000 + which * 2 + (type ? 1 : 0); }
 
 using Quiet = QScopedValueRollback<bool>;
 
@@ -144,10 +139,7 @@ bool EqSection::editsChannel(int channel, const QWidget* page)
 
 int EqSection::qToRaw(float q)
 {
-    const float raw = q * 10.0f;
-    if (!(raw > -1.0e9f && raw < 1.0e9f))
-        return 0;
-    return int(std::lround(raw));
+    return eqscale::rawQ(q);
 }
 
 // The edit's number in the fields' one format; false for text that is not one.
@@ -214,9 +206,9 @@ float EqSection::shownQ(int band) const
     return float(FieldHold::shown(rec.q[band])) / 10.0f;
 }
 
-bool EqSection::ownsChart() const
+bool EqSection::onChart() const
 {
-    return rec.isValid() && FieldHold::watched(chart, cutRole(0, false)) == FieldHold::Key(*rec.hpfFreq);
+    return rec.isValid() && chart->showsField(*rec.hpfFreq);
 }
 
 void EqSection::bindControls()
@@ -250,42 +242,6 @@ void EqSection::bindControls()
     }
 }
 
-// The chart's views of the record: whatever ends a hold or steps a field
-// through another control shows on the chart.
-void EqSection::bindChart()
-{
-    for (int b = 0; b < EQ_ChartData::MaxBands; ++b) {
-        if (b >= bands) {
-            for (int f = 0; f < RolesPerBand; ++f)
-                FieldHold::forget(chart, bandRole(b, f));
-            chart->setPointFields(b, {});
-            continue;
-        }
-        const auto show = [this, b](int) { bandOnChart(b); };
-        FieldHold::watch(chart, bandRole(b, RoleFreq), rec.freq[b], show);
-        FieldHold::watch(chart, bandRole(b, RoleGain), rec.gain[b], show);
-        FieldHold::watch(chart, bandRole(b, RoleQ), rec.q[b], show);
-        chart->setPointFields(b, rec.freq[b], rec.gain[b], rec.q[b]);
-    }
-    for (int which : {0, 1}) {
-        FieldHold::watch(chart, cutRole(which, false), cutFreq(which),
-                         [this, which](int) { chart->showCutFreq(which, shown(cutFreq(which))); });
-        FieldHold::watch(chart, cutRole(which, true), cutType(which), [this, which](int) {
-            if (which == 0)
-                chart->setLowCutType(shown(cutType(0)));
-            else
-                chart->setHighCutType(shown(cutType(1)));
-        });
-        chart->setPointFields(which == 0 ? Chartview::LowCutPoint : Chartview::HighCutPoint, cutFreq(which));
-    }
-}
-
-void EqSection::bandOnChart(int band)
-{
-    if (ownsChart())
-        chart->showBand(band, shown(rec.freq[band]), shownGain(band), shownQ(band));
-}
-
 void EqSection::showBandControls(int band)
 {
     SliderHold::show(w.gainSliders[band]);
@@ -309,8 +265,7 @@ void EqSection::showControls()
 void EqSection::showCut(int which)
 {
     SliderHold::show(cutSlider(which));
-    if (ownsChart())
-        chart->showCutFreq(which, shown(cutFreq(which)));
+    chart->showPoint(which == 0 ? Chartview::LowCutPoint : Chartview::HighCutPoint);
 }
 
 bool EqSection::stepField(qint32& field, int value, QObject* by)
@@ -325,10 +280,16 @@ bool EqSection::stepField(qint32& field, int value, QObject* by)
     return true;
 }
 
+bool EqSection::store(qint32& field, int value)
+{
+    const bool stepped = shown(field) == value;
+    field = value;
+    return !stepped;
+}
+
 void EqSection::sendBand(int band)
 {
     selectPoint(band);
-    bandOnChart(band);
     emitSend(TypeBand, band);
 }
 
@@ -367,9 +328,17 @@ void EqSection::load()
     if (!rec.isValid())
         return;
     const Quiet quiet(*ready, false);
-    const bool sameCurve = ownsChart();
+    const bool sameCurve = onChart();
     bindControls();
-    bindChart();
+    // Each point of the chart is a view of its fields: one bind each.
+    for (int b = 0; b < EQ_ChartData::MaxBands; ++b) {
+        if (b < bands)
+            chart->setPointFields(b, rec.freq[b], rec.gain[b], rec.q[b]);
+        else
+            chart->setPointFields(b, {});
+    }
+    chart->setPointFields(Chartview::LowCutPoint, cutFreq(0), cutType(0));
+    chart->setPointFields(Chartview::HighCutPoint, cutFreq(1), cutType(1));
     showCutHandles();
     EQ_ChartData data;
     for (int b = 0; b < bands; ++b) {
@@ -416,8 +385,10 @@ void EqSection::gainSliderMoved(int band, int value)
 {
     if (!acting() || !validBand(band))
         return;
-    rec.gain[band] = value;
-    SliderHold::show(w.gainEdits[band]);
+    if (store(rec.gain[band], value)) {
+        SliderHold::show(w.gainEdits[band]);
+        chart->showPoint(band);
+    }
     sendBand(band);
     emitEdited(BandGain, band);
 }
@@ -461,7 +432,8 @@ void EqSection::qEdited(int band)
     if (!acting() || !validBand(band))
         return;
     DDoubleSpinBox* box = w.qBoxes[band];
-    rec.q[band] = qToRaw(float(box->value()));
+    if (store(rec.q[band], qToRaw(float(box->value()))))
+        chart->showPoint(band);
     sendBand(band);
     if (box->isEnterPressed())
         box->clearFocus();
@@ -473,8 +445,9 @@ void EqSection::cutSliderMoved(int which, int position)
     if (!acting() || (which != 0 && which != 1))
         return;
     selectPoint(which == 0 ? Chartview::LowCutPoint : Chartview::HighCutPoint);
-    const int hz = chart->setCutFreqFromSliderPos(which, position);
-    cutFreq(which) = hz;
+    const int hz = chart->cutFreqAtSliderPos(which, position);
+    if (store(cutFreq(which), hz))
+        chart->showPoint(which == 0 ? Chartview::LowCutPoint : Chartview::HighCutPoint);
     setCutLabel(which, hz);
     sendCut(which);
 }
@@ -483,11 +456,8 @@ void EqSection::cutTypeChosen(int which, int index)
 {
     if (!acting() || (which != 0 && which != 1))
         return;
-    cutType(which) = index;
-    if (which == 0)
-        chart->setLowCutType(index);
-    else
-        chart->setHighCutType(index);
+    if (store(cutType(which), index))
+        chart->showPoint(which == 0 ? Chartview::LowCutPoint : Chartview::HighCutPoint);
     emitSend(which == 0 ? TypeHpfType : TypeLpfType, -1);
     emitEdited(which == 0 ? HpfType : LpfType, -1);
 }
@@ -519,19 +489,20 @@ void EqSection::selectBand(int band)
 }
 
 // A drag's move: only the fields it moved are the operator's; the band's
-// frame carries the others as their views show them.
+// frame carries the others as their views show them. The chart stored and
+// stepped its own fields already; a value it did not step is stepped here.
 void EqSection::applyChartValue(const GEQ_Param& param)
 {
     if (!rec.isValid())
         return;
     const Quiet quiet(*ready, false);
     const int i = param.index;
+    const bool byChart = chart->steppedPoint() == i && onChart();
     if (validBand(i)) {
-        // The chart shows it too (a drag's own moves it keeps as they are).
         bool moved = stepField(rec.freq[i], param.freq, nullptr);
         moved = stepField(rec.gain[i], AllData::dbToRaw(param.gain), nullptr) || moved;
         moved = stepField(rec.q[i], qToRaw(param.q), nullptr) || moved;
-        if (!moved)
+        if (!moved && !byChart)
             return;
         // One frame each for gain, frequency and Q, all alike.
         for (int n = 0; n < 3; ++n)
@@ -539,7 +510,7 @@ void EqSection::applyChartValue(const GEQ_Param& param)
         emitEdited(Band, i);
     } else if (i == Chartview::LowCutPoint || i == Chartview::HighCutPoint) {
         const int which = i == Chartview::LowCutPoint ? 0 : 1;
-        if (stepField(cutFreq(which), param.freq, nullptr))
+        if (stepField(cutFreq(which), param.freq, nullptr) || byChart)
             sendCut(which);
     }
 }
@@ -624,12 +595,7 @@ void EqSection::refreshCutType(int which)
     if (!rec.isValid() || (which != 0 && which != 1))
         return;
     SliderHold::show(cutCombo(which));
-    if (!ownsChart())
-        return;
-    if (which == 0)
-        chart->setLowCutType(shown(cutType(0)));
-    else
-        chart->setHighCutType(shown(cutType(1)));
+    chart->showPoint(which == 0 ? Chartview::LowCutPoint : Chartview::HighCutPoint);
 }
 
 void EqSection::refreshSwitch(bool toChart)
@@ -646,12 +612,12 @@ void EqSection::refreshBand(int band)
     if (!rec.isValid() || !validBand(band))
         return;
     showBandControls(band);
-    if (!ownsChart())
+    if (!onChart())
         return;
     const bool held = FieldHold::held(rec.freq[band]) || FieldHold::held(rec.gain[band]) || FieldHold::held(rec.q[band]);
     if (!held)
         selectPoint(band);
-    bandOnChart(band);
+    chart->showPoint(band);
 }
 
 void EqSection::shelfLooks(int shelf)
@@ -728,7 +694,7 @@ void EqSection::sendBandFrom(int band, bool toChart)
         return;
     selectPoint(band);
     if (toChart)
-        bandOnChart(band);
+        chart->showPoint(band);
     {
         const Quiet quiet(*ready, false);
         showBandControls(band);

@@ -179,20 +179,22 @@ private:
     void emitEdited(Field field, int band);
     void selectPoint(int point);
     void placeCutSlider(int which, int hz);
-    // Every control and the chart join the record's fields.
+    // Every control joins the record's field it shows.
     void bindControls();
-    void bindChart();
-    // The record's band on the chart, as the fields' holds allow.
-    void bandOnChart(int band);
     void showBandControls(int band);
     void showCut(int which);
     // What the views of a field show: the operator's latest value while it is held.
     int shown(qint32& field) const { return FieldHold::shown(field); }
     float shownGain(int band) const;
     float shownQ(int band) const;
-    // A step of a band field through an edit or the chart: stored, and shown by
-    // the field's other views; false when it changed nothing.
+    // A step of a field through an edit, or a chart value the chart did not
+    // step itself: stored, and shown by the field's other views; false when
+    // it changed nothing.
     bool stepField(qint32& field, int value, QObject* by);
+    // A control's value stored in field. When the operator worked the control,
+    // its binder stepped the field and the step showed it on the field's other
+    // views; true for a value set otherwise, which they are to show now.
+    bool store(qint32& field, int value);
     void sendBandFrom(int band, bool toChart);
     void sendBand(int band);
     void sendCut(int which);
@@ -200,8 +202,8 @@ private:
     qint32& cutType(int which) const { return which == 0 ? *rec.hpfType : *rec.lpfType; }
     QSlider* cutSlider(int which) const { return which == 0 ? w.lowCutSlider : w.highCutSlider; }
     QComboBox* cutCombo(int which) const { return which == 0 ? w.lowCutCombo : w.highCutCombo; }
-    // True while the chart shows this record's curve.
-    bool ownsChart() const;
+    // True while the chart's points are views of this record.
+    bool onChart() const;
     void setCutLabel(int which, int hz);
     int shelfBand(int shelf) const { return shelf == LowShelfBand ? 0 : 4; }
     qint32* shelfField(int shelf) const { return shelf == LowShelfBand ? rec.lowShelf : rec.highShelf; }

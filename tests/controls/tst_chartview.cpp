@@ -1,6 +1,8 @@
 // The EQ chart: geometry, drawing and mouse interaction at 670 x 210.
 #include "chartview.h"
 
+#include "fieldhold.h"
+
 #include <QDialog>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -128,6 +130,8 @@ private slots:
     void unchangedValuesDoNotRepaint_data();
     void unchangedValuesDoNotRepaint();
     void dragFrameShowsLastValues();
+    void dragHoldsWhatItMoves_data();
+    void dragHoldsWhatItMoves();
 
 private:
     void load(const EQ_ChartData& data, bool movable = true);
@@ -1101,3 +1105,89 @@ void TestChartview::dragFrameShowsLastValues()
 
 QTEST_MAIN(TestChartview)
 #include "tst_chartview.moc"
+
+namespace {
+// Record fields of the five bands and both cuts, as an editor binds them.
+struct BoundFields {
+    qint32 freq[5] = {100, 300, 1000, 3000, 10000};
+    qint32 gain[5] = {120, 120, 120, 120, 120};
+    qint32 q[5] = {10, 10, 10, 10, 10};
+    qint32 cutFreq[2] = {40, 15000};
+    qint32 cutType[2] = {0, 0};
+
+    // Every field by a name: freq1, gain1, q1 (band index 1), lowCut, highCut.
+    QList<QPair<QString, FieldHold::Key>> all()
+    {
+        QList<QPair<QString, FieldHold::Key>> keys;
+        for (int b = 0; b < 5; ++b) {
+            keys << qMakePair(QStringLiteral("freq%1").arg(b), FieldHold::Key(freq[b]));
+            keys << qMakePair(QStringLiteral("gain%1").arg(b), FieldHold::Key(gain[b]));
+            keys << qMakePair(QStringLiteral("q%1").arg(b), FieldHold::Key(q[b]));
+        }
+        keys << qMakePair(QStringLiteral("lowCut"), FieldHold::Key(cutFreq[0]));
+        keys << qMakePair(QStringLiteral("highCut"), FieldHold::Key(cutFreq[1]));
+        keys << qMakePair(QStringLiteral("lowType"), FieldHold::Key(cutType[0]));
+        keys << qMakePair(QStringLiteral("highType"), FieldHold::Key(cutType[1]));
+        return keys;
+    }
+};
+} // namespace
+
+// While the button is down, a drag holds exactly the fields it moves, from the
+// press on.
+void TestChartview::dragHoldsWhatItMoves_data()
+{
+    QTest::addColumn<int>("point");  // what is pressed: a band, or a cut
+    QTest::addColumn<int>("handle"); // for a band: 0 marker, 1 right Q, -1 left Q
+    QTest::addColumn<QPoint>("by");
+    QTest::addColumn<QStringList>("held");
+
+    QTest::newRow("band marker") << 2 << 0 << QPoint(-60, -30) << QStringList{"freq2", "gain2"};
+    QTest::newRow("band marker, straight across") << 2 << 0 << QPoint(-60, 0) << QStringList{"freq2", "gain2"};
+    QTest::newRow("right Q handle") << 2 << 1 << QPoint(20, 0) << QStringList{"q2"};
+    QTest::newRow("left Q handle") << 2 << -1 << QPoint(-20, 0) << QStringList{"q2"};
+    QTest::newRow("low cut handle") << int(Chartview::LowCutPoint) << 0 << QPoint(40, 20) << QStringList{"lowCut"};
+    QTest::newRow("high cut handle") << int(Chartview::HighCutPoint) << 0 << QPoint(-40, 20) << QStringList{"highCut"};
+}
+
+void TestChartview::dragHoldsWhatItMoves()
+{
+    QFETCH(int, point);
+    QFETCH(int, handle);
+    QFETCH(QPoint, by);
+    QFETCH(QStringList, held);
+
+    BoundFields fields;
+    for (int b = 0; b < 5; ++b)
+        chart->setPointFields(b, fields.freq[b], fields.gain[b], fields.q[b]);
+    chart->setPointFields(Chartview::LowCutPoint, fields.cutFreq[0], fields.cutType[0]);
+    chart->setPointFields(Chartview::HighCutPoint, fields.cutFreq[1], fields.cutType[1]);
+    QPoint start;
+    if (point == Chartview::LowCutPoint || point == Chartview::HighCutPoint) {
+        start = cutPos(point == Chartview::LowCutPoint ? 0 : 1);
+    } else if (handle == 0) {
+        start = markerPos(point);
+    } else {
+        click(markerPos(point));
+        start = qHandlePos(point, handle > 0);
+    }
+    const auto heldNow = [&fields] {
+        QStringList names;
+        for (const auto& f : fields.all())
+            if (FieldHold::held(f.second))
+                names << f.first;
+        return names;
+    };
+    QCOMPARE(heldNow(), QStringList());
+    QSignalSpy values(chart, SIGNAL(valueChange(GEQ_Param)));
+    press(start); // held while down, moved or not
+    QCOMPARE(heldNow(), held);
+    move(start + by / 2);
+    move(start + by);
+    QCOMPARE(values.count(), 2);
+    QCOMPARE(heldNow(), held);
+    release(start + by);
+    FieldHold::linkClosed(); // ends the holds' time
+    for (int p : {0, 1, 2, 3, 4, int(Chartview::LowCutPoint), int(Chartview::HighCutPoint)})
+        chart->setPointFields(p, {});
+}

@@ -10,12 +10,58 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <cmath>
+#include <memory>
+
 #include "alldata.h"
 #include "ddoublespinbox.h"
 #include "dslider.h"
 #include "editorfixture.h"
 
 namespace {
+
+// Counts, while it lives, the texts set on one line edit (each setText resets
+// its input context) and the chart's shows of one point.
+class ViewCounter
+{
+public:
+    ViewCounter(const QLineEdit* edit, int point)
+    {
+        self = this;
+        this->point = point;
+        for (QObject* o : edit->children())
+            if (qstrcmp(o->metaObject()->className(), "QWidgetLineControl") == 0)
+                texted.reset(new QSignalSpy(o, SIGNAL(resetInputContext())));
+        QLoggingCategory::setFilterRules(QStringLiteral("orvek.chart.shows.debug=true"));
+        previousLog = qInstallMessageHandler(&logged);
+    }
+    ~ViewCounter()
+    {
+        qInstallMessageHandler(previousLog);
+        QLoggingCategory::setFilterRules(QString());
+        self = nullptr;
+    }
+    bool watchesTexts() const { return texted && texted->isValid(); }
+    int texts() const { return texted ? texted->count() : -1; }
+    int shows = 0;
+
+private:
+    static void logged(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (self && context.category && QLatin1String(context.category) == QLatin1String("orvek.chart.shows")) {
+            if (text == QStringLiteral("point %1").arg(self->point))
+                ++self->shows;
+            return;
+        }
+        if (self && self->previousLog)
+            self->previousLog(type, context, text);
+    }
+    static ViewCounter* self;
+    std::unique_ptr<QSignalSpy> texted;
+    int point = -1;
+    QtMessageHandler previousLog = nullptr;
+};
+ViewCounter* ViewCounter::self = nullptr;
 
 } // namespace
 
@@ -137,6 +183,8 @@ private slots:
     void chartBandDragRoundsQ();
     void cutSliderStepSurvivesRefresh();
     void twelveBandsReachTheLastBand();
+    void stepReachesEachViewOnce_data();
+    void stepReachesEachViewOnce();
 };
 
 void TestEqSection::loadShowsRecordWithoutFrames()
@@ -266,6 +314,68 @@ void TestEqSection::twelveBandsReachTheLastBand()
     QCOMPARE(f.payloads(), QList<QByteArray>{OutputProbe::bytes({0x09, 17, 11, 130, r.eqQ[11], r.eqFreq[11] >> 8, r.eqFreq[11]})});
     f.editor->selectBand(11);
     QCOMPARE(Chartview::selectedPoint(), 11);
+}
+
+// One operator's step of a band's gain: the band's gain edit takes one text,
+// and the chart shows the band once, or not at all when the step is its own.
+void TestEqSection::stepReachesEachViewOnce_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("gain");
+    QTest::addColumn<int>("chartShows");
+    QTest::newRow("slider key up") << "up" << 121 << 1;
+    QTest::newRow("slider page down") << "page down" << 110 << 1;
+    QTest::newRow("slider wheel notch") << "wheel" << 121 << 1;
+    QTest::newRow("chart marker dragged up") << "drag" << 0 << 0;
+}
+
+void TestEqSection::stepReachesEachViewOnce()
+{
+    QFETCH(QString, step);
+    QFETCH(int, gain);
+    QFETCH(int, chartShows);
+    InputProbe f;
+    f.show(3);
+    QSlider* slider = f.widget<QSlider>("horizontalSlider_DB2");
+    QLineEdit* edit = f.widget<QLineEdit>("lineEdit_EQ_DB2");
+    slider->setFocus();
+    QApplication::processEvents();
+    const QPoint marker(qRound(f.chart->freqToX(int(f.chart->eqData().freq[1]))), qRound(f.chart->levelToY(0)));
+    const auto mouse = [&f](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(at), QPointF(f.chart->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(f.chart, &e);
+    };
+    if (step == QLatin1String("drag"))
+        mouse(QEvent::MouseButtonPress, marker, Qt::LeftButton, Qt::LeftButton);
+    {
+        ViewCounter views(edit, 1);
+        if (step == QLatin1String("up")) {
+            QTest::keyClick(slider, Qt::Key_Up);
+        } else if (step == QLatin1String("page down")) {
+            QTest::keyClick(slider, Qt::Key_PageDown);
+        } else if (step == QLatin1String("wheel")) {
+            QWheelEvent wheel(QPointF(5, 5), QPointF(slider->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(slider, &wheel);
+        } else {
+            mouse(QEvent::MouseMove, marker - QPoint(0, 30), Qt::NoButton, Qt::LeftButton);
+        }
+        QVERIFY(views.watchesTexts());
+        // Texts set on the edit, then the chart's shows of the band.
+        QCOMPARE((QList<int>{views.texts(), views.shows}), (QList<int>{1, chartShows}));
+    }
+    if (step == QLatin1String("drag")) {
+        mouse(QEvent::MouseButtonRelease, marker - QPoint(0, 30), Qt::LeftButton, Qt::NoButton);
+        gain = AllData::dbToRaw(f.chart->eqData().gain[1]);
+        QVERIFY(gain > 150);
+        QCOMPARE(f.payloads().size(), 3); // the chart's three frames of a band
+    } else {
+        QCOMPARE(f.payloads().size(), 1);
+    }
+    QCOMPARE(AllData::inputData[3].eqGain[1], gain);
+    QCOMPARE(edit->text(), QString::number(AllData::rawToDb(gain), 'f', 1));
+    QCOMPARE(slider->value(), gain);
+    QVERIFY(std::fabs(f.chart->eqData().gain[1] - AllData::rawToDb(gain)) < 0.051); // a drag's own value
 }
 
 QTEST_MAIN(TestEqSection)
