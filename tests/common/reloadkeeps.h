@@ -13,7 +13,8 @@
 #include "sliderhold.h"
 
 template <class Fixture>
-void checkReloadKeepsWork(Fixture& f, int channel, int other, const char* name, bool typed)
+void checkReloadKeepsWork(Fixture& f, int channel, int other, const char* name, bool typed,
+                          const QString& text = QStringLiteral("1.5"))
 {
     f.show(channel);
     QWidget* w = f.template widget<QWidget>(name);
@@ -24,7 +25,7 @@ void checkReloadKeepsWork(Fixture& f, int channel, int other, const char* name, 
     QCOMPARE(edit != nullptr, typed);
     if (edit) {
         edit->selectAll();
-        QTest::keyClicks(edit, QStringLiteral("1.5"));
+        QTest::keyClicks(edit, text);
     } else {
         QTest::keyPress(w, Qt::Key_Up);
     }
@@ -33,7 +34,7 @@ void checkReloadKeepsWork(Fixture& f, int channel, int other, const char* name, 
     QCOMPARE(QApplication::focusWidget(), w);
     QVERIFY(SliderHold::held(w));
     if (edit)
-        QCOMPARE(edit->text(), QStringLiteral("1.5"));
+        QCOMPARE(edit->text(), text);
     QVERIFY(f.payloads().isEmpty());
     if (!edit)
         QTest::keyRelease(w, Qt::Key_Up);

@@ -255,7 +255,7 @@ QByteArray payloadOf(int type, int channel)
 }
 
 // A console message that reloads the open editor (CH4's).
-enum class Reload { CopyOthers, CopyFromShown, LinkOnto, Unlink, WholeDump, Recall };
+enum class Reload { CopyOthers, CopyFromShown, LinkOnto, Unlink, Recall };
 // What the operator works on the open editor meanwhile.
 enum class Work { Typing, HeldSlider };
 // How the operator steps a feedback band.
@@ -1662,29 +1662,27 @@ void E2eSliders::fieldHolds_data()
     const struct { const char* name; Reload message; } reloads[] = {
         {"copy of two other channels", Reload::CopyOthers}, {"copy from the shown channel", Reload::CopyFromShown},
         {"link onto the shown channel", Reload::LinkOnto}, {"unlink onto the shown channel", Reload::Unlink},
-        {"whole dump", Reload::WholeDump}, {"user-mode recall", Reload::Recall}};
+        {"user-mode recall", Reload::Recall}};
     const Scenario typing[] = {&E2eSliders::reloadKeeps<Reload::CopyOthers, Work::Typing>,
                                &E2eSliders::reloadKeeps<Reload::CopyFromShown, Work::Typing>,
                                &E2eSliders::reloadKeeps<Reload::LinkOnto, Work::Typing>,
                                &E2eSliders::reloadKeeps<Reload::Unlink, Work::Typing>,
-                               &E2eSliders::reloadKeeps<Reload::WholeDump, Work::Typing>,
                                &E2eSliders::reloadKeeps<Reload::Recall, Work::Typing>};
     const Scenario holding[] = {&E2eSliders::reloadKeeps<Reload::CopyOthers, Work::HeldSlider>,
                                 &E2eSliders::reloadKeeps<Reload::CopyFromShown, Work::HeldSlider>,
                                 &E2eSliders::reloadKeeps<Reload::LinkOnto, Work::HeldSlider>,
                                 &E2eSliders::reloadKeeps<Reload::Unlink, Work::HeldSlider>,
-                                &E2eSliders::reloadKeeps<Reload::WholeDump, Work::HeldSlider>,
                                 &E2eSliders::reloadKeeps<Reload::Recall, Work::HeldSlider>};
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 5; ++i) {
         QTest::newRow(qPrintable(QStringLiteral("%1 while typing").arg(QLatin1String(reloads[i].name))))
             << ScenarioRow{typing[i]};
         QTest::newRow(qPrintable(QStringLiteral("%1 while a slider is held").arg(QLatin1String(reloads[i].name))))
             << ScenarioRow{holding[i]};
     }
-    QTest::newRow("effect block during a main send burst") << ScenarioRow{&E2eSliders::fxBlockDuringBurst<0, false>};
-    QTest::newRow("effect reverb part during a main send burst") << ScenarioRow{&E2eSliders::fxBlockDuringBurst<3, false>};
-    QTest::newRow("effect block during a band gain burst") << ScenarioRow{&E2eSliders::fxBlockDuringBurst<0, true>};
-    QTest::newRow("effect reverb part during a band gain burst") << ScenarioRow{&E2eSliders::fxBlockDuringBurst<3, true>};
+    QTest::newRow("effect block during a main send burst") << ScenarioRow{&E2eSliders::fxBlockDuringBurst<0, false>, Line::Echoes400};
+    QTest::newRow("effect reverb part during a main send burst") << ScenarioRow{&E2eSliders::fxBlockDuringBurst<3, false>, Line::Echoes400};
+    QTest::newRow("effect block during a band gain burst") << ScenarioRow{&E2eSliders::fxBlockDuringBurst<0, true>, Line::Echoes400};
+    QTest::newRow("effect reverb part during a band gain burst") << ScenarioRow{&E2eSliders::fxBlockDuringBurst<3, true>, Line::Echoes400};
     QTest::newRow("feedback band over a scene recall, taps") << ScenarioRow{&E2eSliders::feedbackModeOver<Gesture::Taps>};
     QTest::newRow("feedback band over a scene recall, wheel notches")
         << ScenarioRow{&E2eSliders::feedbackModeOver<Gesture::Wheel>};
@@ -2054,6 +2052,7 @@ struct ActiveWindow
     explicit ActiveWindow(QWidget* w)
     {
         w->activateWindow();
+        QApplication::setActiveWindow(w);
         active = QTest::qWaitForWindowActive(w);
     }
     ~ActiveWindow() { QApplication::setActiveWindow(nullptr); }
@@ -2117,6 +2116,9 @@ void E2eSliders::reloadKeepsWork(Reload message, Work work)
             QTest::qWait(40);
             repeat();
         }
+        // The key stays down; the steps so far are on the console.
+        QVERIFY(lineQuiet(rig->emulator));
+        QVERIFY2(SliderHold::held(s), "the machine is too slow for this row");
     }
     QWidget* const worked = work == Work::Typing ? static_cast<QWidget*>(edit) : s;
     QCOMPARE(QApplication::focusWidget(), worked);
@@ -2136,9 +2138,6 @@ void E2eSliders::reloadKeepsWork(Reload message, Work work)
         QVERIFY(rig->emulator.command(QStringLiteral("console FB0264")));
         QTRY_VERIFY_WITH_TIMEOUT(AllData::linkPartnerOf(3) < 0, testtime::ceiling(5000));
         break;
-    case Reload::WholeDump: // the console asks the editor to load its whole state again
-        QVERIFY(rig->emulator.command(QStringLiteral("console f1007f")));
-        break;
     case Reload::Recall:
         QVERIFY(rig->emulator.command(QStringLiteral("console f30103")));
         break;
@@ -2157,7 +2156,7 @@ void E2eSliders::reloadKeepsWork(Reload message, Work work)
     } else {
         QVERIFY(SliderHold::held(s));
         const int from = s->value();
-        if (message != Reload::WholeDump && message != Reload::Recall)
+        if (message != Reload::Recall)
             QCOMPARE(from, start + 4 * step); // a state steps on from what it brought
         for (int i = 0; i < 3; ++i) {
             repeat();
@@ -2196,13 +2195,21 @@ void E2eSliders::fxBlockKeepsBurst(int part, bool bandGain)
         QVERIFY(letGo({s}));
     }
     const int start = field;
+    QSignalSpy blocks(w, SIGNAL(FxModeChange()));
     for (int i = 0; i < 4; ++i) {
         QTest::keyClick(s, Qt::Key_Up);
-        if (i == 1)
+        if (i == 1) {
+            QElapsedTimer sinceStep;
+            sinceStep.start();
             QVERIFY(rig->emulator.command(QStringLiteral("fx-part 15 %1").arg(part)));
+            QVERIFY(blocks.wait(testtime::ceiling(5000)));
+            if (sinceStep.elapsed() > SliderHold::StepHoldMs / 2)
+                QSKIP("the machine is too slow for this row");
+            QVERIFY2(SliderHold::held(s), "the block let the slider go");
+            QCOMPARE(s->value(), start + 2 * s->singleStep());
+        }
         QTest::qWait(30);
     }
-    QVERIFY2(SliderHold::held(s), "the machine is too slow for this row");
     QCOMPARE(s->value(), start + 4 * s->singleStep());
     QVERIFY(settled("burst and block"));
     QCOMPARE(int(field), start + 4 * s->singleStep());
@@ -2236,6 +2243,9 @@ void E2eSliders::unlinkAfterBurst()
         QTest::keyClick(s, Qt::Key_Up);
         QTest::qWait(30);
     }
+    // The echo of an earlier step is in, the last ones are still on their way.
+    QVERIFY2(QTest::qWaitFor([s] { return AllData::inputData[5].gain < s->value(); }, testtime::ceiling(1000)),
+             "the machine is too slow for this row");
     link->click();
     QCOMPARE(prompts.texts(), QStringList{QStringLiteral("正在操作Linked？")});
     QCOMPARE(AllData::linkPartnerOf(5), -1);

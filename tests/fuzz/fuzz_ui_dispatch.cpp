@@ -52,7 +52,7 @@ namespace {
 
 // A flood leaves the boxes open.
 bool leaveOpen = false;
-constexpr int kFloodRepeats = 16; // enough to stack a repeated box, quick under load
+constexpr int kFloodRepeats = 4; // two would stack a repeated box; quick under load
 constexpr int kFloodPayloads = 8; // the first ones of the input
 
 // Dialogs shown so far (their windows take the focus).

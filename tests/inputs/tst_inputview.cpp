@@ -1122,7 +1122,8 @@ void TestInputView::reloadKeepsWork()
     QFETCH(QString, control);
     QFETCH(bool, typed);
     Fixture f;
-    checkReloadKeepsWork(f, 2, 3, qPrintable(control), typed);
+    checkReloadKeepsWork(f, 2, 3, qPrintable(control), typed,
+                         control.contains(QLatin1String("Freq")) ? QStringLiteral("800") : QStringLiteral("1.5"));
 }
 
 QTEST_MAIN(TestInputView)

@@ -418,13 +418,14 @@ void OutputsPages::slidersMovedByThePageSendNothing()
     EditorFixture<OutputView> f;
     seedOutputs();
     f.show(17);
-    // Loading takes the focus from a slider the operator held: nothing goes back.
+    // Reloading the output shown leaves the focus on a slider the operator
+    // held; the value the reload gives it sends nothing back.
     QSlider* ratio = f.widget<QSlider>("horizontalSlider_ratio");
     QVERIFY(focus(ratio));
     out(17).compRatio = 90;
     f.show(17);
     QCOMPARE(ratio->value(), 90);
-    QVERIFY(!ratio->hasFocus());
+    QVERIFY(ratio->hasFocus());
     // Switching to a stereo output moves both delay sliders before the record is the new one's.
     QVERIFY(focus(f.widget<QSlider>("horizontalSlider_Delay")));
     f.show(19);
