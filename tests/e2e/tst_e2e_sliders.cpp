@@ -1679,10 +1679,14 @@ void E2eSliders::fieldHolds_data()
         QTest::newRow(qPrintable(QStringLiteral("%1 while a slider is held").arg(QLatin1String(reloads[i].name))))
             << ScenarioRow{holding[i]};
     }
-    QTest::newRow("effect block during a main send burst") << ScenarioRow{&E2eSliders::fxBlockDuringBurst<0, false>, Line::Echoes400};
-    QTest::newRow("effect reverb part during a main send burst") << ScenarioRow{&E2eSliders::fxBlockDuringBurst<3, false>, Line::Echoes400};
-    QTest::newRow("effect block during a band gain burst") << ScenarioRow{&E2eSliders::fxBlockDuringBurst<0, true>, Line::Echoes400};
-    QTest::newRow("effect reverb part during a band gain burst") << ScenarioRow{&E2eSliders::fxBlockDuringBurst<3, true>, Line::Echoes400};
+    QTest::newRow("effect block during a main send burst")
+        << ScenarioRow{&E2eSliders::fxBlockDuringBurst<0, false>, Line::Echoes400};
+    QTest::newRow("effect reverb part during a main send burst")
+        << ScenarioRow{&E2eSliders::fxBlockDuringBurst<3, false>, Line::Echoes400};
+    QTest::newRow("effect block during a band gain burst")
+        << ScenarioRow{&E2eSliders::fxBlockDuringBurst<0, true>, Line::Echoes400};
+    QTest::newRow("effect reverb part during a band gain burst")
+        << ScenarioRow{&E2eSliders::fxBlockDuringBurst<3, true>, Line::Echoes400};
     QTest::newRow("feedback band over a scene recall, taps") << ScenarioRow{&E2eSliders::feedbackModeOver<Gesture::Taps>};
     QTest::newRow("feedback band over a scene recall, wheel notches")
         << ScenarioRow{&E2eSliders::feedbackModeOver<Gesture::Wheel>};
