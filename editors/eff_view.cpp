@@ -224,7 +224,7 @@ void EFF_View::loadChannel(int channel)
     ready = false;
     const FxChannelData* shown = isLoaded() ? &record() : nullptr;
     fxIndex = channel - 15;
-    const bool again = shown == &record();
+    const bool again = shown == &record() && isVisible();
     ShownRecord::load(this, shown, record());
     eq->setRecord(EqRecord::of(record()));
     SetFxIDText();
