@@ -91,7 +91,6 @@ void DigitalView::loadChannel(int ch)
     if (ch != DigitalChannel)
         return; // another channel: the page stays as it is
     readyFlag = false;
-    setFocus(Qt::OtherFocusReason);
     channel = DigitalChannel;
     loadShared();
     refreshSwitchButton(IdLeft);

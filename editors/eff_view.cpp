@@ -7,6 +7,7 @@
 #include "communicationexecute.h"
 #include "dlistview.h"
 #include "effectblocks.h"
+#include "shownrecord.h"
 #include "eqsection.h"
 #include "sliderhold.h"
 #include "loadfxmode.h"
@@ -221,17 +222,18 @@ void EFF_View::loadChannel(int channel)
     if (!EffectBlocks::engine(channel))
         return;
     ready = false;
-    // Another engine: the holds of the one shown before end; the same one again keeps them.
-    if (isLoaded() && fxIndex != channel - 15)
-        FieldHold::endRecord(record());
-    setFocus(Qt::OtherFocusReason);
+    const FxChannelData* shown = isLoaded() ? &record() : nullptr;
     fxIndex = channel - 15;
+    const bool again = shown == &record() && isVisible();
+    ShownRecord::load(this, shown, record());
     eq->setRecord(EqRecord::of(record()));
     SetFxIDText();
     ui->comboBox_FootSW->clear();
     ui->comboBox_FootSW->addItems(footSwitchItems);
     showFootSwitch();
-    ui->tabWidget->setCurrentIndex(0);
+    // A reload of the engine shown stays on the operator's tab.
+    if (!again)
+        ui->tabWidget->setCurrentIndex(0);
     refreshEffects();
     eq->load();
     SliderHold::showField(ui->horizontalSlider_MAIN_VOL_SEND, record().assign,
@@ -249,6 +251,14 @@ void EFF_View::onParamInit()
         return;
     // A recalled or loaded effect: every slider shows it, held or not.
     FieldHold::endRecord(record());
+    showConsoleBlock();
+}
+
+void EFF_View::showConsoleBlock()
+{
+    if (!isLoaded())
+        return;
+    // The record has the console's block; held controls show it once let go.
     ready = false;
     refreshEffects();
     SetFxIDText();

@@ -82,6 +82,8 @@ private slots:
     void ScrollBarValueChanged(int value);
     void allPushButtonSLot(int section);
     void onParamInit();
+    // The console's effect block is in the record.
+    void showConsoleBlock();
     void SaveMenu_slot(int num);
     void on_horizontalSlider_DB1_valueChanged(int value);
     void on_horizontalSlider_DB2_valueChanged(int value);

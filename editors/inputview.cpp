@@ -12,6 +12,7 @@
 #include "copyview.h"
 #include "dlistview.h"
 #include "eqsection.h"
+#include "shownrecord.h"
 #include "sliderhold.h"
 #include "prompts.h"
 
@@ -250,10 +251,10 @@ void InputPage::showDynamics(bool gate)
 
 void InputPage::loadShared()
 {
-    // Another channel: the holds of the one shown before end; the same one
-    // again keeps them.
-    if (shownChannel != channel && AllData::indexIn(shownChannel, AllData::InputCount) >= 0)
-        FieldHold::endRecord(AllData::inputData[shownChannel]);
+    ShownRecord::load(page,
+                      AllData::indexIn(shownChannel, AllData::InputCount) >= 0 ? &AllData::inputData[shownChannel]
+                                                                                : nullptr,
+                      rec());
     shownChannel = channel;
     eq->setRecord(EqRecord::of(rec()));
     eq->load();
@@ -606,7 +607,6 @@ void InputView::loadChannel(int ch)
                            static_cast<QWidget*>(ui->label_FB), static_cast<QWidget*>(ui->horizontalSlider_Feedback)})
             w->setVisible(largeModel);
     readyFlag = false;
-    setFocus(Qt::OtherFocusReason);
     if (ch >= 0 && ch < 12)
         channel = ch;
     if (channel < 0)

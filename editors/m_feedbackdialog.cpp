@@ -1,4 +1,5 @@
 #include "m_feedbackdialog.h"
+#include "gesturehold.h"
 #include "sliderhold.h"
 #include "ui_m_feedbackdialog.h"
 
@@ -166,13 +167,8 @@ void M_FeedBackDialog::bindBandSlider(int band)
     qint32* field = modeField(band, mode);
     if (!field)
         return;
+    SliderHold::followGesture(bandSlider(band));
     SliderHold::bind(bandSlider(band), *field, [this, band, mode](int v) {
-        // A mode the dialog set back while the band was held follows once it is let go.
-        if (resetMode[band] && !bandHeld(band)) {
-            resetMode[band] = false;
-            chooseMode(band, GainMode);
-            return;
-        }
         if (mode == FreqMode)
             setBandSlider(band, 20, 20000, v);
         else
@@ -181,18 +177,12 @@ void M_FeedBackDialog::bindBandSlider(int band)
     });
 }
 
-bool M_FeedBackDialog::bandHeld(int band) const
-{
-    FeedbackUnitData& r = record();
-    return FieldHold::held(r.gain[band]) || FieldHold::held(r.freq[band]) || FieldHold::held(r.q[band]);
-}
-
 void M_FeedBackDialog::chooseMode(int band, int mode)
 {
     if (AllData::indexIn(band, kBands) < 0 || !modeField(band, mode))
         return;
     record().sliderMode[band] = mode;
-    resetMode[band] = false;
+    SliderHold::afterGesture(bandSlider(band), nullptr);
     bindBandSlider(band);
     SliderHold::show(bandSlider(band));
     highlight(band, mode);
@@ -273,14 +263,11 @@ void M_FeedBackDialog::refreshAll()
         setSwitchLook(bandSwitchButton(b), r.bandSwitch[b], 4);
         refreshBandTexts(b);
         // Every band back to its gain, but a band under the operator's hand
-        // keeps its mode until it is let go.
-        if (bandHeld(b)) {
-            resetMode[b] = r.sliderMode[b] != GainMode;
+        // keeps its mode until the gesture is over.
+        if (!SliderHold::afterGesture(bandSlider(b), [this, b] { chooseMode(b, GainMode); })) {
             bindBandSlider(b);
             SliderHold::show(bandSlider(b));
-            continue;
         }
-        chooseMode(b, GainMode);
     }
     setSwitchLook(ui->toolButton_SW_7, r.bandSwitch[6], 4);
     loading = false;

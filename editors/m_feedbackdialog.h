@@ -68,7 +68,6 @@ private:
     qint32* modeField(int band, int mode) const;
     int modeValue(int band, int mode) const;
     void bindBandSlider(int band);
-    bool bandHeld(int band) const;
     void chooseMode(int band, int mode);
     void refreshBandTexts(int band);
     // Stores v in the record field the band's slider edits in mode.
@@ -97,8 +96,6 @@ private:
     bool loading = false;
     bool shown = false;
     bool sliderGuard = false;
-    // A band whose mode goes back to gain once its hold ends.
-    bool resetMode[6] = {};
 };
 
 #endif // M_FEEDBACKDIALOG_H

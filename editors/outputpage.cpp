@@ -7,6 +7,7 @@
 #include "dlistview.h"
 #include "eqsection.h"
 #include "sliderhold.h"
+#include "shownrecord.h"
 #include "pagelooks.h"
 
 #include <QComboBox>
@@ -197,11 +198,9 @@ void OutputPage::refreshSwitchButton(int id)
 void OutputPage::beginLoad(int index)
 {
     *ready = false;
-    // Another output: the holds of the one shown before end; the same one again keeps them.
-    if (loaded() && *outputIndex != index)
-        FieldHold::endRecord(record());
-    page->setFocus(Qt::OtherFocusReason);
+    const OutputChannelData* shown = loaded() ? &record() : nullptr;
     *outputIndex = index;
+    ShownRecord::load(page, shown, record());
     section->setRecord(EqRecord::of(record()));
     section->load();
 }

@@ -83,7 +83,6 @@ void OutputView::loadChannel(int channel)
     if (channel < AllData::FirstOutput || channel >= AllData::MainChannel)
         return;
     readyFlag = false;
-    setFocus(Qt::OtherFocusReason);
     const bool stereo = channel >= AllData::FirstOutput + 2;
     if (stereo) {
         ui->label_T_DELAY->setText(QLabel::tr("左延时"));

@@ -103,7 +103,6 @@ InputPage::Role StereoView::roleOf(int id)
 void StereoView::loadChannel(int ch)
 {
     readyFlag = false;
-    setFocus(Qt::OtherFocusReason);
     if (ch == 13 || ch == 14)
         channel = ch;
     if (channel < 0) {

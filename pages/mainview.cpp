@@ -151,7 +151,7 @@ void MainView::buildEditor(int k)
             this, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
     connect(this, SIGNAL(setSynchronized_sign(int,int,int)), editor, SLOT(setSynchronized(int,int,int)));
     if (editor == effView) {
-        connect(this, SIGNAL(FxModechange()), effView, SLOT(onParamInit()));
+        connect(this, SIGNAL(FxModechange()), effView, SLOT(showConsoleBlock()));
         effView->setOnline(online);
     }
     LateBuild::catchUpLanguage(editor, languageChanged);

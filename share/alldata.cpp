@@ -1,4 +1,5 @@
 #include "alldata.h"
+#include "fieldhold.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -242,14 +243,39 @@ bool AllData::copyInputRecord(int source, int target)
     const int partner = linkPartnerOf(target);
     if (partner < 0)
         return true;
-    mirrorToPartner(t, inputData[partner]);
+    mirrorToPartner(t, inputData[partner], false);
     return true;
 }
 
-void AllData::mirrorToPartner(const InputChannelData& from, InputChannelData& partner)
+namespace {
+
+// f(field of a, same field of b) for every field of two input records.
+template <class F> void eachInputField(const InputChannelData& a, InputChannelData& b, F f)
+{
+    using R = InputChannelData;
+    static_assert(offsetof(R, auxPan) + sizeof(R::auxPan) == offsetof(R, fxSend) && sizeof(R) % sizeof(qint32) == 0,
+                  "every field but auxPan is a qint32");
+    auto* from = reinterpret_cast<qint32*>(const_cast<R*>(&a));
+    auto* to = reinterpret_cast<qint32*>(&b);
+    for (std::size_t i = 0; i < offsetof(R, auxPan) / sizeof(qint32); ++i)
+        f(from[i], to[i]);
+    for (int i = 0; i < 4; ++i)
+        f(const_cast<R&>(a).auxPan[i], b.auxPan[i]);
+    for (std::size_t i = offsetof(R, fxSend) / sizeof(qint32); i < sizeof(R) / sizeof(qint32); ++i)
+        f(from[i], to[i]);
+}
+
+} // namespace
+
+void AllData::mirrorToPartner(const InputChannelData& from, InputChannelData& partner, bool asSent)
 {
     const InputChannelData kept = partner;
     partner = from;
+    // What the console will have: where the operator's frame is still on its way, the value it carries.
+    if (asSent)
+        eachInputField(from, partner, [](auto& field, auto& into) {
+            into = std::remove_reference_t<decltype(into)>(FieldHold::outgoing(field));
+        });
     partner.delay = kept.delay;
     partner.pan = kept.pan;
     partner.assignL = kept.assignL;

@@ -241,8 +241,9 @@ public:
     static bool copyInputRecord(int source, int target);
     static bool copyOutputRecord(int source, int target);
     // A linked partner takes the record from, keeping its own delay, pan, L/R
-    // assignment and link partner.
-    static void mirrorToPartner(const InputChannelData& from, InputChannelData& partner);
+    // assignment and link partner; asSent: where a field of from is ahead of
+    // the record, the operator's value its frame carries.
+    static void mirrorToPartner(const InputChannelData& from, InputChannelData& partner, bool asSent = true);
 
     // Frames.
     static QByteArray buildCommand(int type, int channel, int index = -1, int value = -1);

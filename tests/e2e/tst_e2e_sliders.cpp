@@ -15,6 +15,7 @@
 // reach the console after it, in a single step or amid a burst.
 
 #include "e2esupport.h"
+#include "promptrecorder.h"
 #include "testtime.h"
 #include "../effects/fxtestsupport.h"
 
@@ -255,6 +256,13 @@ QByteArray payloadOf(int type, int channel)
     return payloads.size() == 1 ? payloads.first() : QByteArray();
 }
 
+// A console message that reloads the open editor (CH4's).
+enum class Reload { CopyOthers, CopyFromShown, LinkOnto, Unlink, Recall };
+// What the operator works on the open editor meanwhile.
+enum class Work { Typing, HeldSlider };
+// How the operator steps a feedback band.
+enum class Gesture { KeyHeld, Taps, Wheel, Drag };
+
 } // namespace
 
 Q_DECLARE_METATYPE(FamilyFn)
@@ -332,6 +340,13 @@ private:
     void typeCrossesEffectBlock();
     void feedbackModeOverRecall();
     void linkMessageKeepsTyping();
+    template <Reload message, Work work> void reloadKeeps() { reloadKeepsWork(message, work); }
+    void reloadKeepsWork(Reload message, Work work);
+    template <int part, bool bandGain> void fxBlockDuringBurst() { fxBlockKeepsBurst(part, bandGain); }
+    void fxBlockKeepsBurst(int part, bool bandGain);
+    template <Gesture g> void feedbackModeOver() { feedbackModeOverRecallBy(g); }
+    void feedbackModeOverRecallBy(Gesture g);
+    void unlinkAfterBurst();
     // CH3's (or another channel's) editor entered and its chart shown, the
     // line quiet; null if it is not.
     Chartview* openChart(int channel);
@@ -1692,6 +1707,39 @@ void E2eSliders::fieldHolds_data()
     QTest::newRow("effect type crossing the console's effect block") << ScenarioRow{&E2eSliders::typeCrossesEffectBlock};
     QTest::newRow("feedback band over a scene recall") << ScenarioRow{&E2eSliders::feedbackModeOverRecall};
     QTest::newRow("link message while typing into the open editor") << ScenarioRow{&E2eSliders::linkMessageKeepsTyping};
+    const struct { const char* name; Reload message; } reloads[] = {
+        {"copy of two other channels", Reload::CopyOthers}, {"copy from the shown channel", Reload::CopyFromShown},
+        {"link onto the shown channel", Reload::LinkOnto}, {"unlink onto the shown channel", Reload::Unlink},
+        {"user-mode recall", Reload::Recall}};
+    const Scenario typing[] = {&E2eSliders::reloadKeeps<Reload::CopyOthers, Work::Typing>,
+                               &E2eSliders::reloadKeeps<Reload::CopyFromShown, Work::Typing>,
+                               &E2eSliders::reloadKeeps<Reload::LinkOnto, Work::Typing>,
+                               &E2eSliders::reloadKeeps<Reload::Unlink, Work::Typing>,
+                               &E2eSliders::reloadKeeps<Reload::Recall, Work::Typing>};
+    const Scenario holding[] = {&E2eSliders::reloadKeeps<Reload::CopyOthers, Work::HeldSlider>,
+                                &E2eSliders::reloadKeeps<Reload::CopyFromShown, Work::HeldSlider>,
+                                &E2eSliders::reloadKeeps<Reload::LinkOnto, Work::HeldSlider>,
+                                &E2eSliders::reloadKeeps<Reload::Unlink, Work::HeldSlider>,
+                                &E2eSliders::reloadKeeps<Reload::Recall, Work::HeldSlider>};
+    for (int i = 0; i < 5; ++i) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 while typing").arg(QLatin1String(reloads[i].name))))
+            << ScenarioRow{typing[i]};
+        QTest::newRow(qPrintable(QStringLiteral("%1 while a slider is held").arg(QLatin1String(reloads[i].name))))
+            << ScenarioRow{holding[i]};
+    }
+    QTest::newRow("effect block during a main send burst")
+        << ScenarioRow{&E2eSliders::fxBlockDuringBurst<0, false>, Line::Echoes400};
+    QTest::newRow("effect reverb part during a main send burst")
+        << ScenarioRow{&E2eSliders::fxBlockDuringBurst<3, false>, Line::Echoes400};
+    QTest::newRow("effect block during a band gain burst")
+        << ScenarioRow{&E2eSliders::fxBlockDuringBurst<0, true>, Line::Echoes400};
+    QTest::newRow("effect reverb part during a band gain burst")
+        << ScenarioRow{&E2eSliders::fxBlockDuringBurst<3, true>, Line::Echoes400};
+    QTest::newRow("feedback band over a scene recall, taps") << ScenarioRow{&E2eSliders::feedbackModeOver<Gesture::Taps>};
+    QTest::newRow("feedback band over a scene recall, wheel notches")
+        << ScenarioRow{&E2eSliders::feedbackModeOver<Gesture::Wheel>};
+    QTest::newRow("feedback band over a scene recall, drag") << ScenarioRow{&E2eSliders::feedbackModeOver<Gesture::Drag>};
+    QTest::newRow("unlink right after a step burst") << ScenarioRow{&E2eSliders::unlinkAfterBurst};
 }
 
 void E2eSliders::fieldHolds()
@@ -2098,10 +2146,17 @@ void E2eSliders::typeCrossesEffectBlock()
     QCOMPARE(type->currentIndex(), chosen);
 }
 
-// A frequency step held on feedback band 1 while the console recalls a scene:
-// the band stays in frequency mode under the key, so the rest of the gesture
-// changes the frequency, not the gain.
 void E2eSliders::feedbackModeOverRecall()
+{
+    feedbackModeOverRecallBy(Gesture::KeyHeld);
+}
+
+// A frequency gesture on feedback band 1 while the console recalls a scene (a
+// key held down, taps or wheel notches within the hold time, a drag): the band
+// stays in frequency mode while the gesture goes on, so the rest of it changes
+// the frequency, not the gain; once it is over the band follows the recall
+// back to its gain.
+void E2eSliders::feedbackModeOverRecallBy(Gesture g)
 {
     MainWindow* w = rig->window;
     QVERIFY(rig->emulator.command(QStringLiteral("console f30003"))); // store scene 3 on the console
@@ -2116,7 +2171,7 @@ void E2eSliders::feedbackModeOverRecall()
     freqButton->click();
     QVERIFY(settled("frequency mode"));
     const int gain = r.gain[0];
-    if (r.freq[0] > s->maximum() - 10) {
+    if (r.freq[0] > s->maximum() - 150) {
         s->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(s, Qt::Key_PageDown);
         QVERIFY(settled("frequency lowered"));
@@ -2124,16 +2179,43 @@ void E2eSliders::feedbackModeOverRecall()
     }
     const int freq = r.freq[0];
     s->setFocus(Qt::OtherFocusReason);
-    QTest::keyPress(s, Qt::Key_Up);
+    const auto step = [g, s](int i) {
+        switch (g) {
+        case Gesture::KeyHeld: {
+            QKeyEvent again(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(s, &again);
+            break;
+        }
+        case Gesture::Taps:
+            if (i % 3 == 0)
+                QTest::keyClick(s, Qt::Key_Up);
+            break;
+        case Gesture::Wheel:
+            if (i % 3 == 0)
+                wheel(s, true);
+            break;
+        case Gesture::Drag:
+            s->setSliderPosition(s->sliderPosition() + 1);
+            break;
+        }
+    };
+    if (g == Gesture::KeyHeld)
+        QTest::keyPress(s, Qt::Key_Up);
+    else if (g == Gesture::Drag)
+        s->setSliderDown(true);
+    if (g != Gesture::KeyHeld)
+        step(0);
     QVERIFY(rig->emulator.command(QStringLiteral("console f30103"))); // recall scene 3 on the console
     for (int i = 0; i < 40; ++i) {
         QTest::qWait(40);
-        QKeyEvent again(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), true);
-        QApplication::sendEvent(s, &again);
+        step(i + 1);
     }
-    // The key is still down: the band keeps its mode, the steps go on moving the frequency.
+    // The gesture goes on: the band keeps its mode, the steps go on moving the frequency.
     QCOMPARE(r.sliderMode[0], 1);
-    QTest::keyRelease(s, Qt::Key_Up);
+    if (g == Gesture::KeyHeld)
+        QTest::keyRelease(s, Qt::Key_Up);
+    else if (g == Gesture::Drag)
+        s->setSliderDown(false);
     QVERIFY(settled("steps over the recall"));
     QCOMPARE(r.gain[0], gain);
     QVERIFY2(r.freq[0] > freq, qPrintable(QStringLiteral("%1 from %2").arg(r.freq[0]).arg(freq)));
@@ -2173,6 +2255,216 @@ void E2eSliders::linkMessageKeepsTyping()
     QVERIFY(rig->emulator.command(QStringLiteral("console FB0264")));
     QTRY_VERIFY_WITH_TIMEOUT(AllData::linkPartnerOf(2) < 0, testtime::ceiling(5000));
     QVERIFY(settled("unlinked"));
+}
+
+namespace {
+
+// The window stays active for a row (focus events need it) and is let go at its end.
+struct ActiveWindow
+{
+    explicit ActiveWindow(QWidget* w)
+    {
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        active = QTest::qWaitForWindowActive(w);
+    }
+    ~ActiveWindow() { QApplication::setActiveWindow(nullptr); }
+    bool active = false;
+};
+
+// Links CH3 with CH4 on the console, or unlinks them.
+bool linkThirdAndFourth(e2e::Emulator& emulator, bool linked)
+{
+    if ((AllData::linkPartnerOf(2) == 3) == linked)
+        return true;
+    return emulator.command(linked ? QStringLiteral("console FB0203") : QStringLiteral("console FB0264"))
+        && QTest::qWaitFor([linked] { return (AllData::linkPartnerOf(2) == 3) == linked; }, testtime::ceiling(5000));
+}
+
+} // namespace
+
+// A console message that reloads CH4's open editor while the operator half
+// types its band 2 gain or holds its gain slider's Up key down: the focus stays,
+// the text stays until Return stores it, the key's later repeats step the
+// slider on from what it showed, and both sides end on what the operator did.
+void E2eSliders::reloadKeepsWork(Reload message, Work work)
+{
+    MainWindow* w = rig->window;
+    PromptRecorder prompts;
+    enter(w, 0);
+    QVERIFY(linkThirdAndFourth(rig->emulator, message == Reload::Unlink));
+    if (message == Reload::Recall)
+        QVERIFY(rig->emulator.command(QStringLiteral("console f30003"))); // store scene 3 on the console
+    enter(w, 3);
+    const ActiveWindow activeWindow(w);
+    QVERIFY(activeWindow.active);
+    auto* edit = visibleChild<QLineEdit>(w->workspace(), QStringLiteral("lineEdit_EQ_DB2"));
+    QSlider* s = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_Gain"));
+    QVERIFY(edit && s);
+    InputChannelData& r = AllData::inputData[3];
+    if (work == Work::HeldSlider) {
+        s->setFocus(Qt::OtherFocusReason);
+        while (s->value() > s->minimum() + 5)
+            QTest::keyClick(s, Qt::Key_PageDown);
+    }
+    QVERIFY(settled("opened"));
+    QVERIFY(letGo({edit, s}));
+    const QString typed = r.eqGain[1] == AllData::dbToRaw(1.5f) ? QStringLiteral("-1.5") : QStringLiteral("1.5");
+    const int start = s->value();
+    const int step = s->singleStep();
+    const auto repeat = [] {
+        QWidget* at = QApplication::focusWidget();
+        QKeyEvent again(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), true);
+        if (at)
+            QApplication::sendEvent(at, &again);
+    };
+    if (work == Work::Typing) {
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+        typeInto(edit, typed);
+    } else {
+        s->setFocus(Qt::OtherFocusReason);
+        QTest::keyPress(s, Qt::Key_Up);
+        for (int i = 0; i < 3; ++i) {
+            QTest::qWait(40);
+            repeat();
+        }
+        // The key stays down; the steps so far are on the console.
+        QVERIFY(lineQuiet(rig->emulator));
+        QVERIFY2(SliderHold::held(s), "the machine is too slow for this row");
+    }
+    QWidget* const worked = work == Work::Typing ? static_cast<QWidget*>(edit) : s;
+    QCOMPARE(QApplication::focusWidget(), worked);
+    const int copies = prompts.texts().count(QStringLiteral("复制完成! "));
+    switch (message) {
+    case Reload::CopyOthers: // CH1 onto CH2
+        QVERIFY(rig->emulator.command(QStringLiteral("console F60001")));
+        break;
+    case Reload::CopyFromShown: // CH4 onto CH6
+        QVERIFY(rig->emulator.command(QStringLiteral("console F60305")));
+        break;
+    case Reload::LinkOnto:
+        QVERIFY(rig->emulator.command(QStringLiteral("console FB0203")));
+        QTRY_COMPARE_WITH_TIMEOUT(AllData::linkPartnerOf(3), 2, testtime::ceiling(5000));
+        break;
+    case Reload::Unlink:
+        QVERIFY(rig->emulator.command(QStringLiteral("console FB0264")));
+        QTRY_VERIFY_WITH_TIMEOUT(AllData::linkPartnerOf(3) < 0, testtime::ceiling(5000));
+        break;
+    case Reload::Recall:
+        QVERIFY(rig->emulator.command(QStringLiteral("console f30103")));
+        break;
+    }
+    if (message == Reload::CopyOthers || message == Reload::CopyFromShown)
+        QTRY_COMPARE_WITH_TIMEOUT(prompts.texts().count(QStringLiteral("复制完成! ")), copies + 1,
+                                  testtime::ceiling(5000));
+    QVERIFY(settled("message"));
+    QCOMPARE(QApplication::focusWidget(), worked);
+    if (work == Work::Typing) {
+        QCOMPARE(edit->text(), typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(settled("typed"));
+        QCOMPARE(r.eqGain[1], AllData::dbToRaw(typed.toFloat()));
+        QCOMPARE(edit->text(), typed);
+    } else {
+        QVERIFY(SliderHold::held(s));
+        const int from = s->value();
+        if (message != Reload::Recall)
+            QCOMPARE(from, start + 4 * step); // a state steps on from what it brought
+        for (int i = 0; i < 3; ++i) {
+            repeat();
+            QTest::qWait(40);
+        }
+        QTest::keyRelease(s, Qt::Key_Up);
+        QVERIFY(settled("held key"));
+        QCOMPARE(r.gain, from + 3 * step);
+        QVERIFY(letGo({s}));
+        QCOMPARE(s->value(), r.gain);
+    }
+    enter(w, 0);
+    QVERIFY(linkThirdAndFourth(rig->emulator, false));
+    QVERIFY(settled("unlinked"));
+}
+
+// Four Up keys 30 ms apart on FX1's main send or band 2 gain slider, the
+// console's effect block (the whole section or the reverb part) after the
+// second: the block lets nothing go, and both sides end four steps up.
+void E2eSliders::fxBlockKeepsBurst(int part, bool bandGain)
+{
+    MainWindow* w = rig->window;
+    enter(w, 15);
+    QSlider* s = visibleSlider(w->workspace(), bandGain ? QStringLiteral("horizontalSlider_DB2")
+                                                        : QStringLiteral("horizontalSlider_MAIN_VOL_SEND"));
+    QVERIFY(s);
+    FxChannelData& r = AllData::fxData[0];
+    qint32& field = bandGain ? r.eqGain[1] : r.assign;
+    QVERIFY(settled("opened"));
+    QVERIFY(letGo({s}));
+    s->setFocus(Qt::OtherFocusReason);
+    if (s->value() > s->maximum() - 6 * s->singleStep()) {
+        QTest::keyClick(s, Qt::Key_PageDown);
+        QTest::keyClick(s, Qt::Key_PageDown);
+        QVERIFY(settled("room"));
+        QVERIFY(letGo({s}));
+    }
+    const int start = field;
+    QSignalSpy blocks(w, SIGNAL(FxModeChange()));
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(s, Qt::Key_Up);
+        if (i == 1) {
+            QElapsedTimer sinceStep;
+            sinceStep.start();
+            QVERIFY(rig->emulator.command(QStringLiteral("fx-part 15 %1").arg(part)));
+            QVERIFY(blocks.wait(testtime::ceiling(5000)));
+            if (sinceStep.elapsed() > SliderHold::StepHoldMs / 2)
+                QSKIP("the machine is too slow for this row");
+            QVERIFY2(SliderHold::held(s), "the block let the slider go");
+            QCOMPARE(s->value(), start + 2 * s->singleStep());
+        }
+        QTest::qWait(30);
+    }
+    QCOMPARE(s->value(), start + 4 * s->singleStep());
+    QVERIFY(settled("burst and block"));
+    QCOMPARE(int(field), start + 4 * s->singleStep());
+    QVERIFY(letGo({s}));
+    QCOMPARE(s->value(), int(field));
+}
+
+// CH5 and CH6 linked, five Up keys on CH6's gain 30 ms apart, then at once
+// the operator unlinks: CH5 leaves the link with the gain the console will
+// have, as CH6 does.
+void E2eSliders::unlinkAfterBurst()
+{
+    MainWindow* w = rig->window;
+    PromptRecorder prompts;
+    enter(w, 0);
+    if (AllData::linkPartnerOf(4) != 5) {
+        QVERIFY(rig->emulator.command(QStringLiteral("console FB0405")));
+        QTRY_COMPARE_WITH_TIMEOUT(AllData::linkPartnerOf(4), 5, testtime::ceiling(5000));
+    }
+    enter(w, 5);
+    QSlider* s = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_Gain"));
+    auto* link = visibleChild<QToolButton>(w->workspace(), QStringLiteral("toolButton_Link"));
+    QVERIFY(s && link);
+    s->setFocus(Qt::OtherFocusReason);
+    while (s->value() > s->minimum() + 5)
+        QTest::keyClick(s, Qt::Key_PageDown);
+    QVERIFY(settled("low"));
+    QVERIFY(letGo({s}));
+    const int start = AllData::inputData[5].gain;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(s, Qt::Key_Up);
+        QTest::qWait(30);
+    }
+    // The echo of an earlier step is in, the last ones are still on their way.
+    QVERIFY2(QTest::qWaitFor([s] { return AllData::inputData[5].gain < s->value(); }, testtime::ceiling(1000)),
+             "the machine is too slow for this row");
+    link->click();
+    QCOMPARE(prompts.texts(), QStringList{QStringLiteral("正在操作Linked？")});
+    QCOMPARE(AllData::linkPartnerOf(5), -1);
+    QVERIFY(settled("unlinked"));
+    QCOMPARE(AllData::inputData[5].gain, start + 5 * s->singleStep());
+    QCOMPARE(AllData::inputData[4].gain, AllData::inputData[5].gain);
 }
 
 // ---- two controls of one setting ----------------------------------------

@@ -24,6 +24,7 @@
 #include "alldata.h"
 #include "ddoublespinbox.h"
 #include "editorfixture.h"
+#include "reloadkeeps.h"
 #include "echoedslider.h"
 #include "eff_view.h"
 #include "inputview.h"
@@ -140,6 +141,8 @@ class TestEffectsPage : public QObject
     Q_OBJECT
 
 private slots:
+    void reloadKeepsWork_data();
+    void reloadKeepsWork();
     void initTestCase() { fxtest::quietStyleWarnings(); }
     void formAsBuilt();
     void rangesMatchTheForm();
@@ -1104,6 +1107,22 @@ void TestEffectsPage::rangesMatchTheForm()
     tie(R::Any);
     for (int r = 0; r < int(R::Count); ++r)
         QVERIFY2(tied.contains(r), qPrintable(QStringLiteral("range row %1 has no control").arg(r)));
+}
+
+void TestEffectsPage::reloadKeepsWork_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("band 2 gain typed") << "lineEdit_EQ_DB2" << true;
+    QTest::newRow("main send key held") << "horizontalSlider_MAIN_VOL_SEND" << false;
+}
+
+void TestEffectsPage::reloadKeepsWork()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, typed);
+    Fixture f;
+    checkReloadKeepsWork(f, 15, 16, qPrintable(control), typed);
 }
 
 QTEST_MAIN(TestEffectsPage)

@@ -4,10 +4,16 @@
 // (bit 5); then payloads, each behind a 16-bit big-endian length. A flood sends
 // the first few payloads many times through the event loop and answers no box
 // until all have been handled: no two boxes with the same text may then be open.
+// Without a flood, on the open editor (CH1's) the gain slider is held down and
+// 1.5 half typed into band 2's gain before the messages: unless the link went,
+// the editor changed or a message ended the band's holds (an EQ reset), both
+// are kept, and the edit keeps the focus.
 
 #include "mainwindowprobe.h"
 #include "alldata.h"
 #include "mainwindow.h"
+#include "promptrecorder.h"
+#include "sliderhold.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -15,8 +21,12 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSet>
+#include <QSlider>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -42,8 +52,11 @@ namespace {
 
 // A flood leaves the boxes open.
 bool leaveOpen = false;
-constexpr int kFloodRepeats = 200;
+constexpr int kFloodRepeats = 4; // two would stack a repeated box; quick under load
 constexpr int kFloodPayloads = 8; // the first ones of the input
+
+// Dialogs shown so far (their windows take the focus).
+int dialogsShown = 0;
 
 // Answers every message box as soon as it shows, so its modal loop returns.
 class BoxCloser : public QObject
@@ -51,11 +64,66 @@ class BoxCloser : public QObject
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() == QEvent::Show && !leaveOpen)
-            if (auto* d = qobject_cast<QDialog*>(o))
-                QMetaObject::invokeMethod(d, "done", Qt::QueuedConnection, Q_ARG(int, 0));
+        if (e->type() == QEvent::Show)
+            if (auto* d = qobject_cast<QDialog*>(o)) {
+                ++dialogsShown;
+                if (!leaveOpen)
+                    QMetaObject::invokeMethod(d, "done", Qt::QueuedConnection, Q_ARG(int, 0));
+            }
         return false;
     }
+};
+
+template <class T> T* shownChild(const QString& name)
+{
+    for (T* c : window->workspace()->findChildren<T*>(name))
+        if (c->isVisible())
+            return c;
+    return nullptr;
+}
+
+// What the operator works on the open editor while the messages come in.
+class Work
+{
+public:
+    static constexpr char kTyped[] = "1.5";
+
+    bool begin()
+    {
+        slider = shownChild<QSlider>(QStringLiteral("horizontalSlider_Gain"));
+        edit = shownChild<QLineEdit>(QStringLiteral("lineEdit_EQ_DB2"));
+        if (!slider || !edit)
+            return false;
+        slider->setSliderDown(true);
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+        for (const char c : QByteArray(kTyped)) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QLatin1Char(c)));
+            QApplication::sendEvent(edit, &press);
+        }
+        focused = window->isActiveWindow() && QApplication::focusWidget() == edit;
+        return SliderHold::held(slider) && edit->text() == QLatin1String(kTyped);
+    }
+
+    bool kept() const
+    {
+        return SliderHold::held(slider) && edit->text() == QLatin1String(kTyped)
+            && (!focused || QApplication::focusWidget() == edit);
+    }
+
+    void end()
+    {
+        slider->setSliderDown(false);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(edit, &escape);
+        edit->clearFocus();
+        QCoreApplication::processEvents();
+    }
+
+private:
+    QPointer<QSlider> slider;
+    QPointer<QLineEdit> edit;
+    bool focused = false;
 };
 
 bool dispatch(const QByteArray& payload)
@@ -124,6 +192,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
     window = new MainWindow;
     probe = new MainWindowProbe(window);
+    // On screen and active, so that focus changes are real.
+    window->show();
+    window->workspace()->buildEditors();
+    window->activateWindow();
+    for (int i = 0; i < 100 && !window->isActiveWindow(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QDir::setCurrent(cwd);
     return 0;
 }
@@ -153,11 +227,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (mode & 32) {
         flood(payloads.mid(0, kFloodPayloads));
-    } else {
-        for (const QByteArray& p : payloads)
-            if (!dispatch(p))
-                abort();
+        QCoreApplication::processEvents();
+        return 0;
+    }
+    // Boxes are answered without a window of their own here.
+    PromptRecorder boxes;
+    Work work;
+    const bool working = !(mode & 8) && probe->step() == Step::Online && work.begin();
+    const int dialogs = dialogsShown;
+    bool endsBandHolds = false;
+    for (const QByteArray& p : payloads) {
+        endsBandHolds = endsBandHolds || (!p.isEmpty() && quint8(p.at(0)) == int(DeviceCommand::EqReset));
+        if (!dispatch(p))
+            abort();
     }
     QCoreApplication::processEvents();
+    if (working) {
+        const bool same = probe->step() == Step::Online && DeviceState::currentChannel == 0
+            && dialogsShown == dialogs && !endsBandHolds;
+        if (same && !work.kept())
+            abort(); // a message took the operator's hold or half-typed text
+        work.end();
+    }
     return 0;
 }

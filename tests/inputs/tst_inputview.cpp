@@ -25,6 +25,7 @@
 #include "echoedslider.h"
 #include "eqsection.h"
 #include "promptrecorder.h"
+#include "reloadkeeps.h"
 #include "widgetsnapshot.h"
 
 using Fixture = EditorFixture<InputView>;
@@ -193,6 +194,8 @@ private slots:
     void sectionNavigation();
     void retranslateSetsCaptions();
     void copyButtonRunsTheDialog();
+    void reloadKeepsWork_data();
+    void reloadKeepsWork();
 };
 
 void TestInputView::nothingBeforeTheFirstLoad()
@@ -1103,6 +1106,24 @@ void TestInputView::copyButtonRunsTheDialog()
     QVERIFY(f.payloads().isEmpty());
     emit dialog->CommunicationWrite(Wire::ack(9), Wire::frame(9, hex("f60203")));
     QCOMPARE(f.payloads(), QList<QByteArray>{hex("f60203")});
+}
+
+void TestInputView::reloadKeepsWork_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("band 2 gain typed") << "lineEdit_EQ_DB2" << true;
+    QTest::newRow("band 2 frequency typed") << "lineEdit_EQ_Freq2" << true;
+    QTest::newRow("gain key held") << "horizontalSlider_Gain" << false;
+}
+
+void TestInputView::reloadKeepsWork()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, typed);
+    Fixture f;
+    checkReloadKeepsWork(f, 2, 3, qPrintable(control), typed,
+                         control.contains(QLatin1String("Freq")) ? QStringLiteral("800") : QStringLiteral("1.5"));
 }
 
 QTEST_MAIN(TestInputView)

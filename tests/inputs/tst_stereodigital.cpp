@@ -15,6 +15,7 @@
 
 #include "alldata.h"
 #include "editorfixture.h"
+#include "reloadkeeps.h"
 #include "echoedslider.h"
 #include "eqsection.h"
 #include "promptrecorder.h"
@@ -84,6 +85,8 @@ private slots:
     void neitherHasMonoOnlyControls();
     void echoUpdatesExactlyItsWidgets_data();
     void echoUpdatesExactlyItsWidgets();
+    void reloadKeepsWork_data();
+    void reloadKeepsWork();
 };
 
 void TestStereoDigital::stereoChannelChoice()
@@ -428,6 +431,31 @@ void TestStereoDigital::echoUpdatesExactlyItsWidgets()
     const QString touched = digital ? echoChanges<Digital>(12, code, index, change)
                                     : echoChanges<Stereo>(13, code, index, change);
     QCOMPARE(touched, widgets.join(QLatin1Char(' ')));
+}
+
+void TestStereoDigital::reloadKeepsWork_data()
+{
+    QTest::addColumn<bool>("digital");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("ST1 band 2 gain typed") << false << "lineEdit_EQ_DB2" << true;
+    QTest::newRow("ST1 gain key held") << false << "horizontalSlider_Gain" << false;
+    QTest::newRow("digital band 2 gain typed") << true << "lineEdit_EQ_DB2" << true;
+    QTest::newRow("digital pan key held") << true << "horizontalSlider_Pan" << false;
+}
+
+void TestStereoDigital::reloadKeepsWork()
+{
+    QFETCH(bool, digital);
+    QFETCH(QString, control);
+    QFETCH(bool, typed);
+    if (digital) {
+        Digital f;
+        checkReloadKeepsWork(f, 12, -1, qPrintable(control), typed);
+    } else {
+        Stereo f;
+        checkReloadKeepsWork(f, 13, 14, qPrintable(control), typed);
+    }
 }
 
 QTEST_MAIN(TestStereoDigital)

@@ -3,6 +3,7 @@
 // language change and the copy dialog.
 
 #include "editorfixture.h"
+#include "reloadkeeps.h"
 #include "typedtenth.h"
 #include "echoedslider.h"
 #include "widgetsnapshot.h"
@@ -87,6 +88,8 @@ private slots:
     void delayStepByModel_data();
     void delayStepByModel();
     void loadOutsideRangeIgnored();
+    void reloadKeepsWork_data();
+    void reloadKeepsWork();
 
     void auxControls_data();
     void auxControls();
@@ -415,13 +418,14 @@ void OutputsPages::slidersMovedByThePageSendNothing()
     EditorFixture<OutputView> f;
     seedOutputs();
     f.show(17);
-    // Loading takes the focus from a slider the operator held: nothing goes back.
+    // Reloading the output shown leaves the focus on a slider the operator
+    // held; the value the reload gives it sends nothing back.
     QSlider* ratio = f.widget<QSlider>("horizontalSlider_ratio");
     QVERIFY(focus(ratio));
     out(17).compRatio = 90;
     f.show(17);
     QCOMPARE(ratio->value(), 90);
-    QVERIFY(!ratio->hasFocus());
+    QVERIFY(ratio->hasFocus());
     // Switching to a stereo output moves both delay sliders before the record is the new one's.
     QVERIFY(focus(f.widget<QSlider>("horizontalSlider_Delay")));
     f.show(19);
@@ -1179,6 +1183,31 @@ void OutputsPages::echoUpdatesExactlyItsWidgets()
     const QString touched = channel == 21 ? echoChanges<MainOutputView>(channel, code, index, change)
                                           : echoChanges<OutputView>(channel, code, index, change);
     QCOMPARE(touched, widgets.join(QLatin1Char(' ')));
+}
+
+void OutputsPages::reloadKeepsWork_data()
+{
+    QTest::addColumn<bool>("main");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("AUX1 band 2 gain typed") << false << "lineEdit_EQ_DB2" << true;
+    QTest::newRow("AUX1 delay key held") << false << "horizontalSlider_Delay" << false;
+    QTest::newRow("MAIN band 2 gain typed") << true << "lineEdit_EQ_DB2" << true;
+    QTest::newRow("MAIN pan key held") << true << "horizontalSlider_Pan" << false;
+}
+
+void OutputsPages::reloadKeepsWork()
+{
+    QFETCH(bool, main);
+    QFETCH(QString, control);
+    QFETCH(bool, typed);
+    if (main) {
+        EditorFixture<MainOutputView> f;
+        checkReloadKeepsWork(f, AllData::MainChannel, -1, qPrintable(control), typed);
+    } else {
+        EditorFixture<OutputView> f;
+        checkReloadKeepsWork(f, AllData::FirstOutput, AllData::FirstOutput + 1, qPrintable(control), typed);
+    }
 }
 
 QTEST_MAIN(OutputsPages)
