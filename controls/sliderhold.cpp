@@ -42,13 +42,16 @@ public:
     bool isBound() const { return !bound.isNull(); }
 
     void bind(Key field, SliderHold::Show show, SliderHold::ToField to);
-    // A step the control's owner saw; a slider's value that follows is sent.
-    void ownerStep()
+    // The operator's step of a slider to value, told before the slider takes
+    // it: a slot that builds a frame from the field carries the step, whatever
+    // the order of the slots.
+    void stepTo(int value)
     {
-        if (slider)
-            stepping = true;
-        else
-            FieldHold::step(key(), FieldHold::shown(key()), false, this);
+        if (showing || releasing)
+            return;
+        sent(value);
+        steppedTo = value;
+        stepping = true;
     }
     void setMarkedDown(bool down) { setFlag(marked, down); }
     void wait(std::function<void()> show) { pending = std::move(show); }
@@ -134,6 +137,9 @@ private:
             return;
         sent(value);
     }
+    // A combo box's key or wheel step: the field takes the new index before
+    // any slot of the box hears of it.
+    bool stepCombo(QComboBox* box, QEvent* event);
     void pressed() { setFlag(sliderDown, true); }
     void released()
     {
@@ -160,7 +166,10 @@ private:
     SliderHold::ToField toField;
     std::function<void()> pending;
     bool releasing = false;
-    bool stepping = false;   // a slider step whose value is on its way
+    bool stepping = false;   // a slider step told, its value on its way
+    int steppedTo = 0;
+    bool replaying = false;  // a combo box step goes to the box's slots
+    bool redispatching = false; // the box handles the step's event
     bool input = false;      // a key or wheel event is being handled
     bool sliderDown = false; // a slider's button down
     bool keyDown = false;    // a step key held down
@@ -181,14 +190,13 @@ Watcher::Watcher(QObject* c)
         // Keys, clicks on the groove, wheels of plain sliders and drags: the
         // position is the new one, the value still the old one.
         connect(slider, &QAbstractSlider::actionTriggered, this, [this] {
-            if (!releasing && !showing && slider->sliderPosition() != slider->value())
-                stepping = true;
+            if (slider->sliderPosition() != slider->value())
+                stepTo(slider->sliderPosition());
         });
         connect(slider, &QAbstractSlider::valueChanged, this, [this](int v) {
-            if (!stepping && !slider->isSliderDown())
-                return;
+            const bool told = stepping && steppedTo == v;
             stepping = false;
-            if (!showing && !releasing)
+            if (!told && slider->isSliderDown() && !showing && !releasing)
                 sent(v);
         });
         connect(slider, &QAbstractSlider::sliderPressed, this, &Watcher::pressed);
@@ -197,16 +205,20 @@ Watcher::Watcher(QObject* c)
         return;
     }
     QLineEdit* edit = qobject_cast<QLineEdit*>(c);
+    // A spin box tells its new text before its new value.
     if (auto* d = qobject_cast<QDoubleSpinBox*>(c)) {
-        connect(d, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this, d](double v) {
-            changedBy(int(std::lround(v * std::pow(10.0, d->decimals()))));
+        connect(d, &QDoubleSpinBox::textChanged, this, [this, d] {
+            changedBy(int(std::lround(d->value() * std::pow(10.0, d->decimals()))));
         });
     } else if (auto* s = qobject_cast<QSpinBox*>(c)) {
-        connect(s, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int v) { changedBy(v); });
+        connect(s, &QSpinBox::textChanged, this, [this, s] { changedBy(s->value()); });
     } else if (auto* box = qobject_cast<QComboBox*>(c)) {
-        connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) { changedBy(i); });
+        connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
+            if (!replaying)
+                changedBy(i);
+        });
         connect(box, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
-            if (showing)
+            if (showing || replaying)
                 return;
             const int v = toField ? toField(i) : i;
             // A choice that changed nothing was seen by currentIndexChanged already.
@@ -317,8 +329,38 @@ bool Watcher::showBound()
     return !held;
 }
 
+bool Watcher::stepCombo(QComboBox* box, QEvent* event)
+{
+    const int before = box->currentIndex();
+    int after = before;
+    {
+        // The box steps with its signals blocked, and back: its slots hear
+        // of the step once the field has it.
+        const QSignalBlocker quiet(box);
+        redispatching = true;
+        QCoreApplication::sendEvent(box, event);
+        redispatching = false;
+        after = box->currentIndex();
+        if (after != before)
+            box->setCurrentIndex(before);
+    }
+    // Taken: its parents saw it already if the box did not.
+    event->accept();
+    if (after == before)
+        return true;
+    sent(after);
+    replaying = true;
+    box->setCurrentIndex(after);
+    emit box->activated(after);
+    emit box->textActivated(box->itemText(after));
+    replaying = false;
+    return true;
+}
+
 bool Watcher::eventFilter(QObject* watched, QEvent* event)
 {
+    if (redispatching)
+        return false;
     if (watched != control) {
         if (watched == pressWindow && event->type() == QEvent::WindowBlocked)
             endPress();
@@ -337,6 +379,8 @@ bool Watcher::eventFilter(QObject* watched, QEvent* event)
             setFlag(keyDown, true);
         if (slider)
             break;
+        if (auto* box = qobject_cast<QComboBox*>(control); box && !showing)
+            return stepCombo(box, event);
         // The control handles the event right after this: a value it changes
         // now is the operator's.
         input = true;
@@ -349,6 +393,8 @@ bool Watcher::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Wheel:
         if (slider)
             break;
+        if (auto* box = qobject_cast<QComboBox*>(control); box && !showing)
+            return stepCombo(box, event);
         input = true;
         QTimer::singleShot(0, this, [this] { input = false; });
         break;
@@ -467,10 +513,10 @@ void watchSteps(QObject* control)
     watcherFor(control);
 }
 
-void markStep(QObject* control)
+void markStep(QAbstractSlider* slider, int value)
 {
-    if (Watcher* w = watcherFor(control))
-        w->ownerStep();
+    if (Watcher* w = watcherFor(slider))
+        w->stepTo(value);
 }
 
 void setDown(QObject* control, bool down)

@@ -44,8 +44,9 @@ bool showField(QAbstractSlider* slider, Field& field, Caption caption);
 
 // Watches the operator's steps on control (idempotent; bind() and refresh() do it too).
 void watchSteps(QObject* control);
-// Marks an operator's step that moved the control now.
-void markStep(QObject* control);
+// An operator's step of slider to value that its owner makes itself, told
+// before the slider takes the value.
+void markStep(QAbstractSlider* slider, int value);
 // For controls the rule cannot watch itself: worked while down.
 void setDown(QObject* control, bool down);
 // The control's field (or the control) is held.
