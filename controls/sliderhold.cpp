@@ -30,15 +30,14 @@ bool isStepKey(const QEvent* e)
 }
 
 // One per watched control: what the operator does to it, told to the field
-// the control shows (or to the control's own hold), and the control's view of
-// that field.
+// the control shows, and the control's view of that field.
 class Watcher : public QObject
 {
 public:
     explicit Watcher(QObject* control);
     ~Watcher() override;
 
-    Key key() const { return bound.isNull() ? Key::of(this) : bound; }
+    Key key() const { return bound; }
     bool isBound() const { return !bound.isNull(); }
 
     void bind(Key field, SliderHold::Show show, SliderHold::ToField to);
@@ -47,18 +46,16 @@ public:
     // the order of the slots.
     void stepTo(int value)
     {
-        if (showing || releasing)
+        if (showing)
             return;
         sent(value);
         steppedTo = value;
         stepping = true;
     }
-    void setMarkedDown(bool down) { setFlag(marked, down); }
-    void wait(std::function<void()> show) { pending = std::move(show); }
     void sent(int value) { stepped(toField ? toField(value) : value, true); }
     void stepped(int fieldValue, bool sent) { FieldHold::stepLinked(key(), fieldValue, sent, this); }
     // A show at the end of a hold or for another view's step runs with the
-    // control's signals blocked; a refresh's callers keep their own flags.
+    // control's signals blocked; show()'s callers keep their own flags.
     void showNow(const std::function<void()>& show, bool quietly = false)
     {
         const QSignalBlocker quiet(quietly ? control : nullptr);
@@ -69,7 +66,6 @@ public:
     // The control shows v of its field: another view stepped it, or its hold ended.
     void viewShows(int v);
     bool showBound();
-    void release();
     // Lies within root (the control, or the widget that owns it).
     bool under(const QWidget* root) const;
     static QHash<const QObject*, Watcher*>& all();
@@ -128,7 +124,7 @@ private:
         setFlag(mouseDown, false);
         setFlag(sliderDown, false);
     }
-    int downCount() const { return int(sliderDown) + int(keyDown) + int(mouseDown) + int(typing) + int(marked); }
+    int downCount() const { return int(sliderDown) + int(keyDown) + int(mouseDown) + int(typing); }
     void watchField();
     // A value the operator's own input gave (spin and combo boxes).
     void changedBy(int value)
@@ -141,12 +137,7 @@ private:
     // any slot of the box hears of it.
     bool stepCombo(QComboBox* box, QEvent* event);
     void pressed() { setFlag(sliderDown, true); }
-    void released()
-    {
-        if (releasing)
-            return;
-        setFlag(sliderDown, false);
-    }
+    void released() { setFlag(sliderDown, false); }
     // Done with the text, committed or not: it shows the field again. A
     // control nobody typed into shows it already.
     void endTyping()
@@ -164,8 +155,6 @@ private:
     QPointer<QWidget> pressWindow;
     SliderHold::Show boundShow;
     SliderHold::ToField toField;
-    std::function<void()> pending;
-    bool releasing = false;
     bool stepping = false;   // a slider step told, its value on its way
     int steppedTo = 0;
     bool replaying = false;  // a combo box step goes to the box's slots
@@ -175,8 +164,7 @@ private:
     bool keyDown = false;    // a step key held down
     bool mouseDown = false;  // a spin box's arrow held
     bool typing = false;     // an edit begun and not finished
-    bool marked = false;     // down by setDown()
-    bool showing = false;    // a refresh sets the control
+    bool showing = false;    // a show sets the control
 };
 
 Watcher::Watcher(QObject* c)
@@ -196,7 +184,7 @@ Watcher::Watcher(QObject* c)
         connect(slider, &QAbstractSlider::valueChanged, this, [this](int v) {
             const bool told = stepping && steppedTo == v;
             stepping = false;
-            if (!told && slider->isSliderDown() && !showing && !releasing)
+            if (!told && slider->isSliderDown() && !showing)
                 sent(v);
         });
         connect(slider, &QAbstractSlider::sliderPressed, this, &Watcher::pressed);
@@ -252,10 +240,8 @@ Watcher::~Watcher()
 {
     all().remove(control);
     FieldHold::forgetAll(this);
-    if (!isBound()) {
-        FieldHold::end(key());
+    if (!isBound())
         return;
-    }
     // Gone while down: the field is let go once the widgets torn down with
     // this one are gone too, so no show at its end reaches them.
     const int downs = downCount();
@@ -289,8 +275,6 @@ void Watcher::bind(Key field, SliderHold::Show show, SliderHold::ToField to)
     const int downs = downCount();
     for (int i = 0; i < downs; ++i)
         FieldHold::letGo(key());
-    if (!isBound())
-        FieldHold::end(key());
     bound = field;
     watchField();
     for (int i = 0; i < downs; ++i)
@@ -307,13 +291,8 @@ void Watcher::viewShows(int v)
         return;
     }
     stepping = false;
-    if (pending) {
-        const std::function<void()> show = std::move(pending);
-        pending = nullptr;
-        showNow(show, true);
-    } else if (boundShow) {
+    if (boundShow)
         showNow([this, v] { boundShow(v); }, true);
-    }
 }
 
 bool Watcher::showBound()
@@ -323,7 +302,6 @@ bool Watcher::showBound()
     const bool held = FieldHold::held(key());
     if (typing)
         return false;
-    pending = nullptr;
     const int v = FieldHold::shown(key());
     showNow([this, v] { boundShow(v); });
     return !held;
@@ -379,7 +357,7 @@ bool Watcher::eventFilter(QObject* watched, QEvent* event)
             setFlag(keyDown, true);
         if (slider)
             break;
-        if (auto* box = qobject_cast<QComboBox*>(control); box && !showing)
+        if (auto* box = qobject_cast<QComboBox*>(control); box && isBound() && !showing)
             return stepCombo(box, event);
         // The control handles the event right after this: a value it changes
         // now is the operator's.
@@ -393,7 +371,7 @@ bool Watcher::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Wheel:
         if (slider)
             break;
-        if (auto* box = qobject_cast<QComboBox*>(control); box && !showing)
+        if (auto* box = qobject_cast<QComboBox*>(control); box && isBound() && !showing)
             return stepCombo(box, event);
         input = true;
         QTimer::singleShot(0, this, [this] { input = false; });
@@ -446,23 +424,6 @@ bool Watcher::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return false;
-}
-
-void Watcher::release()
-{
-    if (slider && slider->isSliderDown()) {
-        releasing = true;
-        slider->setSliderDown(false);
-        releasing = false;
-    }
-    sliderDown = keyDown = mouseDown = typing = marked = false;
-    stepping = false;
-    watchWindow();
-    // Ends the field's hold: every view of it, this one too, shows the record.
-    const bool wasHeld = FieldHold::held(key()) || FieldHold::ahead(key());
-    FieldHold::end(key());
-    if (!wasHeld)
-        viewShows(FieldHold::shown(key()));
 }
 
 bool Watcher::under(const QWidget* root) const
@@ -519,32 +480,14 @@ void markStep(QAbstractSlider* slider, int value)
         w->stepTo(value);
 }
 
-void setDown(QObject* control, bool down)
-{
-    if (Watcher* w = watcherFor(control))
-        w->setMarkedDown(down);
-}
-
 bool held(const QObject* control)
 {
     if (!control)
         return false;
-    if (const Watcher* w = watcherOf(control))
+    if (const Watcher* w = watcherOf(control); w && w->isBound())
         return FieldHold::held(w->key());
     const auto* slider = qobject_cast<const QAbstractSlider*>(control);
     return slider && slider->isSliderDown();
-}
-
-bool ahead(const QObject* control)
-{
-    const Watcher* w = watcherOf(control);
-    return w && FieldHold::ahead(w->key());
-}
-
-int holdNumber(const QObject* control)
-{
-    const Watcher* w = watcherOf(control);
-    return w ? FieldHold::holdNumber(w->key()) : 0;
 }
 
 void stepped(QObject* control, int fieldValue, bool sentToConsole)
@@ -553,66 +496,9 @@ void stepped(QObject* control, int fieldValue, bool sentToConsole)
         w->stepped(fieldValue, sentToConsole);
 }
 
-void sent(QObject* control, int value)
+void releaseAll()
 {
-    if (Watcher* w = watcherFor(control))
-        w->sent(value);
-}
-
-namespace {
-
-bool refreshWith(QObject* control, const int* value, std::function<void()> show)
-{
-    Watcher* w = show ? watcherFor(control) : nullptr;
-    if (!w)
-        return false;
-    // A field's reports are answered where the record takes them.
-    if (value && !w->isBound())
-        FieldHold::reported(w->key(), *value);
-    if (FieldHold::held(w->key())) {
-        w->wait(std::move(show));
-        return false;
-    }
-    w->wait(nullptr);
-    w->showNow(show);
-    return true;
-}
-
-} // namespace
-
-bool refresh(QObject* control, std::function<void()> show)
-{
-    return refreshWith(control, nullptr, std::move(show));
-}
-
-bool refresh(QObject* control, int value, std::function<void()> show)
-{
-    return refreshWith(control, &value, std::move(show));
-}
-
-void release(QObject* control)
-{
-    if (Watcher* w = watcherOf(control))
-        w->release();
-    else if (auto* slider = qobject_cast<QAbstractSlider*>(control))
-        slider->setSliderDown(false);
-}
-
-void releaseAll(const QWidget* root)
-{
-    if (!root) {
-        FieldHold::stateLoaded();
-        return;
-    }
-    QList<QPointer<Watcher>> watchers;
-    for (Watcher* w : Watcher::all())
-        watchers << w;
-    for (const QPointer<Watcher>& w : watchers) {
-        if (!w)
-            continue; // gone while an earlier one showed the record
-        if (w->under(root))
-            w->release();
-    }
+    FieldHold::stateLoaded();
 }
 
 void unbindAll(const QWidget* root)
