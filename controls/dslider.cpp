@@ -41,7 +41,7 @@ void DSlider::wheelEvent(QWheelEvent* event)
     const int next = qBound(minimum(), value() + (delta > 0 ? 1 : -1), maximum());
     if (next == value())
         return;
-    SliderHold::markStep(this);
+    SliderHold::markStep(this, next);
     setValue(next);
 }
 

@@ -30,32 +30,32 @@ bool isStepKey(const QEvent* e)
 }
 
 // One per watched control: what the operator does to it, told to the field
-// the control shows (or to the control's own hold), and the control's view of
-// that field.
+// the control shows, and the control's view of that field.
 class Watcher : public QObject
 {
 public:
     explicit Watcher(QObject* control);
     ~Watcher() override;
 
-    Key key() const { return bound.isNull() ? Key::of(this) : bound; }
+    Key key() const { return bound; }
     bool isBound() const { return !bound.isNull(); }
 
     void bind(Key field, SliderHold::Show show, SliderHold::ToField to);
-    // A step the control's owner saw; a slider's value that follows is sent.
-    void ownerStep()
+    // The operator's step of a slider to value, told before the slider takes
+    // it: a slot that builds a frame from the field carries the step, whatever
+    // the order of the slots.
+    void stepTo(int value)
     {
-        if (slider)
-            stepping = true;
-        else
-            FieldHold::step(key(), FieldHold::shown(key()), false, this);
+        if (showing)
+            return;
+        sent(value);
+        steppedTo = value;
+        stepping = true;
     }
-    void setMarkedDown(bool down) { setFlag(marked, down); }
-    void wait(std::function<void()> show) { pending = std::move(show); }
     void sent(int value) { stepped(toField ? toField(value) : value, true); }
     void stepped(int fieldValue, bool sent) { FieldHold::stepLinked(key(), fieldValue, sent, this); }
     // A show at the end of a hold or for another view's step runs with the
-    // control's signals blocked; a refresh's callers keep their own flags.
+    // control's signals blocked; show()'s callers keep their own flags.
     void showNow(const std::function<void()>& show, bool quietly = false)
     {
         const QSignalBlocker quiet(quietly ? control : nullptr);
@@ -66,7 +66,6 @@ public:
     // The control shows v of its field: another view stepped it, or its hold ended.
     void viewShows(int v);
     bool showBound();
-    void release();
     // Lies within root (the control, or the widget that owns it).
     bool under(const QWidget* root) const;
     static QHash<const QObject*, Watcher*>& all();
@@ -125,7 +124,7 @@ private:
         setFlag(mouseDown, false);
         setFlag(sliderDown, false);
     }
-    int downCount() const { return int(sliderDown) + int(keyDown) + int(mouseDown) + int(typing) + int(marked); }
+    int downCount() const { return int(sliderDown) + int(keyDown) + int(mouseDown) + int(typing); }
     void watchField();
     // A value the operator's own input gave (spin and combo boxes).
     void changedBy(int value)
@@ -134,13 +133,11 @@ private:
             return;
         sent(value);
     }
+    // A combo box's key or wheel step: the field takes the new index before
+    // any slot of the box hears of it.
+    bool stepCombo(QComboBox* box, QEvent* event);
     void pressed() { setFlag(sliderDown, true); }
-    void released()
-    {
-        if (releasing)
-            return;
-        setFlag(sliderDown, false);
-    }
+    void released() { setFlag(sliderDown, false); }
     // Done with the text, committed or not: it shows the field again. A
     // control nobody typed into shows it already.
     void endTyping()
@@ -158,16 +155,16 @@ private:
     QPointer<QWidget> pressWindow;
     SliderHold::Show boundShow;
     SliderHold::ToField toField;
-    std::function<void()> pending;
-    bool releasing = false;
-    bool stepping = false;   // a slider step whose value is on its way
+    bool stepping = false;   // a slider step told, its value on its way
+    int steppedTo = 0;
+    bool replaying = false;  // a combo box step goes to the box's slots
+    bool redispatching = false; // the box handles the step's event
     bool input = false;      // a key or wheel event is being handled
     bool sliderDown = false; // a slider's button down
     bool keyDown = false;    // a step key held down
     bool mouseDown = false;  // a spin box's arrow held
     bool typing = false;     // an edit begun and not finished
-    bool marked = false;     // down by setDown()
-    bool showing = false;    // a refresh sets the control
+    bool showing = false;    // a show sets the control
 };
 
 Watcher::Watcher(QObject* c)
@@ -181,14 +178,13 @@ Watcher::Watcher(QObject* c)
         // Keys, clicks on the groove, wheels of plain sliders and drags: the
         // position is the new one, the value still the old one.
         connect(slider, &QAbstractSlider::actionTriggered, this, [this] {
-            if (!releasing && !showing && slider->sliderPosition() != slider->value())
-                stepping = true;
+            if (slider->sliderPosition() != slider->value())
+                stepTo(slider->sliderPosition());
         });
         connect(slider, &QAbstractSlider::valueChanged, this, [this](int v) {
-            if (!stepping && !slider->isSliderDown())
-                return;
+            const bool told = stepping && steppedTo == v;
             stepping = false;
-            if (!showing && !releasing)
+            if (!told && slider->isSliderDown() && !showing)
                 sent(v);
         });
         connect(slider, &QAbstractSlider::sliderPressed, this, &Watcher::pressed);
@@ -197,16 +193,20 @@ Watcher::Watcher(QObject* c)
         return;
     }
     QLineEdit* edit = qobject_cast<QLineEdit*>(c);
+    // A spin box tells its new text before its new value.
     if (auto* d = qobject_cast<QDoubleSpinBox*>(c)) {
-        connect(d, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this, d](double v) {
-            changedBy(int(std::lround(v * std::pow(10.0, d->decimals()))));
+        connect(d, &QDoubleSpinBox::textChanged, this, [this, d] {
+            changedBy(int(std::lround(d->value() * std::pow(10.0, d->decimals()))));
         });
     } else if (auto* s = qobject_cast<QSpinBox*>(c)) {
-        connect(s, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int v) { changedBy(v); });
+        connect(s, &QSpinBox::textChanged, this, [this, s] { changedBy(s->value()); });
     } else if (auto* box = qobject_cast<QComboBox*>(c)) {
-        connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) { changedBy(i); });
+        connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
+            if (!replaying)
+                changedBy(i);
+        });
         connect(box, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
-            if (showing)
+            if (showing || replaying)
                 return;
             const int v = toField ? toField(i) : i;
             // A choice that changed nothing was seen by currentIndexChanged already.
@@ -240,10 +240,8 @@ Watcher::~Watcher()
 {
     all().remove(control);
     FieldHold::forgetAll(this);
-    if (!isBound()) {
-        FieldHold::end(key());
+    if (!isBound())
         return;
-    }
     // Gone while down: the field is let go once the widgets torn down with
     // this one are gone too, so no show at its end reaches them.
     const int downs = downCount();
@@ -277,8 +275,6 @@ void Watcher::bind(Key field, SliderHold::Show show, SliderHold::ToField to)
     const int downs = downCount();
     for (int i = 0; i < downs; ++i)
         FieldHold::letGo(key());
-    if (!isBound())
-        FieldHold::end(key());
     bound = field;
     watchField();
     for (int i = 0; i < downs; ++i)
@@ -295,13 +291,8 @@ void Watcher::viewShows(int v)
         return;
     }
     stepping = false;
-    if (pending) {
-        const std::function<void()> show = std::move(pending);
-        pending = nullptr;
-        showNow(show, true);
-    } else if (boundShow) {
+    if (boundShow)
         showNow([this, v] { boundShow(v); }, true);
-    }
 }
 
 bool Watcher::showBound()
@@ -311,14 +302,43 @@ bool Watcher::showBound()
     const bool held = FieldHold::held(key());
     if (typing)
         return false;
-    pending = nullptr;
     const int v = FieldHold::shown(key());
     showNow([this, v] { boundShow(v); });
     return !held;
 }
 
+bool Watcher::stepCombo(QComboBox* box, QEvent* event)
+{
+    const int before = box->currentIndex();
+    int after = before;
+    {
+        // The box steps with its signals blocked, and back: its slots hear
+        // of the step once the field has it.
+        const QSignalBlocker quiet(box);
+        redispatching = true;
+        QCoreApplication::sendEvent(box, event);
+        redispatching = false;
+        after = box->currentIndex();
+        if (after != before)
+            box->setCurrentIndex(before);
+    }
+    // Taken: its parents saw it already if the box did not.
+    event->accept();
+    if (after == before)
+        return true;
+    sent(after);
+    replaying = true;
+    box->setCurrentIndex(after);
+    emit box->activated(after);
+    emit box->textActivated(box->itemText(after));
+    replaying = false;
+    return true;
+}
+
 bool Watcher::eventFilter(QObject* watched, QEvent* event)
 {
+    if (redispatching)
+        return false;
     if (watched != control) {
         if (watched == pressWindow && event->type() == QEvent::WindowBlocked)
             endPress();
@@ -337,6 +357,8 @@ bool Watcher::eventFilter(QObject* watched, QEvent* event)
             setFlag(keyDown, true);
         if (slider)
             break;
+        if (auto* box = qobject_cast<QComboBox*>(control); box && isBound() && !showing)
+            return stepCombo(box, event);
         // The control handles the event right after this: a value it changes
         // now is the operator's.
         input = true;
@@ -349,6 +371,8 @@ bool Watcher::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Wheel:
         if (slider)
             break;
+        if (auto* box = qobject_cast<QComboBox*>(control); box && isBound() && !showing)
+            return stepCombo(box, event);
         input = true;
         QTimer::singleShot(0, this, [this] { input = false; });
         break;
@@ -402,23 +426,6 @@ bool Watcher::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void Watcher::release()
-{
-    if (slider && slider->isSliderDown()) {
-        releasing = true;
-        slider->setSliderDown(false);
-        releasing = false;
-    }
-    sliderDown = keyDown = mouseDown = typing = marked = false;
-    stepping = false;
-    watchWindow();
-    // Ends the field's hold: every view of it, this one too, shows the record.
-    const bool wasHeld = FieldHold::held(key()) || FieldHold::ahead(key());
-    FieldHold::end(key());
-    if (!wasHeld)
-        viewShows(FieldHold::shown(key()));
-}
-
 bool Watcher::under(const QWidget* root) const
 {
     const QWidget* widget = qobject_cast<const QWidget*>(control);
@@ -467,38 +474,20 @@ void watchSteps(QObject* control)
     watcherFor(control);
 }
 
-void markStep(QObject* control)
+void markStep(QAbstractSlider* slider, int value)
 {
-    if (Watcher* w = watcherFor(control))
-        w->ownerStep();
-}
-
-void setDown(QObject* control, bool down)
-{
-    if (Watcher* w = watcherFor(control))
-        w->setMarkedDown(down);
+    if (Watcher* w = watcherFor(slider))
+        w->stepTo(value);
 }
 
 bool held(const QObject* control)
 {
     if (!control)
         return false;
-    if (const Watcher* w = watcherOf(control))
+    if (const Watcher* w = watcherOf(control); w && w->isBound())
         return FieldHold::held(w->key());
     const auto* slider = qobject_cast<const QAbstractSlider*>(control);
     return slider && slider->isSliderDown();
-}
-
-bool ahead(const QObject* control)
-{
-    const Watcher* w = watcherOf(control);
-    return w && FieldHold::ahead(w->key());
-}
-
-int holdNumber(const QObject* control)
-{
-    const Watcher* w = watcherOf(control);
-    return w ? FieldHold::holdNumber(w->key()) : 0;
 }
 
 void stepped(QObject* control, int fieldValue, bool sentToConsole)
@@ -507,66 +496,9 @@ void stepped(QObject* control, int fieldValue, bool sentToConsole)
         w->stepped(fieldValue, sentToConsole);
 }
 
-void sent(QObject* control, int value)
+void releaseAll()
 {
-    if (Watcher* w = watcherFor(control))
-        w->sent(value);
-}
-
-namespace {
-
-bool refreshWith(QObject* control, const int* value, std::function<void()> show)
-{
-    Watcher* w = show ? watcherFor(control) : nullptr;
-    if (!w)
-        return false;
-    // A field's reports are answered where the record takes them.
-    if (value && !w->isBound())
-        FieldHold::reported(w->key(), *value);
-    if (FieldHold::held(w->key())) {
-        w->wait(std::move(show));
-        return false;
-    }
-    w->wait(nullptr);
-    w->showNow(show);
-    return true;
-}
-
-} // namespace
-
-bool refresh(QObject* control, std::function<void()> show)
-{
-    return refreshWith(control, nullptr, std::move(show));
-}
-
-bool refresh(QObject* control, int value, std::function<void()> show)
-{
-    return refreshWith(control, &value, std::move(show));
-}
-
-void release(QObject* control)
-{
-    if (Watcher* w = watcherOf(control))
-        w->release();
-    else if (auto* slider = qobject_cast<QAbstractSlider*>(control))
-        slider->setSliderDown(false);
-}
-
-void releaseAll(const QWidget* root)
-{
-    if (!root) {
-        FieldHold::stateLoaded();
-        return;
-    }
-    QList<QPointer<Watcher>> watchers;
-    for (Watcher* w : Watcher::all())
-        watchers << w;
-    for (const QPointer<Watcher>& w : watchers) {
-        if (!w)
-            continue; // gone while an earlier one showed the record
-        if (w->under(root))
-            w->release();
-    }
+    FieldHold::stateLoaded();
 }
 
 void unbindAll(const QWidget* root)

@@ -8,7 +8,6 @@
 // wheel or the keys; a line edit being typed in (its half-typed text stays
 // until it is done with). While the field is held every bound control shows
 // the operator's latest value; once the hold ends, the record, sending nothing.
-// A control not bound to a field is held on its own.
 #pragma once
 
 #include <functional>
@@ -42,38 +41,19 @@ bool show(QObject* control);
 template <class Field, class Caption>
 bool showField(QAbstractSlider* slider, Field& field, Caption caption);
 
-// Watches the operator's steps on control (idempotent; bind() and refresh() do it too).
+// Watches the operator's steps on control (idempotent; bind() and show() do it too).
 void watchSteps(QObject* control);
-// Marks an operator's step that moved the control now.
-void markStep(QObject* control);
-// For controls the rule cannot watch itself: worked while down.
-void setDown(QObject* control, bool down);
-// The control's field (or the control) is held.
+// An operator's step of slider to value that its owner makes itself, told
+// before the slider takes the value.
+void markStep(QAbstractSlider* slider, int value);
+// The control's field is held (a control bound to none: a slider while down).
 bool held(const QObject* control);
-// Held, and the operator's last frame for it not answered yet.
-bool ahead(const QObject* control);
-// A number for the current hold, 0 when not held.
-int holdNumber(const QObject* control);
-// The operator's frame for control carried value (sliders, spin boxes and
-// combo boxes report their own steps).
-void sent(QObject* control, int value);
 // An operator's step through control that gave its field fieldValue (an edit
 // committed, a chart handle moved): the other views of the field show it.
 void stepped(QObject* control, int fieldValue, bool sentToConsole = true);
 
-// Shows the record on control with show(), which must read the record: now
-// unless the control's field is held, else once the hold ends (the last one
-// given wins). Returns whether it ran now. With value, the record holds value
-// for a control not bound to a field (in the units of its steps): the echo of
-// the operator's frame is seen by it.
-bool refresh(QObject* control, std::function<void()> show);
-bool refresh(QObject* control, int value, std::function<void()> show);
-
-// Ends the hold of the control's field now; what waited for its end runs now.
-void release(QObject* control);
-// release() of every watched control under root; without one, a whole state
-// came in (FieldHold::stateLoaded).
-void releaseAll(const QWidget* root = nullptr);
+// A whole state came in (FieldHold::stateLoaded).
+void releaseAll();
 // The controls under root show nothing from now on: a form going takes its
 // views first. A control still down lets its field go as when destroyed.
 void unbindAll(const QWidget* root);

@@ -80,7 +80,7 @@ signals:
 namespace {
 
 // The smallest editor around an EQ section: the widgets by their form names.
-template <int Bands>
+template <int Bands, class GainSlider = DSlider>
 class ProbePage : public ProbeBase
 {
 public:
@@ -88,7 +88,7 @@ public:
     {
         auto* row = new QHBoxLayout(this);
         for (int n = 1; n <= Bands; ++n) {
-            auto* s = new DSlider(this);
+            auto* s = new GainSlider(this);
             s->setObjectName(QStringLiteral("horizontalSlider_DB%1").arg(n));
             s->setRange(0, 240);
             s->setFocusPolicy(Qt::WheelFocus);
@@ -171,6 +171,8 @@ private:
 
 using InputProbe = EditorFixture<ProbePage<5>>;
 using OutputProbe = EditorFixture<ProbePage<12>>;
+// Gain sliders with no watcher of their own before the page's slots.
+using PlainSliderProbe = EditorFixture<ProbePage<5, QSlider>>;
 
 class TestEqSection : public QObject
 {
@@ -181,6 +183,7 @@ private slots:
     void widgetEditsSendTheBand_data();
     void widgetEditsSendTheBand();
     void chartBandDragRoundsQ();
+    void plainGainSliderFramesCarryEachStep();
     void cutSliderStepSurvivesRefresh();
     void twelveBandsReachTheLastBand();
     void stepReachesEachViewOnce_data();
@@ -268,6 +271,21 @@ void TestEqSection::chartBandDragRoundsQ()
     for (const QByteArray& s : sent)
         QCOMPARE(s, InputProbe::bytes({0x09, 3, 1, 140, 7, 400 >> 8, 400 & 0xFF}));
     QCOMPARE(f.widget<QSlider>("horizontalSlider_DB2")->value(), 140);
+}
+
+void TestEqSection::plainGainSliderFramesCarryEachStep()
+{
+    PlainSliderProbe f;
+    f.show(3);
+    const InputChannelData& r = AllData::inputData[3];
+    QSlider* s = f.widget<QSlider>("horizontalSlider_DB2");
+    QCOMPARE(s->value(), 120);
+    QTest::keyClick(s, Qt::Key_Up);
+    QTest::keyClick(s, Qt::Key_Up);
+    const int q = r.eqQ[1];
+    const int hz = r.eqFreq[1];
+    QCOMPARE(f.payloads(), (QList<QByteArray>{PlainSliderProbe::bytes({0x09, 3, 1, 121, q, hz >> 8, hz}),
+                                              PlainSliderProbe::bytes({0x09, 3, 1, 122, q, hz >> 8, hz})}));
 }
 
 // A position whose frequency maps back one step lower must survive the echo.

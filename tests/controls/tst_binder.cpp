@@ -1,0 +1,130 @@
+// The binder under a form's own slots: a slot connected before the bind reads
+// the field's outgoing value, as a block frame does.
+#include "sliderhold.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QSlider>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+void sendWheel(QWidget* w, int delta)
+{
+    const QPoint pos(w->width() / 2, w->height() / 2);
+    QWheelEvent e(QPointF(pos), QPointF(w->mapToGlobal(pos)), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+// One control of a field with a form slot connected ahead of the binder's.
+struct Form
+{
+    std::unique_ptr<QWidget> control;
+    std::function<int()> fieldValue; // the control's value in the field's units
+    QList<int> frames;
+};
+
+} // namespace
+
+class TestBinder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eachFrameCarriesItsStep_data();
+    void eachFrameCarriesItsStep();
+
+private:
+    qint32 field = 0;
+};
+
+void TestBinder::eachFrameCarriesItsStep_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("path");
+    for (const char* kind : {"slider", "spin box", "double spin box", "combo box"})
+        for (const char* path : {"key", "wheel"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(kind), QLatin1String(path))))
+                << QString::fromLatin1(kind) << QString::fromLatin1(path);
+    QTest::newRow("slider, page key") << "slider" << "page key";
+}
+
+void TestBinder::eachFrameCarriesItsStep()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, path);
+    FieldHold::end(field);
+    field = 120;
+    Form f;
+    // The form writes the record, then packs the block from the hold.
+    auto frame = [this, &f](int v) {
+        field = v;
+        f.frames << FieldHold::outgoing(field);
+    };
+    SliderHold::Show show;
+    SliderHold::ToField toField;
+    if (kind == QLatin1String("slider")) {
+        auto* s = new QSlider(Qt::Horizontal);
+        s->setRange(0, 240);
+        s->setPageStep(5);
+        s->setValue(120);
+        QObject::connect(s, &QSlider::valueChanged, s, frame);
+        show = [s](int v) { s->setValue(v); };
+        f.fieldValue = [s] { return s->value(); };
+        f.control.reset(s);
+    } else if (kind == QLatin1String("spin box")) {
+        auto* s = new QSpinBox;
+        s->setRange(0, 240);
+        s->setValue(120);
+        QObject::connect(s, QOverload<int>::of(&QSpinBox::valueChanged), s, frame);
+        show = [s](int v) { s->setValue(v); };
+        f.fieldValue = [s] { return s->value(); };
+        f.control.reset(s);
+    } else if (kind == QLatin1String("double spin box")) {
+        auto* s = new QDoubleSpinBox;
+        s->setDecimals(1);
+        s->setRange(0.0, 24.0);
+        s->setSingleStep(0.1);
+        s->setValue(12.0);
+        QObject::connect(s, QOverload<double>::of(&QDoubleSpinBox::valueChanged), s,
+                         [frame](double v) { frame(int(std::lround(v * 10))); });
+        show = [s](int v) { s->setValue(v / 10.0); };
+        f.fieldValue = [s] { return int(std::lround(s->value() * 10)); };
+        f.control.reset(s);
+    } else {
+        auto* c = new QComboBox;
+        for (int i = 0; i < 240; ++i)
+            c->addItem(QString::number(i));
+        c->setCurrentIndex(120);
+        QObject::connect(c, QOverload<int>::of(&QComboBox::currentIndexChanged), c, frame);
+        show = [c](int v) { c->setCurrentIndex(v); };
+        f.fieldValue = [c] { return c->currentIndex(); };
+        f.control.reset(c);
+    }
+    QWidget* w = f.control.get();
+    SliderHold::bind(w, field, show, toField);
+    SliderHold::show(w);
+    w->show();
+    QList<int> steps;
+    for (int i = 0; i < 2; ++i) {
+        if (path == QLatin1String("key"))
+            QTest::keyClick(w, kind == QLatin1String("combo box") ? Qt::Key_Down : Qt::Key_Up);
+        else if (path == QLatin1String("page key"))
+            QTest::keyClick(w, Qt::Key_PageUp);
+        else
+            sendWheel(w, kind == QLatin1String("combo box") ? -120 : 120);
+        steps << f.fieldValue();
+    }
+    QVERIFY2(steps[0] != 120 && steps[1] != steps[0], "the control did not step");
+    QCOMPARE(f.frames, steps);
+    QCOMPARE(field, steps[1]);
+    FieldHold::end(field);
+}
+
+QTEST_MAIN(TestBinder)
+#include "tst_binder.moc"
