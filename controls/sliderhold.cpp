@@ -313,7 +313,7 @@ bool Watcher::showBound()
         return false;
     pending = nullptr;
     const int v = FieldHold::shown(key());
-    showNow([this, v] { boundShow(v); });
+    showNow([this, v] { boundShow(v); }, true);
     return !held;
 }
 
