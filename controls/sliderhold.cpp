@@ -303,7 +303,7 @@ bool Watcher::showBound()
     if (typing)
         return false;
     const int v = FieldHold::shown(key());
-    showNow([this, v] { boundShow(v); });
+    showNow([this, v] { boundShow(v); }, true);
     return !held;
 }
 

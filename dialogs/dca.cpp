@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QHideEvent>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 
 namespace {
@@ -126,13 +127,16 @@ void DCA::reload()
 
 void DCA::loadGroup()
 {
-    ready = false;
-    for (int i = 0; i < AllData::DcaCount; ++i)
-        groupButton(i)->setStyleSheet(QString());
-    groupButton(group)->setStyleSheet(QLatin1String(kGroupSelectedSheet));
-    setOnOff(ui->toolButton_DCA_Mute, AllData::dcaData[group].mute, kMuteOnSheet);
-    refreshLevel();
-    refreshMemberButtons();
+    {
+        const QScopedValueRollback<bool> loading(ready, false);
+        for (int i = 0; i < AllData::DcaCount; ++i)
+            groupButton(i)->setStyleSheet(QString());
+        groupButton(group)->setStyleSheet(QLatin1String(kGroupSelectedSheet));
+        setOnOff(ui->toolButton_DCA_Mute, AllData::dcaData[group].mute, kMuteOnSheet);
+        refreshLevel();
+        refreshMemberButtons();
+    }
+    // From the first load on, the operator's input acts.
     ready = true;
 }
 
@@ -219,7 +223,7 @@ void DCA::setSynchronized(int code, int channel, int index)
     Q_UNUSED(channel);
     if (!shown)
         return;
-    ready = false;
+    const QScopedValueRollback<bool> refreshing(ready, false);
     switch (code) {
     case 1:
         refreshLevel();
@@ -236,7 +240,6 @@ void DCA::setSynchronized(int code, int channel, int index)
     default:
         break;
     }
-    ready = true;
 }
 
 void DCA::showEvent(QShowEvent* event)

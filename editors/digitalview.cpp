@@ -3,6 +3,7 @@
 
 #include <QButtonGroup>
 #include <QEvent>
+#include <QScopedValueRollback>
 #include <QSignalMapper>
 
 #include "alldata.h"
@@ -90,7 +91,7 @@ void DigitalView::loadChannel(int ch)
 {
     if (ch != DigitalChannel)
         return; // another channel: the page stays as it is
-    readyFlag = false;
+    const QScopedValueRollback<bool> loading(readyFlag, false);
     channel = DigitalChannel;
     loadShared();
     refreshSwitchButton(IdLeft);
@@ -98,7 +99,6 @@ void DigitalView::loadChannel(int ch)
     for (int id = IdEq; id <= IdLowPeak; ++id)
         refreshSwitchButton(id);
     eq->finishLoad();
-    readyFlag = true;
 }
 
 void DigitalView::refreshSwitchButton(int id)
@@ -110,7 +110,7 @@ void DigitalView::setSynchronized(int code, int ch, int index)
 {
     if (channel != DigitalChannel || !EqSection::editsChannel(channel, this))
         return;
-    readyFlag = false;
+    const QScopedValueRollback<bool> refreshing(readyFlag, false);
     switch (code) {
     case 10: case 11: case 16: case 18: case 20: case 21: case 43: // any channel
         refreshEcho(code, index);
@@ -122,7 +122,6 @@ void DigitalView::setSynchronized(int code, int ch, int index)
     default:
         break;
     }
-    readyFlag = true;
 }
 
 void DigitalView::allPushButtonSLot(int num)

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QIntValidator>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalMapper>
 
@@ -221,7 +222,7 @@ void EFF_View::loadChannel(int channel)
 {
     if (!EffectBlocks::engine(channel))
         return;
-    ready = false;
+    const QScopedValueRollback<bool> loading(ready, false);
     const FxChannelData* shown = isLoaded() ? &record() : nullptr;
     fxIndex = channel - 15;
     const bool again = shown == &record() && isVisible();
@@ -242,7 +243,6 @@ void EFF_View::loadChannel(int channel)
     refreshSwitchButton(EqSwitchId);
     eq->finishLoad();
     showAuxPans();
-    ready = true;
 }
 
 void EFF_View::onParamInit()
@@ -259,11 +259,10 @@ void EFF_View::showConsoleBlock()
     if (!isLoaded())
         return;
     // The record has the console's block; held controls show it once let go.
-    ready = false;
+    const QScopedValueRollback<bool> refreshing(ready, false);
     refreshEffects();
     SetFxIDText();
     refreshEq();
-    ready = true;
 }
 
 // ---- EQ and cut filters ------------------------------------------------------
@@ -273,9 +272,10 @@ void EFF_View::refreshEq()
     // The chart belongs to the page of the current channel; loading redraws the rest.
     if (!chartIsOurs())
         return;
-    ready = false;
-    eq->reload();
-    ready = true;
+    {
+        const QScopedValueRollback<bool> refreshing(ready, false);
+        eq->reload();
+    }
     eq->syncCutSliders();
 }
 
@@ -499,9 +499,10 @@ void EFF_View::typeChanged(int block, int type)
     if (!ready || !isLoaded() || type < 0)
         return;
     record().blockType[block] = quint8(type);
-    ready = false;
-    refreshTypeDependentSliders(block, type);
-    ready = true;
+    {
+        const QScopedValueRollback<bool> refreshing(ready, false);
+        refreshTypeDependentSliders(block, type);
+    }
     send(37, block);
 }
 
@@ -647,7 +648,7 @@ void EFF_View::setSynchronized(int code, int channel, int index)
 {
     if (!isLoaded() || !EqSection::editsChannel(fxIndex + 15, this))
         return;
-    ready = false;
+    const QScopedValueRollback<bool> refreshing(ready, false);
     const bool own = channel == fxIndex + 15;
     switch (code) {
     case 4:
@@ -665,12 +666,10 @@ void EFF_View::setSynchronized(int code, int channel, int index)
             eq->refreshSwitch();
         break;
     case 9:
-        if (own && index == 242) {
+        if (own && index == 242)
             refreshEq();
-            ready = false;
-        } else if (own) {
+        else if (own)
             eq->refreshBand(index);
-        }
         break;
     case 15:
         if (own && (index == 0 || index == 1))
@@ -701,7 +700,6 @@ void EFF_View::setSynchronized(int code, int channel, int index)
     default:
         break;
     }
-    ready = true;
 }
 
 void EFF_View::allPushButtonSLot(int section)

@@ -27,8 +27,6 @@ enum {
     TypeHpfType = 14, TypeHighShelf = 24, TypeLowShelf = 25
 };
 
-using Quiet = QScopedValueRollback<bool>;
-
 QString hzText(double hz)
 {
     return QString::number(hz, 'g', 6) + QStringLiteral("Hz");
@@ -214,31 +212,22 @@ bool EqSection::onChart() const
 void EqSection::bindControls()
 {
     for (int b = 0; b < bands; ++b) {
-        SliderHold::bind(w.gainSliders[b], rec.gain[b], [this, b](int v) {
-            const Quiet quiet(*ready, false);
-            w.gainSliders[b]->setValue(v);
-        });
+        SliderHold::bind(w.gainSliders[b], rec.gain[b], [this, b](int v) { w.gainSliders[b]->setValue(v); });
         SliderHold::bind(w.gainEdits[b], rec.gain[b],
                          [this, b](int v) { setBandGainText(b, float(AllData::rawToDb(v))); });
         SliderHold::bind(w.freqEdits[b], rec.freq[b], [this, b](int v) { setBandFreqText(b, float(v)); });
-        SliderHold::bind(w.qBoxes[b], rec.q[b], [this, b](int v) {
-            const Quiet quiet(*ready, false);
-            setBandQText(b, float(v) / 10.0f);
-        });
+        SliderHold::bind(w.qBoxes[b], rec.q[b], [this, b](int v) { setBandQText(b, float(v) / 10.0f); });
     }
     for (int which : {0, 1}) {
         SliderHold::bind(
             cutSlider(which), cutFreq(which),
             [this, which](int hz) {
-                const Quiet quiet(*ready, false);
                 setCutLabel(which, hz);
                 placeCutSlider(which, hz);
             },
             [this, which](int pos) { return chart->cutFreqAtSliderPos(which, pos); });
-        SliderHold::bind(cutCombo(which), cutType(which), [this, which](int type) {
-            const Quiet quiet(*ready, false);
-            cutCombo(which)->setCurrentIndex(type);
-        });
+        SliderHold::bind(cutCombo(which), cutType(which),
+                         [this, which](int type) { cutCombo(which)->setCurrentIndex(type); });
     }
 }
 
@@ -327,7 +316,7 @@ void EqSection::load()
 {
     if (!rec.isValid())
         return;
-    const Quiet quiet(*ready, false);
+    const QScopedValueRollback<bool> loading(*ready, false);
     const bool sameCurve = onChart();
     bindControls();
     // Each point of the chart is a view of its fields: one bind each.
@@ -407,7 +396,6 @@ void EqSection::gainEdited(int band)
     }
     dropFocus(edit);
     // The text shows the band's gain (or what was there before text that is no number).
-    const Quiet quiet(*ready, false);
     setBandGainText(band, shownGain(band));
 }
 
@@ -495,7 +483,7 @@ void EqSection::applyChartValue(const GEQ_Param& param)
 {
     if (!rec.isValid())
         return;
-    const Quiet quiet(*ready, false);
+    const QScopedValueRollback<bool> dragging(*ready, false);
     const int i = param.index;
     const bool byChart = chart->steppedPoint() == i && onChart();
     if (validBand(i)) {
@@ -527,7 +515,7 @@ void EqSection::refreshBands()
 {
     if (!rec.isValid())
         return;
-    const Quiet quiet(*ready, false);
+    const QScopedValueRollback<bool> refreshing(*ready, false);
     EQ_ChartData data = chart->eqData();
     for (int b = 0; b < bands; ++b) {
         data.freq[b] = float(shown(rec.freq[b]));
@@ -648,7 +636,7 @@ void EqSection::setBandGainWidgets(int band, float dB)
 {
     if (!validBand(band))
         return;
-    const Quiet quiet(*ready, false);
+    const QSignalBlocker quietSlider(w.gainSliders[band]);
     setBandGainText(band, dB);
     if (rec.isValid())
         w.gainSliders[band]->setValue(rec.gain[band]);
@@ -695,9 +683,6 @@ void EqSection::sendBandFrom(int band, bool toChart)
     selectPoint(band);
     if (toChart)
         chart->showPoint(band);
-    {
-        const Quiet quiet(*ready, false);
-        showBandControls(band);
-    }
+    showBandControls(band);
     emitSend(TypeBand, band);
 }

@@ -5,6 +5,7 @@
 #include <QDoubleValidator>
 #include <QEvent>
 #include <QIntValidator>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalMapper>
 
@@ -606,20 +607,23 @@ void InputView::loadChannel(int ch)
         for (QWidget* w : {static_cast<QWidget*>(ui->toolButton_Phase), static_cast<QWidget*>(ui->label_T_FB),
                            static_cast<QWidget*>(ui->label_FB), static_cast<QWidget*>(ui->horizontalSlider_Feedback)})
             w->setVisible(largeModel);
-    readyFlag = false;
     if (ch >= 0 && ch < 12)
         channel = ch;
     if (channel < 0)
         return;
-    loadShared();
-    showDelay();
-    showFxSends();
-    refreshSwitchButton(IdLeft);
-    refreshSwitchButton(IdRight);
-    for (int id = IdEq; id <= IdPhase; ++id)
-        refreshSwitchButton(id);
-    showFeedback();
-    eq->finishLoad();
+    {
+        const QScopedValueRollback<bool> loading(readyFlag, false);
+        loadShared();
+        showDelay();
+        showFxSends();
+        refreshSwitchButton(IdLeft);
+        refreshSwitchButton(IdRight);
+        for (int id = IdEq; id <= IdPhase; ++id)
+            refreshSwitchButton(id);
+        showFeedback();
+        eq->finishLoad();
+    }
+    // From the first load on, the operator's input acts.
     readyFlag = true;
 }
 
@@ -693,7 +697,7 @@ void InputView::setSynchronized(int code, int ch, int index)
     const bool own = ch == channel;
     const bool ownOrPartner = own || (ch >= 0 && ch < AllData::InputCount
                                       && AllData::inputData[ch].linkPartner == channel);
-    readyFlag = false;
+    const QScopedValueRollback<bool> refreshing(readyFlag, false);
     switch (code) {
     case 4: case 5: case 6: case 7: case 8: case 9:
         if (ownOrPartner)
@@ -710,7 +714,6 @@ void InputView::setSynchronized(int code, int ch, int index)
     case 251: refreshSwitchButton(IdLink); break;
     default: refreshEcho(code, index); break;
     }
-    readyFlag = true;
 }
 
 // ---- sections and language ----------------------------------------------------

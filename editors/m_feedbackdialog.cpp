@@ -138,7 +138,6 @@ void M_FeedBackDialog::PEQ_SW_ButtonClick_slot(int num)
 
 void M_FeedBackDialog::setBandSlider(int band, int minimum, int maximum, int value)
 {
-    const QScopedValueRollback<bool> guard(sliderGuard, true);
     bandSlider(band)->setRange(minimum, maximum);
     bandSlider(band)->setValue(value);
 }
@@ -252,7 +251,7 @@ void M_FeedBackDialog::refreshBandTexts(int band)
 
 void M_FeedBackDialog::refreshAll()
 {
-    loading = true;
+    const QScopedValueRollback<bool> guard(loading, true);
     FeedbackUnitData& r = record();
     for (int ch = 0; ch < kInputs; ++ch)
         setSwitchLook(channelButton(ch), AllData::inputData[ch].fbSend[unit - AllData::FirstFeedback], 3);
@@ -270,7 +269,6 @@ void M_FeedBackDialog::refreshAll()
         }
     }
     setSwitchLook(ui->toolButton_SW_7, r.bandSwitch[6], 4);
-    loading = false;
 }
 
 void M_FeedBackDialog::reload()
@@ -283,7 +281,7 @@ void M_FeedBackDialog::setSynchronized(int code, int channel, int index)
 {
     if (channel != AllData::FirstFeedback && channel != AllData::FirstFeedback + 1)
         return;
-    sliderGuard = true;
+    const QScopedValueRollback<bool> guard(sliderGuard, true);
     const FeedbackUnitData& r = record();
     // Indices come from the console: out-of-range echoes are dropped.
     switch (DeviceCommand(code)) {
@@ -314,7 +312,6 @@ void M_FeedBackDialog::setSynchronized(int code, int channel, int index)
     default:
         break;
     }
-    sliderGuard = false;
 }
 
 void M_FeedBackDialog::retranslate()

@@ -8,6 +8,7 @@
 
 #include <QButtonGroup>
 #include <QEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalMapper>
 
@@ -68,6 +69,7 @@ void MainOutputView::loadChannel(int channel)
 {
     if (channel != AllData::MainChannel)
         return;
+    const QScopedValueRollback<bool> loading(readyFlag, false);
     common->beginLoad(channel - AllData::FirstOutput);
     SliderHold::showField(ui->horizontalSlider_Pan, common->record().pan,
                           [this](int v) { ui->label_PAN->setText(AllData::panText(v)); });

@@ -197,7 +197,6 @@ void OutputPage::refreshSwitchButton(int id)
 
 void OutputPage::beginLoad(int index)
 {
-    *ready = false;
     const OutputChannelData* shown = loaded() ? &record() : nullptr;
     *outputIndex = index;
     ShownRecord::load(page, shown, record());
@@ -208,7 +207,6 @@ void OutputPage::beginLoad(int index)
 void OutputPage::finishLoad()
 {
     section->finishLoad();
-    *ready = true;
 }
 
 bool OutputPage::toggleSwitch(int id)
@@ -233,10 +231,8 @@ bool OutputPage::toggleSwitch(int id)
         break;
     case EqSwitchId: {
         // The section toggles only while ready; a click always acts.
-        const bool saved = *ready;
-        *ready = true;
+        const QScopedValueRollback<bool> acting(*ready, true);
         section->toggleEqSwitch();
-        *ready = saved;
         return true;
     }
     case CompSwitchId:
@@ -285,7 +281,6 @@ void OutputPage::refreshEq()
         return;
     }
     // Another editor owns the chart: only this page's widgets follow the record.
-    const QScopedValueRollback<bool> quiet(*ready, false);
     section->showControls();
 }
 
@@ -315,10 +310,9 @@ void OutputPage::echo(int code, int channel, int index, const std::function<void
 {
     if (!isCurrent())
         return;
-    *ready = false;
+    const QScopedValueRollback<bool> refreshing(*ready, false);
     if (channel == this->channel() && !applyEcho(code, index))
         pageCodes(code, index);
-    *ready = true;
 }
 
 QPushButton* OutputPage::sectionButton(int i) const

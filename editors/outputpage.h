@@ -62,6 +62,7 @@ public:
     void refreshSwitchButton(int id);
 
     // Loading: the EQ section with the chart held back (finishLoad lets it redraw).
+    // The page holds its ready flag clear from before beginLoad to after finishLoad.
     void beginLoad(int index);
     void finishLoad();
 

@@ -8,6 +8,7 @@
 
 #include <QButtonGroup>
 #include <QEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalMapper>
 
@@ -82,7 +83,7 @@ void OutputView::loadChannel(int channel)
 {
     if (channel < AllData::FirstOutput || channel >= AllData::MainChannel)
         return;
-    readyFlag = false;
+    const QScopedValueRollback<bool> loading(readyFlag, false);
     const bool stereo = channel >= AllData::FirstOutput + 2;
     if (stereo) {
         ui->label_T_DELAY->setText(QLabel::tr("左延时"));

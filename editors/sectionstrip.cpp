@@ -3,6 +3,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 int SectionStrip::margin() const
@@ -21,7 +22,8 @@ void SectionStrip::disableOnly(int num) const
 
 void SectionStrip::jump(int num, bool* ready) const
 {
-    *ready = false;
+    // The scroll that follows is the jump's, not the operator's.
+    const QScopedValueRollback<bool> jumping(*ready, false);
     QScrollBar* bar = area->horizontalScrollBar();
     const int max = bar->maximum();
     disableOnly(num);
@@ -31,7 +33,6 @@ void SectionStrip::jump(int num, bool* ready) const
         const int x = starts[num - 1]->x();
         bar->setValue(x < max ? x - margin() : max);
     }
-    *ready = true;
 }
 
 void SectionStrip::scrolled(int value, bool ready) const

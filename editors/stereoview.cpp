@@ -3,6 +3,7 @@
 
 #include <QButtonGroup>
 #include <QEvent>
+#include <QScopedValueRollback>
 #include <QSignalMapper>
 
 #include "alldata.h"
@@ -102,20 +103,17 @@ InputPage::Role StereoView::roleOf(int id)
 
 void StereoView::loadChannel(int ch)
 {
-    readyFlag = false;
     if (ch == 13 || ch == 14)
         channel = ch;
-    if (channel < 0) {
-        readyFlag = true;
+    if (channel < 0)
         return;
-    }
+    const QScopedValueRollback<bool> loading(readyFlag, false);
     loadShared();
     for (int id : {int(IdLeft), int(IdRight), int(IdEq), int(IdComp)})
         refreshSwitchButton(id);
     for (int id = IdLowShelf; id <= IdGate; ++id)
         refreshSwitchButton(id);
     eq->finishLoad();
-    readyFlag = true;
 }
 
 void StereoView::refreshSwitchButton(int id)
@@ -127,7 +125,7 @@ void StereoView::setSynchronized(int code, int ch, int index)
 {
     if (!EqSection::editsChannel(channel, this))
         return;
-    readyFlag = false;
+    const QScopedValueRollback<bool> refreshing(readyFlag, false);
     switch (code) {
     case 8: case 20: case 21: case 43: case 58: // any channel
         refreshEcho(code, index);
@@ -139,7 +137,6 @@ void StereoView::setSynchronized(int code, int ch, int index)
     default: // 14, 17, 22, 23, 24, 251: nothing on this page
         break;
     }
-    readyFlag = true;
 }
 
 void StereoView::allPushButtonSLot(int num)

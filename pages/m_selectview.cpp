@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHash>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -232,7 +233,7 @@ void M_SelectView::send(int type, int channel, int index)
 }
 
 // Strips join the fields they show: an echo never moves a fader the operator
-// holds, through this strip or any other view of it. Callers clear ready.
+// holds, through this strip or any other view of it. A show sends nothing.
 void M_SelectView::showFader(int c)
 {
     qint32* fader = StripWidgets::faderOf(c);
@@ -383,7 +384,7 @@ void M_SelectView::all_Slider_Fader_slot(int value, int num)
     qint32* fader = StripWidgets::faderOf(num);
     if (!fader && g < 0)
         return;
-    ready = false;
+    const QScopedValueRollback<bool> acting(ready, false);
     if (fader) {
         *fader = value;
         AllData::setFaderLabel(faderLabels[num], value);
@@ -399,7 +400,6 @@ void M_SelectView::all_Slider_Fader_slot(int value, int num)
         emit Synchronized_sign(1, num, 0);
     }
     send(3, num);
-    ready = true;
 }
 
 void M_SelectView::all_Slider_PAN_slot(int vlaue, int num)
@@ -464,12 +464,13 @@ void M_SelectView::all_Button_allOut_slot(int num)
 {
     if (num == currentOutput || !isOutput(num))
         return;
-    ready = false;
-    setOutputSelectStyle(currentOutput, false);
-    currentOutput = num;
-    showFader(num);
-    ui->stackedWidget->setCurrentWidget(outputPage(num));
-    ready = true;
+    {
+        const QScopedValueRollback<bool> loading(ready, false);
+        setOutputSelectStyle(currentOutput, false);
+        currentOutput = num;
+        showFader(num);
+        ui->stackedWidget->setCurrentWidget(outputPage(num));
+    }
     setOutputSelectStyle(currentOutput, true);
 }
 
@@ -477,32 +478,35 @@ void M_SelectView::all_Button_allOut_slot(int num)
 
 void M_SelectView::refreshAll()
 {
-    ready = false;
-    for (int c = 0; c < Channels; ++c) {
-        setPflButtonStyle(pfls[c], *StripWidgets::pflOf(c));
-        setMuteButtonStyle(mutes[c], *StripWidgets::muteOf(c));
-        showFader(c);
+    {
+        const QScopedValueRollback<bool> loading(ready, false);
+        for (int c = 0; c < Channels; ++c) {
+            setPflButtonStyle(pfls[c], *StripWidgets::pflOf(c));
+            setMuteButtonStyle(mutes[c], *StripWidgets::muteOf(c));
+            showFader(c);
+        }
+        for (int j = AllData::FirstDca; j < AllData::FirstDca + Dcas; ++j)
+            showDca(j);
+        for (int c = 0; c < 12; ++c)
+            setPhantomButtonStyle(phantoms[c], AllData::inputData[c].phantom);
+        for (int c = 0; c < AllData::InputCount; ++c) {
+            showPan(c);
+            setInputAssignStyle(0, c);
+            setInputAssignStyle(1, c);
+        }
+        showPan(AllData::MainChannel);
+        for (int m = AllData::FirstOutput; m < AllData::MainChannel; ++m) {
+            setOutputAssignStyle(0, m);
+            setOutputAssignStyle(1, m);
+        }
+        if (currentOutput == -1) {
+            currentOutput = AllData::MainChannel;
+            ui->stackedWidget->setCurrentWidget(ui->page_MAIN);
+            setOutputSelectStyle(AllData::MainChannel, true);
+        }
+        updateLinkFrames();
     }
-    for (int j = AllData::FirstDca; j < AllData::FirstDca + Dcas; ++j)
-        showDca(j);
-    for (int c = 0; c < 12; ++c)
-        setPhantomButtonStyle(phantoms[c], AllData::inputData[c].phantom);
-    for (int c = 0; c < AllData::InputCount; ++c) {
-        showPan(c);
-        setInputAssignStyle(0, c);
-        setInputAssignStyle(1, c);
-    }
-    showPan(AllData::MainChannel);
-    for (int m = AllData::FirstOutput; m < AllData::MainChannel; ++m) {
-        setOutputAssignStyle(0, m);
-        setOutputAssignStyle(1, m);
-    }
-    if (currentOutput == -1) {
-        currentOutput = AllData::MainChannel;
-        ui->stackedWidget->setCurrentWidget(ui->page_MAIN);
-        setOutputSelectStyle(AllData::MainChannel, true);
-    }
-    updateLinkFrames();
+    // From the first load on, the operator's input acts.
     ready = true;
 }
 
@@ -523,7 +527,7 @@ void M_SelectView::updateLinkFrames()
 
 void M_SelectView::setSynchronized(int code, int channel, int sub)
 {
-    ready = false;
+    const QScopedValueRollback<bool> refreshing(ready, false);
     switch (code) {
     case 1:
         for (int c = 0; c < Channels; ++c)
@@ -575,7 +579,6 @@ void M_SelectView::setSynchronized(int code, int channel, int sub)
     default:
         break;
     }
-    ready = true;
 }
 
 void M_SelectView::UpdateVumeter()

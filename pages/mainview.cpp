@@ -261,7 +261,7 @@ void MainView::showChannel(int channel)
 {
     if (channel < 0 || channel > AllData::MainChannel)
         return;
-    ready = false;
+    const QScopedValueRollback<bool> loading(ready, false);
     DeviceState::currentChannel = channel;
     if (channel > 16) {
         inputActive = false;
@@ -279,7 +279,6 @@ void MainView::showChannel(int channel)
     showInputChannel(channel);
     showOutputChannel(channel);
     updateMeterVisibility();
-    ready = true;
 }
 
 void MainView::selectListEntries()
@@ -308,8 +307,7 @@ void MainView::showFader(int c, QSlider* slider, QLabel* label)
     if (!fader)
         return;
     // The strip joins the fader of the channel it shows.
-    SliderHold::bind(slider, *fader, [this, slider, label](int v) {
-        const QScopedValueRollback<bool> quiet(ready, false);
+    SliderHold::bind(slider, *fader, [slider, label](int v) {
         slider->setValue(v);
         AllData::setFaderLabel(label, v);
     });
@@ -392,14 +390,13 @@ void MainView::on_comboBox_INCH_currentIndexChanged(int index)
     // Only the operator's choice: refills and the page's own selection run with ready clear.
     if (!ready || !ui->comboBox_INCH->hasFocus() || index < 0 || index > 16)
         return;
-    ready = false;
+    const QScopedValueRollback<bool> loading(ready, false);
     currentInput = index;
     inputActive = true;
     DeviceState::currentChannel = index;
     showInputChannel(index);
     setChannelTitle(currentInput);
     updateMeterVisibility();
-    ready = true;
 }
 
 void MainView::on_comboBox_OUTCH_currentIndexChanged(int index)
@@ -407,22 +404,22 @@ void MainView::on_comboBox_OUTCH_currentIndexChanged(int index)
     if (!ready || !ui->comboBox_OUTCH->hasFocus() || index < 0 || index > 4)
         return;
     inputActive = false;
-    ready = false;
+    const QScopedValueRollback<bool> loading(ready, false);
     currentOutput = index == 0 ? AllData::MainChannel : index + 16;
     DeviceState::currentChannel = currentOutput;
     showOutputChannel(currentOutput);
     setChannelTitle(currentOutput);
     updateMeterVisibility();
-    ready = true;
 }
 
 void MainView::on_toolButton_Input_enter_clicked()
 {
     inputActive = true;
-    ready = false;
-    showInputChannel(currentInput);
-    setChannelTitle(currentInput);
-    ready = true;
+    {
+        const QScopedValueRollback<bool> loading(ready, false);
+        showInputChannel(currentInput);
+        setChannelTitle(currentInput);
+    }
     if (currentInput >= 0)
         DeviceState::currentChannel = currentInput;
 }
@@ -430,12 +427,11 @@ void MainView::on_toolButton_Input_enter_clicked()
 void MainView::on_toolButton_Output_enter_clicked()
 {
     inputActive = false;
-    ready = false;
+    const QScopedValueRollback<bool> loading(ready, false);
     if (currentOutput >= 0)
         DeviceState::currentChannel = currentOutput;
     showOutputChannel(currentOutput);
     setChannelTitle(currentOutput);
-    ready = true;
 }
 
 // ---------------------------------------------------------- strip buttons ----
@@ -560,7 +556,7 @@ void MainView::setSynchronized(int code, int channel, int index)
     emit setSynchronized_sign(code, channel, index);
     if (currentInput == -1 || currentOutput == -1)
         return;
-    ready = false;
+    const QScopedValueRollback<bool> refreshing(ready, false);
     switch (code) {
     case 1:
         showFader(currentInput, ui->horizontalSlider_Input, ui->label_Input_Vol);
@@ -580,7 +576,6 @@ void MainView::setSynchronized(int code, int channel, int index)
     default:
         break;
     }
-    ready = true;
 }
 
 void MainView::UpdateVumeter()
@@ -638,12 +633,12 @@ void MainView::retranslate()
     const int current = DeviceState::currentChannel;
     const bool dcaHeld = current >= AllData::FirstDca && current < AllData::FirstDca + AllData::DcaCount;
     setChannelTitle(dcaHeld ? activeChannel() : current);
-    const bool wasReady = ready;
-    ready = false;
-    fillInputChannelList();
-    fillOutputChannelList();
-    selectListEntries();
-    ready = wasReady;
+    {
+        const QScopedValueRollback<bool> refilling(ready, false);
+        fillInputChannelList();
+        fillOutputChannelList();
+        selectListEntries();
+    }
     ui->toolButton_Reset->setText(QToolButton::tr("重置"));
     ui->toolButton_Input_enter->setText(QToolButton::tr("进入"));
     ui->toolButton_Output_enter->setText(QToolButton::tr("进入"));
