@@ -398,7 +398,7 @@ void MainWindow::showBusy(const QString& text)
     busyOverlay->raise();
     busyOverlay->setGeometry(0, 0, width(), height());
     busyOverlay->show();
-    setEnabled(false);
+    enableWindow(false);
     if (!busy) {
         busy = true;
         emit busyChanged(true);
@@ -408,11 +408,26 @@ void MainWindow::showBusy(const QString& text)
 void MainWindow::hideBusy()
 {
     busyOverlay->hide();
-    setEnabled(true);
+    enableWindow(true);
     if (busy) {
         busy = false;
         emit busyChanged(false);
     }
+}
+
+void MainWindow::enableWindow(bool enable)
+{
+    if (!enable) {
+        if (isEnabled())
+            focusBeforeDisabled = focusWidget();
+        setEnabled(false);
+        return;
+    }
+    setEnabled(true);
+    QWidget* had = focusBeforeDisabled;
+    focusBeforeDisabled = nullptr;
+    if (had && !focusWidget() && had->isEnabled() && had->isVisible() && had->window() == this)
+        had->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::enterInterface(int num)
@@ -449,7 +464,7 @@ void MainWindow::interfaceEnabled(bool enable)
 {
     // Only while online; in every other step the step decides.
     if (linkStep == LinkStep::Online)
-        setEnabled(enable);
+        enableWindow(enable);
 }
 
 void MainWindow::activateWindow()

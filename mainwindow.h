@@ -164,6 +164,9 @@ private:
     // the window enabled; only setLinkStep calls them.
     void showBusy(const QString& text);
     void hideBusy();
+    // Disabling the window takes the focus; enabling it again gives the focus
+    // back to the control that had it, with what was typed there.
+    void enableWindow(bool enable);
     void setLinkModeChecks(int mode);
     void setMp3ButtonStyle(QToolButton* button, const QString& image, int width = 20);
     // Scene dialog in mode 100 (recall) or 200 (store), only while connected.
@@ -255,6 +258,7 @@ private:
     QLabel* busyOverlay = nullptr;
     // The overlay is up: the session waits in a step other than Idle and Online.
     bool busy = false;
+    QPointer<QWidget> focusBeforeDisabled;
     QLabel* linkIcon = nullptr;
     QButtonGroup* mp3Buttons = nullptr;
     QToolButton* prevButton = nullptr;

@@ -165,6 +165,7 @@ private:
     bool mouseDown = false;  // a spin box's arrow held
     bool typing = false;     // an edit begun and not finished
     bool showing = false;    // a show sets the control
+    bool focusHeld = false;  // a focus-out kept from the control while disabled
 };
 
 Watcher::Watcher(QObject* c)
@@ -393,10 +394,25 @@ bool Watcher::eventFilter(QObject* watched, QEvent* event)
         if (auto* widget = qobject_cast<QWidget*>(control); widget && !widget->isEnabled()) {
             setFlag(keyDown, false);
             endPress();
+        } else if (widget && focusHeld) {
+            // Enabled again without the focus back: the edit is left now.
+            focusHeld = false;
+            QTimer::singleShot(0, this, [this, widget = QPointer<QWidget>(widget)] {
+                if (widget && typing && widget->window()->focusWidget() != widget) {
+                    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+                    QCoreApplication::sendEvent(widget, &out);
+                }
+            });
         }
         break;
     case QEvent::FocusOut: {
         setFlag(keyDown, false);
+        // The window disabled under the text: it is neither committed nor
+        // dropped while the focus is away.
+        if (typing && !static_cast<QWidget*>(control)->isEnabled()) {
+            focusHeld = true;
+            return true;
+        }
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // A popup or another window took the focus with no button down: the
         // release goes there.

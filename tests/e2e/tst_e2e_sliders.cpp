@@ -257,7 +257,7 @@ QByteArray payloadOf(int type, int channel)
 }
 
 // A console message that reloads the open editor (CH4's).
-enum class Reload { CopyOthers, CopyFromShown, LinkOnto, Unlink, Recall };
+enum class Reload { CopyOthers, CopyFromShown, LinkOnto, Unlink, Recall, WholeDump };
 // What the operator works on the open editor meanwhile.
 enum class Work { Typing, HeldSlider };
 // How the operator steps a feedback band.
@@ -1710,18 +1710,20 @@ void E2eSliders::fieldHolds_data()
     const struct { const char* name; Reload message; } reloads[] = {
         {"copy of two other channels", Reload::CopyOthers}, {"copy from the shown channel", Reload::CopyFromShown},
         {"link onto the shown channel", Reload::LinkOnto}, {"unlink onto the shown channel", Reload::Unlink},
-        {"user-mode recall", Reload::Recall}};
+        {"user-mode recall", Reload::Recall}, {"whole dump", Reload::WholeDump}};
     const Scenario typing[] = {&E2eSliders::reloadKeeps<Reload::CopyOthers, Work::Typing>,
                                &E2eSliders::reloadKeeps<Reload::CopyFromShown, Work::Typing>,
                                &E2eSliders::reloadKeeps<Reload::LinkOnto, Work::Typing>,
                                &E2eSliders::reloadKeeps<Reload::Unlink, Work::Typing>,
-                               &E2eSliders::reloadKeeps<Reload::Recall, Work::Typing>};
+                               &E2eSliders::reloadKeeps<Reload::Recall, Work::Typing>,
+                               &E2eSliders::reloadKeeps<Reload::WholeDump, Work::Typing>};
     const Scenario holding[] = {&E2eSliders::reloadKeeps<Reload::CopyOthers, Work::HeldSlider>,
                                 &E2eSliders::reloadKeeps<Reload::CopyFromShown, Work::HeldSlider>,
                                 &E2eSliders::reloadKeeps<Reload::LinkOnto, Work::HeldSlider>,
                                 &E2eSliders::reloadKeeps<Reload::Unlink, Work::HeldSlider>,
-                                &E2eSliders::reloadKeeps<Reload::Recall, Work::HeldSlider>};
-    for (int i = 0; i < 5; ++i) {
+                                &E2eSliders::reloadKeeps<Reload::Recall, Work::HeldSlider>,
+                                &E2eSliders::reloadKeeps<Reload::WholeDump, Work::HeldSlider>};
+    for (int i = 0; i < 6; ++i) {
         QTest::newRow(qPrintable(QStringLiteral("%1 while typing").arg(QLatin1String(reloads[i].name))))
             << ScenarioRow{typing[i]};
         QTest::newRow(qPrintable(QStringLiteral("%1 while a slider is held").arg(QLatin1String(reloads[i].name))))
@@ -2336,6 +2338,8 @@ void E2eSliders::reloadKeepsWork(Reload message, Work work)
     QWidget* const worked = work == Work::Typing ? static_cast<QWidget*>(edit) : s;
     QCOMPARE(QApplication::focusWidget(), worked);
     const int copies = prompts.texts().count(QStringLiteral("复制完成! "));
+    QSignalSpy busy(w, &MainWindow::busyChanged);
+    const int fromPc = rig->tap->framesFromPc().size();
     switch (message) {
     case Reload::CopyOthers: // CH1 onto CH2
         QVERIFY(rig->emulator.command(QStringLiteral("console F60001")));
@@ -2354,6 +2358,10 @@ void E2eSliders::reloadKeepsWork(Reload message, Work work)
     case Reload::Recall:
         QVERIFY(rig->emulator.command(QStringLiteral("console f30103")));
         break;
+    case Reload::WholeDump: // the console asks the editor to load its whole state again
+        QVERIFY(rig->emulator.command(QStringLiteral("console f1007f")));
+        QTRY_COMPARE_WITH_TIMEOUT(busy.count(), 2, testtime::ceiling(5000));
+        break;
     }
     if (message == Reload::CopyOthers || message == Reload::CopyFromShown)
         QTRY_COMPARE_WITH_TIMEOUT(prompts.texts().count(QStringLiteral("复制完成! ")), copies + 1,
@@ -2362,10 +2370,24 @@ void E2eSliders::reloadKeepsWork(Reload message, Work work)
     QCOMPARE(QApplication::focusWidget(), worked);
     if (work == Work::Typing) {
         QCOMPARE(edit->text(), typed);
+        // Nothing of the text went out before the operator commits it.
+        QVERIFY(bandFrames(rig->tap->framesFromPc(), fromPc, 3, 1).isEmpty());
+        QVERIFY(r.eqGain[1] != AllData::dbToRaw(typed.toFloat()));
         QTest::keyClick(edit, Qt::Key_Return);
         QVERIFY(settled("typed"));
         QCOMPARE(r.eqGain[1], AllData::dbToRaw(typed.toFloat()));
         QCOMPARE(edit->text(), typed);
+    } else if (message == Reload::WholeDump) {
+        // The disabled window took the key's release: the press ended there,
+        // and the slider shows the dump.
+        QVERIFY(!SliderHold::held(s));
+        QTest::keyRelease(s, Qt::Key_Up);
+        QVERIFY(settled("held key"));
+        QCOMPARE(r.gain, start + 4 * step);
+        QCOMPARE(s->value(), r.gain);
+        const QByteArray gain = payloadOf(16, 3).left(2);
+        for (const QByteArray& p : rig->tap->framesFromPc().mid(fromPc))
+            QVERIFY2(!p.startsWith(gain), qPrintable(QString::fromLatin1(p.toHex(' '))));
     } else {
         QVERIFY(SliderHold::held(s));
         const int from = s->value();
