@@ -2,6 +2,7 @@
 
 #include "alldata.h"
 #include "fieldhold.h"
+#include "protocol.h"
 
 #include <QHash>
 
@@ -80,6 +81,7 @@ unsigned heldFields(int c, int channel, int band)
 struct Frame
 {
     QByteArray values; // the payload from byte 2 on
+    QByteArray built;  // the frame, id and all
     int channel = 0;
     unsigned held = 0; // the fields the operator held when it was built
     bool beforeChange = false; // built before the console's latest change came in
@@ -133,7 +135,7 @@ int typeOf(int c)
 
 } // namespace
 
-void built(const QByteArray& payload)
+void built(const QByteArray& payload, const QByteArray& frame)
 {
     quint32 key = 0;
     int band = 0;
@@ -143,9 +145,30 @@ void built(const QByteArray& payload)
     Block& b = blocks[key];
     if (b.frames.size() >= MaxFrames)
         b.frames.remove(0);
-    b.frames.append({payload.mid(2), byteAt(payload, 1), heldFields(c, byteAt(payload, 1), band), false});
+    b.frames.append({payload.mid(2), frame, byteAt(payload, 1), heldFields(c, byteAt(payload, 1), band), false});
     // It packs the record, which holds the console's change.
     b.resend = false;
+}
+
+void replaced(const QByteArray& frame)
+{
+    const int n = frame.size() - Wire::MinFrameSize;
+    quint32 key = 0;
+    int band = 0;
+    if (n < 1 || !blockOf(frame.mid(Wire::PayloadOffset, n), &key, &band))
+        return;
+    auto it = blocks.find(key);
+    if (it == blocks.end())
+        return;
+    Block& b = it.value();
+    for (int i = 0; i < b.frames.size(); ++i) {
+        if (b.frames.at(i).built == frame) {
+            b.frames.remove(i);
+            break;
+        }
+    }
+    if (b.frames.isEmpty() && !b.resend)
+        blocks.erase(it);
 }
 
 unsigned arrived(const QByteArray& payload)
