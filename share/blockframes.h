@@ -9,7 +9,9 @@
 // fields on the console's value, and once the last of them is in, the block is
 // sent once more (the console's values, and the operator's for the fields the
 // operator works). A frame the link merged into a newer one is never echoed:
-// the link reports it, and the echo of a later frame answers it too.
+// the link reports it, and the echo of a later frame answers it too. A frame
+// stays with the stereo pairing it was built under: its echo finds it after
+// the channels are linked or unlinked.
 
 #include <QByteArray>
 #include <QVector>

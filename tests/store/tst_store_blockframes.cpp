@@ -65,7 +65,7 @@ void TestStoreBlockFrames::answers_data()
     // "step V": the operator steps the field to V and a frame is built;
     // "echo N": the console echoes frame N; "console HEX": its own change;
     // "merged N": the link reports frame N replaced by a newer one in its queue;
-    // "link": CH3 and CH4 linked.
+    // "link": CH3 and CH4 linked; "link2": CH2 and CH3 linked; "unlink".
     QTest::addColumn<QString>("script");
     QTest::addColumn<int>("siblingValue");
     QTest::addColumn<int>("steppedValue");
@@ -91,6 +91,8 @@ void TestStoreBlockFrames::answers_data()
                   "echo of the merged last")
         << 8 << "step 12; step 13; step 12; merged 2; step 13; merged 3; console 0b020c090304; echo 1; echo 4" << 9
         << 13 << "9:8/2/-1";
+    QTest::newRow("unlinked before the echo of a frame built linked")
+        << 8 << "link2; step 11; console 0b010a090304; unlink; echo 1" << 9 << 11 << "5:8/2/-1";
 }
 
 void TestStoreBlockFrames::answers()
@@ -110,6 +112,12 @@ void TestStoreBlockFrames::answers()
         if (verb == QLatin1String("link")) {
             ch3().linkPartner = 3;
             ch4().linkPartner = 2;
+        } else if (verb == QLatin1String("link2")) {
+            ch3().linkPartner = 1;
+            AllData::inputData[1].linkPartner = 2;
+        } else if (verb == QLatin1String("unlink")) {
+            for (int c = 1; c < 4; ++c)
+                AllData::inputData[c].linkPartner = AllData::NoPartner;
         } else if (verb == QLatin1String("step")) {
             const int v = words.at(1).toInt();
             FieldHold::step(FieldHold::Key(stepped(type)), v);
