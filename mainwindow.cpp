@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "blockframes.h"
 #include "fieldhold.h"
 #include "ui_mainwindow.h"
 
@@ -183,6 +184,8 @@ void MainWindow::wire()
     connect(link, SIGNAL(drainEnded(int)), this, SLOT(linkDrained(int)));
     // A field the console does not echo is the operator's until the console has its frame.
     connect(link, &CommunicationExecute::acknowledged, this, [](const QByteArray& frame) { FieldHold::acknowledged(frame); });
+    // A block frame merged into a newer one is never echoed.
+    connect(link, &CommunicationExecute::replaced, this, [](const QByteArray& frame) { BlockFrames::replaced(frame); });
 
     heartbeat = new QTimer(this);
     watchdog = new QTimer(this);

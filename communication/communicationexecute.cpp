@@ -214,7 +214,9 @@ void CommunicationExecute::onWrite(QByteArray checkBytes, QByteArray data)
         at = -1;
     }
     if (at >= 0) {
+        const QByteArray gone = dataQueue.at(at);
         dataQueue[at] = data;
+        emit replaced(gone);
         checkQueue[at] = checkBytes;
     } else {
         dataQueue.append(data);

@@ -86,6 +86,9 @@ signals:
     // The same, with how many times the frame was transmitted (each copy may be
     // answered); emitted just before acknowledged.
     void acknowledgedAfter(QByteArray frame, int transmissions);
+    // A queued frame, as built, that a newer one of its key replaced in its
+    // place: it never goes out.
+    void replaced(QByteArray frame);
     // A link closing after closeAfter has closed (or had closed already);
     // unacknowledged: the frames queued before the last one that the console
     // never acknowledged (for a link that had closed already, those its own

@@ -367,7 +367,7 @@ QByteArray AllData::buildCommand(int type, int channel, int index, int value)
     if (!unechoed.isNull())
         FieldHold::awaitAcknowledgement(unechoed, frame);
     if (!frame.isEmpty() && (type == 4 || type == 6 || type == 8))
-        BlockFrames::built(payload);
+        BlockFrames::built(payload, frame);
     return frame;
 }
 

@@ -2,6 +2,7 @@
 
 #include "alldata.h"
 #include "fieldhold.h"
+#include "protocol.h"
 
 #include <QHash>
 
@@ -80,7 +81,9 @@ unsigned heldFields(int c, int channel, int band)
 struct Frame
 {
     QByteArray values; // the payload from byte 2 on
+    QByteArray built;  // the frame, id and all
     int channel = 0;
+    int partner = -1;  // the channel's link partner then
     unsigned held = 0; // the fields the operator held when it was built
     bool beforeChange = false; // built before the console's latest change came in
 };
@@ -122,6 +125,24 @@ bool blockOf(const QByteArray& p, quint32* key, int* band)
     return true;
 }
 
+// The same block kind (code and band), whatever the channels' pairing.
+bool sameKind(quint32 a, quint32 b)
+{
+    return (a & 0xFF00FFu) == (b & 0xFF00FFu);
+}
+
+// The first frame of b with these values (and, channel >= 0, built for that
+// channel or its partner then); -1 when none.
+int indexOf(const Block& b, const QByteArray& values, int channel)
+{
+    for (int i = 0; i < b.frames.size(); ++i) {
+        const Frame& f = b.frames.at(i);
+        if (f.values == values && (channel < 0 || f.channel == channel || f.partner == channel))
+            return i;
+    }
+    return -1;
+}
+
 int typeOf(int c)
 {
     if (c == code(DeviceCommand::Compressor))
@@ -133,7 +154,7 @@ int typeOf(int c)
 
 } // namespace
 
-void built(const QByteArray& payload)
+void built(const QByteArray& payload, const QByteArray& frame)
 {
     quint32 key = 0;
     int band = 0;
@@ -143,9 +164,32 @@ void built(const QByteArray& payload)
     Block& b = blocks[key];
     if (b.frames.size() >= MaxFrames)
         b.frames.remove(0);
-    b.frames.append({payload.mid(2), byteAt(payload, 1), heldFields(c, byteAt(payload, 1), band), false});
+    b.frames.append({payload.mid(2), frame, byteAt(payload, 1), AllData::linkPartnerOf(byteAt(payload, 1)), heldFields(c, byteAt(payload, 1), band), false});
     // It packs the record, which holds the console's change.
     b.resend = false;
+}
+
+void replaced(const QByteArray& frame)
+{
+    const int n = frame.size() - Wire::MinFrameSize;
+    quint32 key = 0;
+    int band = 0;
+    if (n < 1 || !blockOf(frame.mid(Wire::PayloadOffset, n), &key, &band))
+        return;
+    // Under any pairing: the channels may have been linked or unlinked since.
+    for (auto it = blocks.begin(); it != blocks.end(); ++it) {
+        if (!sameKind(it.key(), key))
+            continue;
+        Block& b = it.value();
+        for (int i = 0; i < b.frames.size(); ++i) {
+            if (b.frames.at(i).built == frame) {
+                b.frames.remove(i);
+                if (b.frames.isEmpty() && !b.resend)
+                    blocks.erase(it);
+                return;
+            }
+        }
+    }
 }
 
 unsigned arrived(const QByteArray& payload)
@@ -154,15 +198,19 @@ unsigned arrived(const QByteArray& payload)
     int band = 0;
     if (!blockOf(payload, &key, &band))
         return 0;
+    const QByteArray values = payload.mid(2);
+    const int channel = byteAt(payload, 1);
     auto it = blocks.find(key);
+    int at = it == blocks.end() ? -1 : indexOf(it.value(), values, -1);
+    if (at < 0) {
+        // The echo of a frame built while the channel was paired otherwise.
+        for (auto o = blocks.begin(); o != blocks.end() && at < 0; ++o)
+            if (o.key() != key && sameKind(o.key(), key) && (at = indexOf(o.value(), values, channel)) >= 0)
+                it = o;
+    }
     if (it == blocks.end())
         return 0;
     Block& b = it.value();
-    const QByteArray values = payload.mid(2);
-    int at = -1;
-    for (int i = 0; i < b.frames.size() && at < 0; ++i)
-        if (b.frames.at(i).values == values)
-            at = i;
     if (at >= 0) {
         // The echo of that frame; those before it are answered or never went out.
         const Frame echoed = b.frames.at(at);

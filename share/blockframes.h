@@ -9,15 +9,21 @@
 // fields on the console's value, and once the last of them is in, the block is
 // sent once more (the console's values, and the operator's for the fields the
 // operator works). A frame the link merged into a newer one is never echoed:
-// the echo of a later frame answers it too.
+// the link reports it, and the echo of a later frame answers it too. A frame
+// stays with the stereo pairing it was built under: its echo finds it after
+// the channels are linked or unlinked.
 
 #include <QByteArray>
 #include <QVector>
 
 namespace BlockFrames {
 
-// A block frame's payload as built (code, channel, band, values).
-void built(const QByteArray& payload);
+// A block frame as built, and its payload (code, channel, band, values).
+void built(const QByteArray& payload, const QByteArray& frame);
+
+// A frame as built (id and all) that the link replaced in its queue by a
+// newer one of the same block: it never goes out, nor is it echoed.
+void replaced(const QByteArray& frame);
 
 // A block message from the console, before the record takes it: the fields
 // (bit i for value i of the block) the record keeps instead of the message's.

@@ -70,6 +70,9 @@ public:
 
     qint64 now() const override { return since.elapsed(); }
 
+    // A wake-up asked and not run; false once its timer went with the application.
+    bool pending() const { return timer && timer->isActive(); }
+
     void wakeAt(qint64 at, std::function<void()> due) override
     {
         if (!timer) {
@@ -148,7 +151,9 @@ void FieldHolds::stepFor(State& s)
 
 void FieldHolds::wakeAt(qint64 at)
 {
-    if (wakeUp >= 0 && wakeUp <= at)
+    // The application's timer goes with it: a wake-up it never ran is asked again.
+    const auto* own = static_cast<const FieldHold::TimerClock*>(ownClock.get());
+    if (wakeUp >= 0 && wakeUp <= at && (!own || own->pending()))
         return; // the earlier wake-up asks again for what is left
     wakeUp = at;
     clock->wakeAt(at, [this] {

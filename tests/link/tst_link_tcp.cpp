@@ -24,6 +24,8 @@ private slots:
     void sendQueue();
     void orderSensitive_data();
     void orderSensitive();
+    void replacedReported_data();
+    void replacedReported();
     void resendAndGiveUp_data();
     void resendAndGiveUp();
     void rawWrite();
@@ -291,6 +293,40 @@ void TestLinkTcp::orderSensitive()
     for (const QString& item : peer->items().mid(1))
         got << item.section(QLatin1Char(':'), 1);
     QCOMPARE(got, sent);
+}
+
+void TestLinkTcp::replacedReported_data()
+{
+    QTest::addColumn<QStringList>("queued");   // payloads queued behind one in flight, ids from 3
+    QTest::addColumn<QStringList>("replaced"); // the frames reported dropped for a newer one
+    QTest::newRow("merged twice") << QStringList{"010120", "010130", "010120"}
+                                  << QStringList{"F03:010120", "F04:010130"};
+    QTest::newRow("other keys") << QStringList{"010120", "0901017810 03e8", "0901027810 07d0"} << QStringList{};
+    QTest::newRow("behind a barrier") << QStringList{"010120", "f30105", "010130"} << QStringList{};
+    QTest::newRow("compressor block") << QStringList{"0b020c020304", "0b020d020304"}
+                                      << QStringList{"F03:0b020c020304"};
+}
+
+// A queued frame a newer one replaces is reported as built: it never goes out.
+void TestLinkTcp::replacedReported()
+{
+    QFETCH(QStringList, queued);
+    QFETCH(QStringList, replaced);
+    connectPeer();
+    QSignalSpy spy(link(), SIGNAL(replaced(QByteArray)));
+    QVERIFY(spy.isValid());
+    linkSend(frame(2, "fff200")); // in flight, long time-out
+    quint8 id = 3;
+    for (const QString& p : queued)
+        linkSend(Wire::frame(id++, QByteArray::fromHex(p.toLatin1())));
+    QVERIFY(peer->waitItems(1));
+    peer->autoAck = true;
+    peer->send(Wire::ack(2));
+    QTest::qWait(testtime::quiet(500));
+    QStringList got;
+    for (const QList<QVariant>& a : spy)
+        got << describeFrame(a.at(0).toByteArray());
+    QCOMPARE(got, replaced);
 }
 
 void TestLinkTcp::resendAndGiveUp_data()

@@ -64,7 +64,8 @@ void TestStoreBlockFrames::answers_data()
     QTest::addColumn<int>("type"); // 8 CH3's compressor, 4 its EQ band 2
     // "step V": the operator steps the field to V and a frame is built;
     // "echo N": the console echoes frame N; "console HEX": its own change;
-    // "link": CH3 and CH4 linked.
+    // "merged N": the link reports frame N replaced by a newer one in its queue;
+    // "link": CH3 and CH4 linked; "link2": CH2 and CH3 linked; "unlink".
     QTest::addColumn<QString>("script");
     QTest::addColumn<int>("siblingValue");
     QTest::addColumn<int>("steppedValue");
@@ -85,6 +86,13 @@ void TestStoreBlockFrames::answers_data()
                                                   << "4:8/2/-1";
     QTest::newRow("EQ band, the console's frequency")
         << 4 << "step 125; step 130; console 090201780a02bc; echo 1; echo 2" << 700 << 130 << "5:4/2/1";
+    // Back and forth: the echo of the last frame equals a frame merged away.
+    QTest::newRow("step 12; step 13; step 12; step 13; console change of the ratio to 9; echo of the first; "
+                  "echo of the merged last")
+        << 8 << "step 12; step 13; step 12; merged 2; step 13; merged 3; console 0b020c090304; echo 1; echo 4" << 9
+        << 13 << "9:8/2/-1";
+    QTest::newRow("unlinked before the echo of a frame built linked")
+        << 8 << "link2; step 11; console 0b010a090304; unlink; echo 1" << 9 << 11 << "5:8/2/-1";
 }
 
 void TestStoreBlockFrames::answers()
@@ -104,15 +112,23 @@ void TestStoreBlockFrames::answers()
         if (verb == QLatin1String("link")) {
             ch3().linkPartner = 3;
             ch4().linkPartner = 2;
+        } else if (verb == QLatin1String("link2")) {
+            ch3().linkPartner = 1;
+            AllData::inputData[1].linkPartner = 2;
+        } else if (verb == QLatin1String("unlink")) {
+            for (int c = 1; c < 4; ++c)
+                AllData::inputData[c].linkPartner = AllData::NoPartner;
         } else if (verb == QLatin1String("step")) {
             const int v = words.at(1).toInt();
             FieldHold::step(FieldHold::Key(stepped(type)), v);
             stepped(type) = v;
             const QByteArray frame = AllData::buildCommand(type, 2, type == 4 ? 1 : -1);
             QVERIFY(!frame.isEmpty());
-            frames << payloadOf(frame);
+            frames << frame;
+        } else if (verb == QLatin1String("merged")) {
+            BlockFrames::replaced(frames.at(words.at(1).toInt() - 1));
         } else {
-            const QByteArray p = verb == QLatin1String("echo") ? frames.at(words.at(1).toInt() - 1)
+            const QByteArray p = verb == QLatin1String("echo") ? payloadOf(frames.at(words.at(1).toInt() - 1))
                                                                 : QByteArray::fromHex(words.at(1).toLatin1());
             QVERIFY(echoes::parameterEcho(p).has_value());
             for (const BlockFrames::Resend& r : BlockFrames::takeResends())
