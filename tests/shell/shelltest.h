@@ -14,7 +14,22 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace shelltest {
+
+// A runtime folder as a row names it: "nobody" (another user's, mode 700) or
+// an octal mode (ours). False where it could not be made so.
+inline bool makeFolderOfKind(const QString& folder, const QString& kind)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    if (!QDir().mkpath(folder))
+        return false;
+    if (kind == QLatin1String("nobody"))
+        return ::chown(name.constData(), 65534, 65534) == 0 && ::chmod(name.constData(), 0700) == 0;
+    return ::chmod(name.constData(), mode_t(kind.toUInt(nullptr, 8))) == 0;
+}
 
 // Settings every test starts from: the TCP target is loopback.
 inline QByteArray loopbackIni()

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "shelltest.h"
 #include "testtime.h"
 
 namespace {
@@ -107,13 +108,7 @@ void TestRunScript::runtimeFolder()
         QVERIFY(QFile::setPermissions(elsewhere, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QVERIFY(QFile::link(elsewhere, folder));
     } else if (kind != QLatin1String("none")) {
-        QVERIFY(QDir().mkpath(folder));
-        if (kind == QLatin1String("nobody")) {
-            QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
-            QCOMPARE(::chmod(name.constData(), 0700), 0);
-        } else {
-            QCOMPARE(::chmod(name.constData(), mode_t(kind.toUInt(nullptr, 8))), 0);
-        }
+        QVERIFY(shelltest::makeFolderOfKind(folder, kind));
     }
     struct stat before = {};
     ::lstat(name.constData(), &before);

@@ -291,13 +291,7 @@ void TestSingle::fallbackRuntimeFolder()
         QFile file(folder);
         QVERIFY(file.open(QIODevice::WriteOnly));
     } else if (kind != QLatin1String("none")) {
-        QVERIFY(QDir().mkpath(folder));
-        if (kind == QLatin1String("nobody")) {
-            QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
-            QCOMPARE(::chmod(name.constData(), 0700), 0);
-        } else {
-            QCOMPARE(::chmod(name.constData(), mode_t(kind.toUInt(nullptr, 8))), 0);
-        }
+        QVERIFY(shelltest::makeFolderOfKind(folder, kind));
     }
     struct stat before = {};
     ::lstat(name.constData(), &before);
