@@ -338,7 +338,9 @@ bool Watcher::stepCombo(QComboBox* box, QEvent* event)
 
 bool Watcher::eventFilter(QObject* watched, QEvent* event)
 {
-    if (redispatching)
+    // A slider torn down to its QWidget base (its hide in ~QWidget): nothing
+    // of the slider is left to ask.
+    if (redispatching || (slider && watched == control && !qobject_cast<QAbstractSlider*>(control)))
         return false;
     if (watched != control) {
         if (watched == pressWindow && event->type() == QEvent::WindowBlocked)
