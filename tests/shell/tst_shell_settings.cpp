@@ -344,7 +344,7 @@ void TestSettings::networkDialogStore()
     auto* port = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit_num"));
     auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     QVERIFY(ip && port && buttons);
-    ip->setIpText(QStringLiteral("10.0.0.2"));
+    ip->setIpText(QStringLiteral("127.0.0.2"));
     port->setText(QStringLiteral("9000"));
     dialog.show();
     PromptRecorder boxes;
@@ -353,14 +353,14 @@ void TestSettings::networkDialogStore()
     // Closed, the new target used for the run either way.
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(AllData::netTarget.ip, QStringLiteral("10.0.0.2"));
+    QCOMPARE(AllData::netTarget.ip, QStringLiteral("127.0.0.2"));
     QCOMPARE(AllData::netTarget.port, QStringLiteral("9000"));
     struct stat after;
     QCOMPARE(::lstat(path.constData(), &after), 0);
     QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
     if (stored) {
         QVERIFY(boxes.boxes.isEmpty());
-        QCOMPARE(WorkDir::iniValue(QStringLiteral("IP")), QStringLiteral("10.0.0.2"));
+        QCOMPARE(WorkDir::iniValue(QStringLiteral("IP")), QStringLiteral("127.0.0.2"));
         QCOMPARE(WorkDir::iniValue(QStringLiteral("PORT")), QStringLiteral("9000"));
         return;
     }
