@@ -225,6 +225,15 @@ inline QPoint bandAt(Chartview* chart, int band)
 
 // The fixture's rig: started by initTestCase, and anew by init when a test
 // function's rig differs.
+// Links CH3 with CH4 on the console, or unlinks them.
+inline bool linkThirdAndFourth(e2e::Emulator& emulator, bool linked)
+{
+    if ((AllData::linkPartnerOf(2) == 3) == linked)
+        return true;
+    return emulator.command(linked ? QStringLiteral("console FB0203") : QStringLiteral("console FB0264"))
+        && QTest::qWaitFor([linked] { return (AllData::linkPartnerOf(2) == 3) == linked; }, testtime::ceiling(5000));
+}
+
 class SlidersRig : public QObject
 {
 protected:

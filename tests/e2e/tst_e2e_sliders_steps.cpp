@@ -987,10 +987,7 @@ void E2eSliders::crossings()
     MainWindow* w = rig->window;
     // Linked or not from the console while another editor is shown.
     enter(w, 0);
-    if ((AllData::linkPartnerOf(2) == 3) != c.linked) {
-        QVERIFY(rig->emulator.command(c.linked ? QStringLiteral("console FB0203") : QStringLiteral("console FB0264")));
-        QTRY_VERIFY_WITH_TIMEOUT((AllData::linkPartnerOf(2) == 3) == c.linked, testtime::ceiling(5000));
-    }
+    QVERIFY(linkThirdAndFourth(rig->emulator, c.linked));
     enter(w, 2);
     QSlider* stepped = visibleSlider(w->workspace(), c.stepped);
     QSlider* changed = visibleSlider(w->workspace(), c.changed);

@@ -665,15 +665,6 @@ struct ActiveWindow
     bool active = false;
 };
 
-// Links CH3 with CH4 on the console, or unlinks them.
-bool linkThirdAndFourth(e2e::Emulator& emulator, bool linked)
-{
-    if ((AllData::linkPartnerOf(2) == 3) == linked)
-        return true;
-    return emulator.command(linked ? QStringLiteral("console FB0203") : QStringLiteral("console FB0264"))
-        && QTest::qWaitFor([linked] { return (AllData::linkPartnerOf(2) == 3) == linked; }, testtime::ceiling(5000));
-}
-
 } // namespace
 
 // A console message that reloads CH4's open editor while the operator half
@@ -964,10 +955,7 @@ void E2eSliders::pairs()
     MainWindow* w = rig->window;
     const bool linked = QTest::currentDataTag() == QLatin1String("CH3 and its linked CH4");
     enter(w, 0);
-    if ((AllData::linkPartnerOf(2) == 3) != linked) {
-        QVERIFY(rig->emulator.command(linked ? QStringLiteral("console FB0203") : QStringLiteral("console FB0264")));
-        QTRY_VERIFY_WITH_TIMEOUT((AllData::linkPartnerOf(2) == 3) == linked, testtime::ceiling(5000));
-    }
+    QVERIFY(linkThirdAndFourth(rig->emulator, linked));
     QSlider* a = p.a.open(w);
     QVERIFY(a);
     QVERIFY(settled("opened"));
@@ -1090,10 +1078,7 @@ void E2eSliders::siblingDuringBurst()
     const Sibling sib = make();
     MainWindow* w = rig->window;
     enter(w, 0);
-    if ((AllData::linkPartnerOf(2) == 3) != sib.linked) {
-        QVERIFY(rig->emulator.command(sib.linked ? QStringLiteral("console FB0203") : QStringLiteral("console FB0264")));
-        QTRY_VERIFY_WITH_TIMEOUT((AllData::linkPartnerOf(2) == 3) == sib.linked, testtime::ceiling(5000));
-    }
+    QVERIFY(linkThirdAndFourth(rig->emulator, sib.linked));
     enter(w, sib.channel);
     QSlider* s = visibleSlider(w->workspace(), sib.stepped);
     QVERIFY(s);
