@@ -496,17 +496,6 @@ void Chartview::setSelectedQ(float q)
     updateChart();
 }
 
-void Chartview::setBandGain(int band, float db)
-{
-    if (band < 0 || band >= EQ_ChartData::MaxBands || dragMovesBand(band) || sameValue(eq.gain[band], db))
-        return;
-    eq.gain[band] = db;
-    if (band == selectedPointIndex)
-        updateChart();
-    else
-        redrawAll();
-}
-
 void Chartview::setBandFreq(int band, int hz)
 {
     if (band < 0 || band >= eq.bandCount || band >= EQ_ChartData::MaxBands || dragMovesBand(band))

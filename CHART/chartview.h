@@ -75,7 +75,6 @@ public:
     void setSelectedFreq(float hz);
     void setSelectedGain(float db);
     void setSelectedQ(float q);
-    void setBandGain(int band, float db);
     void setBandFreq(int band, int hz);
     // A band's frequency, gain and Q, each unless the drag under way moves it.
     void showBand(int band, int hz, float db, float q);
