@@ -261,12 +261,17 @@ bool EqSection::stepField(qint32& field, int value, QObject* by)
 {
     if (shown(field) == value)
         return false;
+    commitField(field, value, by);
+    return true;
+}
+
+void EqSection::commitField(qint32& field, int value, QObject* by)
+{
     field = value;
     if (SliderHold::fieldOf(by) == FieldHold::Key(field))
         SliderHold::stepped(by, value);
     else
         FieldHold::stepLinked(field, value, true, by);
-    return true;
 }
 
 bool EqSection::store(qint32& field, int value)
@@ -390,7 +395,7 @@ void EqSection::gainEdited(int band)
     float typed = 0.0f;
     if (readNumber(edit, &typed)) {
         const float dB = qBound(-12.0f, typed, 12.0f);
-        stepField(rec.gain[band], AllData::dbToRaw(dB), edit);
+        commitField(rec.gain[band], AllData::dbToRaw(dB), edit);
         sendBand(band);
         emitEdited(BandGain, band);
     }
@@ -407,7 +412,7 @@ void EqSection::freqEdited(int band)
     float v = 0.0f;
     if (readNumber(edit, &v)) {
         const int hz = v > 20000.0f ? 20000 : v < 20.0f ? 20 : int(v);
-        stepField(rec.freq[band], hz, edit);
+        commitField(rec.freq[band], hz, edit);
         sendBand(band);
         emitEdited(BandFreq, band);
     }

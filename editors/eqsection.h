@@ -191,6 +191,10 @@ private:
     // step itself: stored, and shown by the field's other views; false when
     // it changed nothing.
     bool stepField(qint32& field, int value, QObject* by);
+    // A value the operator committed through by (a typed edit): stored and
+    // stepped even when the field's views show it already, as the record may
+    // hold the console's since.
+    void commitField(qint32& field, int value, QObject* by);
     // A control's value stored in field. When the operator worked the control,
     // its binder stepped the field and the step showed it on the field's other
     // views; true for a value set otherwise, which they are to show now.

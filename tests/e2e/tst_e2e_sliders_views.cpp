@@ -47,6 +47,8 @@ private:
     void heldKeySlider();
     template <int Channel, Leave How> void typedLeft() { typedValueLeft(Channel, How); }
     void typedValueLeft(int channel, Leave how);
+    template <int Channel, bool Gain> void typedStart() { typedStartOverConsole(Channel, Gain); }
+    void typedStartOverConsole(int channel, bool gain);
     template <PressEnd How> void pressLost() { pressEndsThenConsole(How); }
     void pressEndsThenConsole(PressEnd how);
     void typeCrossesEffectBlock();
@@ -90,6 +92,10 @@ void E2eSliders::fieldHolds_data()
     QTest::newRow("FX1 typed frequency, click elsewhere") << ScenarioRow{&E2eSliders::typedLeft<15, Leave::Click>};
     QTest::newRow("FX1 typed frequency, window deactivated")
         << ScenarioRow{&E2eSliders::typedLeft<15, Leave::Deactivate>};
+    QTest::newRow("CH1 typed gain as it began, over a console change") << ScenarioRow{&E2eSliders::typedStart<0, true>};
+    QTest::newRow("AUX1 typed frequency as it began, over a console change")
+        << ScenarioRow{&E2eSliders::typedStart<17, false>};
+    QTest::newRow("FX1 typed gain as it began, over a console change") << ScenarioRow{&E2eSliders::typedStart<15, true>};
     QTest::newRow("right click on a Q box") << ScenarioRow{&E2eSliders::pressLost<PressEnd::RightClickQ>};
     QTest::newRow("box over a pressed slider") << ScenarioRow{&E2eSliders::pressLost<PressEnd::BoxOverSlider>};
     QTest::newRow("box over a pressed arrow") << ScenarioRow{&E2eSliders::pressLost<PressEnd::BoxOverArrow>};
@@ -163,6 +169,7 @@ QList<QByteArray> bandFrames(const QList<QByteArray>& frames, int from, int chan
     return out;
 }
 
+int bandGain(const QByteArray& frame) { return quint8(frame.at(3)); }
 int bandQ(const QByteArray& frame) { return quint8(frame.at(4)); }
 int bandFreq(const QByteArray& frame) { return quint8(frame.at(5)) << 8 | quint8(frame.at(6)); }
 
@@ -370,6 +377,15 @@ qint32& bandFreqField(int channel, int band)
     return AllData::inputData[channel].eqFreq[band];
 }
 
+qint32& bandGainField(int channel, int band)
+{
+    if (channel >= AllData::FirstOutput)
+        return AllData::outputData[channel - AllData::FirstOutput].eqGain[band];
+    if (channel >= AllData::FirstFx)
+        return AllData::fxData[channel - AllData::FirstFx].eqGain[band];
+    return AllData::inputData[channel].eqGain[band];
+}
+
 // The window active, its focus events delivered.
 bool activeWindow(QWidget* w)
 {
@@ -435,6 +451,48 @@ void E2eSliders::typedValueLeft(int channel, Leave how)
     QCOMPARE(freq->text(), QString::number(typed));
     other.hide();
     QVERIFY(activeWindow(w));
+}
+
+// Typing begins in band 2's gain or frequency edit, the console changes the
+// field, and the operator types on to what the edit showed at the start and
+// presses Return: that is the operator's value, in the record, on the wire and
+// in the edit.
+void E2eSliders::typedStartOverConsole(int channel, bool gain)
+{
+    MainWindow* w = rig->window;
+    QVERIFY(activeWindow(w));
+    enter(w, channel);
+    auto* edit = visibleChild<QLineEdit>(w->workspace(), gain ? QStringLiteral("lineEdit_EQ_DB2")
+                                                              : QStringLiteral("lineEdit_EQ_Freq2"));
+    QVERIFY(edit);
+    QVERIFY(settled("opened"));
+    QVERIFY(letGo({edit}));
+    const int band = 1;
+    const auto field = [gain, band](int c) -> qint32& { return gain ? bandGainField(c, band) : bandFreqField(c, band); };
+    qint32& r = field(channel);
+    const int start = r;
+    const QString text = edit->text();
+    QVERIFY(text.size() > 1);
+    const int console = gain ? (start == 150 ? 90 : 150) : (start == 1550 ? 3100 : 1550);
+    edit->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(edit->hasFocus());
+    edit->selectAll();
+    typeInto(edit, text.left(1));
+    const auto get = [field](int c) { return int(field(c)); };
+    const auto set = [field](int c, int v) { field(c) = v; };
+    QVERIFY(consoleSets(get, set, 4, channel, band, channel, console));
+    QTRY_COMPARE_WITH_TIMEOUT(int(r), console, testtime::ceiling(5000));
+    typeInto(edit, text.mid(1));
+    QCOMPARE(edit->text(), text);
+    const int fromPc = rig->tap->framesFromPc().size();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(settled("typed"));
+    const QList<QByteArray> frames = bandFrames(rig->tap->framesFromPc(), fromPc, channel, band);
+    QVERIFY(!frames.isEmpty());
+    QCOMPARE(gain ? bandGain(frames.last()) : bandFreq(frames.last()), start);
+    QCOMPARE(int(r), start);
+    QVERIFY(letGo({edit}));
+    QCOMPARE(edit->text(), text);
 }
 
 // CH3's Q box or gain slider pressed, and the release goes elsewhere: a right
