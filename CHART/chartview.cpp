@@ -686,9 +686,10 @@ void Chartview::setRefreshEnabled(bool on)
     refreshEnabled = on;
     if (!on)
         return;
+    // A drag under way goes on: a reload of the curve shown keeps the press,
+    // another channel's curve (setEqData) ended it already.
     selectedPointIndex = NoPoint;
     forgetHits();
-    endDrag();
     if (widgetWidth >= 0)
         redrawAll();
 }

@@ -27,6 +27,8 @@ private:
     void cutDragThenKey();
     void cutStillPressConsoleChange();
     void cutDragReleaseLost();
+    template <int Channel, bool Recall> void dragOver() { dragOverReload(Channel, Recall); }
+    void dragOverReload(int channel, bool recall);
 };
 
 namespace {
@@ -50,6 +52,9 @@ void E2eSliders::chartHandles_data()
     QTest::newRow("cut, drag, then a key") << ScenarioRow{&E2eSliders::cutDragThenKey, Line::Echoes80};
     QTest::newRow("cut, still press, console change") << ScenarioRow{&E2eSliders::cutStillPressConsoleChange, Line::Echoes80};
     QTest::newRow("cut, release lost") << ScenarioRow{&E2eSliders::cutDragReleaseLost, Line::Echoes80};
+    QTest::newRow("CH3 band, drag over a user-mode recall") << ScenarioRow{&E2eSliders::dragOver<2, true>};
+    QTest::newRow("AUX1 band, drag over a user-mode recall") << ScenarioRow{&E2eSliders::dragOver<17, true>};
+    QTest::newRow("FX1 band, drag over the console's effect block") << ScenarioRow{&E2eSliders::dragOver<15, false>};
 }
 
 void E2eSliders::chartHandles()
@@ -259,6 +264,58 @@ void E2eSliders::cutDragReleaseLost()
     QCOMPARE(int(chart->eqData().lowCutFreq), hz);
     QCOMPARE(cut->value(), chart->cutFreqToSliderPos(0));
     QVERIFY(settled("after the hold"));
+}
+
+namespace {
+
+qint32& bandFreqOf(int channel, int band)
+{
+    if (channel >= AllData::FirstOutput)
+        return AllData::outputData[channel - AllData::FirstOutput].eqFreq[band];
+    if (channel >= AllData::FirstFx)
+        return AllData::fxData[channel - AllData::FirstFx].eqFreq[band];
+    return AllData::inputData[channel].eqFreq[band];
+}
+
+} // namespace
+
+// Band 2 dragged half way, then the console reloads the channel shown (a
+// user-mode recall, or the engine's effect block) with the button still down:
+// the drag goes on, and both sides end where the operator let go.
+void E2eSliders::dragOverReload(int channel, bool recall)
+{
+    MainWindow* w = rig->window;
+    if (recall)
+        QVERIFY(rig->emulator.command(QStringLiteral("console f30003"))); // store scene 3 on the console
+    Chartview* chart = openChart(channel);
+    QVERIFY(chart);
+    const int band = 1;
+    qint32& freq = bandFreqOf(channel, band);
+    QTRY_VERIFY_WITH_TIMEOUT(!FieldHold::held(freq), testtime::ceiling(5000));
+    const int before = freq;
+    const int target = before < 2000 ? 3000 : 500;
+    const QPoint from = bandAt(chart, band);
+    const QPoint to(qRound(chart->freqToX(target)), from.y());
+    const QPoint half((from.x() + to.x()) / 2, from.y());
+    dragOnChart(chart, from, half, 5, Release::No);
+    QVERIFY(e2e::linkDrained() && e2e::consoleQueueHandled(rig->emulator));
+    QVERIFY(freq != before);
+    QSignalSpy blocks(w, SIGNAL(FxModeChange()));
+    if (recall) {
+        QVERIFY(rig->emulator.command(QStringLiteral("console f30103")));
+        QTRY_COMPARE_WITH_TIMEOUT(int(freq), before, testtime::ceiling(5000));
+    } else {
+        QVERIFY(rig->emulator.command(QStringLiteral("fx-part %1 0").arg(channel)));
+        QVERIFY(blocks.wait(testtime::ceiling(5000)));
+    }
+    for (int n = 1; n <= 5; ++n) {
+        QTest::qWait(30);
+        chartMouse(chart, QEvent::MouseMove, half + (to - half) * n / 5, Qt::LeftButton);
+    }
+    chartMouse(chart, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    QVERIFY(settled("drag"));
+    QVERIFY2(qAbs(freq - target) < target / 5, qPrintable(QStringLiteral("%1 Hz for %2").arg(freq).arg(target)));
+    QCOMPARE(int(chart->eqData().freq[band]), int(freq));
 }
 
 QTEST_MAIN(E2eSliders)
