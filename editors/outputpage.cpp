@@ -293,9 +293,10 @@ bool OutputPage::applyEcho(int code, int index)
     case DeviceCommand::LpfType: section->refreshCutType(1); return true;
     case DeviceCommand::EqSwitch: refreshSwitchButton(EqSwitchId); return true;
     case DeviceCommand::EqBand:
-        // 242 is the whole EQ; bands without widgets are only in the record.
+        // 242 is the whole EQ block, cuts and switch too; bands without
+        // widgets are only in the record.
         if (index == 242)
-            refreshEq();
+            section->reload();
         else
             section->refreshBand(index);
         return true;

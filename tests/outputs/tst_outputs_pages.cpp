@@ -585,6 +585,25 @@ void OutputsPages::auxEchoes_data()
                                        return textIs("lineEdit_EQ_Freq1", "33")(p, c) && textIs("lineEdit_EQ_Freq12", "15000")(p, c)
                                            && c->eqData().freq[11] == 15000.0f && c->eqData().lowCutFreq == 80.0f;
                                    });
+    // A console EQ block carries the cuts too: labels, sliders, type boxes and the chart show them.
+    QTest::newRow("9 whole eq with new cuts")
+        << 9 << 242 << Change([](OutputChannelData& r) {
+               r.eqFreq[0] = 33;
+               r.hpfFreq = 100;
+               r.lpfFreq = 5000;
+               r.hpfType = 5;
+               r.lpfType = 1;
+           })
+        << Check([](QWidget* p, Chartview* c) {
+               const EQ_ChartData d = c->eqData();
+               return textIs("lineEdit_EQ_Freq1", "33")(p, c) && textIs("label_LCut", "100Hz")(p, c)
+                   && textIs("label_HCut", "5000Hz")(p, c)
+                   && child<QSlider>(p, "horizontalSlider_LCut")->value() == c->cutSliderPosOf(100)
+                   && child<QSlider>(p, "horizontalSlider_HCut")->value() == c->cutSliderPosOf(5000)
+                   && child<QComboBox>(p, "comboBox_L")->currentIndex() == 5
+                   && child<QComboBox>(p, "comboBox_H")->currentIndex() == 1 && d.lowCutFreq == 100.0f
+                   && d.highCutFreq == 5000.0f && d.lowCutType == 5 && d.highCutType == 1;
+           });
     QTest::newRow("10 comp switch") << 10 << 0 << Change([](OutputChannelData& r) { r.compSwitch = 127; }) << textIs("toolButton_comp_sw", "开");
     QTest::newRow("11 compressor") << 11 << 0 << Change([](OutputChannelData& r) { r.compAttack = 127; r.compRatio = 0; })
                                    << Check([](QWidget* p, Chartview* c) {
