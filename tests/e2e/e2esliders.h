@@ -134,6 +134,17 @@ inline void key(QSlider* s, bool up)
     QTest::keyClick(s, s->singleStep() > 0 ? (up ? Qt::Key_Up : Qt::Key_Down) : (up ? Qt::Key_PageUp : Qt::Key_PageDown));
 }
 
+// An EQ band's gain field of an input, effect or output channel, or with freq its frequency.
+inline qint32& bandField(int channel, int band, bool freq)
+{
+    const auto pick = [band, freq](auto& r) -> qint32& { return freq ? r.eqFreq[band] : r.eqGain[band]; };
+    if (channel >= AllData::FirstOutput)
+        return pick(AllData::outputData[channel - AllData::FirstOutput]);
+    if (channel >= AllData::FirstFx)
+        return pick(AllData::fxData[channel - AllData::FirstFx]);
+    return pick(AllData::inputData[channel]);
+}
+
 inline QByteArray payloadOf(int type, int channel)
 {
     e2e::WireParser frame;

@@ -266,19 +266,6 @@ void E2eSliders::cutDragReleaseLost()
     QVERIFY(settled("after the hold"));
 }
 
-namespace {
-
-qint32& bandFreqOf(int channel, int band)
-{
-    if (channel >= AllData::FirstOutput)
-        return AllData::outputData[channel - AllData::FirstOutput].eqFreq[band];
-    if (channel >= AllData::FirstFx)
-        return AllData::fxData[channel - AllData::FirstFx].eqFreq[band];
-    return AllData::inputData[channel].eqFreq[band];
-}
-
-} // namespace
-
 // Band 2 dragged half way, then the console reloads the channel shown (a
 // user-mode recall, or the engine's effect block) with the button still down:
 // the drag goes on, and both sides end where the operator let go.
@@ -290,7 +277,7 @@ void E2eSliders::dragOverReload(int channel, bool recall)
     Chartview* chart = openChart(channel);
     QVERIFY(chart);
     const int band = 1;
-    qint32& freq = bandFreqOf(channel, band);
+    qint32& freq = bandField(channel, band, true);
     QTRY_VERIFY_WITH_TIMEOUT(!FieldHold::held(freq), testtime::ceiling(5000));
     const int before = freq;
     const int target = before < 2000 ? 3000 : 500;

@@ -367,25 +367,6 @@ void E2eSliders::heldKeySlider()
 
 namespace {
 
-// An EQ band's frequency field of an input, effect or output channel.
-qint32& bandFreqField(int channel, int band)
-{
-    if (channel >= AllData::FirstOutput)
-        return AllData::outputData[channel - AllData::FirstOutput].eqFreq[band];
-    if (channel >= AllData::FirstFx)
-        return AllData::fxData[channel - AllData::FirstFx].eqFreq[band];
-    return AllData::inputData[channel].eqFreq[band];
-}
-
-qint32& bandGainField(int channel, int band)
-{
-    if (channel >= AllData::FirstOutput)
-        return AllData::outputData[channel - AllData::FirstOutput].eqGain[band];
-    if (channel >= AllData::FirstFx)
-        return AllData::fxData[channel - AllData::FirstFx].eqGain[band];
-    return AllData::inputData[channel].eqGain[band];
-}
-
 // The window active, its focus events delivered.
 bool activeWindow(QWidget* w)
 {
@@ -423,7 +404,7 @@ void E2eSliders::typedValueLeft(int channel, Leave how)
     QVERIFY(settled("opened"));
     QVERIFY(letGo({freq, gain}));
     const int band = 1;
-    qint32& r = bandFreqField(channel, band);
+    qint32& r = bandField(channel, band, true);
     const int typed = r == 800 ? 900 : 800;
     const int fromPc = rig->tap->framesFromPc().size();
     freq->setFocus(Qt::OtherFocusReason);
@@ -468,7 +449,7 @@ void E2eSliders::typedStartOverConsole(int channel, bool gain)
     QVERIFY(settled("opened"));
     QVERIFY(letGo({edit}));
     const int band = 1;
-    const auto field = [gain, band](int c) -> qint32& { return gain ? bandGainField(c, band) : bandFreqField(c, band); };
+    const auto field = [gain, band](int c) -> qint32& { return bandField(c, band, !gain); };
     qint32& r = field(channel);
     const int start = r;
     const QString text = edit->text();
