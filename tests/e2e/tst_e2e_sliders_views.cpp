@@ -5,6 +5,11 @@
 
 #include "e2esliders.h"
 
+#include "load_save.h"
+
+#include <QDir>
+#include <QFile>
+
 using namespace e2esliders;
 
 namespace {
@@ -59,6 +64,7 @@ private:
     template <Gesture g> void feedbackModeOver() { feedbackModeOverRecallBy(g); }
     void feedbackModeOverRecallBy(Gesture g);
     void unlinkAfterBurst();
+    void exportAfterFaderBurst();
 };
 
 // ---- one setting, several ways to it ------------------------------------
@@ -133,6 +139,8 @@ void E2eSliders::fieldHolds_data()
         << ScenarioRow{&E2eSliders::feedbackModeOver<Gesture::Wheel>};
     QTest::newRow("feedback band over a scene recall, drag") << ScenarioRow{&E2eSliders::feedbackModeOver<Gesture::Drag>};
     QTest::newRow("unlink right after a step burst") << ScenarioRow{&E2eSliders::unlinkAfterBurst};
+    QTest::newRow("whole-state export right after a fader burst")
+        << ScenarioRow{&E2eSliders::exportAfterFaderBurst, Line::Echoes400};
 }
 
 void E2eSliders::fieldHolds()
@@ -869,6 +877,48 @@ void E2eSliders::unlinkAfterBurst()
     QVERIFY(settled("unlinked"));
     QCOMPARE(AllData::inputData[5].gain, start + 5 * s->singleStep());
     QCOMPARE(AllData::inputData[4].gain, AllData::inputData[5].gain);
+}
+
+// Five Up keys on the overview's CH3 fader 30 ms apart, then at once a
+// whole-state export: the file holds the fader the operator set, as the
+// console will have it, not the echo of an earlier step.
+void E2eSliders::exportAfterFaderBurst()
+{
+    MainWindow* w = rig->window;
+    PromptRecorder prompts;
+    if (auto* home = w->findChild<QAbstractButton*>(QStringLiteral("pushButton_home")))
+        home->click();
+    M_SelectView* overview = w->findChild<M_SelectView*>();
+    QVERIFY(overview && overview->isVisible());
+    QSlider* s = overview->faderSlider(2);
+    QVERIFY(s);
+    s->setFocus(Qt::OtherFocusReason);
+    while (s->value() > s->minimum() + 5 * s->singleStep())
+        QTest::keyClick(s, Qt::Key_PageDown);
+    QVERIFY(settled("low"));
+    QVERIFY(letGo({s}));
+    const int start = AllData::inputData[2].fader;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(s, Qt::Key_Up);
+        QTest::qWait(30);
+    }
+    // The echo of an earlier step is in, the last ones are still on their way.
+    QVERIFY2(QTest::qWaitFor([s] { return AllData::inputData[2].fader < s->value(); }, testtime::ceiling(1000)),
+             "the machine is too slow for this row");
+    const QString path = QDir::current().filePath(QStringLiteral("data/after a burst.qv"));
+    prompts.fileAnswers << path;
+    QVERIFY(e2e::invoke(w, "Actoin_Save"));
+    Load_Save* scenes = w->findChild<Load_Save*>();
+    QVERIFY(scenes && scenes->isVisible());
+    QTest::mouseClick(scenes->modeButton(Load_Save::PcButton), Qt::LeftButton);
+    QCOMPARE(prompts.texts(), QStringList{QStringLiteral("数据保存完成!")});
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray exported = file.readAll();
+    QVERIFY(settled("exported"));
+    QCOMPARE(AllData::inputData[2].fader, start + 5 * s->singleStep());
+    QVERIFY(letGo({s}));
+    QCOMPARE(exported.toHex(), AllData::getStateData().toHex());
 }
 
 // ---- two controls of one setting ----------------------------------------
