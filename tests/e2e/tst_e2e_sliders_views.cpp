@@ -918,7 +918,14 @@ void E2eSliders::exportAfterFaderBurst()
     QVERIFY(settled("exported"));
     QCOMPARE(AllData::inputData[2].fader, start + 5 * s->singleStep());
     QVERIFY(letGo({s}));
-    QCOMPARE(exported.toHex(), AllData::getStateData().toHex());
+    const QByteArray console = AllData::getStateData();
+    int at = 0;
+    while (at < exported.size() && at < console.size() && exported.at(at) == console.at(at))
+        ++at;
+    QVERIFY2(exported == console, qPrintable(QStringLiteral("offset %1: %2 exported, the console has %3")
+                                                  .arg(at)
+                                                  .arg(QString::fromLatin1(exported.mid(at, 1).toHex()))
+                                                  .arg(QString::fromLatin1(console.mid(at, 1).toHex()))));
 }
 
 // ---- two controls of one setting ----------------------------------------
