@@ -65,6 +65,7 @@ private:
     void feedbackModeOverRecallBy(Gesture g);
     void unlinkAfterBurst();
     void exportAfterFaderBurst();
+    void burstAheadOfEchoes(QSlider* s, const std::function<int()>& record, int* start);
 };
 
 // ---- one setting, several ways to it ------------------------------------
@@ -842,6 +843,25 @@ void E2eSliders::fxBlockKeepsBurst(int part, bool bandGain)
     QCOMPARE(s->value(), int(field));
 }
 
+// From low on its travel, five Up keys on s 30 ms apart, record the field it
+// steps; returns once the echo of an earlier step is in and the last ones are
+// still on their way, start the field before the keys.
+void E2eSliders::burstAheadOfEchoes(QSlider* s, const std::function<int()>& record, int* start)
+{
+    s->setFocus(Qt::OtherFocusReason);
+    while (s->value() > s->minimum() + 5 * s->singleStep())
+        QTest::keyClick(s, Qt::Key_PageDown);
+    QVERIFY(settled("low"));
+    QVERIFY(letGo({s}));
+    *start = record();
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(s, Qt::Key_Up);
+        QTest::qWait(30);
+    }
+    QVERIFY2(QTest::qWaitFor([s, &record] { return record() < s->value(); }, testtime::ceiling(1000)),
+             "the machine is too slow for this row");
+}
+
 // CH5 and CH6 linked, five Up keys on CH6's gain 30 ms apart, then at once
 // the operator unlinks: CH5 leaves the link with the gain the console will
 // have, as CH6 does.
@@ -858,19 +878,10 @@ void E2eSliders::unlinkAfterBurst()
     QSlider* s = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_Gain"));
     auto* link = visibleChild<QToolButton>(w->workspace(), QStringLiteral("toolButton_Link"));
     QVERIFY(s && link);
-    s->setFocus(Qt::OtherFocusReason);
-    while (s->value() > s->minimum() + 5)
-        QTest::keyClick(s, Qt::Key_PageDown);
-    QVERIFY(settled("low"));
-    QVERIFY(letGo({s}));
-    const int start = AllData::inputData[5].gain;
-    for (int i = 0; i < 5; ++i) {
-        QTest::keyClick(s, Qt::Key_Up);
-        QTest::qWait(30);
-    }
-    // The echo of an earlier step is in, the last ones are still on their way.
-    QVERIFY2(QTest::qWaitFor([s] { return AllData::inputData[5].gain < s->value(); }, testtime::ceiling(1000)),
-             "the machine is too slow for this row");
+    int start = 0;
+    burstAheadOfEchoes(s, [] { return int(AllData::inputData[5].gain); }, &start);
+    if (QTest::currentTestFailed())
+        return;
     link->click();
     QCOMPARE(prompts.texts(), QStringList{QStringLiteral("正在操作Linked？")});
     QCOMPARE(AllData::linkPartnerOf(5), -1);
@@ -892,19 +903,10 @@ void E2eSliders::exportAfterFaderBurst()
     QVERIFY(overview && overview->isVisible());
     QSlider* s = overview->faderSlider(2);
     QVERIFY(s);
-    s->setFocus(Qt::OtherFocusReason);
-    while (s->value() > s->minimum() + 5 * s->singleStep())
-        QTest::keyClick(s, Qt::Key_PageDown);
-    QVERIFY(settled("low"));
-    QVERIFY(letGo({s}));
-    const int start = AllData::inputData[2].fader;
-    for (int i = 0; i < 5; ++i) {
-        QTest::keyClick(s, Qt::Key_Up);
-        QTest::qWait(30);
-    }
-    // The echo of an earlier step is in, the last ones are still on their way.
-    QVERIFY2(QTest::qWaitFor([s] { return AllData::inputData[2].fader < s->value(); }, testtime::ceiling(1000)),
-             "the machine is too slow for this row");
+    int start = 0;
+    burstAheadOfEchoes(s, [] { return int(AllData::inputData[2].fader); }, &start);
+    if (QTest::currentTestFailed())
+        return;
     const QString path = QDir::current().filePath(QStringLiteral("data/after a burst.qv"));
     prompts.fileAnswers << path;
     QVERIFY(e2e::invoke(w, "Actoin_Save"));
