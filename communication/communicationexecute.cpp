@@ -1,5 +1,6 @@
 #include "communicationexecute.h"
 #include "serialline.h"
+#include "supervision.h"
 
 #include <QDebug>
 #include <QHostAddress>
@@ -177,6 +178,15 @@ int CommunicationExecute::timeoutTicksFor(const QByteArray& frame)
                                                                               : AckTimeoutTicks;
 }
 
+// The console's resend comes at the latest on the tick after its time-out
+// (as ours, timeoutTicks + 2), and we read it one tick later at most.
+int CommunicationExecute::consoleResendMs(const QByteArray& payload)
+{
+    const bool block = !payload.isEmpty() && quint8(payload.at(0)) == DeviceCommand::DataBlock;
+    const int ticks = (block ? DataBlockTimeoutTicks : AckTimeoutTicks) + 3;
+    return supervision::ms(ticks * TickMs);
+}
+
 void CommunicationExecute::onWrite(QByteArray data)
 {
     if (device && !data.isEmpty())
@@ -291,6 +301,7 @@ void CommunicationExecute::closeLink(bool flush)
     rxParser.clear();
     lastRxId = -1;
     lastRxPayload.clear();
+    lastRxAcked.invalidate();
     clearInFlight();
     // A new connection owes nothing of this one.
     acks.reset();
@@ -458,7 +469,10 @@ void CommunicationExecute::parseReceived(const QByteArray& bytes)
         }
         if (item.id != 0) {
             writeDevice(ackFrame(item.id));
-            if (item.id == lastRxId && item.payload == lastRxPayload) {
+            const bool resent = item.id == lastRxId && item.payload == lastRxPayload
+                && lastRxAcked.isValid() && lastRxAcked.elapsed() <= consoleResendMs(item.payload);
+            lastRxAcked.start();
+            if (resent) {
                 LINK_DEBUG() << "resent by the console, applied once:" << item.payload.toHex(' ');
                 continue;
             }

@@ -67,6 +67,10 @@ public:
     static int timeoutTicksFor(const QByteArray& frame);
     // Payload bytes that make the key of a command; 0 when never merged.
     static int keyLength(quint8 command);
+    // How long after our acknowledgement a copy of a console frame with this
+    // payload may come as its resend: the console resends on the protocol's
+    // time-outs (a data block's the longer one), and we read on ticks.
+    static int consoleResendMs(const QByteArray& payload);
 
     static constexpr int TickMs = 100;
     static constexpr int AckTimeoutTicks = 3;
@@ -141,10 +145,12 @@ private:
     QByteArray frameHeader;
     QByteArray ackMarker;
     FrameParser rxParser; // holds the received bytes not yet consumed
-    // The last frame received with an id: the same id and payload again is the
-    // console's resend, acknowledged but not handed on.
+    // The last frame received with an id, and the time since it was last
+    // acknowledged: the same id and payload again within the console's resend
+    // interval is its resend, acknowledged but not handed on.
     int lastRxId = -1;
     QByteArray lastRxPayload;
+    QElapsedTimer lastRxAcked;
 
     // Set by closeAfter: the link takes no new frames and closes when done.
     bool closing = false;

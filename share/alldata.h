@@ -256,6 +256,8 @@ public:
     // Byte images. parseStateData applies a console dump and consumes it; false
     // (nothing changed) when the dump is shorter than its layout.
     static bool parseStateData(QByteArray& data);
+    // The whole-state image; a field the operator holds ahead of its echo as
+    // the operator's frames carry it.
     static QByteArray getStateData();
     // Size of the whole-state image for the connected model (1414, or 1438 with the extras).
     static int stateDataSize();

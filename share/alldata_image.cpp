@@ -54,14 +54,25 @@ private:
 };
 
 // Appends the low byte of each field; w() the low 16 bits, high byte first.
+// asSent: a field ahead of the record (the operator's frame not answered yet)
+// as its frames carry it.
 class Writer
 {
 public:
-    void b(qint32 field, Range = Range::Any) { m_bytes.append(char(field & 0xFF)); }
-    void w(qint32 field, Range = Range::Any) { b(field >> 8); b(field); }
+    explicit Writer(bool asSent = false) : m_asSent(asSent) {}
+    template <class T> void b(const T& field, Range = Range::Any) { put(value(field)); }
+    template <class T> void w(const T& field, Range = Range::Any)
+    {
+        const int v = value(field);
+        put(v >> 8);
+        put(v);
+    }
     QByteArray& bytes() { return m_bytes; }
 private:
+    template <class T> int value(const T& field) const { return m_asSent ? FieldHold::outgoing(field) : int(field); }
+    void put(int v) { m_bytes.append(char(v & 0xFF)); }
     QByteArray m_bytes;
+    bool m_asSent;
 };
 
 // Walks bytes as a layout and checks each value against its field's range; the
@@ -387,7 +398,8 @@ bool AllData::parseStateData(QByteArray& data)
 
 QByteArray AllData::getStateData()
 {
-    Writer op;
+    // What the console has once the operator's frames are in.
+    Writer op(true);
     stateImage(op);
     STORE_LOG << "size" << op.bytes().size() << QString::fromLatin1(op.bytes().toHex());
     return op.bytes();

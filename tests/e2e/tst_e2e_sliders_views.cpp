@@ -5,6 +5,11 @@
 
 #include "e2esliders.h"
 
+#include "load_save.h"
+
+#include <QDir>
+#include <QFile>
+
 using namespace e2esliders;
 
 namespace {
@@ -61,6 +66,8 @@ private:
     template <Gesture g> void feedbackModeOver() { feedbackModeOverRecallBy(g); }
     void feedbackModeOverRecallBy(Gesture g);
     void unlinkAfterBurst();
+    void exportAfterFaderBurst();
+    void burstAheadOfEchoes(QSlider* s, const std::function<int()>& record, int* start);
 };
 
 // ---- one setting, several ways to it ------------------------------------
@@ -139,6 +146,8 @@ void E2eSliders::fieldHolds_data()
         << ScenarioRow{&E2eSliders::feedbackModeOver<Gesture::Wheel>};
     QTest::newRow("feedback band over a scene recall, drag") << ScenarioRow{&E2eSliders::feedbackModeOver<Gesture::Drag>};
     QTest::newRow("unlink right after a step burst") << ScenarioRow{&E2eSliders::unlinkAfterBurst};
+    QTest::newRow("whole-state export right after a fader burst")
+        << ScenarioRow{&E2eSliders::exportAfterFaderBurst, Line::Echoes400};
 }
 
 void E2eSliders::fieldHolds()
@@ -873,6 +882,25 @@ void E2eSliders::fxBlockKeepsBurst(int part, bool bandGain)
     QCOMPARE(s->value(), int(field));
 }
 
+// From low on its travel, five Up keys on s 30 ms apart, record the field it
+// steps; returns once the echo of an earlier step is in and the last ones are
+// still on their way, start the field before the keys.
+void E2eSliders::burstAheadOfEchoes(QSlider* s, const std::function<int()>& record, int* start)
+{
+    s->setFocus(Qt::OtherFocusReason);
+    while (s->value() > s->minimum() + 5 * s->singleStep())
+        QTest::keyClick(s, Qt::Key_PageDown);
+    QVERIFY(settled("low"));
+    QVERIFY(letGo({s}));
+    *start = record();
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(s, Qt::Key_Up);
+        QTest::qWait(30);
+    }
+    QVERIFY2(QTest::qWaitFor([s, &record] { return record() < s->value(); }, testtime::ceiling(1000)),
+             "the machine is too slow for this row");
+}
+
 // CH5 and CH6 linked, five Up keys on CH6's gain 30 ms apart, then at once
 // the operator unlinks: CH5 leaves the link with the gain the console will
 // have, as CH6 does.
@@ -889,25 +917,56 @@ void E2eSliders::unlinkAfterBurst()
     QSlider* s = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_Gain"));
     auto* link = visibleChild<QToolButton>(w->workspace(), QStringLiteral("toolButton_Link"));
     QVERIFY(s && link);
-    s->setFocus(Qt::OtherFocusReason);
-    while (s->value() > s->minimum() + 5)
-        QTest::keyClick(s, Qt::Key_PageDown);
-    QVERIFY(settled("low"));
-    QVERIFY(letGo({s}));
-    const int start = AllData::inputData[5].gain;
-    for (int i = 0; i < 5; ++i) {
-        QTest::keyClick(s, Qt::Key_Up);
-        QTest::qWait(30);
-    }
-    // The echo of an earlier step is in, the last ones are still on their way.
-    QVERIFY2(QTest::qWaitFor([s] { return AllData::inputData[5].gain < s->value(); }, testtime::ceiling(1000)),
-             "the machine is too slow for this row");
+    int start = 0;
+    burstAheadOfEchoes(s, [] { return int(AllData::inputData[5].gain); }, &start);
+    if (QTest::currentTestFailed())
+        return;
     link->click();
     QCOMPARE(prompts.texts(), QStringList{QStringLiteral("正在操作Linked？")});
     QCOMPARE(AllData::linkPartnerOf(5), -1);
     QVERIFY(settled("unlinked"));
     QCOMPARE(AllData::inputData[5].gain, start + 5 * s->singleStep());
     QCOMPARE(AllData::inputData[4].gain, AllData::inputData[5].gain);
+}
+
+// Five Up keys on the overview's CH3 fader 30 ms apart, then at once a
+// whole-state export: the file holds the fader the operator set, as the
+// console will have it, not the echo of an earlier step.
+void E2eSliders::exportAfterFaderBurst()
+{
+    MainWindow* w = rig->window;
+    PromptRecorder prompts;
+    if (auto* home = w->findChild<QAbstractButton*>(QStringLiteral("pushButton_home")))
+        home->click();
+    M_SelectView* overview = w->findChild<M_SelectView*>();
+    QVERIFY(overview && overview->isVisible());
+    QSlider* s = overview->faderSlider(2);
+    QVERIFY(s);
+    int start = 0;
+    burstAheadOfEchoes(s, [] { return int(AllData::inputData[2].fader); }, &start);
+    if (QTest::currentTestFailed())
+        return;
+    const QString path = QDir::current().filePath(QStringLiteral("data/after a burst.qv"));
+    prompts.fileAnswers << path;
+    QVERIFY(e2e::invoke(w, "Actoin_Save"));
+    Load_Save* scenes = w->findChild<Load_Save*>();
+    QVERIFY(scenes && scenes->isVisible());
+    QTest::mouseClick(scenes->modeButton(Load_Save::PcButton), Qt::LeftButton);
+    QCOMPARE(prompts.texts(), QStringList{QStringLiteral("数据保存完成!")});
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray exported = file.readAll();
+    QVERIFY(settled("exported"));
+    QCOMPARE(AllData::inputData[2].fader, start + 5 * s->singleStep());
+    QVERIFY(letGo({s}));
+    const QByteArray console = AllData::getStateData();
+    int at = 0;
+    while (at < exported.size() && at < console.size() && exported.at(at) == console.at(at))
+        ++at;
+    QVERIFY2(exported == console, qPrintable(QStringLiteral("offset %1: %2 exported, the console has %3")
+                                                  .arg(at)
+                                                  .arg(QString::fromLatin1(exported.mid(at, 1).toHex()))
+                                                  .arg(QString::fromLatin1(console.mid(at, 1).toHex()))));
 }
 
 // ---- two controls of one setting ----------------------------------------

@@ -8,6 +8,14 @@
 #include "linkpeer.h"
 #include "testtime.h"
 
+namespace {
+
+// A chunk of receive() that sends nothing: a further silence of ms.
+const QByteArray kPause("pause ");
+QByteArray pause(int ms) { return kPause + QByteArray::number(ms); }
+
+} // namespace
+
 class TestLinkTcp : public QObject
 {
     Q_OBJECT
@@ -172,6 +180,17 @@ void TestLinkTcp::receive_data()
                                            << QStringList{"f30107", "f30107"} << "A06 A07";
     QTest::newRow("same id, other payload") << L{frame(6, "f30107"), frame(6, "f30105")}
                                             << QStringList{"f30107", "f30105"} << "A06 A06";
+    // A copy counts as the resend only within the console's resend interval
+    // after our acknowledgement (a data block's is the longer); a console that
+    // gives its messages one id sends the same frame again later.
+    QTest::newRow("same frame, past the resend interval") << L{frame(6, "f30107"), pause(1000), frame(6, "f30107")}
+                                                          << QStringList{"f30107", "f30107"} << "A06 A06";
+    QTest::newRow("resent, then again past the resend interval")
+        << L{frame(6, "f71216"), frame(6, "f71216"), pause(1000), frame(6, "f71216")}
+        << QStringList{"f71216", "f71216"} << "A06 A06 A06";
+    const QByteArray block = frame(6, "f2a00f00ff0102030405");
+    QTest::newRow("data block resent within its longer interval") << L{block, pause(750), block}
+                                                                  << QStringList{"f2a00f00ff0102030405"} << "A06 A06";
 }
 
 void TestLinkTcp::receive()
@@ -181,6 +200,10 @@ void TestLinkTcp::receive()
     QFETCH(QString, acks);
     connectPeer();
     for (const QByteArray& c : chunks) {
+        if (c.startsWith(kPause)) {
+            QTest::qWait(testtime::pace(c.mid(kPause.size()).toInt()));
+            continue;
+        }
         peer->send(c);
         QTest::qWait(testtime::pace(250)); // read on a tick of its own
     }
