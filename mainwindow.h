@@ -212,7 +212,7 @@ private:
     // A dump or a state is on its way while connected.
     bool stateAwaited() const;
     void awaitDumpAgain(const QString& overlay);
-    void requestDump(bool again);
+    void requestDump();
     // A state from the console has been applied: the end of a dump, or the state
     // of the recalled scene (-1 for a dump). It ends the wait it answers.
     void stateApplied(bool dump, int scene);
@@ -320,13 +320,11 @@ private:
         int resendMs = 0;
         bool acknowledged = false;
         int transmissions = 0; // copies of the request sent; 0 not reported
-        // Answers still owed to the request this one replaced.
-        int owed = 0;
         int answers = 0;
         int answersBeforeAck = 0;
         QElapsedTimer sinceAck;
         QElapsedTimer sinceAnswer; // since the latest answer
-        // The answers the copies sent so far may still bring.
+        // The answers the copies sent may bring, once acknowledged.
         int expected() const;
     };
     StateWait stateWait;

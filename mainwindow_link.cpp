@@ -249,11 +249,9 @@ void MainWindow::awaitEffects(int channel, QByteArray request)
 
 int MainWindow::StateWait::expected() const
 {
-    if (!acknowledged)
-        return owed + qMax(1, answers);
     // Without a count, an answer before the acknowledgement tells of a late
     // one, so a resent copy may be answered too.
-    return owed + (transmissions > 0 ? transmissions : (answersBeforeAck > 0 ? 2 : 1));
+    return transmissions > 0 ? transmissions : (answersBeforeAck > 0 ? 2 : 1);
 }
 
 void MainWindow::beginWait(Answer kind, int which, const QByteArray& request)
@@ -515,14 +513,14 @@ void MainWindow::linkStatus(const QByteArray& p)
         linkIcon->show();
         feedbackAction->setVisible(true);
         setConnectedTitle(true);
-        requestDump(false);
+        requestDump();
         return;
     }
     if (!live)
         return;
     if (s == 0 && v == 127) {
         // The dump asked for again is awaited: the window waits until it comes.
-        requestDump(true);
+        requestDump();
         awaitDumpAgain(QLabel::tr("正在初始化数据，请稍等。"));
         watchdog->start(supervision::dspDumpMs);
     } else if (s == 0 && v == 0) {
@@ -555,17 +553,13 @@ void MainWindow::awaitDumpAgain(const QString& overlay)
     setLinkStep(linkStep == LinkStep::Online ? LinkStep::AwaitingState : linkStep, overlay);
 }
 
-// The dump request, and a wait for its answers. again: asked for again, when
-// the answers to a request already awaited still come too.
-void MainWindow::requestDump(bool again)
+// The dump request, and a wait for its answers (the console asks for it again
+// when its DSP is ready: an earlier request was not answered).
+void MainWindow::requestDump()
 {
-    const int owed = again && awaitsAnswer() && stateWait.answer == Answer::Dump && !stateWait.request.isEmpty()
-        ? qMax(0, stateWait.expected() - stateWait.answers)
-        : 0;
     const QByteArray frame = AllData::buildCommand(-1, 242, 255, 0);
     const QByteArray check = AllData::getCheck();
     beginWait(Answer::Dump, -1, frame);
-    stateWait.owed = owed;
     emit CommunicationWrite(check, frame);
 }
 

@@ -992,10 +992,12 @@ void DispatchStates::busyThroughOtherMessages_data()
         {"an editor enables the window", QByteArray("editor")},
     };
     for (const auto& o : others) {
+        // Once the console asks for its dump again, the dump answers whatever was awaited.
+        const bool dumpAgain = o.payload == hex("F1 00 7F");
         QTest::newRow(QByteArray("connect, ").append(o.name).constData()) << QByteArray("connect") << o.payload
                                                                          << QByteArray("dump");
-        QTest::newRow(QByteArray("recall, ").append(o.name).constData()) << QByteArray("recall") << o.payload
-                                                                        << QByteArray("recalled state");
+        QTest::newRow(QByteArray("recall, ").append(o.name).constData())
+            << QByteArray("recall") << o.payload << QByteArray(dumpAgain ? "dump" : "recalled state");
         QTest::newRow(QByteArray("import, ").append(o.name).constData()) << QByteArray("import") << o.payload
                                                                         << QByteArray("dump");
     }
@@ -1028,10 +1030,13 @@ void DispatchStates::busyThroughOtherMessages()
     AllData::fxData[0].blockType[0] = 0;
     AllData::fxData[0].wahParams[1] = 0;
 
+    QSignalSpy requests(window, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
     if (meanwhile == "editor")
         emit window->workspace()->interfaceEnabled(true);
     else
         QVERIFY(e2e::dispatch(window, meanwhile));
+    // The dump asked for again is requested, and the console has the request.
+    acknowledgeLast(requests);
     QCOMPARE(int(probe.step()), int(awaiting));
     QVERIFY(probe.overlayShown());
     QCOMPARE(probe.overlayText(), QString::fromUtf8(kLoading));
@@ -1072,7 +1077,10 @@ void DispatchStates::dumpAgainWhileOnlineIsBusy()
     DCA* dca = openDcaGroup(window);
     QVERIFY(dca);
     QVERIFY(window->isEnabled());
+    QSignalSpy requests(window, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
     QVERIFY(e2e::dispatch(window, status));
+    // The dump asked for again is requested, and the console has the request.
+    acknowledgeLast(requests);
     QVERIFY(probe.overlayShown());
     QVERIFY(!window->isEnabled());
     QVERIFY(!dca->isEnabled());
