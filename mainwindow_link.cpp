@@ -545,8 +545,8 @@ void MainWindow::linkStatus(const QByteArray& p)
     }
 }
 
-// A dump asked for again while online is a state awaited; the connect sequence's
-// own dump and a state already awaited stay as they are. overlay: what comes.
+// A dump asked for again while online is a state awaited; the connect sequence
+// and a state already awaited keep their step. overlay: what comes.
 void MainWindow::awaitDumpAgain(const QString& overlay)
 {
     lateAnswers->stop();
