@@ -194,9 +194,13 @@ void MainWindow::wire()
     lateAnswers = new QTimer(this);
     lateAnswers->setSingleShot(true);
     connect(lateAnswers, &QTimer::timeout, this, [this] {
-        if (linkStep == LinkStep::AwaitingState || linkStep == LinkStep::AwaitingUpload)
+        if (awaitsAnswer())
             endStateWait();
     });
+    // The requests the waits are for: their acknowledgements and copies.
+    connect(link, SIGNAL(acknowledgedAfter(QByteArray,int)), this, SLOT(requestAcknowledgedAfter(QByteArray,int)));
+    connect(link, SIGNAL(acknowledged(QByteArray)), this, SLOT(requestAcknowledged(QByteArray)));
+    connect(link, SIGNAL(resent(QByteArray)), this, SLOT(requestResent(QByteArray)));
 }
 
 // The busy overlay, hidden.
@@ -662,10 +666,6 @@ Load_Save* MainWindow::scenes()
         connect(sceneDialog, SIGNAL(stateRequested(bool,QByteArray)), this, SLOT(awaitState(bool,QByteArray)));
         connect(CommunicationExecute::getInstance(), SIGNAL(acknowledged(QByteArray)), sceneDialog,
                 SLOT(frameAcknowledged(QByteArray)));
-        connect(CommunicationExecute::getInstance(), SIGNAL(acknowledgedAfter(QByteArray,int)), this,
-                SLOT(requestAcknowledgedAfter(QByteArray,int)));
-        connect(CommunicationExecute::getInstance(), SIGNAL(acknowledged(QByteArray)), this,
-                SLOT(requestAcknowledged(QByteArray)));
         LateBuild::catchUpLanguage(sceneDialog, languageChanged);
     }
     return sceneDialog;
@@ -693,6 +693,7 @@ MainView* MainWindow::workspace()
         connect(this, SIGNAL(vumeterChange()), mainView, SLOT(UpdateVumeter()));
         connect(mainView, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
                 link, SLOT(onWrite(QByteArray,QByteArray)));
+        connect(mainView, SIGNAL(effectsRequested(int,QByteArray)), this, SLOT(awaitEffects(int,QByteArray)));
         LateBuild::catchUpLanguage(mainView, languageChanged);
         // On screen already: polished and laid out at the page area's size
         // while hidden, so that its first showing only adds the editor.

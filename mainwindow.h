@@ -141,6 +141,13 @@ private slots:
     // answered; 0 when not reported.
     void requestAcknowledged(QByteArray frame);
     void requestAcknowledgedAfter(QByteArray frame, int transmissions);
+    // [link] A frame went out once more: while the request is not acknowledged
+    // the limit starts again, so the link's own give-up comes first.
+    void requestResent(QByteArray frame);
+    // [link] An effect preset recalled or a preset file uploaded on the engine of
+    // channel: busy until the console's effect section of that engine is in.
+    // request: the frame the section answers.
+    void awaitEffects(int channel, QByteArray request);
     // [link] The link closed after the disconnect; unacknowledged: changes the
     // console never acknowledged.
     void linkDrained(int unacknowledged);
@@ -205,12 +212,22 @@ private:
     // A dump or a state is on its way while connected.
     bool stateAwaited() const;
     void awaitDumpAgain(const QString& overlay);
+    void requestDump();
     // A state from the console has been applied: the end of a dump, or the state
     // of the recalled scene (-1 for a dump). It ends the wait it answers.
     void stateApplied(bool dump, int scene);
+    // What the console sent may answer the wait under way.
+    enum class Answer { Dump, Scene, Effects };
+    void answerCame(Answer kind, int which);
+    // A new wait for request's answers (an empty request has reached the console
+    // already); the step is the caller's.
+    void beginWait(Answer kind, int which, const QByteArray& request);
+    // A step in which the console's answer to a request is awaited.
+    bool awaitsAnswer() const;
     void acknowledgeRequest(const QByteArray& frame, int transmissions);
     // An answer came and the request is acknowledged: the wait ends once every
-    // copy sent is answered, or lateAnswerMs after the first answer.
+    // copy sent is answered; each further answer is waited for a resend interval
+    // after the one before (and lateAnswerMs more), never past the wait's limit.
     void awaitFurtherAnswers();
     void endStateWait();
     // The queued changes and the disconnect request go out before the link closes.
@@ -288,21 +305,27 @@ private:
     // The operator quit while connected: the window closes once the link has.
     enum class Quit { No, Draining, Closing };
     Quit quit = Quit::No;
-    // What ends the wait for a recalled or an uploaded state.
+    // What ends the wait for the connect sequence's dump, a dump asked for
+    // again, a recalled or an uploaded state, or an engine's effect section.
     struct StateWait
     {
-        bool recall = false;
-        bool upload = false;
-        // The dump asked for again: any end of a dump answers.
-        bool dumpAgain = false;
+        Answer answer = Answer::Dump;
+        // Scene: the scene recalled, -1 any; Effects: the engine's channel.
+        int which = -1;
+        // The console is starting its DSP: any end of a dump answers at once.
+        bool anyDump = false;
         QByteArray request;
+        // How long the link waits for the request's acknowledgement before it
+        // sends it again: its copies' answers come that far apart.
+        int resendMs = 0;
         bool acknowledged = false;
-        int scene = -1; // the scene recalled; -1 any
         int transmissions = 0; // copies of the request sent; 0 not reported
         int answers = 0;
         int answersBeforeAck = 0;
         QElapsedTimer sinceAck;
-        QElapsedTimer sinceFirstAnswer;
+        QElapsedTimer sinceAnswer; // since the latest answer
+        // The answers the copies sent may bring, once acknowledged.
+        int expected() const;
     };
     StateWait stateWait;
     // Ends a wait whose request is answered once copies sent later may still be.

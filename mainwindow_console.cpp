@@ -152,6 +152,9 @@ void MainWindow::fxDataBlock(const QByteArray& p)
     }
     sendStatusPoll();
     emit FxModeChange();
+    // The whole section answers a preset recalled or uploaded.
+    if (byteAt(p, 3) == 0)
+        answerCame(Answer::Effects, byteAt(p, 2));
 }
 
 void MainWindow::announce(const std::optional<echoes::Change>& change)

@@ -229,21 +229,50 @@ void MainWindow::awaitState(bool upload, QByteArray request)
                            : upload                         ? LinkStep::AwaitingUpload
                                                             : LinkStep::AwaitingState;
     if (awaited != LinkStep::Loading) {
-        lateAnswers->stop();
-        stateWait = StateWait();
-        stateWait.recall = !upload;
-        stateWait.upload = upload;
-        stateWait.request = request;
-        stateWait.acknowledged = request.isEmpty();
-        if (stateWait.acknowledged)
-            stateWait.sinceAck.start();
         // The recall's payload: F3 01 and the scene.
         const int sceneAt = Wire::PayloadOffset + 2;
-        if (!upload && request.size() > sceneAt)
-            stateWait.scene = quint8(request.at(sceneAt));
+        const int scene = !upload && request.size() > sceneAt ? quint8(request.at(sceneAt)) : -1;
+        beginWait(upload ? Answer::Dump : Answer::Scene, scene, request);
     }
     setLinkStep(awaited, QLabel::tr("正在初始化数据，请稍等。"));
     watchdog->start(supervision::dumpMs);
+}
+
+void MainWindow::awaitEffects(int channel, QByteArray request)
+{
+    if (linkStep != LinkStep::Online)
+        return;
+    beginWait(Answer::Effects, channel, request);
+    setLinkStep(LinkStep::AwaitingState, QLabel::tr("正在初始化数据，请稍等。"));
+    watchdog->start(supervision::dumpMs);
+}
+
+int MainWindow::StateWait::expected() const
+{
+    // Without a count, an answer before the acknowledgement tells of a late
+    // one, so a resent copy may be answered too.
+    return transmissions > 0 ? transmissions : (answersBeforeAck > 0 ? 2 : 1);
+}
+
+void MainWindow::beginWait(Answer kind, int which, const QByteArray& request)
+{
+    lateAnswers->stop();
+    stateWait = StateWait();
+    stateWait.answer = kind;
+    stateWait.which = which;
+    stateWait.request = request;
+    stateWait.resendMs = request.isEmpty() ? 0
+        : supervision::ms((communication::CommunicationExecute::timeoutTicksFor(request) + 2)
+                          * communication::CommunicationExecute::TickMs);
+    stateWait.acknowledged = request.isEmpty();
+    if (stateWait.acknowledged)
+        stateWait.sinceAck.start();
+}
+
+bool MainWindow::awaitsAnswer() const
+{
+    return linkStep == LinkStep::Loading || linkStep == LinkStep::AwaitingState
+        || linkStep == LinkStep::AwaitingUpload;
 }
 
 void MainWindow::requestAcknowledged(QByteArray frame)
@@ -256,10 +285,16 @@ void MainWindow::requestAcknowledgedAfter(QByteArray frame, int transmissions)
     acknowledgeRequest(frame, transmissions);
 }
 
+void MainWindow::requestResent(QByteArray frame)
+{
+    Q_UNUSED(frame);
+    if (awaitsAnswer() && !stateWait.acknowledged && watchdog->isActive())
+        watchdog->start();
+}
+
 void MainWindow::acknowledgeRequest(const QByteArray& frame, int transmissions)
 {
-    if ((linkStep != LinkStep::AwaitingState && linkStep != LinkStep::AwaitingUpload) || stateWait.acknowledged
-        || stateWait.request.isEmpty())
+    if (!awaitsAnswer() || stateWait.acknowledged || stateWait.request.isEmpty())
         return;
     if (frame != stateWait.request) {
         // A frame queued ahead of the request is done: the console is working
@@ -279,15 +314,14 @@ void MainWindow::acknowledgeRequest(const QByteArray& frame, int transmissions)
 
 void MainWindow::awaitFurtherAnswers()
 {
-    // Without a count, an answer before the acknowledgement tells of a late
-    // one, so a resent copy may be answered too.
-    const int copies = stateWait.transmissions > 0 ? stateWait.transmissions
-                                                   : (stateWait.answersBeforeAck > 0 ? 2 : 1);
-    if (stateWait.answers >= copies) {
+    if (stateWait.answers >= stateWait.expected()) {
         endStateWait();
         return;
     }
-    const qint64 grace = supervision::lateAnswerMs - stateWait.sinceFirstAnswer.elapsed();
+    // The next copy went out a resend interval after the one answered last, and
+    // none after the acknowledgement.
+    const qint64 grace = qMax(stateWait.resendMs - stateWait.sinceAnswer.elapsed(), -stateWait.sinceAck.elapsed())
+        + supervision::lateAnswerMs;
     const qint64 limit = watchdog->interval() - stateWait.sinceAck.elapsed();
     const qint64 left = qMin(grace, limit);
     if (left <= 0) {
@@ -301,41 +335,43 @@ void MainWindow::awaitFurtherAnswers()
 
 void MainWindow::stateApplied(bool dump, int scene)
 {
-    switch (linkStep) {
-    case LinkStep::Loading:
-    case LinkStep::Online:
+    answerCame(dump ? Answer::Dump : Answer::Scene, scene);
+}
+
+void MainWindow::answerCame(Answer kind, int which)
+{
+    if (linkStep == LinkStep::Online) {
         // Online a dump gives the window back, should an editor have held it.
-        if (dump)
+        if (kind == Answer::Dump)
             endStateWait();
         return;
-    case LinkStep::AwaitingState:
-    case LinkStep::AwaitingUpload: {
-        if (dump && stateWait.dumpAgain) {
-            endStateWait();
-            return;
-        }
-        const bool answer = dump ? stateWait.upload
-                                 : stateWait.recall && (stateWait.scene < 0 || scene == stateWait.scene);
-        if (!answer)
-            return;
-        if (stateWait.answers++ == 0)
-            stateWait.sinceFirstAnswer.start();
-        if (stateWait.acknowledged)
-            awaitFurtherAnswers();
-        else
-            stateWait.answersBeforeAck = stateWait.answers;
+    }
+    if (!awaitsAnswer())
+        return;
+    if (kind == Answer::Dump && stateWait.anyDump) {
+        endStateWait();
         return;
     }
-    default:
+    const bool answer = kind == stateWait.answer
+        && (kind == Answer::Dump || stateWait.which < 0 || which == stateWait.which);
+    if (!answer)
         return;
-    }
+    ++stateWait.answers;
+    stateWait.sinceAnswer.start();
+    if (stateWait.acknowledged)
+        awaitFurtherAnswers();
+    else
+        stateWait.answersBeforeAck = stateWait.answers;
 }
 
 void MainWindow::endStateWait()
 {
+    const bool connecting = linkStep == LinkStep::Loading;
     watchdog->stop();
     lateAnswers->stop();
     setLinkStep(LinkStep::Online);
+    if (connecting)
+        Prompts::information(this, AllData::modelName, QLabel::tr("数据更新完成!"), QMessageBox::Yes);
 }
 
 void MainWindow::tryNextPort()
@@ -477,18 +513,22 @@ void MainWindow::linkStatus(const QByteArray& p)
         linkIcon->show();
         feedbackAction->setVisible(true);
         setConnectedTitle(true);
-        sendCommand(-1, 242, 255, 0);
+        requestDump();
         return;
     }
     if (!live)
         return;
     if (s == 0 && v == 127) {
         // The dump asked for again is awaited: the window waits until it comes.
+        requestDump();
         awaitDumpAgain(QLabel::tr("正在初始化数据，请稍等。"));
         watchdog->start(supervision::dspDumpMs);
-        sendCommand(-1, 242, 255, 0);
     } else if (s == 0 && v == 0) {
-        // The overlay stays only as long as the console may take to get ready.
+        // The overlay stays only as long as the console may take to get ready;
+        // the dump that follows answers whatever is awaited.
+        if (linkStep == LinkStep::Online)
+            beginWait(Answer::Dump, -1, QByteArray());
+        stateWait.anyDump = true;
         awaitDumpAgain(QLabel::tr("正在初始化DSP，请稍等。"));
         watchdog->start(supervision::dspDumpMs);
     } else if (s == 242 && v == 126) {
@@ -505,16 +545,22 @@ void MainWindow::linkStatus(const QByteArray& p)
     }
 }
 
-// A dump asked for again while online is a state awaited; the connect sequence's
-// own dump and a state already awaited stay as they are. overlay: what comes.
+// A dump asked for again while online is a state awaited; the connect sequence
+// and a state already awaited keep their step. overlay: what comes.
 void MainWindow::awaitDumpAgain(const QString& overlay)
 {
-    if (linkStep == LinkStep::Online)
-        stateWait = StateWait();
-    // The dump asked for again also answers a wait under way, and only it.
-    stateWait.dumpAgain = true;
     lateAnswers->stop();
     setLinkStep(linkStep == LinkStep::Online ? LinkStep::AwaitingState : linkStep, overlay);
+}
+
+// The dump request, and a wait for its answers (the console asks for it again
+// when its DSP is ready: an earlier request was not answered).
+void MainWindow::requestDump()
+{
+    const QByteArray frame = AllData::buildCommand(-1, 242, 255, 0);
+    const QByteArray check = AllData::getCheck();
+    beginWait(Answer::Dump, -1, frame);
+    emit CommunicationWrite(check, frame);
 }
 
 bool MainWindow::tellOnce(const QString& text, const std::function<void(const QString&)>& show)
@@ -534,19 +580,16 @@ void MainWindow::endOfDump(const QByteArray& p)
         LINK_LOG() << "dump too short:" << p.size() - 2;
         return;
     }
-    const bool first = linkStep == LinkStep::Loading;
     const bool upload = linkStep == LinkStep::AwaitingUpload;
     refreshAfterLoad(upload);
     setLinkModeChecks(AllData::linkMode);
     if (pageStack->currentWidget() == mainView)
         mainView->refreshInputLink();
-    stateApplied(true, -1);
     sendStatusPoll();
     if (!heartbeat->isActive())
         heartbeat->start(supervision::heartbeatMs);
-    if (first) {
-        Prompts::information(this, AllData::modelName, QLabel::tr("数据更新完成!"), QMessageBox::Yes);
-    }
+    // The connect sequence's wait tells its end once the last answer is in.
+    stateApplied(true, -1);
 }
 
 // The workspace's editors again from the tables. While the DCA dialog holds a group

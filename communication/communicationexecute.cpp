@@ -497,7 +497,9 @@ void CommunicationExecute::resendCheck()
         return;
     }
     LINK_DEBUG() << "数据重发：" << acks.frame().toHex(' ');
+    const QByteArray built = acks.frameAsBuilt();
     writeDevice(acks.frame());
+    emit resent(built);
 }
 
 } // namespace communication

@@ -90,6 +90,8 @@ signals:
     // The same, with how many times the frame was transmitted (each copy may be
     // answered); emitted just before acknowledged.
     void acknowledgedAfter(QByteArray frame, int transmissions);
+    // The frame in flight, as built, went out once more: its acknowledgement is late.
+    void resent(QByteArray frame);
     // A queued frame, as built, that a newer one of its key replaced in its
     // place: it never goes out.
     void replaced(QByteArray frame);

@@ -9,8 +9,17 @@ AckNotice::AckNotice(QObject* parent)
 
 void AckNotice::await(const QList<QByteArray>& frames, std::function<void()> tell)
 {
-    if (!frames.isEmpty())
-        awaited.append(Awaited{frames, std::move(tell)});
+    await(frames, nullptr, std::move(tell));
+}
+
+void AckNotice::await(const QList<QByteArray>& frames, std::function<bool(const QByteArray&)> isAnswer,
+                      std::function<void()> tell)
+{
+    if (frames.isEmpty())
+        return;
+    Awaited a{frames, std::move(tell), std::move(isAnswer)};
+    a.answered = !a.isAnswer;
+    awaited.append(a);
 }
 
 void AckNotice::followLink()
@@ -20,6 +29,7 @@ void AckNotice::followLink()
     following = true;
     using communication::CommunicationExecute;
     connect(CommunicationExecute::getInstance(), &CommunicationExecute::acknowledged, this, &AckNotice::acknowledged);
+    connect(CommunicationExecute::getInstance(), &CommunicationExecute::response, this, &AckNotice::received);
     forgetWhenLinkEnds();
 }
 
@@ -43,14 +53,32 @@ void AckNotice::forget()
 void AckNotice::acknowledged(const QByteArray& frame)
 {
     for (int i = 0; i < awaited.size(); ++i) {
-        if (!awaited[i].frames.removeOne(frame))
-            continue;
-        if (!awaited.at(i).frames.isEmpty())
+        if (awaited[i].frames.removeOne(frame)) {
+            tellIfDone(i);
             return;
-        // Taken out first: the box may run an event loop that brings more.
-        const std::function<void()> tell = awaited.takeAt(i).tell;
-        if (tell)
-            tell();
-        return;
+        }
     }
+}
+
+void AckNotice::received(const QByteArray& payload)
+{
+    for (int i = 0; i < awaited.size(); ++i) {
+        Awaited& a = awaited[i];
+        if (a.answered || !a.isAnswer(payload))
+            continue;
+        a.answered = true;
+        if (tellIfDone(i))
+            return;
+    }
+}
+
+bool AckNotice::tellIfDone(int i)
+{
+    if (!awaited.at(i).frames.isEmpty() || !awaited.at(i).answered)
+        return false;
+    // Taken out first: the box may run an event loop that brings more.
+    const std::function<void()> tell = awaited.takeAt(i).tell;
+    if (tell)
+        tell();
+    return true;
 }

@@ -21,6 +21,10 @@ public:
 
     // Runs tell once, when each of the frames, as built, has been acknowledged.
     void await(const QList<QByteArray>& frames, std::function<void()> tell);
+    // The same, once the console has also sent a message that isAnswer takes
+    // for the action's answer (any time after this call).
+    void await(const QList<QByteArray>& frames, std::function<bool(const QByteArray&)> isAnswer,
+               std::function<void()> tell);
     // Takes the acknowledgements from the process-wide link, and forgets
     // everything when the link goes (forgetWhenLinkEnds).
     void followLink();
@@ -30,13 +34,19 @@ public:
     void forget();
     // A frame the console has acknowledged.
     void acknowledged(const QByteArray& frame);
+    // A message from the console.
+    void received(const QByteArray& payload);
 
 private:
     struct Awaited
     {
         QList<QByteArray> frames;
         std::function<void()> tell;
+        std::function<bool(const QByteArray&)> isAnswer; // null: no answer awaited
+        bool answered = true;
     };
+    // Runs entry i's tell if nothing of it is awaited any more.
+    bool tellIfDone(int i);
     QList<Awaited> awaited;
     bool following = false;
     bool watchingEnd = false;

@@ -5,6 +5,7 @@
 #include "alldata.h"
 #include "effectblocks.h"
 #include "prompts.h"
+#include "protocol.h"
 
 #include <QCloseEvent>
 #include <QShowEvent>
@@ -88,15 +89,28 @@ QByteArray LoadFxMode::send(int type)
     return frame;
 }
 
+void LoadFxMode::tellWhenAnswered(const QList<QByteArray>& frames, const char* text)
+{
+    // The console answers with the engine's whole effect section.
+    const int channel = DeviceState::currentChannel;
+    const auto isSection = [channel](const QByteArray& p) {
+        return p.size() >= 4 + AllData::FxSectionSize && quint8(p.at(0)) == DeviceCommand::DataBlock
+            && quint8(p.at(1)) == blockByte(DataBlockId::Fx) && quint8(p.at(2)) == channel && p.at(3) == 0;
+    };
+    notice->followLink();
+    notice->await(frames, isSection, [text] { Prompts::about(nullptr, AllData::modelName, labelText(text)); });
+}
+
 void LoadFxMode::Mode(int i)
 {
     FxChannelData* fx = EffectBlocks::engine(DeviceState::currentChannel);
     if (!fx || !modeButton(i))
         return;
     fx->presetNumber = quint8(i + 1);
-    notice->followLink();
-    notice->await({send(36)}, [] { Prompts::about(nullptr, AllData::modelName, labelText("调用完成!")); });
+    const QByteArray recall = send(36);
+    tellWhenAnswered({recall}, "调用完成!");
     emit SetFxIDText();
+    emit effectsRequested(DeviceState::currentChannel, recall);
     shown = false;
     close();
 }
@@ -115,10 +129,9 @@ void LoadFxMode::DownloadFromPC()
         AllData::fxFileData = bytes;
         if (ok && AllData::loadFxFileData(AllData::fxFileData)) {
             emit updateEffData();
-            notice->followLink();
             const QByteArray effects = send(64);
-            notice->await({effects, send(65)},
-                          [] { Prompts::about(nullptr, AllData::modelName, labelText("数据调用完成!")); });
+            tellWhenAnswered({effects, send(65)}, "数据调用完成!");
+            emit effectsRequested(DeviceState::currentChannel, effects);
         } else {
             Prompts::information(this, AllData::modelName, labelText("数据错误，请核对数据!"), QMessageBox::Ok);
             AllData::fxFileData.clear();

@@ -34,6 +34,9 @@ signals:
     void CommunicationWrite(QByteArray check, QByteArray data);
     void updateEffData();
     void SetFxIDText();
+    // A recall or an upload on the engine of channel went out: what it does is
+    // done once the console's effect section answering request is in.
+    void effectsRequested(int channel, QByteArray request);
 
 public slots:
     void Mode(int i);
@@ -45,6 +48,8 @@ protected:
 
 private:
     QByteArray send(int type);
+    // Tells text once frames are acknowledged and the engine's section is in.
+    void tellWhenAnswered(const QList<QByteArray>& frames, const char* text);
 
     Ui::LoadFxMode* ui;
     AckNotice* notice;

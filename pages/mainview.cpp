@@ -14,6 +14,7 @@
 #include "eqsection.h"
 #include "dlistview.h"
 #include "eff_view.h"
+#include "loadfxmode.h"
 #include "inputview.h"
 #include "mainoutputview.h"
 #include "outputview.h"
@@ -152,6 +153,8 @@ void MainView::buildEditor(int k)
     connect(this, SIGNAL(setSynchronized_sign(int,int,int)), editor, SLOT(setSynchronized(int,int,int)));
     if (editor == effView) {
         connect(this, SIGNAL(FxModechange()), effView, SLOT(showConsoleBlock()));
+        connect(effView->presetDialog(), SIGNAL(effectsRequested(int,QByteArray)), this,
+                SIGNAL(effectsRequested(int,QByteArray)));
         effView->setOnline(online);
     }
     LateBuild::catchUpLanguage(editor, languageChanged);

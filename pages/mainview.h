@@ -70,6 +70,8 @@ signals:
     void interfaceEnabled(bool enable);
     void enterSelectWindow();
     void setSynchronized_sign(int code, int channel, int index);
+    // The effects page's preset dialog recalled or uploaded an engine's effects.
+    void effectsRequested(int channel, QByteArray request);
 
 protected slots:
     void EQ_ValueChange(GEQ_Param Param);

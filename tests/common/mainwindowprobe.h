@@ -57,8 +57,11 @@ public:
             w->CommInitStatus(serial ? 1 : 2);
         if (along >= depth(Step::Requesting))
             w->CommunicationData(QByteArray::fromHex("F71216"));
-        if (along >= depth(Step::Loading))
+        if (along >= depth(Step::Loading)) {
             w->CommunicationData(QByteArray::fromHex("F1F07F"));
+            // The console has the dump request, sent once.
+            w->acknowledgeRequest(w->stateWait.request, 1);
+        }
         if (along >= depth(Step::Online)) {
             w->CommunicationData(QByteArray::fromHex("F200") + QByteArray(AllData::StateDumpSizeExtra, char(0)));
             // The pages show the tables as they were, as after a state with those values.

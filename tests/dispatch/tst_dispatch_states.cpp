@@ -708,13 +708,17 @@ void DispatchStates::sceneDialogWhenTheLinkGoes()
 
 void DispatchStates::busyUntilTheStateIsApplied_data()
 {
-    // The first step recalls a scene ("recall 7") or imports a file; then, in
-    // order: "ack" (the console acknowledges the scene dialog's last frame),
-    // "ack N" (the same, the link having sent it N times), "ahead" (a frame
-    // queued before it is acknowledged), "state N" (the console's state of scene
-    // N), "dump", "wait N" (N ms pass), "settle" (time passes until the wait
-    // ends), "edit" (the operator steps CH1's fader and FX1's AUX pan), or a
-    // step row's action; ":online", ":state" or ":upload" after a step is the
+    // The first step recalls a scene ("recall 7"), imports a file, connects
+    // ("connect": the console accepts the link and the dump is requested) or is
+    // the console asking for its dump again ("again"); then, in order: "ack"
+    // (the console acknowledges the request: the scene dialog's last frame, or
+    // the dump request), "ack N" (the same, the link having sent it N times),
+    // "resent" (the link sends the request once more), "ahead" (a frame queued
+    // before it is acknowledged), "state N" (the console's state of scene N),
+    // "dump", "wait N" (N ms pass), "settle" (time passes until the wait ends),
+    // "edit" (the operator steps CH1's fader and FX1's AUX pan), "focus" (CH1's
+    // fader takes the focus), "focused" (it has the focus), or a step row's
+    // action; ":online", ":state", ":upload" or ":loading" after a step is the
     // step the session is in after it.
     QTest::addColumn<QStringList>("script");
     QTest::addColumn<int>("to");
@@ -739,8 +743,10 @@ void DispatchStates::busyUntilTheStateIsApplied_data()
     row("second recall", {"recall 5", "ack", "state 5:online", "recall 3", "state 5:state", "ack:state",
                           "state 5:state", "state 3"},
         Step::Online, none);
-    // The console's unasked dump after the upload comes before its answer to the request.
-    row("unasked dump", {"import", "dump:upload", "ack:upload", "dump"}, Step::Online, none);
+    // The console's unasked dump after the upload comes before its answer to the
+    // request, which it takes for the answer: the request's answer follows once
+    // the window is back.
+    row("unasked dump", {"import", "ahead", "dump:upload", "ack 1:online", "dump:online"}, Step::Online, none);
     // Acknowledged after the answer: nothing more comes, the wait ends a moment later.
     row("recall answered before its late acknowledgement", {"recall 7", "state 7:state", "ack:state", "settle"},
         Step::Online, none);
@@ -783,6 +789,37 @@ void DispatchStates::busyUntilTheStateIsApplied_data()
         {"recall 7", "ack 2:state", "state 7:state", "wait 500:state", "settle", "edit"}, Step::Online, none);
     row("recall resent, answered before its late acknowledgement",
         {"recall 7", "state 7:state", "ack 2:state", "wait 500:state", "settle", "edit"}, Step::Online, none);
+    // The dump request goes out every 2.2 s until it is acknowledged; each copy
+    // is answered, the answer to the last after the acknowledgement.
+    row("import, dump request acknowledged 2.3 s late",
+        {"import", "ahead", "wait 300", "dump:upload", "wait 1900", "resent:upload", "wait 100", "ack 2:upload",
+         "wait 300:upload", "dump:online", "edit"},
+        Step::Online, none);
+    row("connect, dump request acknowledged 4.5 s late",
+        {"connect", "wait 300", "dump:loading", "wait 1900", "resent:loading", "wait 300", "dump:loading",
+         "wait 1900", "resent:loading", "wait 100", "ack 3:loading", "wait 300:loading", "dump:online", "edit"},
+        Step::Online, QString::fromUtf8("数据更新完成!"));
+    row("dump asked again, request acknowledged 2.3 s late",
+        {"again", "wait 300", "dump:state", "wait 1900", "resent:state", "wait 100", "ack 2:state",
+         "wait 300:state", "dump:online", "edit"},
+        Step::Online, none);
+    // While the link still sends the request the wait does not time out.
+    row("import, dump request acknowledged 6.2 s late",
+        {"import", "ahead", "wait 300", "dump:upload", "wait 1900", "resent:upload", "wait 2200", "resent:upload",
+         "wait 300", "dump:upload", "wait 1500:upload", "ack 3:upload", "wait 300:upload", "dump:online", "edit"},
+        Step::Online, none);
+    row("connect, dump request acknowledged 6.2 s late",
+        {"connect", "wait 2200", "resent:loading", "wait 2200", "resent:loading", "wait 1800:loading",
+         "ack 3:loading", "wait 300:loading", "dump:loading", "dump:loading", "dump:online", "edit"},
+        Step::Online, QString::fromUtf8("数据更新完成!"));
+    // Answered late after its acknowledgement: the wait for the resent copy's
+    // answer ends with the wait's limit.
+    row("recall resent, answered just before the limit",
+        {"recall 7", "ack 2:state", "wait 5200:state", "state 7:state", "wait 1400:online", "edit"}, Step::Online,
+        none);
+    // Disabled again while busy, the window still gives the focus back.
+    row("recall, dsp starting meanwhile", {"focus", "recall 7", "F1 00 00:state", "dump:online", "focused"},
+        Step::Online, none);
 }
 
 // From a recall or an upload until the console's state is applied the window is
@@ -806,10 +843,29 @@ void DispatchStates::busyUntilTheStateIsApplied()
     // Written before any state comes: the console's states below are no file to import.
     const QString file = stateFile();
     QSignalSpy sceneFrames(scenes, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+    QSignalSpy windowFrames(window, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+    // The dump request of "connect" or "again".
+    QByteArray asked;
+    const auto request = [&] { return asked.isEmpty() ? sceneFrames.last().at(1).toByteArray() : asked; };
     int editedFader = -1;
     int editedPan = -1;
     const auto act = [&](const QString& action) {
-        if (action == "import" || action.startsWith("recall ")) {
+        if (action == "connect" || action == "again") {
+            if (action == "connect")
+                probe.enter(Step::Requesting);
+            windowFrames.clear();
+            QVERIFY(runAction(window, action == "connect" ? "F1 F0 7F" : "F1 00 7F"));
+            QVERIFY(!windowFrames.isEmpty());
+            asked = windowFrames.last().at(1).toByteArray();
+            QCOMPARE(asked.mid(Wire::PayloadOffset, 3), hex("FF F2 00"));
+        } else if (action == "resent") {
+            emit communication::CommunicationExecute::getInstance()->resent(request());
+        } else if (action == "focus") {
+            overview->faderSlider(0)->setFocus();
+            QCOMPARE(window->focusWidget(), static_cast<QWidget*>(overview->faderSlider(0)));
+        } else if (action == "focused") {
+            QCOMPARE(window->focusWidget(), static_cast<QWidget*>(overview->faderSlider(0)));
+        } else if (action == "import" || action.startsWith("recall ")) {
             if (action == "import")
                 prompts.fileAnswers << file;
             QVERIFY(e2e::invoke(window, "Actoin_Load"));
@@ -817,10 +873,9 @@ void DispatchStates::busyUntilTheStateIsApplied()
             QTest::mouseClick(scenes->modeButton(action == "import" ? 100 : action.mid(7).toInt() - 1), Qt::LeftButton);
             QVERIFY(sceneFrames.count() > sent);
         } else if (action == "ack" || action.startsWith("ack ") || action == "ahead") {
-            QVERIFY(!sceneFrames.isEmpty());
+            QVERIFY(!sceneFrames.isEmpty() || !asked.isEmpty());
             communication::CommunicationExecute* link = communication::CommunicationExecute::getInstance();
-            const QByteArray frame = action == "ahead" ? hex("C5 67 35 31 31 30 01 00 04 02 00 01 03")
-                                                       : sceneFrames.last().at(1).toByteArray();
+            const QByteArray frame = action == "ahead" ? hex("C5 67 35 31 31 30 01 00 04 02 00 01 03") : request();
             if (action != "ack")
                 emit link->acknowledgedAfter(frame, action == "ahead" ? 1 : action.mid(4).toInt());
             emit link->acknowledged(frame);
@@ -858,15 +913,22 @@ void DispatchStates::busyUntilTheStateIsApplied()
         }
     };
 
-    act(script.first());
-    const bool recall = script.first() != "import";
-    QCOMPARE(int(probe.step()), int(recall ? Step::AwaitingState : Step::AwaitingUpload));
+    int first = 0;
+    while (script.at(first) == "focus")
+        act(script.at(first++));
+    act(script.at(first));
+    const QString begun = script.at(first);
+    const Step awaited = begun == "import" ? Step::AwaitingUpload
+                       : begun == "connect" ? Step::Loading
+                                            : Step::AwaitingState;
+    QCOMPARE(int(probe.step()), int(awaited));
     QVERIFY(probe.watchdogActive());
-    QCOMPARE(probe.watchdogInterval(), supervision::ms(6000));
+    QCOMPARE(probe.watchdogInterval(), supervision::ms(begun == "again" ? 8000 : 6000));
     QVERIFY(probe.overlayShown());
     QCOMPARE(probe.overlayText(), QString::fromUtf8(kLoading));
     QVERIFY(!window->isEnabled());
-    QVERIFY(probe.heartbeatActive());
+    // The heartbeat starts with the first dump.
+    QCOMPARE(probe.heartbeatActive(), begun != "connect");
     // An edit meanwhile is refused.
     const TableSnapshot before = TableSnapshot::take();
     QSignalSpy edits(overview, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
@@ -878,8 +940,9 @@ void DispatchStates::busyUntilTheStateIsApplied()
     QCOMPARE(TableSnapshot::take().diff(before), QString());
     QVERIFY(prompts.boxes.isEmpty());
 
-    const QMap<QString, Step> steps{{"online", Step::Online}, {"state", Step::AwaitingState}, {"upload", Step::AwaitingUpload}};
-    for (const QString& item : script.mid(1)) {
+    const QMap<QString, Step> steps{{"online", Step::Online}, {"state", Step::AwaitingState},
+                                    {"upload", Step::AwaitingUpload}, {"loading", Step::Loading}};
+    for (const QString& item : script.mid(first + 1)) {
         const QStringList parts = item.split(QLatin1Char(':'));
         act(parts.first());
         if (QTest::currentTestFailed())
@@ -929,10 +992,12 @@ void DispatchStates::busyThroughOtherMessages_data()
         {"an editor enables the window", QByteArray("editor")},
     };
     for (const auto& o : others) {
+        // Once the console asks for its dump again, the dump answers whatever was awaited.
+        const bool dumpAgain = o.payload == hex("F1 00 7F");
         QTest::newRow(QByteArray("connect, ").append(o.name).constData()) << QByteArray("connect") << o.payload
                                                                          << QByteArray("dump");
-        QTest::newRow(QByteArray("recall, ").append(o.name).constData()) << QByteArray("recall") << o.payload
-                                                                        << QByteArray("recalled state");
+        QTest::newRow(QByteArray("recall, ").append(o.name).constData())
+            << QByteArray("recall") << o.payload << QByteArray(dumpAgain ? "dump" : "recalled state");
         QTest::newRow(QByteArray("import, ").append(o.name).constData()) << QByteArray("import") << o.payload
                                                                         << QByteArray("dump");
     }
@@ -965,10 +1030,13 @@ void DispatchStates::busyThroughOtherMessages()
     AllData::fxData[0].blockType[0] = 0;
     AllData::fxData[0].wahParams[1] = 0;
 
+    QSignalSpy requests(window, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
     if (meanwhile == "editor")
         emit window->workspace()->interfaceEnabled(true);
     else
         QVERIFY(e2e::dispatch(window, meanwhile));
+    // The dump asked for again is requested, and the console has the request.
+    acknowledgeLast(requests);
     QCOMPARE(int(probe.step()), int(awaiting));
     QVERIFY(probe.overlayShown());
     QCOMPARE(probe.overlayText(), QString::fromUtf8(kLoading));
@@ -1009,7 +1077,10 @@ void DispatchStates::dumpAgainWhileOnlineIsBusy()
     DCA* dca = openDcaGroup(window);
     QVERIFY(dca);
     QVERIFY(window->isEnabled());
+    QSignalSpy requests(window, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
     QVERIFY(e2e::dispatch(window, status));
+    // The dump asked for again is requested, and the console has the request.
+    acknowledgeLast(requests);
     QVERIFY(probe.overlayShown());
     QVERIFY(!window->isEnabled());
     QVERIFY(!dca->isEnabled());

@@ -8,8 +8,10 @@
 #include "chartview.h"
 #include "communicationexecute.h"
 #include "eff_view.h"
+#include "effectblocks.h"
 #include "fxtestsupport.h"
 #include "loadfxmode.h"
+#include "mainview.h"
 #include "mainwindow.h"
 #include "promptrecorder.h"
 
@@ -88,6 +90,8 @@ class EffectsE2e : public QObject
 private slots:
     void initTestCase() { fxtest::quietStyleWarnings(); }
     void presetBlockAndFile();
+    void editAfterPresetKept_data();
+    void editAfterPresetKept();
 };
 
 void EffectsE2e::presetBlockAndFile()
@@ -187,6 +191,80 @@ void EffectsE2e::presetBlockAndFile()
     QTRY_VERIFY_WITH_TIMEOUT(!rig.tap->clientConnected(), testtime::ceiling(5000));
     QVERIFY(!rig.online());
     QCOMPARE(prompts.texts(), QStringList{ "通信超时，请检查相应的接口 !" });
+}
+
+void EffectsE2e::editAfterPresetKept_data()
+{
+    QTest::addColumn<QString>("action"); // "recall" or "import"
+    QTest::addColumn<int>("late");       // ms the console answers late
+    QTest::addColumn<QString>("edit");   // "block type" or "parameter"
+    QTest::newRow("recall, answered 0.8 s late, block type") << "recall" << 800 << "block type";
+    QTest::newRow("recall, answered 1.5 s late, parameter") << "recall" << 1500 << "parameter";
+    QTest::newRow("import, answered 0.8 s late, parameter") << "import" << 800 << "parameter";
+    QTest::newRow("import, answered 1.5 s late, block type") << "import" << 1500 << "block type";
+}
+
+// A preset recalled or a file imported on FX1 of the window's workspace, at a
+// console that answers late and echoes nothing: once it is told done, what the
+// operator changes stays, in the editor and in the console.
+void EffectsE2e::editAfterPresetKept()
+{
+    QFETCH(QString, action);
+    QFETCH(int, late);
+    QFETCH(QString, edit);
+    QString why;
+    e2e::Rig rig;
+    QVERIFY(rig.start({QStringLiteral("--echo-delay"), QString::number(late), QStringLiteral("--no-echo"),
+                       QStringLiteral("--status-ms"), QStringLiteral("0")}));
+    QVERIFY(rig.connectOnline());
+    QVERIFY(QMetaObject::invokeMethod(rig.window, "enterInterface", Qt::DirectConnection, Q_ARG(int, 15)));
+    EFF_View* page = rig.window->workspace()->findChild<EFF_View*>();
+    QVERIFY(page && page->isVisible());
+    FxChannelData& fx1 = AllData::fxData[0];
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fx1.fx"));
+    PromptRecorder prompts;
+    if (action == "import") {
+        // The file holds another reverb type and pre-gain than the engine.
+        FxChannelData saved = fx1;
+        fx1.blockType[EffectBlocks::ReverbDelay] = quint8((saved.blockType[EffectBlocks::ReverbDelay] + 1) % 10);
+        fx1.distortionParams[1] = quint8((saved.distortionParams[1] + 40) % 128);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(AllData::getFxFileData()) == AllData::FxFileSize);
+        f.close();
+        fx1 = saved;
+        prompts.fileAnswers << path;
+        inDialog(*page, [](LoadFxMode* d) { d->findChild<QPushButton*>(QStringLiteral("Mode_PC"))->click(); });
+    } else {
+        inDialog(*page, [](LoadFxMode* d) { d->modeButton(8)->click(); });
+    }
+    const QString done = QString::fromUtf8(action == "import" ? "数据调用完成!" : "调用完成!");
+    QTRY_COMPARE_WITH_TIMEOUT(prompts.texts(), QStringList{done}, testtime::ceiling(8000));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.window->isEnabled(), testtime::ceiling(8000));
+
+    // Right away the operator changes the engine.
+    int wanted = -1;
+    if (edit == "block type") {
+        auto* reverb = page->findChild<QComboBox*>(QStringLiteral("comboBox_Reverb"));
+        QVERIFY(reverb);
+        wanted = (reverb->currentIndex() + 2) % reverb->count();
+        reverb->setCurrentIndex(wanted);
+        QCOMPARE(int(fx1.blockType[EffectBlocks::ReverbDelay]), wanted);
+    } else {
+        auto* gain = page->findChild<QSlider*>(QStringLiteral("horizontalSlider_Distortion_PreGain"));
+        QVERIFY(gain);
+        gain->setEnabled(true);
+        wanted = gain->value() > 60 ? gain->value() - 50 : gain->value() + 50;
+        gain->setValue(wanted);
+        QCOMPARE(int(fx1.distortionParams[1]), wanted);
+    }
+    // Whatever the console still sends comes in.
+    QVERIFY(e2e::linkDrained());
+    QTest::qWait(testtime::quiet(late + 700));
+    QVERIFY(e2e::consoleQueueHandled(rig.emulator));
+    QCOMPARE(edit == "block type" ? int(fx1.blockType[EffectBlocks::ReverbDelay]) : int(fx1.distortionParams[1]),
+             wanted);
+    QVERIFY2(e2e::dumpsAgree(rig.emulator, &why), qPrintable(why));
 }
 
 QTEST_MAIN(EffectsE2e)

@@ -91,11 +91,19 @@ bool writeFile(const QString& path, const QByteArray& data)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
 }
 
-// The link reports these frames acknowledged by the console, in order.
-void acknowledge(const QList<QByteArray>& frames)
+// The link reports these frames acknowledged by the console, in order; unless
+// silent, the console answers a preset recall and an effect upload with the
+// engine's section.
+void acknowledge(const QList<QByteArray>& frames, bool silent = false)
 {
-    for (const QByteArray& frame : frames)
+    for (const QByteArray& frame : frames) {
         emit fxtest::OpenLink::link()->acknowledged(frame);
+        const QByteArray p = frame.mid(Wire::PayloadOffset);
+        const int channelAt = p.startsWith(char(0x1F)) ? 1 : p.startsWith(bytes({ 0xF2, 0xA0 })) ? 2 : -1;
+        if (!silent && channelAt > 0 && p.size() > channelAt)
+            emit fxtest::OpenLink::link()->response(bytes({ 0xF2, 0xA0, quint8(p.at(channelAt)), 0 })
+                                                   + QByteArray(AllData::FxSectionSize, char(1)));
+    }
 }
 
 } // namespace
@@ -317,14 +325,17 @@ void TestEffectsPresets::storeUserMode()
 void TestEffectsPresets::toldOnceAcknowledged_data()
 {
     QTest::addColumn<QString>("action"); // "recall", "store" or "import"
-    QTest::addColumn<QString>("link");   // what the link reports before the acknowledgement
+    QTest::addColumn<QString>("link");   // what the link reports before the acknowledgement; "no answer": the console sends no section
     QTest::addColumn<QString>("text");
     const struct { const char* action; const char* text; } actions[] = {
         { "recall", "调用完成!" }, { "store", "成功保存到效果模式3!" }, { "import", "数据调用完成!" } };
     for (const auto& a : actions)
-        for (const char* link : { "nothing", "gives up", "device lost", "opened again" })
+        for (const char* link : { "nothing", "gives up", "device lost", "opened again", "no answer" }) {
+            // The store has no answer of its own; a recall or an import is done once the console's section is in.
+            const bool told = QString(link) == "nothing" || (QString(link) == "no answer" && QString(a.action) == "store");
             QTest::newRow(qPrintable(QString("%1, link %2").arg(a.action, link)))
-                << QString(a.action) << QString(link) << (QString(link) == "nothing" ? QString(a.text) : QString());
+                << QString(a.action) << QString(link) << (told ? QString(a.text) : QString());
+        }
 }
 
 // The action is told done once the console has acknowledged every frame of it,
@@ -350,7 +361,7 @@ void TestEffectsPresets::toldOnceAcknowledged()
     QVERIFY(prompts.boxes.isEmpty());
     // Other frames, and not yet the last one of the action, tell nothing.
     acknowledge({ AllData::buildCommand(63, 15, 23) });
-    acknowledge(f.frames.mid(0, f.frames.size() - 1));
+    acknowledge(f.frames.mid(0, f.frames.size() - 1), link == "no answer");
     QVERIFY(prompts.boxes.isEmpty());
 
     auto* l = fxtest::OpenLink::link();
@@ -360,8 +371,8 @@ void TestEffectsPresets::toldOnceAcknowledged()
         emit l->exception_signals(-3);
     else if (link == "opened again")
         emit l->InitStatus(2);
-    acknowledge(f.frames);
-    acknowledge(f.frames);
+    acknowledge(f.frames, link == "no answer");
+    acknowledge(f.frames, link == "no answer");
     QCOMPARE(prompts.texts(), text.isEmpty() ? QStringList() : QStringList{ text });
 }
 

@@ -513,6 +513,8 @@ void TestLinkTcp::sameIdAfterResend()
     QFETCH(QString, sent);
     connectPeer();
     QSignalSpy acknowledged(link(), SIGNAL(acknowledged(QByteArray)));
+    QSignalSpy counted(link(), SIGNAL(acknowledgedAfter(QByteArray,int)));
+    QSignalSpy resent(link(), SIGNAL(resent(QByteArray)));
     const QByteArray store8 = frame(7, "f30008");
     const QByteArray store9 = frame(7, "f30009");
     linkSend(store8);
@@ -549,6 +551,12 @@ void TestLinkTcp::sameIdAfterResend()
     // Reported as it was built, whatever id it went out with.
     QCOMPARE(acknowledged.at(1).at(0).toByteArray(), store9);
     QCOMPARE(sig->exceptions.size(), 0);
+    // Each with the copies of it that went out, each copy after the first told.
+    QCOMPARE(counted.size(), 2);
+    QCOMPARE(counted.at(0).at(1).toInt(), 2);
+    QCOMPARE(counted.at(1).at(1).toInt(), sent.count(QStringLiteral("f30009")));
+    QCOMPARE(resent.size(), sent.count(QStringLiteral("f3000")) - 2);
+    QCOMPARE(resent.at(0).at(0).toByteArray(), store8);
 }
 
 QTEST_GUILESS_MAIN(TestLinkTcp)
