@@ -107,6 +107,8 @@ void LoadFxMode::Mode(int i)
     if (!fx || !modeButton(i))
         return;
     fx->presetNumber = quint8(i + 1);
+    // Following the link before the frame goes: its acknowledgement may come at once.
+    notice->followLink();
     const QByteArray recall = send(36);
     tellWhenAnswered({recall}, "调用完成!");
     emit SetFxIDText();
@@ -129,6 +131,7 @@ void LoadFxMode::DownloadFromPC()
         AllData::fxFileData = bytes;
         if (ok && AllData::loadFxFileData(AllData::fxFileData)) {
             emit updateEffData();
+            notice->followLink();
             const QByteArray effects = send(64);
             tellWhenAnswered({effects, send(65)}, "数据调用完成!");
             emit effectsRequested(DeviceState::currentChannel, effects);
