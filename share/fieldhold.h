@@ -133,6 +133,7 @@ public:
     void linkClosed();
     // The link is open: frames from now on reach the console and are acknowledged.
     void linkOpened();
+    bool linkOpen() const { return linkIsOpen; }
     // A whole state loaded: every operator value and wait for echoes goes and the
     // views show the record; a view still pressed stays held and steps on from it.
     void stateLoaded();

@@ -82,6 +82,8 @@ private slots:
     void aheadUntilOwnEcho();
     void scenarios_data();
     void scenarios();
+    void stepHoldsEndOnTime_data();
+    void stepHoldsEndOnTime();
     void partnerField_data();
     void partnerField();
     void stepLinkedHoldsThePartner();
@@ -298,6 +300,58 @@ void TstFieldHold::scenarios()
             QVERIFY2(seen == numbers(step.section('=', 1)), qPrintable(step + " / " + listed(seen)));
         } else {
             QFAIL(qPrintable("unknown step: " + step));
+        }
+    }
+}
+
+// Fields stepped at different times, one clock: each is held 999 ms after its
+// own last step and let go at 1000, whatever the others do.
+void TstFieldHold::stepHoldsEndOnTime_data()
+{
+    QTest::addColumn<QString>("steps"); // "field ms" (fields a, b, c)
+    QTest::newRow("a second field stepped later") << "a 0; b 300";
+    QTest::newRow("three fields, each later") << "a 0; b 300; c 600";
+    QTest::newRow("the first stepped again after the second") << "a 0; b 300; a 600";
+    QTest::newRow("1 ms apart, the first again last") << "a 0; b 1; c 2; a 3";
+    QTest::newRow("one after another's end") << "a 0; b 1000; c 1999";
+}
+
+void TstFieldHold::stepHoldsEndOnTime()
+{
+    QFETCH(QString, steps);
+    const QHash<QString, Key> fields{
+        {"a", Key(AllData::dcaData[0].level)},
+        {"b", Key(AllData::inputData[2].eqFreq[1])},
+        {"c", Key(AllData::inputData[4].gateThreshold)},
+    };
+    // At each time, the steps first, then the checks: "field held" or "field !held".
+    QMap<qint64, QStringList> events;
+    QHash<QString, qint64> last;
+    for (const QString& step : steps.split(QLatin1Char(';'))) {
+        const QStringList w = step.simplified().split(QLatin1Char(' '));
+        QVERIFY(fields.contains(w.value(0)));
+        events[w.value(1).toInt()] << w.value(0);
+        last[w.value(0)] = w.value(1).toInt();
+    }
+    for (auto it = last.cbegin(); it != last.cend(); ++it) {
+        events[it.value() + FieldHold::StepHoldMs - 1] << it.key() + " held";
+        events[it.value() + FieldHold::StepHoldMs] << it.key() + " !held";
+    }
+    qint64 now = 0;
+    for (auto it = events.cbegin(); it != events.cend(); ++it) {
+        clock->advance(int(it.key() - now));
+        now = it.key();
+        QStringList checks;
+        for (const QString& e : it.value()) {
+            if (e.contains(QLatin1Char(' ')))
+                checks << e;
+            else
+                holds->step(fields.value(e), 1);
+        }
+        for (const QString& c : checks) {
+            const QString f = c.section(QLatin1Char(' '), 0, 0);
+            const bool held = c.endsWith(QLatin1String(" held"));
+            QVERIFY2(holds->held(fields.value(f)) == held, qPrintable(QString::number(now) + " ms: " + c));
         }
     }
 }
