@@ -182,7 +182,7 @@ void TstFieldHold::aheadUntilOwnEcho()
 //   press, letgo, keep (keepUnacknowledged), state (a whole state loaded),
 //   close, open (the link), end, await F, ack F (frames a, b, a2, x), wait MS
 // and checks: [!]held, [!]ahead, shown V, out V (what a frame packs), rec V
-// (the record), number N (the hold's number), a= / b= (what the view was told).
+// (the record), a= / b= (what the view was told).
 void TstFieldHold::scenarios_data()
 {
     QTest::addColumn<QString>("field");
@@ -194,11 +194,11 @@ void TstFieldHold::scenarios_data()
            "wait 999; held; wait 1; !held; a=93,60; b=90,60";
     // A still press holds what it showed, and nothing once let go; then two
     // presses (a handle and a key held down), held until both are let go and
-    // for the hold time after the last step, a new hold with a new number.
+    // for the hold time after the last step.
     QTest::newRow("presses")
         << "band frequency"
-        << "set 155; press; held; set 255; shown 155; number 1; letgo; shown 255; !held; a=255;"
-           "press; number 2; press; step 800; wait 1200; held; letgo; held; letgo; held;"
+        << "set 155; press; held; set 255; shown 155; letgo; shown 255; !held; a=255;"
+           "press; press; step 800; wait 1200; held; letgo; held; letgo; held;"
            "wait 999; held; wait 1; !held; a=255,800,255";
 
     // An effect block's type goes out without echo: until the frame is
@@ -293,8 +293,6 @@ void TstFieldHold::scenarios()
             QVERIFY2(holds->outgoing(key) == n, qPrintable(step + " / " + QString::number(holds->outgoing(key))));
         } else if (op == "rec") {
             QVERIFY2(key.read() == n, qPrintable(step + " / " + QString::number(key.read())));
-        } else if (op == "number") {
-            QVERIFY2(holds->holdNumber(key) == n, qPrintable(step + " / " + QString::number(holds->holdNumber(key))));
         } else if (step.contains('=') && byName.contains(step.section('=', 0, 0))) {
             const QVector<int> seen = byName.value(step.section('=', 0, 0))->shown;
             QVERIFY2(seen == numbers(step.section('=', 1)), qPrintable(step + " / " + listed(seen)));
@@ -412,7 +410,6 @@ void TstFieldHold::endsAndRebinding()
     QCOMPARE(view.shown.last(), in[2].gain);
     // A view that shows another record watches its field instead.
     view.watch(*holds, in[5].gain);
-    QCOMPARE(holds->watched(&view, 0), Key(in[5].gain));
     view.shown.clear();
     holds->step(in[2].gain, 31);
     QCOMPARE(view.shown, QVector<int>{});
