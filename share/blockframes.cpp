@@ -78,33 +78,42 @@ void BlockFrames::consoleValues(Block& b, const QVector<int>& values)
 {
     if (!b.frames.isEmpty() && b.console.size() == values.size()) {
         const unsigned ahead = aheadFields(b);
+        bool pending = false;
+        for (const Frame& f : b.frames)
+            pending = pending || f.pending();
         for (int i = 0; i < values.size(); ++i) {
             if (values.at(i) == b.console.at(i) || (ahead & (1u << i)))
                 continue;
             b.kept |= 1u << i;
             b.keptValue[i] = values.at(i);
             b.staleUpTo[i] = b.frames.last().number;
+            // A frame that may still be applied puts the old value back.
+            b.resendDue = b.resendDue || pending;
         }
     }
     b.console = values;
 }
 
+// Whether a frame that packs the old value of a field the console changed.
+bool BlockFrames::stale(const Block& b, const Frame& f)
+{
+    for (int i = 0; i < BlockLayout::MaxValues; ++i)
+        if ((b.kept & (1u << i)) && f.number <= b.staleUpTo[i])
+            return true;
+    return false;
+}
+
 // Once no frame of the block may still be applied, the block goes once more
-// where the console holds an old value of a field it changed; a field is kept
-// while a frame that packs its old value may still be echoed.
+// if one that packs an old value was applied after the console's change; a
+// field is kept while a frame that packs its old value may still be echoed.
 void BlockFrames::settle(Block& b)
 {
     bool pending = false;
     for (const Frame& f : b.frames)
         pending = pending || f.pending();
-    if (!pending && b.kept && !b.asked) {
-        bool old = false;
-        for (int i = 0; i < b.console.size(); ++i)
-            old = old || ((b.kept & (1u << i)) && b.console.at(i) != b.keptValue[i]);
-        if (old) {
-            resends.append({b.kind->type, b.channel, b.kind->banded ? b.band : -1});
-            b.asked = true;
-        }
+    if (!pending && b.resendDue) {
+        resends.append({b.kind->type, b.channel, b.kind->banded ? b.band : -1});
+        b.resendDue = false;
     }
     for (int i = 0; i < BlockLayout::MaxValues; ++i) {
         if (!(b.kept & (1u << i)))
@@ -136,7 +145,7 @@ void BlockFrames::built(const QByteArray& payload, const QByteArray& frame)
             f.ahead |= 1u << i;
     b.frames.append(f);
     // It packs the record, which holds the console's changes.
-    b.asked = false;
+    b.resendDue = false;
 }
 
 void BlockFrames::replaced(const QByteArray& frame)
@@ -162,8 +171,11 @@ void BlockFrames::acknowledged(const QByteArray& frame, int transmissions)
         Frame& f = b->frames[i];
         if (f.built != frame)
             continue;
-        // The console acknowledges as it applies, ahead of its echoes.
+        // The console acknowledges as it applies, ahead of its echoes; a
+        // transmission more than the echoes in applies the frame once more.
         f.copies = qMax(transmissions, 1);
+        if (f.echoes > 0 && f.echoes < f.copies && stale(*b, f))
+            b->resendDue = true;
         b->applied = f.number;
         b->console = f.values;
         const int partner = AllData::linkPartnerOf(b->channel);
@@ -220,6 +232,8 @@ unsigned BlockFrames::arrived(const QByteArray& payload)
     echoed->frames.remove(0, at);
     Frame& f = echoed->frames.first();
     ++f.echoes;
+    if (f.echoes > 1 && stale(*echoed, f))
+        echoed->resendDue = true;
     unsigned keep = 0;
     for (int i = 0; i < p.values.size(); ++i)
         if ((echoed->kept & (1u << i)) && f.number <= echoed->staleUpTo[i])
@@ -268,10 +282,13 @@ void BlockFrames::unlinked(int channel, int partner)
         if (t.block.fields.size() == t.console.size())
             taken << t;
     }
+    // Which of the frames the console applied before it unlinked is not known
+    // for sure: the channel goes out with what its record takes.
     for (const Taken& t : taken) {
         for (int i = 0; i < t.block.fields.size(); ++i)
             t.block.fields.at(i).write(t.console.at(i));
         blockOf(t.block).console = t.console;
+        resends.append({t.block.kind->type, t.block.channel, t.block.kind->banded ? t.block.band : -1});
     }
 }
 

@@ -3,18 +3,18 @@
 
 // The block frames (compressor, gate, EQ band) the editor built and whose
 // echoes are not all in yet, and a model of each block as the console holds
-// it, advanced in the console's order by its echoes of those frames and by its
-// own messages. The console applies and echoes each transmission of a frame,
-// so a frame is answered once it has as many echoes as the link counted
-// transmissions. A console message that differs from the model on a field the
-// operator is not ahead on is the console's change of that field: the frames
-// built before it still pack the old value, so the record keeps the console's
-// value through their echoes, and once the last of them is in and the console
-// holds the old value again, the block goes once more (the console's values,
-// and the operator's for the fields the operator works). A frame the link
-// merged into a newer one is never sent. Frames stay with the channel they
-// were built for; while it is stereo-linked, the console reports its block
-// under either channel.
+// it, advanced by the console's acknowledgements (sent as it applies a frame,
+// ahead of the echo), its echoes and its own messages. The console applies and
+// echoes each transmission of a frame, so a frame is answered once it has as
+// many echoes as the link counted transmissions. A console message that
+// differs from the model on a field the operator is not ahead on is the
+// console's change of that field: the frames built before it still pack the
+// old value, so the record keeps the console's value through their echoes,
+// and once the last of them is in, if one may have been applied after the
+// change, the block goes once more (the console's values, and the operator's
+// for the fields the operator works). A frame the link merged into a newer one
+// is never sent. Frames stay with the channel they were built for; while it is
+// stereo-linked, the console reports its block under either channel.
 
 #include "blocklayout.h"
 
@@ -50,7 +50,7 @@ public:
     // them now are the console's.
     void consoleWrote();
     // The console unlinked channel and partner: the one whose frames are not on
-    // the line takes the block as the console holds it.
+    // the line takes the block as the console held it last, and goes out so.
     void unlinked(int channel, int partner);
 
     // The blocks to send once more, as AllData::buildCommand's type, channel and index.
@@ -94,7 +94,7 @@ private:
         unsigned kept = 0;     // fields the console changed while frames were out
         int keptValue[BlockLayout::MaxValues] = {};
         quint64 staleUpTo[BlockLayout::MaxValues] = {}; // frames up to this number pack the old value
-        bool asked = false;    // a resend asked and not built yet
+        bool resendDue = false; // a frame packing an old value applied after the change
     };
 
     static quint32 keyOf(const BlockLayout::Kind* kind, int channel, int band);
@@ -102,6 +102,7 @@ private:
     Block* blockOf(const QByteArray& frame);
     QVector<Block*> reporting(const BlockLayout::Block& b);
     unsigned aheadFields(const Block& b) const;
+    static bool stale(const Block& b, const Frame& f);
     void consoleValues(Block& b, const QVector<int>& values);
     void settle(Block& b);
 

@@ -106,7 +106,7 @@ void TestStoreBlockFrames::answers_data()
     QTest::newRow("sent twice, the console's change between the two echoes")
         << 8 << "step 11; echo 1; console 0b020b090304; ack 1 2; echo 1" << 9 << 11 << "5:8/2/-1";
     QTest::newRow("sent twice, acknowledged after both echoes")
-        << 8 << "step 11; echo 1; console 0b020b090304; echo 1; ack 1 2; outstanding 0" << 9 << 11 << "5:8/2/-1";
+        << 8 << "step 11; echo 1; console 0b020b090304; echo 1; ack 1 2; outstanding 0" << 9 << 11 << "4:8/2/-1";
     QTest::newRow("sent once and acknowledged: a later change of the console needs no resend")
         << 8 << "step 11; ack 1 1; echo 1; outstanding 0; console 0b020b090304; is ratio 9" << 9 << 11 << "";
     // Console messages other than the block's own that write it.
@@ -137,10 +137,9 @@ void TestStoreBlockFrames::answers_data()
         << 8 << "stepsib 5; echo 1; step 11; console 0b020a090304; echo 2" << 9 << 11 << "5:8/2/-1";
     QTest::newRow("the console's change of a field just left, before its echo")
         << 8 << "stepsib 5; step 11; console 0b020a090304; echo 1; echo 2" << 5 << 11 << "";
-    QTest::newRow("the console unlinks mid-burst: CH4 keeps what the console holds")
+    QTest::newRow("the console unlinks mid-burst: CH4 takes and sends what the console held")
         << 8 << "link; step 11; step 12; ack 1 1; unlinked; ack 2 1; echo 1; echo 2; is ch4threshold 11; is ch4ratio 2"
-        << 2 << 12
-        << "";
+        << 2 << 12 << "5:8/3/-1";
     QTest::newRow("after an unlink, the partner's own block equal to a frame on the line")
         << 8 << "link; step 11; unlink; console 0b030b020304; console 0b020a090304; echo 1; is ch4threshold 11"
         << 9 << 11 << "6:8/2/-1";
