@@ -1,6 +1,7 @@
 #include "blocklayout.h"
 
 #include "alldata.h"
+#include "echoes.h"
 #include "protocol.h"
 
 namespace BlockLayout {
@@ -49,10 +50,8 @@ const Kind kinds[] = {
     {int(DeviceCommand::Compressor), 8, false, 4, {1, 1, 1, 1}, compressor},
 };
 
-int byteAt(const QByteArray& p, int i)
-{
-    return (i >= 0 && i < p.size()) ? int(quint8(p.at(i))) : 0;
-}
+using echoes::be16;
+using echoes::byteAt;
 
 } // namespace
 
@@ -91,7 +90,7 @@ bool parse(const QByteArray& p, Block* block)
     if (b.fields.isEmpty())
         return false;
     for (int i = 0; i < kind->count; ++i) {
-        b.values << (kind->widths[i] == 2 ? byteAt(p, at) * 256 + byteAt(p, at + 1) : byteAt(p, at));
+        b.values << (kind->widths[i] == 2 ? be16(p, at) : byteAt(p, at));
         at += kind->widths[i];
     }
     *block = b;
