@@ -271,7 +271,10 @@ void BlockFrames::unlinked(int channel, int partner)
     };
     QVector<Taken> taken;
     for (const Block& b : qAsConst(blocks)) {
-        if (b.frames.isEmpty() || b.console.isEmpty() || (b.channel != channel && b.channel != partner))
+        bool onLine = false;
+        for (const Frame& f : b.frames)
+            onLine = onLine || f.pending();
+        if (!onLine || b.console.isEmpty() || (b.channel != channel && b.channel != partner))
             continue;
         Taken t;
         t.block.kind = b.kind;
