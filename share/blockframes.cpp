@@ -84,6 +84,12 @@ void BlockFrames::consoleValues(Block& b, const QVector<int>& values)
         for (int i = 0; i < values.size(); ++i) {
             if (values.at(i) == b.console.at(i) || (ahead & (1u << i)))
                 continue;
+            // The console may have applied a frame whose echo is not in yet.
+            bool framed = false;
+            for (const Frame& f : b.frames)
+                framed = framed || (f.pending() && f.values.at(i) == values.at(i));
+            if (framed)
+                continue;
             b.kept |= 1u << i;
             b.keptValue[i] = values.at(i);
             b.staleUpTo[i] = b.frames.last().number;
@@ -171,25 +177,11 @@ void BlockFrames::acknowledged(const QByteArray& frame, int transmissions)
         Frame& f = b->frames[i];
         if (f.built != frame)
             continue;
-        // The console acknowledges as it applies, ahead of its echoes; a
-        // transmission more than the echoes in applies the frame once more.
+        // A transmission more than the echoes in applies the frame once more.
         f.copies = qMax(transmissions, 1);
         if (f.echoes > 0 && f.echoes < f.copies && stale(*b, f))
             b->resendDue = true;
-        b->applied = f.number;
-        b->console = f.values;
-        const int partner = AllData::linkPartnerOf(b->channel);
-        if (partner >= 0 && !b->kind->fields(partner, b->band).isEmpty()) {
-            BlockLayout::Block q;
-            q.kind = b->kind;
-            q.channel = partner;
-            q.band = b->band;
-            const QVector<int> values = f.values;
-            const quint32 key = keyOf(b->kind, b->channel, b->band);
-            blockOf(q).console = values;
-            b = &blocks[key]; // the insertion may have moved it
-        }
-        if (b->frames.at(i).echoes >= b->frames.at(i).copies)
+        if (f.echoes >= f.copies)
             b->frames.remove(i);
         settle(*b);
         return;
@@ -277,11 +269,15 @@ void BlockFrames::unlinked(int channel, int partner)
         if (!onLine || b.console.isEmpty() || (b.channel != channel && b.channel != partner))
             continue;
         Taken t;
+        // The newest frame the console acknowledged, else what it reported last.
+        t.console = b.console;
+        for (const Frame& f : b.frames)
+            if (f.copies > 0)
+                t.console = f.values;
         t.block.kind = b.kind;
         t.block.channel = b.channel == channel ? partner : channel;
         t.block.band = b.band;
         t.block.fields = b.kind->fields(t.block.channel, b.band);
-        t.console = b.console;
         if (t.block.fields.size() == t.console.size())
             taken << t;
     }

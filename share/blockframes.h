@@ -3,18 +3,18 @@
 
 // The block frames (compressor, gate, EQ band) the editor built and whose
 // echoes are not all in yet, and a model of each block as the console holds
-// it, advanced by the console's acknowledgements (sent as it applies a frame,
-// ahead of the echo), its echoes and its own messages. The console applies and
-// echoes each transmission of a frame, so a frame is answered once it has as
-// many echoes as the link counted transmissions. A console message that
-// differs from the model on a field the operator is not ahead on is the
-// console's change of that field: the frames built before it still pack the
-// old value, so the record keeps the console's value through their echoes,
-// and once the last of them is in, if one may have been applied after the
-// change, the block goes once more (the console's values, and the operator's
-// for the fields the operator works). A frame the link merged into a newer one
-// is never sent. Frames stay with the channel they were built for; while it is
-// stereo-linked, the console reports its block under either channel.
+// it, advanced in the console's order by its echoes and its own messages. The
+// console applies and echoes each transmission of a frame, so a frame is
+// answered once it has as many echoes as the link counted transmissions. A
+// console message that differs on a field the operator is not ahead on both
+// from the model and from every frame the console may have applied meanwhile
+// is the console's change of that field: the frames built before it still
+// pack the old value, so the record keeps the console's value through their
+// echoes, and once the last of them is in, if one may have been applied after
+// the change, the block goes once more (the console's values, and the
+// operator's for the fields the operator works). A frame the link merged into
+// a newer one is never sent. Frames stay with the channel they were built for;
+// while it is stereo-linked, the console reports its block under either channel.
 
 #include "blocklayout.h"
 
@@ -90,7 +90,7 @@ private:
         int band = 0;
         QVector<Frame> frames; // oldest first
         QVector<int> console;  // the console's values as far as known; empty unknown
-        quint64 applied = 0;   // the newest frame known applied
+        quint64 applied = 0;   // the newest frame echoed
         unsigned kept = 0;     // fields the console changed while frames were out
         int keptValue[BlockLayout::MaxValues] = {};
         quint64 staleUpTo[BlockLayout::MaxValues] = {}; // frames up to this number pack the old value
