@@ -184,8 +184,15 @@ void MainWindow::wire()
     connect(link, SIGNAL(drainEnded(int)), this, SLOT(linkDrained(int)));
     // A field the console does not echo is the operator's until the console has its frame.
     connect(link, &CommunicationExecute::acknowledged, this, [](const QByteArray& frame) { FieldHold::acknowledged(frame); });
-    // A block frame merged into a newer one is never echoed.
-    connect(link, &CommunicationExecute::replaced, this, [](const QByteArray& frame) { BlockFrames::replaced(frame); });
+    // A block frame merged into a newer one is never sent; one sent n times is echoed n times.
+    connect(link, &CommunicationExecute::replaced, this, [this](const QByteArray& frame) {
+        BlockFrames::ofTables().replaced(frame);
+        resendBlocks();
+    });
+    connect(link, &CommunicationExecute::acknowledgedAfter, this, [this](const QByteArray& frame, int transmissions) {
+        BlockFrames::ofTables().acknowledged(frame, transmissions);
+        resendBlocks();
+    });
 
     heartbeat = new QTimer(this);
     watchdog = new QTimer(this);

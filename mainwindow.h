@@ -254,6 +254,8 @@ private:
     void stereoLink(const QByteArray& payload);
     void linkModeMessage(const QByteArray& payload);
     void eqReset(const QByteArray& payload);
+    // The blocks the console changed while frames built before were on their way.
+    void resendBlocks();
     // End of connection section.
 
 private:

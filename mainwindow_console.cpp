@@ -70,6 +70,8 @@ void MainWindow::CommunicationData(QByteArray payload)
     switch (c) {
     case code(DeviceCommand::DataBlock):
         dataBlock(payload);
+        if (byteAt(payload, 1) != block(DataBlockId::Eq))
+            return;
         break;
     case code(DeviceCommand::UserMode): {
         QByteArray dump = payload.mid(3);
@@ -91,7 +93,7 @@ void MainWindow::CommunicationData(QByteArray payload)
         break;
     case code(DeviceCommand::LinkMode):
         linkModeMessage(payload);
-        break;
+        return;
     case code(DeviceCommand::EqReset):
         eqReset(payload);
         break;
@@ -100,14 +102,21 @@ void MainWindow::CommunicationData(QByteArray payload)
             AllData::mp3PlayMode = byteAt(payload, 2);
             Mp3PlayMode(AllData::mp3PlayMode);
         }
-        break;
+        return;
     default:
         announce(echoes::parameterEcho(payload));
-        // A block the console changed while frames built before were on their way.
-        for (const BlockFrames::Resend& r : BlockFrames::takeResends())
-            sendCommand(r.type, r.channel, r.index);
-        break;
+        resendBlocks();
+        return;
     }
+    // The console wrote blocks by a message other than their own.
+    BlockFrames::ofTables().consoleWrote();
+    resendBlocks();
+}
+
+void MainWindow::resendBlocks()
+{
+    for (const BlockFrames::Resend& r : BlockFrames::ofTables().takeResends())
+        sendCommand(r.type, r.channel, r.index);
 }
 
 
@@ -316,6 +325,8 @@ void MainWindow::stereoLink(const QByteArray& p)
             keepPerChannel(saved, r);
             r.linkPartner = AllData::NoPartner;
         });
+        // Frames on the line reach one channel only; the other keeps the block as it was.
+        BlockFrames::ofTables().unlinked(ch, current);
         copiedTo = current;
     } else if (current >= 0 && current != partner) {
         return; // linked to another channel than the message names

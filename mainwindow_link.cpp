@@ -69,7 +69,7 @@ void MainWindow::setLinkStep(LinkStep step, const QString& overlay)
     // Offline: no field waits for the console any more.
     if (changed && step == LinkStep::Idle) {
         FieldHold::linkClosed();
-        BlockFrames::linkClosed();
+        BlockFrames::ofTables().reset();
     }
     if (step == LinkStep::Idle || step == LinkStep::Online)
         hideBusy();
@@ -401,7 +401,7 @@ void MainWindow::CommInitStatus(int status)
     case 2:
         search.transport = status == 1 ? 0 : 1;
         FieldHold::linkOpened();
-        BlockFrames::linkOpened();
+        BlockFrames::ofTables().reset();
         setLinkStep(LinkStep::Identifying);
         watchdog->start(supervision::identifyMs);
         sendCommand(-1, 247, 255);

@@ -1,5 +1,6 @@
 #include "alldata.h"
 #include "blockframes.h"
+#include "blocklayout.h"
 #include "fieldhold.h"
 
 #include <cstddef>
@@ -23,8 +24,6 @@ Kind kindOf(int channel)
 // Callers test the kind first.
 InputChannelData& in(int channel) { return AllData::inputData[channel]; }
 FxChannelData& fx(int channel) { return *AllData::recordOf<FxChannelData>(channel); }
-OutputChannelData& out(int channel) { return *AllData::recordOf<OutputChannelData>(channel); }
-FeedbackUnitData& fb(int channel) { return *AllData::recordOf<FeedbackUnitData>(channel); }
 
 // Payload under construction: every value goes out as its low byte.
 class Payload
@@ -210,43 +209,15 @@ bool recordFrame(int type, int c, int i, Payload& p, Key* unechoed)
     return false;
 }
 
-// A field of a block frame: the operator's value while it is ahead of the record.
-int held(const qint32& field) { return FieldHold::outgoing(field); }
-
-// The compressor, gate and EQ band frames, each of a whole block.
+// The compressor, gate and EQ band frames, each of a whole block; a field
+// carries the operator's value while it is ahead of the record.
 bool blockFrame(int type, int c, int i, Payload& p)
 {
-    const Kind kind = kindOf(c);
-    switch (type) {
-    case 4: {
-        const qint32* gain = nullptr;
-        const qint32* q = nullptr;
-        const qint32* freq = nullptr;
-        int bands = 0;
-        if (kind == InputRec) { gain = in(c).eqGain; q = in(c).eqQ; freq = in(c).eqFreq; bands = 5; }
-        else if (kind == FxRec) { gain = fx(c).eqGain; q = fx(c).eqQ; freq = fx(c).eqFreq; bands = 5; }
-        else if (kind == OutputRec) { gain = out(c).eqGain; q = out(c).eqQ; freq = out(c).eqFreq; bands = 15; }
-        else if (kind == FeedbackRec) { gain = fb(c).gain; q = fb(c).q; freq = fb(c).freq; bands = 6; }
-        if (AllData::indexIn(i, bands) >= 0)
-            (p << DeviceCommand::EqBand << c << i << held(gain[i]) << held(q[i])).be16(held(freq[i]));
-        return true;
-    }
-    case 6:
-        if (kind == InputRec)
-            p << DeviceCommand::Gate << c << held(in(c).gateThreshold) << held(in(c).gateAttack)
-              << held(in(c).gateHold) << held(in(c).gateRelease);
-        return true;
-    case 8:
-        if (kind == InputRec)
-            p << DeviceCommand::Compressor << c << held(in(c).compThreshold) << held(in(c).compRatio)
-              << held(in(c).compAttack) << held(in(c).compRelease);
-        else if (kind == OutputRec)
-            p << DeviceCommand::Compressor << c << held(out(c).compThreshold) << held(out(c).compRatio)
-              << held(out(c).compAttack) << held(out(c).compRelease);
-        return true;
-    default:
+    const BlockLayout::Kind* kind = BlockLayout::ofType(type);
+    if (!kind)
         return false;
-    }
+    p.raw(BlockLayout::payloadOf(*kind, c, kind->banded ? i : 0, [](Key k) { return FieldHold::outgoing(k); }));
+    return true;
 }
 
 // The frames of an engine's effect bytes, and those of a feedback unit's
@@ -366,8 +337,8 @@ QByteArray AllData::buildCommand(int type, int channel, int index, int value)
     // The operator's value of a field without echo holds until the console has the frame.
     if (!unechoed.isNull())
         FieldHold::awaitAcknowledgement(unechoed, frame);
-    if (!frame.isEmpty() && (type == 4 || type == 6 || type == 8))
-        BlockFrames::built(payload, frame);
+    if (!frame.isEmpty() && BlockLayout::ofType(type))
+        BlockFrames::ofTables().built(payload, frame);
     return frame;
 }
 

@@ -4,272 +4,311 @@
 #include "fieldhold.h"
 #include "protocol.h"
 
-#include <QHash>
+BlockFrames::BlockFrames(FieldHolds& h) : holds(h) {}
 
-namespace BlockFrames {
-
-namespace {
-
-constexpr int code(DeviceCommand c) { return int(c); }
-
-int byteAt(const QByteArray& p, int i)
+BlockFrames& BlockFrames::ofTables()
 {
-    return (i >= 0 && i < p.size()) ? int(quint8(p.at(i))) : 0;
+    static BlockFrames frames(FieldHolds::ofTables());
+    return frames;
 }
 
-// Where value i of a block lies in its payload, and its width.
-struct Span
+quint32 BlockFrames::keyOf(const BlockLayout::Kind* kind, int channel, int band)
 {
-    int at;
-    int width;
-};
-
-// The values of a block message: compressor and gate four bytes, an EQ band
-// its gain, Q and 16-bit frequency after the band.
-QVector<Span> spansOf(int c)
-{
-    if (c == code(DeviceCommand::Compressor) || c == code(DeviceCommand::Gate))
-        return {{2, 1}, {3, 1}, {4, 1}, {5, 1}};
-    if (c == code(DeviceCommand::EqBand))
-        return {{3, 1}, {4, 1}, {5, 2}};
-    return {};
+    return quint32(kind->code) << 16 | quint32(channel & 0xFF) << 8 | quint32(band & 0xFF);
 }
 
-int valueOf(const QByteArray& p, const Span& s)
+BlockFrames::Block& BlockFrames::blockOf(const BlockLayout::Block& p)
 {
-    return s.width == 2 ? byteAt(p, s.at) * 256 + byteAt(p, s.at + 1) : byteAt(p, s.at);
+    Block& b = blocks[keyOf(p.kind, p.channel, p.band)];
+    b.kind = p.kind;
+    b.channel = p.channel;
+    b.band = p.band;
+    return b;
 }
 
-template <class Record> Record* rec(int channel) { return AllData::recordOf<Record>(channel); }
-
-// The record fields of a block of channel, in the message's value order; empty
-// when the channel has no such block.
-QVector<FieldHold::Key> fieldsOf(int c, int channel, int band)
+// The block of a frame as built; null when it names none.
+BlockFrames::Block* BlockFrames::blockOf(const QByteArray& frame)
 {
-    if (c == code(DeviceCommand::Compressor)) {
-        if (auto* r = rec<InputChannelData>(channel))
-            return {r->compThreshold, r->compRatio, r->compAttack, r->compRelease};
-        if (auto* r = rec<OutputChannelData>(channel))
-            return {r->compThreshold, r->compRatio, r->compAttack, r->compRelease};
-    } else if (c == code(DeviceCommand::Gate)) {
-        if (auto* r = rec<InputChannelData>(channel))
-            return {r->gateThreshold, r->gateAttack, r->gateHold, r->gateRelease};
-    } else if (c == code(DeviceCommand::EqBand)) {
-        if (auto* r = rec<InputChannelData>(channel); r && band < 5)
-            return {r->eqGain[band], r->eqQ[band], r->eqFreq[band]};
-        if (auto* r = rec<FxChannelData>(channel); r && band < 5)
-            return {r->eqGain[band], r->eqQ[band], r->eqFreq[band]};
-        if (auto* r = rec<OutputChannelData>(channel); r && band < 15)
-            return {r->eqGain[band], r->eqQ[band], r->eqFreq[band]};
-        if (auto* r = rec<FeedbackUnitData>(channel); r && band < 6)
-            return {r->gain[band], r->q[band], r->freq[band]};
+    const int n = frame.size() - Wire::MinFrameSize;
+    BlockLayout::Block p;
+    if (n < 1 || !BlockLayout::parse(frame.mid(Wire::PayloadOffset, n), &p))
+        return nullptr;
+    auto it = blocks.find(keyOf(p.kind, p.channel, p.band));
+    return it == blocks.end() ? nullptr : &it.value();
+}
+
+// The blocks a console message of channel reports: its own and, while it is
+// stereo-linked, its partner's.
+QVector<BlockFrames::Block*> BlockFrames::reporting(const BlockLayout::Block& p)
+{
+    QVector<quint32> keys{keyOf(p.kind, p.channel, p.band)};
+    blockOf(p);
+    const int partner = AllData::linkPartnerOf(p.channel);
+    if (partner >= 0 && !p.kind->fields(partner, p.band).isEmpty()) {
+        BlockLayout::Block q = p;
+        q.channel = partner;
+        blockOf(q);
+        keys << keyOf(p.kind, partner, p.band);
     }
-    return {};
+    // Taken once the table has every entry: an insertion may move them.
+    QVector<Block*> out;
+    for (quint32 k : keys)
+        out << &blocks[k];
+    return out;
 }
 
-// The fields of the block the operator holds now.
-unsigned heldFields(int c, int channel, int band)
+// The fields whose operator's value is not on the console yet: ahead now, or
+// packed ahead by a frame the console may still apply.
+unsigned BlockFrames::aheadFields(const Block& b) const
 {
     unsigned mask = 0;
-    const QVector<FieldHold::Key> fields = fieldsOf(c, channel, band);
+    const QVector<FieldHold::Key> fields = b.kind->fields(b.channel, b.band);
     for (int i = 0; i < fields.size(); ++i)
-        if (FieldHold::held(fields.at(i)))
+        if (holds.ahead(fields.at(i)))
             mask |= 1u << i;
+    for (const Frame& f : b.frames)
+        if (f.pending())
+            mask |= f.ahead;
     return mask;
 }
 
-struct Frame
+// The console holds values now, by its own doing: where they differ from what
+// it held, on a field the operator is not ahead on, the console changed it.
+void BlockFrames::consoleValues(Block& b, const QVector<int>& values)
 {
-    QByteArray values; // the payload from byte 2 on
-    QByteArray built;  // the frame, id and all
-    int channel = 0;
-    int partner = -1;  // the channel's link partner then
-    unsigned held = 0; // the fields the operator held when it was built
-    bool beforeChange = false; // built before the console's latest change came in
-};
-
-struct Block
-{
-    QVector<Frame> frames; // oldest first
-    unsigned keep = 0;     // fields on the console's value until the frames before its change are in
-    bool resend = false;
-};
-
-// Bounded: a console that never echoes must not grow it.
-constexpr int MaxFrames = 64;
-
-bool linkIsOpen = false;
-QHash<quint32, Block> blocks;
-QVector<Resend> resends;
-
-// One block of a channel; a stereo-linked input shares it with its partner,
-// whose echoes and changes the console reports under either channel.
-quint32 keyOf(int c, int channel, int band)
-{
-    const int partner = AllData::linkPartnerOf(channel);
-    const int group = partner >= 0 ? qMin(channel, partner) : channel;
-    return quint32(c) << 16 | quint32(group) << 8 | quint32(band);
-}
-
-// The block a payload names, or false when it names none of a record.
-bool blockOf(const QByteArray& p, quint32* key, int* band)
-{
-    const int c = byteAt(p, 0);
-    const QVector<Span> spans = spansOf(c);
-    if (spans.isEmpty() || p.size() < spans.last().at + spans.last().width)
-        return false;
-    *band = c == code(DeviceCommand::EqBand) ? byteAt(p, 2) : 0;
-    if (fieldsOf(c, byteAt(p, 1), *band).isEmpty())
-        return false;
-    *key = keyOf(c, byteAt(p, 1), *band);
-    return true;
-}
-
-// The same block kind (code and band), whatever the channels' pairing.
-bool sameKind(quint32 a, quint32 b)
-{
-    return (a & 0xFF00FFu) == (b & 0xFF00FFu);
-}
-
-// The first frame of b with these values (and, channel >= 0, built for that
-// channel or its partner then); -1 when none.
-int indexOf(const Block& b, const QByteArray& values, int channel)
-{
-    for (int i = 0; i < b.frames.size(); ++i) {
-        const Frame& f = b.frames.at(i);
-        if (f.values == values && (channel < 0 || f.channel == channel || f.partner == channel))
-            return i;
+    if (!b.frames.isEmpty() && b.console.size() == values.size()) {
+        const unsigned ahead = aheadFields(b);
+        bool pending = false;
+        for (const Frame& f : b.frames)
+            pending = pending || f.pending();
+        for (int i = 0; i < values.size(); ++i) {
+            if (values.at(i) == b.console.at(i) || (ahead & (1u << i)))
+                continue;
+            // The console may have applied a frame whose echo is not in yet.
+            bool framed = false;
+            for (const Frame& f : b.frames)
+                framed = framed || (f.pending() && f.values.at(i) == values.at(i));
+            if (framed)
+                continue;
+            b.kept |= 1u << i;
+            b.keptValue[i] = values.at(i);
+            b.staleUpTo[i] = b.frames.last().number;
+            // A frame that may still be applied puts the old value back.
+            b.resendDue = b.resendDue || pending;
+        }
     }
-    return -1;
+    b.console = values;
 }
 
-int typeOf(int c)
+// Whether a frame that packs the old value of a field the console changed.
+bool BlockFrames::stale(const Block& b, const Frame& f)
 {
-    if (c == code(DeviceCommand::Compressor))
-        return 8;
-    if (c == code(DeviceCommand::Gate))
-        return 6;
-    return 4;
+    for (int i = 0; i < BlockLayout::MaxValues; ++i)
+        if ((b.kept & (1u << i)) && f.number <= b.staleUpTo[i])
+            return true;
+    return false;
 }
 
-} // namespace
-
-void built(const QByteArray& payload, const QByteArray& frame)
+// Once no frame of the block may still be applied, the block goes once more
+// if one that packs an old value was applied after the console's change; a
+// field is kept while a frame that packs its old value may still be echoed.
+void BlockFrames::settle(Block& b)
 {
-    quint32 key = 0;
-    int band = 0;
-    if (!linkIsOpen || !blockOf(payload, &key, &band))
+    bool pending = false;
+    for (const Frame& f : b.frames)
+        pending = pending || f.pending();
+    if (!pending && b.resendDue) {
+        resends.append({b.kind->type, b.channel, b.kind->banded ? b.band : -1});
+        b.resendDue = false;
+    }
+    for (int i = 0; i < BlockLayout::MaxValues; ++i) {
+        if (!(b.kept & (1u << i)))
+            continue;
+        bool stale = false;
+        for (const Frame& f : b.frames)
+            stale = stale || f.number <= b.staleUpTo[i];
+        if (!stale)
+            b.kept &= ~(1u << i);
+    }
+}
+
+void BlockFrames::built(const QByteArray& payload, const QByteArray& frame)
+{
+    BlockLayout::Block p;
+    if (!holds.linkOpen() || !BlockLayout::parse(payload, &p))
         return;
-    const int c = byteAt(payload, 0);
-    Block& b = blocks[key];
+    Block& b = blockOf(p);
+    if (b.console.isEmpty())
+        b.console = p.values;
     if (b.frames.size() >= MaxFrames)
         b.frames.remove(0);
-    b.frames.append({payload.mid(2), frame, byteAt(payload, 1), AllData::linkPartnerOf(byteAt(payload, 1)), heldFields(c, byteAt(payload, 1), band), false});
-    // It packs the record, which holds the console's change.
-    b.resend = false;
+    Frame f;
+    f.values = p.values;
+    f.built = frame;
+    f.number = ++numbered;
+    for (int i = 0; i < p.fields.size(); ++i)
+        if (holds.ahead(p.fields.at(i)))
+            f.ahead |= 1u << i;
+    b.frames.append(f);
+    // It packs the record, which holds the console's changes.
+    b.resendDue = false;
 }
 
-void replaced(const QByteArray& frame)
+void BlockFrames::replaced(const QByteArray& frame)
 {
-    const int n = frame.size() - Wire::MinFrameSize;
-    quint32 key = 0;
-    int band = 0;
-    if (n < 1 || !blockOf(frame.mid(Wire::PayloadOffset, n), &key, &band))
+    Block* b = blockOf(frame);
+    if (!b)
         return;
-    // Under any pairing: the channels may have been linked or unlinked since.
-    for (auto it = blocks.begin(); it != blocks.end(); ++it) {
-        if (!sameKind(it.key(), key))
+    for (int i = 0; i < b->frames.size(); ++i) {
+        if (b->frames.at(i).built == frame) {
+            b->frames.remove(i);
+            settle(*b);
+            return;
+        }
+    }
+}
+
+void BlockFrames::acknowledged(const QByteArray& frame, int transmissions)
+{
+    Block* b = blockOf(frame);
+    if (!b)
+        return;
+    for (int i = 0; i < b->frames.size(); ++i) {
+        Frame& f = b->frames[i];
+        if (f.built != frame)
             continue;
-        Block& b = it.value();
-        for (int i = 0; i < b.frames.size(); ++i) {
-            if (b.frames.at(i).built == frame) {
-                b.frames.remove(i);
-                if (b.frames.isEmpty() && !b.resend)
-                    blocks.erase(it);
-                return;
+        // A transmission more than the echoes in applies the frame once more.
+        f.copies = qMax(transmissions, 1);
+        if (f.echoes > 0 && f.echoes < f.copies && stale(*b, f))
+            b->resendDue = true;
+        if (f.echoes >= f.copies)
+            b->frames.remove(i);
+        settle(*b);
+        return;
+    }
+}
+
+unsigned BlockFrames::arrived(const QByteArray& payload)
+{
+    BlockLayout::Block p;
+    if (!BlockLayout::parse(payload, &p))
+        return 0;
+    const QVector<Block*> blocksOf = reporting(p);
+    // The echo of a frame: the first that may still be applied, else one
+    // answered whose transmissions are not known yet.
+    Block* echoed = nullptr;
+    int at = -1;
+    for (int pass = 0; pass < 2 && !echoed; ++pass) {
+        for (Block* b : blocksOf) {
+            for (int i = 0; i < b->frames.size() && !echoed; ++i) {
+                const Frame& f = b->frames.at(i);
+                if (f.values == p.values && f.pending() == (pass == 0)) {
+                    echoed = b;
+                    at = i;
+                }
             }
         }
     }
-}
-
-unsigned arrived(const QByteArray& payload)
-{
-    quint32 key = 0;
-    int band = 0;
-    if (!blockOf(payload, &key, &band))
-        return 0;
-    const QByteArray values = payload.mid(2);
-    const int channel = byteAt(payload, 1);
-    auto it = blocks.find(key);
-    int at = it == blocks.end() ? -1 : indexOf(it.value(), values, -1);
-    if (at < 0) {
-        // The echo of a frame built while the channel was paired otherwise.
-        for (auto o = blocks.begin(); o != blocks.end() && at < 0; ++o)
-            if (o.key() != key && sameKind(o.key(), key) && (at = indexOf(o.value(), values, channel)) >= 0)
-                it = o;
-    }
-    if (it == blocks.end())
-        return 0;
-    Block& b = it.value();
-    if (at >= 0) {
-        // The echo of that frame; those before it are answered or never went out.
-        const Frame echoed = b.frames.at(at);
-        b.frames.remove(0, at + 1);
-        const unsigned keep = echoed.beforeChange ? b.keep : 0;
-        const bool older = !b.frames.isEmpty() && b.frames.first().beforeChange;
-        if (!older) {
-            if (b.resend)
-                resends.append({typeOf(byteAt(payload, 0)), echoed.channel,
-                                 byteAt(payload, 0) == code(DeviceCommand::EqBand) ? band : -1});
-            b.keep = 0;
-            b.resend = false;
+    if (!echoed) {
+        unsigned keep = 0;
+        for (Block* b : blocksOf) {
+            consoleValues(*b, p.values);
+            for (int i = 0; i < p.values.size(); ++i)
+                if ((b->kept & (1u << i)) && p.values.at(i) != b->keptValue[i])
+                    keep |= 1u << i;
+            settle(*b);
         }
-        if (b.frames.isEmpty() && !b.resend)
-            blocks.erase(it);
         return keep;
     }
-    if (b.frames.isEmpty())
-        return 0;
-    // A change made on the console: the fields it changed that the operator
-    // does not work stay on its values.
-    const int c = byteAt(payload, 0);
-    const Frame& last = b.frames.last();
-    unsigned operatorFields = heldFields(c, last.channel, band);
-    for (const Frame& f : b.frames)
-        operatorFields |= f.held;
-    const QVector<Span> spans = spansOf(c);
-    const QByteArray lastPayload = payload.left(2) + last.values;
-    unsigned changed = 0;
-    for (int i = 0; i < spans.size(); ++i)
-        if (valueOf(payload, spans.at(i)) != valueOf(lastPayload, spans.at(i)))
-            changed |= 1u << i;
-    const unsigned keep = changed & ~operatorFields;
-    if (keep == 0)
-        return 0;
-    b.keep |= keep;
-    b.resend = true;
-    for (Frame& f : b.frames)
-        f.beforeChange = true;
-    return 0;
+    // The console answers in order: the frames before it are answered or never went out.
+    echoed->frames.remove(0, at);
+    Frame& f = echoed->frames.first();
+    ++f.echoes;
+    if (f.echoes > 1 && stale(*echoed, f))
+        echoed->resendDue = true;
+    unsigned keep = 0;
+    for (int i = 0; i < p.values.size(); ++i)
+        if ((echoed->kept & (1u << i)) && f.number <= echoed->staleUpTo[i])
+            keep |= 1u << i;
+    // An echo older than what the console is known to have applied leaves it.
+    if (f.number > echoed->applied) {
+        echoed->applied = f.number;
+        for (Block* b : blocksOf)
+            b->console = p.values;
+    }
+    if (f.copies > 0 && f.echoes >= f.copies)
+        echoed->frames.removeFirst();
+    settle(*echoed);
+    return keep;
 }
 
-QVector<Resend> takeResends()
+void BlockFrames::consoleWrote()
+{
+    for (auto it = blocks.begin(); it != blocks.end(); ++it) {
+        Block& b = it.value();
+        const QVector<FieldHold::Key> fields = b.kind->fields(b.channel, b.band);
+        if (fields.isEmpty())
+            continue;
+        consoleValues(b, BlockLayout::recordValues(fields));
+        settle(b);
+    }
+}
+
+void BlockFrames::unlinked(int channel, int partner)
+{
+    struct Taken
+    {
+        BlockLayout::Block block;
+        QVector<int> console;
+    };
+    QVector<Taken> taken;
+    for (const Block& b : qAsConst(blocks)) {
+        bool onLine = false;
+        for (const Frame& f : b.frames)
+            onLine = onLine || f.pending();
+        if (!onLine || b.console.isEmpty() || (b.channel != channel && b.channel != partner))
+            continue;
+        Taken t;
+        // The newest frame the console acknowledged, else what it reported last.
+        t.console = b.console;
+        for (const Frame& f : b.frames)
+            if (f.copies > 0)
+                t.console = f.values;
+        t.block.kind = b.kind;
+        t.block.channel = b.channel == channel ? partner : channel;
+        t.block.band = b.band;
+        t.block.fields = b.kind->fields(t.block.channel, b.band);
+        if (t.block.fields.size() == t.console.size())
+            taken << t;
+    }
+    // Which of the frames the console applied before it unlinked is not known
+    // for sure: the channel goes out with what its record takes.
+    for (const Taken& t : taken) {
+        for (int i = 0; i < t.block.fields.size(); ++i)
+            t.block.fields.at(i).write(t.console.at(i));
+        blockOf(t.block).console = t.console;
+        resends.append({t.block.kind->type, t.block.channel, t.block.kind->banded ? t.block.band : -1});
+    }
+}
+
+QVector<BlockFrames::Resend> BlockFrames::takeResends()
 {
     QVector<Resend> out;
     out.swap(resends);
     return out;
 }
 
-void linkOpened()
+int BlockFrames::outstanding() const
 {
-    linkIsOpen = true;
+    int n = 0;
+    for (const Block& b : blocks)
+        n += b.frames.size();
+    return n;
 }
 
-void linkClosed()
+void BlockFrames::reset()
 {
-    linkIsOpen = false;
     blocks.clear();
     resends.clear();
+    numbered = 0;
 }
-
-} // namespace BlockFrames

@@ -2,6 +2,7 @@
 
 #include "alldata.h"
 #include "blockframes.h"
+#include "blocklayout.h"
 #include "fieldhold.h"
 
 #include <algorithm>
@@ -40,16 +41,6 @@ FxChannelData& fx(int ch) { return *recordOf<FxChannelData>(ch); }
 OutputChannelData& output(int ch) { return *recordOf<OutputChannelData>(ch); }
 FeedbackUnitData& feedback(int ch) { return *recordOf<FeedbackUnitData>(ch); }
 DcaGroupData& dca(int ch) { return *recordOf<DcaGroupData>(ch); }
-
-// Applies f to an input's record and, where the input is stereo-linked, to its partner's.
-template <typename F>
-void withPartner(int ch, F f)
-{
-    f(input(ch));
-    const int partner = AllData::linkPartnerOf(ch);
-    if (partner >= 0)
-        f(input(partner));
-}
 
 // Stores what the console reports for a field: the echoes of the operator's
 // frames up to that value are in.
@@ -265,63 +256,27 @@ void storeShelvedEq(Record& r, const QByteArray& p, int at)
     storeBands(r, p, pos + 2);
 }
 
-// The field of bit b of keep stays on the record's value, else takes v.
-template <class T> void putUnless(unsigned keep, int b, T& field, int v)
-{
-    if (!(keep & (1u << b)))
-        put(field, v);
-}
-
-// An EQ band, a compressor or a gate: the fields of a block at once. The echo
-// of a frame built before a change made on the console keeps that change.
+// An EQ band, a compressor or a gate: the fields of a block at once, into an
+// input's stereo-link partner too. The echo of a frame built before a change
+// made on the console keeps that change.
 std::optional<Change> blockEcho(const QByteArray& p)
 {
-    const int n = p.size();
-    const int c = byteAt(p, 0);
-    const int ch = byteAt(p, 1);
-    const int s = byteAt(p, 2);
-    if (c == code(DeviceCommand::EqBand)) {
-        const EqArrays a = eqArrays(ch);
-        if (n < 7 || s >= a.bands)
-            return std::nullopt;
-        const int gain = byteAt(p, 3);
-        const int q = byteAt(p, 4);
-        const int freq = be16(p, 5);
-        const unsigned keep = BlockFrames::arrived(p);
-        const auto store = [keep, gain, q, freq](qint32& g, qint32& qq, qint32& f) {
-            putUnless(keep, 0, g, gain);
-            putUnless(keep, 1, qq, q);
-            putUnless(keep, 2, f, freq);
-        };
-        if (isInput(ch))
-            withPartner(ch, [s, &store](InputChannelData& r) { store(r.eqGain[s], r.eqQ[s], r.eqFreq[s]); });
-        else
-            store(a.gain[s], a.q[s], a.freq[s]);
-        return Change{c, ch, s};
-    }
-    if (n < 6)
+    BlockLayout::Block b;
+    if (!BlockLayout::parse(p, &b))
         return std::nullopt;
-    const int v[4] = {byteAt(p, 2), byteAt(p, 3), byteAt(p, 4), byteAt(p, 5)};
-    const bool comp = c == code(DeviceCommand::Compressor);
-    const auto store = [&v](unsigned keep, qint32* const (&fields)[4]) {
-        for (int i = 0; i < 4; ++i)
-            putUnless(keep, i, *fields[i], v[i]);
+    const unsigned keep = BlockFrames::ofTables().arrived(p);
+    const auto store = [&b, keep](const QVector<Key>& fields) {
+        for (int i = 0; i < fields.size(); ++i)
+            if (!(keep & (1u << i)))
+                put(fields.at(i), b.values.at(i));
     };
-    if (isInput(ch)) {
-        const unsigned keep = BlockFrames::arrived(p);
-        withPartner(ch, [comp, keep, &store](InputChannelData& r) {
-            if (comp)
-                store(keep, {&r.compThreshold, &r.compRatio, &r.compAttack, &r.compRelease});
-            else
-                store(keep, {&r.gateThreshold, &r.gateAttack, &r.gateHold, &r.gateRelease});
-        });
-    } else if (comp && isOutput(ch)) {
-        OutputChannelData& r = output(ch);
-        store(BlockFrames::arrived(p), {&r.compThreshold, &r.compRatio, &r.compAttack, &r.compRelease});
-    } else {
-        return std::nullopt;
+    store(b.fields);
+    if (isInput(b.channel)) {
+        const int partner = AllData::linkPartnerOf(b.channel);
+        if (partner >= 0)
+            store(b.kind->fields(partner, b.band));
     }
-    return Change{c, ch, 0};
+    return Change{b.kind->code, b.channel, b.band};
 }
 
 // The echoes outside the record tables.

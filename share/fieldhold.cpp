@@ -138,7 +138,6 @@ void FieldHolds::begin(State& s)
 {
     if (s.held())
         return;
-    ++s.number;
     s.stepped = false;
 }
 
@@ -304,12 +303,6 @@ bool FieldHolds::ahead(Key field) const
     return s && s->ahead();
 }
 
-int FieldHolds::holdNumber(Key field) const
-{
-    const State* s = field.isNull() ? nullptr : find(field);
-    return s && s->held() ? s->number : 0;
-}
-
 int FieldHolds::shown(Key field) const
 {
     const State* s = field.isNull() ? nullptr : find(field);
@@ -461,13 +454,6 @@ void FieldHolds::forget(const QObject* owner, int role)
         views.remove(owner);
 }
 
-FieldHold::Key FieldHolds::watched(const QObject* owner, int role) const
-{
-    const void* address = views.value(owner).value(role);
-    const State* s = address ? find(Key::of(address)) : nullptr;
-    return s ? s->key : Key();
-}
-
 namespace FieldHold {
 
 namespace {
@@ -480,7 +466,6 @@ void step(Key field, int value, bool sent, const QObject* by) { tables().step(fi
 void stepLinked(Key field, int value, bool sent, const QObject* by) { tables().stepLinked(field, value, sent, by); }
 bool held(Key field) { return tables().held(field); }
 bool ahead(Key field) { return tables().ahead(field); }
-int holdNumber(Key field) { return tables().holdNumber(field); }
 int shown(Key field) { return tables().shown(field); }
 int outgoing(Key field) { return tables().outgoing(field); }
 bool reported(Key field, int value) { return tables().reported(field, value); }
@@ -496,6 +481,5 @@ void stateLoaded() { tables().stateLoaded(); }
 void watch(const QObject* owner, int role, Key field, Show show) { tables().watch(owner, role, field, std::move(show)); }
 void forget(const QObject* owner, int role) { tables().forget(owner, role); }
 void forgetAll(const QObject* owner) { tables().forgetAll(owner); }
-Key watched(const QObject* owner, int role) { return tables().watched(owner, role); }
 
 } // namespace FieldHold

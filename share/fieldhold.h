@@ -103,8 +103,6 @@ public:
     bool held(Key field) const;
     // Held, and its latest frame not answered yet.
     bool ahead(Key field) const;
-    // A number for the current hold, 0 when not held; a new hold a new number.
-    int holdNumber(Key field) const;
     // What views of field show: the operator's latest value while held, else the record.
     int shown(Key field) const;
     // What a frame packs for field: the operator's value while ahead, else the record.
@@ -133,6 +131,7 @@ public:
     void linkClosed();
     // The link is open: frames from now on reach the console and are acknowledged.
     void linkOpened();
+    bool linkOpen() const { return linkIsOpen; }
     // A whole state loaded: every operator value and wait for echoes goes and the
     // views show the record; a view still pressed stays held and steps on from it.
     void stateLoaded();
@@ -144,8 +143,6 @@ public:
     void watch(const QObject* owner, int role, Key field, Show show);
     void forget(const QObject* owner, int role);
     void forgetAll(const QObject* owner) { forget(owner, -1); }
-    // The field a view watches, or a null key.
-    Key watched(const QObject* owner, int role) const;
 
 private:
     struct Watch
@@ -164,7 +161,6 @@ private:
         qint64 until = 0;
         int value = 0;
         bool hasValue = false;
-        int number = 0;
         bool stepped = false; // in this hold
         QVector<int> unanswered;
         QByteArray awaited; // a frame of a code without echo, not acknowledged yet
@@ -205,7 +201,6 @@ void step(Key field, int value, bool sent = true, const QObject* by = nullptr);
 void stepLinked(Key field, int value, bool sent = true, const QObject* by = nullptr);
 bool held(Key field);
 bool ahead(Key field);
-int holdNumber(Key field);
 int shown(Key field);
 int outgoing(Key field);
 template <class T> int outgoing(const T& field) { return outgoing(Key(const_cast<T&>(field))); }
@@ -223,7 +218,6 @@ void stateLoaded();
 void watch(const QObject* owner, int role, Key field, Show show);
 void forget(const QObject* owner, int role);
 void forgetAll(const QObject* owner);
-Key watched(const QObject* owner, int role);
 
 } // namespace FieldHold
 

@@ -76,12 +76,9 @@ bool SlidersRig::consoleSets(const std::function<int(int)>& get, const std::func
 {
     const int kept = get(channel);
     set(channel, v);
-    e2e::WireParser frame;
-    frame.feed(AllData::buildCommand(type, frameChannel, index, -1));
+    const QByteArray payload = payloadOf(type, frameChannel, index);
     set(channel, kept);
-    const QList<QByteArray> payloads = frame.frames();
-    return payloads.size() == 1
-        && rig->emulator.command(QStringLiteral("console ") + QString::fromLatin1(payloads.first().toHex()));
+    return !payload.isEmpty() && rig->emulator.command(QStringLiteral("console ") + QString::fromLatin1(payload.toHex()));
 }
 
 QSlider* SlidersRig::open(const Family& f, int channel)

@@ -8,6 +8,7 @@
 #include "../effects/fxtestsupport.h"
 
 #include "alldata.h"
+#include "blockframes.h"
 #include "chartview.h"
 #include "communicationexecute.h"
 #include "dca.h"
@@ -145,10 +146,16 @@ inline qint32& bandField(int channel, int band, bool freq)
     return pick(AllData::inputData[channel]);
 }
 
-inline QByteArray payloadOf(int type, int channel)
+// What the editor's builder packs now, the frame not sent: it takes no id and
+// no block frame waits for its echo.
+inline QByteArray payloadOf(int type, int channel, int index = -1)
 {
+    const int id = DeviceState::frameId;
+    const QByteArray built = AllData::buildCommand(type, channel, index, -1);
+    BlockFrames::ofTables().replaced(built);
+    DeviceState::frameId = id;
     e2e::WireParser frame;
-    frame.feed(AllData::buildCommand(type, channel, -1, -1));
+    frame.feed(built);
     const QList<QByteArray> payloads = frame.frames();
     return payloads.size() == 1 ? payloads.first() : QByteArray();
 }

@@ -1106,6 +1106,13 @@ struct Sibling
     std::function<int()> siblingField; // the record of the field the console changes
     std::function<int(int now)> consoleValue; // the console's new value of it
     QString echo;                      // the emulator's echo command, %1 that value
+    QString prepare;                   // an emulator command settled before the burst
+    QString before;                    // an emulator command right before the burst
+    QString then;                      // a second change of the console 60 ms after the first
+    std::function<int()> thenField;    // the record of the field it changes, and its value
+    int thenValue = 0;
+    bool unlinks = false;              // the change unlinks CH3 and CH4
+    bool resetsStepped = false;        // the change writes the stepped field too
 };
 
 using SiblingFn = std::function<Sibling()>;
@@ -1163,6 +1170,41 @@ void E2eSliders::siblingDuringBurst_data()
         s.linked = true;
         return s;
     }) << 10;
+    // The first frame's acknowledgement left out: the link sends it again and
+    // the console echoes it twice, its change between the two.
+    QTest::newRow("CH3 compressor threshold, one acknowledgement left out, the console's ratio between the echoes")
+        << SiblingFn([comp] {
+               Sibling s = comp();
+               s.before = QStringLiteral("drop-acks 1");
+               return s;
+           }) << 10;
+    // Console messages other than the block's own.
+    QTest::newRow("CH3 EQ band 2 gain, the console's EQ reset, in the middle") << SiblingFn([band] {
+        Sibling s = band();
+        s.prepare = QStringLiteral("echo 9 2 1 - 20 700");
+        s.echo = QStringLiteral("console FD02");
+        s.consoleValue = [](int) { return 155; };
+        s.resetsStepped = true;
+        return s;
+    }) << 5;
+    // The second report carries the ratio a frame built before the first put back.
+    QTest::newRow("CH3 compressor threshold, the console's ratio and 60 ms later its attack, in the middle")
+        << SiblingFn([comp, ch3] {
+               Sibling s = comp();
+               const int attack = farFrom(0, 100)(ch3->compAttack);
+               s.then = QStringLiteral("echo 11 2 0 - - %1 -").arg(attack);
+               s.thenField = [ch3] { return int(ch3->compAttack); };
+               s.thenValue = attack;
+               return s;
+           }) << 5;
+    QTest::newRow("CH3 linked, threshold, the console unlinks CH4, in the middle") << SiblingFn([comp] {
+        Sibling s = comp();
+        s.linked = true;
+        s.unlinks = true;
+        s.echo = QStringLiteral("console FB0264");
+        s.consoleValue = [](int now) { return now; };
+        return s;
+    }) << 5;
 }
 
 // Ten steps 30 ms apart over a line of 40 ms each way, the console's change of
@@ -1181,14 +1223,25 @@ void E2eSliders::siblingDuringBurst()
     QSlider* s = visibleSlider(w->workspace(), sib.stepped);
     QVERIFY(s);
     QVERIFY(letGo({s}));
+    const auto command = [this](const QString& line) {
+        QVERIFY(rig->emulator.command(line));
+        const QString reply = rig->emulator.output().trimmed().section(QLatin1Char('\n'), -1);
+        QVERIFY2(reply.startsWith(QLatin1String("ok")), qPrintable(line + QLatin1String(": ") + reply));
+    };
+    if (!sib.prepare.isEmpty())
+        command(sib.prepare);
     QVERIFY(settled("before the burst"));
     const bool up = s->maximum() - s->value() >= s->value() - s->minimum();
     const int consoleValue = sib.consoleValue(sib.siblingField());
     s->setFocus(Qt::OtherFocusReason);
-    const auto change = [this, &sib, consoleValue] {
-        QVERIFY(rig->emulator.command(sib.echo.arg(consoleValue)));
-        const QString reply = rig->emulator.output().trimmed().section(QLatin1Char('\n'), -1);
-        QVERIFY2(reply.startsWith(QLatin1String("ok ")), qPrintable(reply));
+    if (!sib.before.isEmpty())
+        command(sib.before);
+    const auto change = [&] {
+        command(sib.echo.contains(QLatin1String("%1")) ? sib.echo.arg(consoleValue) : sib.echo);
+        if (!sib.then.isEmpty()) {
+            QTest::qWait(60);
+            command(sib.then);
+        }
     };
     for (int i = 0; i < 10; ++i) {
         if (i == changeAfter)
@@ -1203,13 +1256,20 @@ void E2eSliders::siblingDuringBurst()
     const int operatorValue = s->value();
     QVERIFY(settled("burst"));
     QCOMPARE(sib.siblingField(), consoleValue);
-    QCOMPARE(sib.steppedField(), operatorValue);
+    if (!sib.resetsStepped)
+        QCOMPARE(sib.steppedField(), operatorValue);
     QVERIFY(letGo({s}));
     QVERIFY(settled("after the hold"));
     QCOMPARE(sib.siblingField(), consoleValue);
-    QCOMPARE(sib.steppedField(), operatorValue);
-    QCOMPARE(s->value(), operatorValue);
-    if (sib.linked) {
+    if (!sib.resetsStepped) {
+        QCOMPARE(sib.steppedField(), operatorValue);
+        QCOMPARE(s->value(), operatorValue);
+    }
+    if (sib.thenField)
+        QCOMPARE(sib.thenField(), sib.thenValue);
+    if (sib.unlinks) {
+        QCOMPARE(AllData::linkPartnerOf(2), -1);
+    } else if (sib.linked) {
         QCOMPARE(AllData::inputData[3].compRatio, consoleValue);
         QVERIFY(rig->emulator.command(QStringLiteral("console FB0264")));
         QTRY_VERIFY_WITH_TIMEOUT(AllData::linkPartnerOf(2) < 0, testtime::ceiling(5000));

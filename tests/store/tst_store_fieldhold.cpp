@@ -82,6 +82,8 @@ private slots:
     void aheadUntilOwnEcho();
     void scenarios_data();
     void scenarios();
+    void stepHoldsEndOnTime_data();
+    void stepHoldsEndOnTime();
     void partnerField_data();
     void partnerField();
     void stepLinkedHoldsThePartner();
@@ -180,7 +182,7 @@ void TstFieldHold::aheadUntilOwnEcho()
 //   press, letgo, keep (keepUnacknowledged), state (a whole state loaded),
 //   close, open (the link), end, await F, ack F (frames a, b, a2, x), wait MS
 // and checks: [!]held, [!]ahead, shown V, out V (what a frame packs), rec V
-// (the record), number N (the hold's number), a= / b= (what the view was told).
+// (the record), a= / b= (what the view was told).
 void TstFieldHold::scenarios_data()
 {
     QTest::addColumn<QString>("field");
@@ -192,11 +194,11 @@ void TstFieldHold::scenarios_data()
            "wait 999; held; wait 1; !held; a=93,60; b=90,60";
     // A still press holds what it showed, and nothing once let go; then two
     // presses (a handle and a key held down), held until both are let go and
-    // for the hold time after the last step, a new hold with a new number.
+    // for the hold time after the last step.
     QTest::newRow("presses")
         << "band frequency"
-        << "set 155; press; held; set 255; shown 155; number 1; letgo; shown 255; !held; a=255;"
-           "press; number 2; press; step 800; wait 1200; held; letgo; held; letgo; held;"
+        << "set 155; press; held; set 255; shown 155; letgo; shown 255; !held; a=255;"
+           "press; press; step 800; wait 1200; held; letgo; held; letgo; held;"
            "wait 999; held; wait 1; !held; a=255,800,255";
 
     // An effect block's type goes out without echo: until the frame is
@@ -291,13 +293,63 @@ void TstFieldHold::scenarios()
             QVERIFY2(holds->outgoing(key) == n, qPrintable(step + " / " + QString::number(holds->outgoing(key))));
         } else if (op == "rec") {
             QVERIFY2(key.read() == n, qPrintable(step + " / " + QString::number(key.read())));
-        } else if (op == "number") {
-            QVERIFY2(holds->holdNumber(key) == n, qPrintable(step + " / " + QString::number(holds->holdNumber(key))));
         } else if (step.contains('=') && byName.contains(step.section('=', 0, 0))) {
             const QVector<int> seen = byName.value(step.section('=', 0, 0))->shown;
             QVERIFY2(seen == numbers(step.section('=', 1)), qPrintable(step + " / " + listed(seen)));
         } else {
             QFAIL(qPrintable("unknown step: " + step));
+        }
+    }
+}
+
+// Fields stepped at different times, one clock: each is held 999 ms after its
+// own last step and let go at 1000, whatever the others do.
+void TstFieldHold::stepHoldsEndOnTime_data()
+{
+    QTest::addColumn<QString>("steps"); // "field ms" (fields a, b, c)
+    QTest::newRow("a second field stepped later") << "a 0; b 300";
+    QTest::newRow("three fields, each later") << "a 0; b 300; c 600";
+    QTest::newRow("the first stepped again after the second") << "a 0; b 300; a 600";
+    QTest::newRow("1 ms apart, the first again last") << "a 0; b 1; c 2; a 3";
+    QTest::newRow("one after another's end") << "a 0; b 1000; c 1999";
+}
+
+void TstFieldHold::stepHoldsEndOnTime()
+{
+    QFETCH(QString, steps);
+    const QHash<QString, Key> fields{
+        {"a", Key(AllData::dcaData[0].level)},
+        {"b", Key(AllData::inputData[2].eqFreq[1])},
+        {"c", Key(AllData::inputData[4].gateThreshold)},
+    };
+    // At each time, the steps first, then the checks: "field held" or "field !held".
+    QMap<qint64, QStringList> events;
+    QHash<QString, qint64> last;
+    for (const QString& step : steps.split(QLatin1Char(';'))) {
+        const QStringList w = step.simplified().split(QLatin1Char(' '));
+        QVERIFY(fields.contains(w.value(0)));
+        events[w.value(1).toInt()] << w.value(0);
+        last[w.value(0)] = w.value(1).toInt();
+    }
+    for (auto it = last.cbegin(); it != last.cend(); ++it) {
+        events[it.value() + FieldHold::StepHoldMs - 1] << it.key() + " held";
+        events[it.value() + FieldHold::StepHoldMs] << it.key() + " !held";
+    }
+    qint64 now = 0;
+    for (auto it = events.cbegin(); it != events.cend(); ++it) {
+        clock->advance(int(it.key() - now));
+        now = it.key();
+        QStringList checks;
+        for (const QString& e : it.value()) {
+            if (e.contains(QLatin1Char(' ')))
+                checks << e;
+            else
+                holds->step(fields.value(e), 1);
+        }
+        for (const QString& c : checks) {
+            const QString f = c.section(QLatin1Char(' '), 0, 0);
+            const bool held = c.endsWith(QLatin1String(" held"));
+            QVERIFY2(holds->held(fields.value(f)) == held, qPrintable(QString::number(now) + " ms: " + c));
         }
     }
 }
@@ -358,7 +410,6 @@ void TstFieldHold::endsAndRebinding()
     QCOMPARE(view.shown.last(), in[2].gain);
     // A view that shows another record watches its field instead.
     view.watch(*holds, in[5].gain);
-    QCOMPARE(holds->watched(&view, 0), Key(in[5].gain));
     view.shown.clear();
     holds->step(in[2].gain, 31);
     QCOMPARE(view.shown, QVector<int>{});
