@@ -94,7 +94,7 @@ editor_listens() {
   local socket=$XDG_RUNTIME_DIR/QuorvaneOrvek ino
   [ -S "$socket" ] || return 1
   ino=$(stat -c %i "$socket") || return 1
-  ss -xlne 2>/dev/null | grep -q " ino:$ino dev:"
+  [[ $(ss -xlne 2>/dev/null) == *" ino:$ino dev:"* ]]
 }
 
 # A run holds a lock on the runtime folder for as long as it, or anything it
