@@ -22,8 +22,10 @@ Q_IMPORT_PLUGIN(QGenericEnginePlugin)
 int main(int argc, char** argv)
 {
     logfilter::install();
-    // The same runtime folder as the run script's, where the login has none.
-    QSingleApplication::useFallbackRuntimeDir();
+    // The same runtime folder as the run script's, where the login has none;
+    // refused as the script refuses it.
+    if (!QSingleApplication::useFallbackRuntimeDir())
+        return 1;
     QSingleApplication app(argc, argv);
     if (app.isRunning())
         return 0;

@@ -66,9 +66,13 @@ void NetWorkDialog::on_buttonBox_clicked(QAbstractButton* button)
     // A file that cannot take them is left as it is, and the operator told.
     const QString path = IniConfig::userFile();
     if (!IniConfig::writeValues(path, {qMakePair(QStringLiteral("IP"), ip), qMakePair(QStringLiteral("PORT"), port)})) {
+        // The file on a line of its own that is never broken.
+        const QString file = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
         Prompts::warning(this, AllData::modelName,
-                         QLabel::tr("网络设置未能保存到设置文件 %1，该文件保持原样；新的目标只用于本次运行。")
-                             .arg(QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()))),
+                         QStringLiteral("<p>%1</p><p style=\"white-space:pre\">%2</p>")
+                             .arg(QLabel::tr("网络设置未能保存到下面的设置文件，该文件保持原样；新的目标只用于本次运行。")
+                                      .toHtmlEscaped(),
+                                  file.toHtmlEscaped()),
                          QMessageBox::Ok);
     }
     accept();

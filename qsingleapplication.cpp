@@ -9,11 +9,13 @@
 #include <QStringList>
 #include <QTextStream>
 
-#ifdef Q_OS_UNIX
 #include <cstdio>
+
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -145,8 +147,20 @@ QSingleApplication::QSingleApplication(int& argc, char** argv)
         QLocalServer::removeServer(endpoint);
         localServer->listen(endpoint);
     }
-    if (localServer->isListening())
+    if (localServer->isListening()) {
         holdRuntimeLock();
+        return;
+    }
+    // Said, so that two editors running side by side have a cause.
+    const QString where = QDir::isAbsolutePath(endpoint) ? endpoint : QDir(QDir::tempPath()).filePath(endpoint);
+    const QByteArray path = QFile::encodeName(where);
+    QByteArray why = localServer->errorString().toLocal8Bit();
+#ifdef Q_OS_UNIX
+    if (size_t(path.size()) >= sizeof(sockaddr_un::sun_path))
+        why = "the path is longer than the system's " + QByteArray::number(int(sizeof(sockaddr_un::sun_path) - 1)) + " bytes";
+#endif
+    std::fprintf(stderr, "cannot make the single-instance socket %s (%s): a later start will not find this one\n",
+                 path.constData(), why.constData());
 }
 
 bool QSingleApplication::isRunning() const

@@ -13,6 +13,8 @@ class QSingleApplication : public QApplication
     Q_OBJECT
 
 public:
+    // Hands over to a running instance, or listens; a socket that cannot be
+    // made is said on stderr, naming it, and the instance runs without it.
     QSingleApplication(int& argc, char** argv);
 
     // Called before the application object exists. Where the session has no

@@ -1336,8 +1336,8 @@
         <translation>目标端口号须为1到65535之间的数字，不以0开头！</translation>
     </message>
     <message>
-        <source>网络设置未能保存到设置文件 %1，该文件保持原样；新的目标只用于本次运行。</source>
-        <translation>网络设置未能保存到设置文件 %1，该文件保持原样；新的目标只用于本次运行。</translation>
+        <source>网络设置未能保存到下面的设置文件，该文件保持原样；新的目标只用于本次运行。</source>
+        <translation>网络设置未能保存到下面的设置文件，该文件保持原样；新的目标只用于本次运行。</translation>
     </message>
     <message>
         <source>目标端口号：</source>

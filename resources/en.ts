@@ -1336,8 +1336,8 @@
         <translation>The target port must be a number from 1 to 65535, without a leading 0!</translation>
     </message>
     <message>
-        <source>网络设置未能保存到设置文件 %1，该文件保持原样；新的目标只用于本次运行。</source>
-        <translation>The network settings could not be stored in the settings file %1, which is left as it is; the new target is used for this run only.</translation>
+        <source>网络设置未能保存到下面的设置文件，该文件保持原样；新的目标只用于本次运行。</source>
+        <translation>The network settings could not be stored in the settings file below, which is left as it is; the new target is used for this run only.</translation>
     </message>
     <message>
         <source>目标端口号：</source>

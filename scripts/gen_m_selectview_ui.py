@@ -666,5 +666,15 @@ def form():
 if __name__ == "__main__":
     form()
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-    with open(os.path.join(root, "forms", "m_selectview.ui"), "w", encoding="utf-8") as f:
-        f.write("\n".join(W.out) + "\n")
+    path = os.path.join(root, "forms", "m_selectview.ui")
+    text = "\n".join(W.out) + "\n"
+    # Left untouched when nothing changed, so that the next build does not
+    # compile the form again.
+    try:
+        with open(path, encoding="utf-8", newline="") as f:
+            same = f.read() == text
+    except OSError:
+        same = False
+    if not same:
+        with open(path, "w", encoding="utf-8", newline="") as f:
+            f.write(text)

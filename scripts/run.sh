@@ -10,7 +10,8 @@
 #
 # While an editor started here runs, a second start hands over to it: it starts
 # no emulator, leaves the settings as they are, and the editor it starts raises
-# the running one's window and ends.
+# the running one's window and ends. While a start is still installing,
+# building or starting its editor, a second one says so and ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -85,14 +86,30 @@ point_settings() {
   printf '[config]\nlanguage=%s\nIP=127.0.0.1\nPORT=%s\n' "${lang:-0}" "$1" >"$ini"
 }
 
+# True while an editor listens at its single-instance socket in the runtime
+# folder: a listening socket the system lists is bound to that file (matched
+# by its inode, as it is bound under a temporary name first). Without ss
+# (iproute2, which the first start installs) none is seen.
+editor_listens() {
+  local socket=$XDG_RUNTIME_DIR/QuorvaneOrvek ino
+  [ -S "$socket" ] || return 1
+  ino=$(stat -c %i "$socket") || return 1
+  [[ $(ss -xlne 2>/dev/null) == *" ino:$ino dev:"* ]]
+}
+
 # A run holds a lock on the runtime folder for as long as it, or anything it
-# started, lives, and a running editor holds it too. Held: hand over to that
-# editor at once; nothing is installed, built or started.
+# started, lives, and a running editor holds it too. Held with an editor
+# listening: hand over to it at once; nothing is installed, built or started.
+# Held with none: another run is still starting, and its editor is the one.
 exec 9<"$XDG_RUNTIME_DIR"
 if ! flock -n 9; then
   exec 9<&-
+  if ! editor_listens; then
+    echo "another start of this command is under way (installing, building or starting its editor): start again once its editor is up" >&2
+    exit 1
+  fi
   if [ ! -x build/orvek ]; then
-    echo "an editor started by this command is still being built: start again once it is up" >&2
+    echo "an editor runs already, but build/orvek, which would hand over to it, is not built: build it first" >&2
     exit 1
   fi
   echo "an editor runs already: handing over to it"

@@ -10,6 +10,7 @@
 // are kept, and the edit keeps the focus.
 
 #include "mainwindowprobe.h"
+#include "ownruntime.h"
 #include "alldata.h"
 #include "mainwindow.h"
 #include "promptrecorder.h"
@@ -176,6 +177,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quiet);
+    useOwnRuntimeFolder();
     new QApplication(*argc, *argv);
     qApp->installEventFilter(new BoxCloser);
 

@@ -12,6 +12,7 @@
 #include "alldata.h"
 #include "chartview.h"
 #include "eff_view.h"
+#include "ownruntime.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quiet);
+    useOwnRuntimeFolder();
     static QApplication* app = new QApplication(*argc, *argv);
     Q_UNUSED(app);
     AllData::loadDefaults();

@@ -24,6 +24,7 @@
 #include "alldata.h"
 #include "iniconfig.h"
 #include "networkdialog.h"
+#include "ownruntime.h"
 #include "prompts.h"
 #include "qlineeditip.h"
 #include "textdrop.h"
@@ -160,10 +161,7 @@ extern "C" const char* __lsan_default_suppressions()
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt's runtime folder: one of the run's own, not one left in the temp folder.
-    static QTemporaryDir runtime;
-    if (runtime.isValid())
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    useOwnRuntimeFolder();
     // Kept for the whole run; tearing the platform down at exit only adds noise.
     static QApplication* app = new QApplication(*argc, *argv);
     Q_UNUSED(app);

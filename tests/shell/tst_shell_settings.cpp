@@ -21,10 +21,42 @@
 #include "qlineeditip.h"
 #include "shelltest.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 using shelltest::WorkDir;
+
+namespace {
+
+// True when a box's text, laid out as a message box's label lays it out (word
+// wrap) at half the width of part, keeps part on one line.
+bool keptOnOneLine(const QString& text, const QString& part)
+{
+    QTextDocument doc;
+    if (Qt::mightBeRichText(text))
+        doc.setHtml(text);
+    else
+        doc.setPlainText(text);
+    QTextOption option = doc.defaultTextOption();
+    option.setWrapMode(QTextOption::WordWrap);
+    doc.setDefaultTextOption(option);
+    doc.setTextWidth(QFontMetrics(doc.defaultFont()).horizontalAdvance(part) / 2);
+    doc.documentLayout()->documentSize();
+    const int first = doc.toPlainText().indexOf(part);
+    const int last = first + part.size() - 1;
+    const QTextBlock block = doc.findBlock(first);
+    if (first < 0 || doc.findBlock(last) != block)
+        return false;
+    const QTextLayout* layout = block.layout();
+    return layout->lineForTextPosition(first - block.position()).lineNumber()
+        == layout->lineForTextPosition(last - block.position()).lineNumber();
+}
+
+} // namespace
 
 class TestSettings : public QObject
 {
@@ -368,6 +400,8 @@ void TestSettings::networkDialogStore()
     QCOMPARE(boxes.boxes.at(0).parent, &dialog);
     const QString name = WorkDir::iniPath();
     QVERIFY2(boxes.boxes.at(0).text.contains(name), qPrintable(boxes.boxes.at(0).text));
+    // Its path is not broken across lines.
+    QVERIFY2(keptOnOneLine(boxes.boxes.at(0).text, name), qPrintable(boxes.boxes.at(0).text));
     if (kind == QLatin1String("file")) {
         QFile file(WorkDir::iniPath());
         QVERIFY(file.open(QIODevice::ReadOnly));

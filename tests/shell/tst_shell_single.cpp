@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "shelltest.h"
@@ -104,6 +105,12 @@ void TestSingle::initTestCase()
 {
     QVERIFY(base.isValid());
     QVERIFY(QFile::exists(QStringLiteral(SHELL_SINGLE_HELPER)));
+    // The cases' sockets must fit the system's limit on a socket's path, or no
+    // handshake can work: said here rather than as a wait for each case.
+    const QByteArray longest = QFile::encodeName(base.filePath(QStringLiteral("case-XXXXXX/orvek-runtime-%1/").arg(::geteuid()) + kServerName));
+    QVERIFY2(size_t(longest.size()) < sizeof(sockaddr_un::sun_path),
+             qPrintable(QStringLiteral("TMPDIR is too long for the single-instance socket %1: at most %2 bytes")
+                            .arg(QFile::decodeName(longest)).arg(sizeof(sockaddr_un::sun_path) - 1)));
 }
 
 void TestSingle::init()
@@ -274,6 +281,8 @@ void TestSingle::fallbackRuntimeFolder_data()
     QTest::newRow("another owner's") << SHELL_SINGLE_HELPER << "nobody" << false;
     QTest::newRow("a link to a folder of ours") << SHELL_SINGLE_HELPER << "link" << false;
     QTest::newRow("a file") << SHELL_SINGLE_HELPER << "file" << false;
+    // The socket's path is over the system's limit: said, naming it.
+    QTest::newRow("a long TMPDIR") << ORVEK_EDITOR_PATH << "long TMPDIR" << true;
 }
 
 void TestSingle::fallbackRuntimeFolder()
@@ -282,7 +291,12 @@ void TestSingle::fallbackRuntimeFolder()
     QFETCH(QString, kind);
     QFETCH(bool, used);
 
-    const QString folder = QDir(tmp->path()).filePath(QStringLiteral("orvek-runtime-%1").arg(::geteuid()));
+    QString tmpDir = tmp->path();
+    if (kind == QLatin1String("long TMPDIR")) {
+        tmpDir += QLatin1Char('/') + QString(int(sizeof(sockaddr_un::sun_path)), QLatin1Char('t'));
+        QVERIFY(QDir().mkpath(tmpDir));
+    }
+    const QString folder = QDir(tmpDir).filePath(QStringLiteral("orvek-runtime-%1").arg(::geteuid()));
     const QByteArray name = QFile::encodeName(folder);
     if (kind == QLatin1String("link")) {
         QVERIFY(QDir().mkpath(runtimeDir()));
@@ -290,17 +304,26 @@ void TestSingle::fallbackRuntimeFolder()
     } else if (kind == QLatin1String("file")) {
         QFile file(folder);
         QVERIFY(file.open(QIODevice::WriteOnly));
-    } else if (kind != QLatin1String("none")) {
+    } else if (kind != QLatin1String("none") && kind != QLatin1String("long TMPDIR")) {
         QVERIFY(shelltest::makeFolderOfKind(folder, kind));
     }
     struct stat before = {};
     ::lstat(name.constData(), &before);
     QProcessEnvironment noRuntime = env;
     noRuntime.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    noRuntime.insert(QStringLiteral("TMPDIR"), tmpDir);
     const QString socket = QDir(folder).filePath(kServerName);
 
     shelltest::WorkDir dir;
     Instance first(program, noRuntime, {}, QDir::currentPath());
+    if (kind == QLatin1String("long TMPDIR")) {
+        QByteArray said;
+        QTRY_VERIFY2_WITH_TIMEOUT((said += first.process.readAllStandardError()).contains(QFile::encodeName(socket))
+                                      && said.contains("single-instance socket"),
+                                  said.constData(), testtime::ceiling(30000));
+        QVERIFY(!QFileInfo::exists(socket));
+        return;
+    }
     if (used) {
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(socket).exists(), testtime::ceiling(30000));
         struct stat st;
