@@ -274,6 +274,16 @@ void EqSection::commitField(qint32& field, int value, QObject* by)
         FieldHold::stepLinked(field, value, true, by);
 }
 
+void EqSection::typedField(qint32& field, int value, QLineEdit* edit)
+{
+    // Text the operator typed is theirs, even the value shown when typing began;
+    // an edit left with nothing typed changes nothing.
+    if (edit->isModified())
+        commitField(field, value, edit);
+    else
+        stepField(field, value, edit);
+}
+
 bool EqSection::store(qint32& field, int value)
 {
     const bool stepped = shown(field) == value;
@@ -395,7 +405,7 @@ void EqSection::gainEdited(int band)
     float typed = 0.0f;
     if (readNumber(edit, &typed)) {
         const float dB = qBound(-12.0f, typed, 12.0f);
-        commitField(rec.gain[band], AllData::dbToRaw(dB), edit);
+        typedField(rec.gain[band], AllData::dbToRaw(dB), edit);
         sendBand(band);
         emitEdited(BandGain, band);
     }
@@ -412,7 +422,7 @@ void EqSection::freqEdited(int band)
     float v = 0.0f;
     if (readNumber(edit, &v)) {
         const int hz = v > 20000.0f ? 20000 : v < 20.0f ? 20 : int(v);
-        commitField(rec.freq[band], hz, edit);
+        typedField(rec.freq[band], hz, edit);
         sendBand(band);
         emitEdited(BandFreq, band);
     }

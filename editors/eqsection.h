@@ -195,6 +195,9 @@ private:
     // stepped even when the field's views show it already, as the record may
     // hold the console's since.
     void commitField(qint32& field, int value, QObject* by);
+    // A value typed in edit and committed: commitField when the operator typed
+    // in it, else stepField.
+    void typedField(qint32& field, int value, QLineEdit* edit);
     // A control's value stored in field. When the operator worked the control,
     // its binder stepped the field and the step showed it on the field's other
     // views; true for a value set otherwise, which they are to show now.
