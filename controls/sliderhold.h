@@ -52,6 +52,11 @@ bool held(const QObject* control);
 // committed, a chart handle moved): the other views of the field show it.
 void stepped(QObject* control, int fieldValue, bool sentToConsole = true);
 
+// Shows a box the operator did not ask for (the console's message): a press
+// or held key ends as by its release; half-typed text is neither committed
+// nor dropped, and once the box is answered focus, text and cursor are back.
+void unaskedBox(const std::function<void()>& show);
+
 // A whole state came in (FieldHold::stateLoaded).
 void releaseAll();
 // The controls under root show nothing from now on: a form going takes its

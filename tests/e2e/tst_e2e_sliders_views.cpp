@@ -550,6 +550,8 @@ void E2eSliders::pressEndsThenConsole(PressEnd how)
         other.resize(100, 100);
         other.show();
         QVERIFY(activeWindow(&other));
+        // The button let go over the other window.
+        QTest::mouseRelease(&other, Qt::LeftButton);
         other.hide();
         QVERIFY(activeWindow(w));
         break;
@@ -784,6 +786,9 @@ void E2eSliders::halfTypedOver(Typed what, Over over)
     case Over::FailureBox: {
         const QString text = over == Over::CopyBox ? QStringLiteral("复制完成! ") : QStringLiteral("数据更新异常!");
         const int boxes = rig->boxes->count(text);
+        // The failure ends the link: the next row connects anew.
+        if (over == Over::FailureBox)
+            rigArgs.clear();
         QVERIFY(rig->emulator.command(over == Over::CopyBox ? QStringLiteral("console f60001")
                                                            : QStringLiteral("console f1f27e")));
         QTRY_COMPARE_WITH_TIMEOUT(rig->boxes->count(text), boxes + 1, testtime::ceiling(5000));
@@ -798,9 +803,7 @@ void E2eSliders::halfTypedOver(Typed what, Over over)
     QTest::keyClick(edit, Qt::Key_Return);
     QTRY_COMPARE(value(), wholeValue);
     if (over == Over::FailureBox) {
-        // The link ended with the box: the next row connects anew.
         QVERIFY(noPartSent());
-        rigArgs.clear();
         return;
     }
     QVERIFY(settled("typed"));
