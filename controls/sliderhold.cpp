@@ -141,11 +141,11 @@ private:
     }
     // A left press the control acts on.
     bool actsOn(const QMouseEvent* e) const;
-    // A popup or another window took the input with no button down: the
+    // A popup or another window took the input with the left button up: the
     // press ends once the focus change is done.
     void endPressLater()
     {
-        if (gesture != Gesture::Pressed || QGuiApplication::mouseButtons() != Qt::NoButton)
+        if (gesture != Gesture::Pressed || (QGuiApplication::mouseButtons() & Qt::LeftButton))
             return;
         QTimer::singleShot(0, this, [this] {
             if (gesture == Gesture::Pressed)
