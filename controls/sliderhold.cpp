@@ -367,14 +367,7 @@ bool Watcher::actsOn(const QMouseEvent* e) const
     if (!box)
         return false;
     // A press in the text places the cursor; only the arrows step.
-    QStyleOptionSpinBox opt;
-    opt.initFrom(box);
-    opt.subControls = QStyle::SC_All;
-    opt.buttonSymbols = box->buttonSymbols();
-    opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
-    opt.frame = box->hasFrame();
-    const QStyle::SubControl hit = box->style()->hitTestComplexControl(QStyle::CC_SpinBox, &opt, e->pos(), box);
-    return hit == QStyle::SC_SpinBoxUp || hit == QStyle::SC_SpinBoxDown;
+    return SliderHold::arrowRect(box, true).contains(e->pos()) || SliderHold::arrowRect(box, false).contains(e->pos());
 }
 
 void Watcher::boxOpens()
@@ -629,6 +622,18 @@ Watcher* watcherFor(QObject* control)
 } // namespace
 
 namespace SliderHold {
+
+QRect arrowRect(const QAbstractSpinBox* box, bool up)
+{
+    QStyleOptionSpinBox opt;
+    opt.initFrom(box);
+    opt.subControls = QStyle::SC_All;
+    opt.buttonSymbols = box->buttonSymbols();
+    opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    opt.frame = box->hasFrame();
+    return box->style()->subControlRect(QStyle::CC_SpinBox, &opt, up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown,
+                                        box);
+}
 
 void bind(QObject* control, FieldHold::Key field, Show show, ToField toField)
 {

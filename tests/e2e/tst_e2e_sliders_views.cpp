@@ -418,16 +418,22 @@ bool activeWindow(QWidget* w)
 // A spin box's arrow.
 QPoint arrowOf(QDoubleSpinBox* box, bool up)
 {
-    QStyleOptionSpinBox opt;
-    opt.initFrom(box);
-    opt.subControls = QStyle::SC_All;
-    opt.buttonSymbols = box->buttonSymbols();
-    opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
-    opt.frame = box->hasFrame();
-    return box->style()
-        ->subControlRect(QStyle::CC_SpinBox, &opt, up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, box)
-        .center();
+    return SliderHold::arrowRect(box, up).center();
 }
+
+// Closes whatever menu pops up while it lives.
+struct MenuCloser
+{
+    MenuCloser()
+    {
+        QObject::connect(&timer, &QTimer::timeout, &timer, [] {
+            if (QWidget* menu = QApplication::activePopupWidget())
+                menu->close();
+        });
+        timer.start(50);
+    }
+    QTimer timer;
+};
 
 } // namespace
 
@@ -500,12 +506,7 @@ void E2eSliders::pressEndsThenConsole(PressEnd how)
     const int boxes = rig->boxes->count(QStringLiteral("复制完成! "));
     switch (how) {
     case PressEnd::RightClickQ: {
-        QTimer closer;
-        connect(&closer, &QTimer::timeout, &closer, [] {
-            if (QWidget* menu = QApplication::activePopupWidget())
-                menu->close();
-        });
-        closer.start(50);
+        const MenuCloser closer;
         const QPoint at = box->rect().center();
         QTest::mousePress(box, Qt::RightButton, Qt::NoModifier, at);
         QContextMenuEvent menu(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
@@ -533,12 +534,7 @@ void E2eSliders::pressEndsThenConsole(PressEnd how)
         box->setEnabled(true);
         break;
     case PressEnd::MenuOverArrow: {
-        QTimer closer;
-        connect(&closer, &QTimer::timeout, &closer, [] {
-            if (QWidget* menu = QApplication::activePopupWidget())
-                menu->close();
-        });
-        closer.start(50);
+        const MenuCloser closer;
         QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, arrowOf(box, true));
         QContextMenuEvent menu(QContextMenuEvent::Keyboard, box->rect().center(), box->mapToGlobal(box->rect().center()));
         QApplication::sendEvent(box, &menu);
@@ -768,12 +764,7 @@ void E2eSliders::halfTypedOver(Typed what, Over over)
         away->clearFocus();
         return;
     case Over::RightClick: {
-        QTimer closer;
-        connect(&closer, &QTimer::timeout, &closer, [] {
-            if (QWidget* menu = QApplication::activePopupWidget())
-                menu->close();
-        });
-        closer.start(50);
+        const MenuCloser closer;
         const QPoint at = edit->rect().center();
         QTest::mousePress(edit, Qt::RightButton, Qt::NoModifier, at);
         QContextMenuEvent menu(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
