@@ -568,7 +568,8 @@ bool MainWindow::tellOnce(const QString& text, const std::function<void(const QS
     if (openNotices.contains(text))
         return false;
     openNotices << text;
-    show(text);
+    // The console's notice: nobody asked for it, so it takes no gesture away.
+    SliderHold::unaskedBox([&show, &text] { show(text); });
     openNotices.removeOne(text);
     return true;
 }

@@ -2,42 +2,45 @@
 
 #include "sliderhold.h"
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QMouseEvent>
-#include <QTimer>
 
 namespace SliderHold {
 
 namespace {
 
+// The operator's input on a control is the control's own hold on the holds'
+// clock (a key that is no field): it lasts StepHoldMs from the latest input,
+// and a whole state does not end it.
 class Gesture : public QObject
 {
 public:
     explicit Gesture(QObject* control)
         : QObject(control)
         , control(control)
+        , own(FieldHold::Key::of(control))
     {
         setObjectName(QStringLiteral("gesture"));
-        timer.setSingleShot(true);
-        connect(&timer, &QTimer::timeout, this, &Gesture::check);
         control->installEventFilter(this);
     }
-    ~Gesture() override { FieldHold::forgetAll(this); }
+    ~Gesture() override
+    {
+        FieldHold::forgetAll(this);
+        FieldHold::end(own);
+    }
 
     static Gesture* of(QObject* control) { return control->findChild<Gesture*>(QStringLiteral("gesture"), Qt::FindDirectChildrenOnly); }
 
-    int quietMs() const { return lastInput.isValid() ? int(qMin<qint64>(lastInput.elapsed(), StepHoldMs)) : StepHoldMs; }
-    bool underWay() const { return FieldHold::held(fieldOf(control)) || quietMs() < StepHoldMs; }
+    bool underWay() const { return FieldHold::held(fieldOf(control)) || FieldHold::held(own); }
 
     void wait(std::function<void()> f)
     {
         then = std::move(f);
-        timer.stop();
         FieldHold::forgetAll(this);
         if (!then)
             return;
         FieldHold::watch(this, 0, fieldOf(control), [this](int) { check(); });
+        FieldHold::watch(this, 1, own, [this](int) { check(); });
         check();
     }
 
@@ -51,11 +54,11 @@ protected:
         case QEvent::Wheel:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            lastInput.start();
+            worked();
             break;
         case QEvent::MouseMove:
             if (static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton)
-                lastInput.start();
+                worked();
             break;
         default:
             break;
@@ -64,19 +67,13 @@ protected:
     }
 
 private:
-    // A field let go before the operator paused for the hold time (a whole
-    // state ended its hold) leaves the gesture going until the pause is
-    // whole; the margin is the hold timer's own slack.
+    void worked() { FieldHold::step(own, 0, false, this); }
+
+    // Both holds over: the wait runs.
     void check()
     {
-        if (!then || FieldHold::held(fieldOf(control)))
+        if (!then || underWay())
             return;
-        const int quiet = quietMs();
-        if (quiet < StepHoldMs - StepHoldMs / 10) {
-            timer.start(StepHoldMs - quiet);
-            return;
-        }
-        timer.stop();
         FieldHold::forgetAll(this);
         const std::function<void()> f = std::move(then);
         then = nullptr;
@@ -84,8 +81,7 @@ private:
     }
 
     QObject* const control;
-    QElapsedTimer lastInput;
-    QTimer timer;
+    const FieldHold::Key own;
     std::function<void()> then;
 };
 

@@ -1,7 +1,8 @@
 // The operator's gesture on a control, over what ends its field's hold: a
 // gesture goes on while the field is held, and while the operator works the
-// control (keys, wheel, presses) with no pause of StepHoldMs. A whole state
-// loaded meanwhile ends the field's hold but not the gesture.
+// control (keys, wheel, presses) with no pause of StepHoldMs, on the clock of
+// the field holds. A whole state loaded meanwhile ends the field's hold but
+// not the gesture.
 #pragma once
 
 #include <functional>

@@ -1,6 +1,7 @@
 #include "sliderhold.h"
 
 #include <QAbstractSlider>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
@@ -13,6 +14,8 @@
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTimer>
 #include <QWidget>
 
@@ -28,6 +31,15 @@ bool isStepKey(const QEvent* e)
     return k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown
         || k == Qt::Key_Home || k == Qt::Key_End;
 }
+
+// What the operator is doing to a control: one gesture at a time, which
+// holds the control's field once. Pressed: a left press the control acts on
+// (a slider's handle or groove, a spin box's arrow), until its release.
+// Stepping: a step key held down. Typing: an edit begun and not committed.
+enum class Gesture { None, Pressed, Stepping, Typing };
+// How a gesture ends: the control keeps what the operator did (a press
+// released, typed text committed), or it shows its field again.
+enum class End { Commit, Show };
 
 // One per watched control: what the operator does to it, told to the field
 // the control shows, and the control's view of that field.
@@ -70,6 +82,16 @@ public:
     bool under(const QWidget* root) const;
     static QHash<const QObject*, Watcher*>& all();
 
+    // The one end of the gesture under way; every edge that ends one calls it.
+    // A press ends as by a release: the control gets one, which stops its own
+    // repeat, unless released (the control's own release).
+    void end(End how, bool released = false);
+    // A box the operator did not ask for opens: a press or held key ends,
+    // half-typed text is kept from the box's focus change.
+    void boxOpens();
+    // The box is answered: the kept edit has its focus, text and cursor back.
+    void boxAnswered();
+
     QObject* const control;
     QAbstractSlider* const slider;
 
@@ -77,26 +99,24 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Each way of holding the control down presses the field once.
-    void setFlag(bool& flag, bool down)
+    // Begins gesture g, or goes on with another kind of one: the field is
+    // pressed once for as long as any goes on.
+    void begin(Gesture g)
     {
-        if (flag == down)
+        if (gesture == g)
             return;
-        flag = down;
-        if (down)
+        const bool fresh = gesture == Gesture::None;
+        gesture = g;
+        if (fresh)
             FieldHold::press(key());
-        else
-            FieldHold::letGo(key());
-        if (&flag == &sliderDown || &flag == &mouseDown)
-            watchWindow();
+        watchWindow();
     }
-    bool pressedDown() const { return sliderDown || mouseDown || (slider && slider->isSliderDown()); }
     // While pressed, the control's window is watched: a box that blocks it
     // takes the release.
     void watchWindow()
     {
         auto* widget = qobject_cast<QWidget*>(control);
-        QWidget* want = widget && (sliderDown || mouseDown) ? widget->window() : nullptr;
+        QWidget* want = widget && gesture == Gesture::Pressed ? widget->window() : nullptr;
         if (want == control)
             want = nullptr;
         if (want == pressWindow)
@@ -107,44 +127,66 @@ private:
         if (want)
             want->installEventFilter(this);
     }
-    // The control can no longer get the release of its press: the press ends
-    // as by a release.
-    void endPress()
+    // The release of a press that can no longer come.
+    void releaseControl()
     {
-        if (!pressedDown())
-            return;
         if (auto* widget = qobject_cast<QWidget*>(control)) {
             const QPoint at = widget->rect().center();
-            QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), QPointF(widget->mapToGlobal(at)), Qt::LeftButton, Qt::NoButton,
-                           Qt::NoModifier);
+            QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), QPointF(widget->mapToGlobal(at)), Qt::LeftButton,
+                           Qt::NoButton, Qt::NoModifier);
             QCoreApplication::sendEvent(widget, &up);
         }
         if (slider && slider->isSliderDown())
             slider->setSliderDown(false);
-        setFlag(mouseDown, false);
-        setFlag(sliderDown, false);
     }
-    int downCount() const { return int(sliderDown) + int(keyDown) + int(mouseDown) + int(typing); }
+    // A left press the control acts on.
+    bool actsOn(const QMouseEvent* e) const;
+    // A popup or another window took the input with the left button up: the
+    // press ends once the focus change is done.
+    void endPressLater()
+    {
+        if (gesture != Gesture::Pressed || (QGuiApplication::mouseButtons() & Qt::LeftButton))
+            return;
+        QTimer::singleShot(0, this, [this] {
+            if (gesture == Gesture::Pressed)
+                end(End::Commit);
+        });
+    }
+    bool typingIn() const { return gesture == Gesture::Typing; }
     void watchField();
-    // A value the operator's own input gave (spin and combo boxes).
+    // A value the operator's own input gave (spin and combo boxes). Typed text
+    // is the operator's once committed.
     void changedBy(int value)
     {
-        if (showing || !(input || keyDown || mouseDown || typing))
+        if (showing || !(input || gesture == Gesture::Pressed || gesture == Gesture::Stepping
+                         || (gesture == Gesture::Typing && !spinBox)))
             return;
         sent(value);
     }
+    int spinValue() const;
     // A combo box's key or wheel step: the field takes the new index before
     // any slot of the box hears of it.
     bool stepCombo(QComboBox* box, QEvent* event);
-    void pressed() { setFlag(sliderDown, true); }
-    void released() { setFlag(sliderDown, false); }
-    // Done with the text, committed or not: it shows the field again. A
-    // control nobody typed into shows it already.
-    void endTyping()
+    // A spin box's typed value goes to the field as the box commits it,
+    // before any slot of the box hears of it.
+    void commitValue()
     {
-        if (!typing)
+        if (!typingIn() || !spinBox || committedValue)
             return;
-        setFlag(typing, false);
+        committedValue = true;
+        sent(spinValue());
+    }
+    // The control committed its text (editingFinished).
+    void committed()
+    {
+        if (!typingIn())
+            return;
+        commitValue();
+        end(End::Commit);
+    }
+    // The edit's text is done with: it shows the field again.
+    void showField()
+    {
         if (boundShow) {
             const int v = FieldHold::shown(key());
             showNow([this, v] { boundShow(v); }, true);
@@ -153,25 +195,29 @@ private:
 
     Key bound;
     QPointer<QWidget> pressWindow;
+    QPointer<QLineEdit> edit; // the text the operator types into
+    QAbstractSpinBox* const spinBox;
     SliderHold::Show boundShow;
     SliderHold::ToField toField;
+    Gesture gesture = Gesture::None;
     bool stepping = false;   // a slider step told, its value on its way
     int steppedTo = 0;
     bool replaying = false;  // a combo box step goes to the box's slots
     bool redispatching = false; // the box handles the step's event
     bool input = false;      // a key or wheel event is being handled
-    bool sliderDown = false; // a slider's button down
-    bool keyDown = false;    // a step key held down
-    bool mouseDown = false;  // a spin box's arrow held
-    bool typing = false;     // an edit begun and not finished
     bool showing = false;    // a show sets the control
     bool focusHeld = false;  // a focus-out kept from the control while disabled
+    bool committedValue = false; // the typed value went to the field
+    bool keptByBox = false;  // half-typed text kept over a box nobody asked for
+    QString keptText;
+    int keptCursor = 0;
 };
 
 Watcher::Watcher(QObject* c)
     : QObject(c)
     , control(c)
     , slider(qobject_cast<QAbstractSlider*>(c))
+    , spinBox(qobject_cast<QAbstractSpinBox*>(c))
 {
     all().insert(control, this);
     watchField();
@@ -188,19 +234,21 @@ Watcher::Watcher(QObject* c)
             if (!told && slider->isSliderDown() && !showing)
                 sent(v);
         });
-        connect(slider, &QAbstractSlider::sliderPressed, this, &Watcher::pressed);
-        connect(slider, &QAbstractSlider::sliderReleased, this, &Watcher::released);
+        // Whatever holds the slider down (another button, its owner) presses it.
+        connect(slider, &QAbstractSlider::sliderPressed, this, [this] { begin(Gesture::Pressed); });
+        connect(slider, &QAbstractSlider::sliderReleased, this, [this] {
+            if (gesture == Gesture::Pressed)
+                end(End::Commit, true);
+        });
         slider->installEventFilter(this);
         return;
     }
-    QLineEdit* edit = qobject_cast<QLineEdit*>(c);
+    QLineEdit* typed = qobject_cast<QLineEdit*>(c);
     // A spin box tells its new text before its new value.
     if (auto* d = qobject_cast<QDoubleSpinBox*>(c)) {
-        connect(d, &QDoubleSpinBox::textChanged, this, [this, d] {
-            changedBy(int(std::lround(d->value() * std::pow(10.0, d->decimals()))));
-        });
+        connect(d, &QDoubleSpinBox::textChanged, this, [this] { changedBy(spinValue()); });
     } else if (auto* s = qobject_cast<QSpinBox*>(c)) {
-        connect(s, &QSpinBox::textChanged, this, [this, s] { changedBy(s->value()); });
+        connect(s, &QSpinBox::textChanged, this, [this] { changedBy(spinValue()); });
     } else if (auto* box = qobject_cast<QComboBox*>(c)) {
         connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
             if (!replaying)
@@ -216,23 +264,24 @@ Watcher::Watcher(QObject* c)
             else
                 stepped(v, false);
         });
-        if (!edit)
-            edit = box->lineEdit();
+        if (!typed)
+            typed = box->lineEdit();
     }
-    if (auto* spin = qobject_cast<QAbstractSpinBox*>(c)) {
-        edit = spin->findChild<QLineEdit*>();
-        connect(spin, &QAbstractSpinBox::editingFinished, this, &Watcher::endTyping);
+    if (spinBox) {
+        typed = spinBox->findChild<QLineEdit*>();
+        connect(spinBox, &QAbstractSpinBox::editingFinished, this, &Watcher::committed);
     }
     if (qobject_cast<QWidget*>(c) && !qobject_cast<QLineEdit*>(c))
         c->installEventFilter(this);
-    if (edit) {
-        connect(edit, &QLineEdit::textEdited, this, [this] {
-            if (!showing)
-                setFlag(typing, true);
+    edit = typed;
+    if (typed) {
+        connect(typed, &QLineEdit::textEdited, this, [this] {
+            if (!showing && gesture != Gesture::Pressed)
+                begin(Gesture::Typing);
         });
-        if (edit == c) {
-            connect(edit, &QLineEdit::editingFinished, this, &Watcher::endTyping);
-            edit->installEventFilter(this);
+        if (typed == c) {
+            connect(typed, &QLineEdit::editingFinished, this, &Watcher::committed);
+            typed->installEventFilter(this);
         }
     }
 }
@@ -241,17 +290,13 @@ Watcher::~Watcher()
 {
     all().remove(control);
     FieldHold::forgetAll(this);
-    if (!isBound())
+    if (!isBound() || gesture == Gesture::None)
         return;
     // Gone while down: the field is let go once the widgets torn down with
     // this one are gone too, so no show at its end reaches them.
-    const int downs = downCount();
-    if (downs > 0 && QCoreApplication::instance()) {
+    if (QCoreApplication::instance()) {
         const Key field = bound;
-        QTimer::singleShot(0, QCoreApplication::instance(), [field, downs] {
-            for (int i = 0; i < downs; ++i)
-                FieldHold::letGo(field);
-        });
+        QTimer::singleShot(0, QCoreApplication::instance(), [field] { FieldHold::letGo(field); });
     }
 }
 
@@ -272,22 +317,109 @@ void Watcher::bind(Key field, SliderHold::Show show, SliderHold::ToField to)
     toField = std::move(to);
     if (field == bound)
         return;
-    // What holds the control down holds the field it shows now.
-    const int downs = downCount();
-    for (int i = 0; i < downs; ++i)
+    // The gesture under way holds the field the control shows now.
+    const bool down = gesture != Gesture::None;
+    if (down)
         FieldHold::letGo(key());
     bound = field;
     watchField();
-    for (int i = 0; i < downs; ++i)
+    if (down)
         FieldHold::press(key());
+}
+
+void Watcher::end(End how, bool released)
+{
+    const Gesture was = gesture;
+    if (was == Gesture::None)
+        return;
+    if (was == Gesture::Typing && how == End::Commit)
+        commitValue();
+    // None first: what the end sends the control comes back as nothing.
+    gesture = Gesture::None;
+    watchWindow();
+    if (was == Gesture::Pressed && !released)
+        releaseControl();
+    FieldHold::letGo(key());
+    if (was == Gesture::Typing) {
+        keptByBox = false;
+        committedValue = false;
+        // Committed or not, the text shows the field now.
+        showField();
+    }
+}
+
+int Watcher::spinValue() const
+{
+    if (auto* d = qobject_cast<const QDoubleSpinBox*>(control))
+        return int(std::lround(d->value() * std::pow(10.0, d->decimals())));
+    if (auto* s = qobject_cast<const QSpinBox*>(control))
+        return s->value();
+    return 0;
+}
+
+bool Watcher::actsOn(const QMouseEvent* e) const
+{
+    if (e->button() != Qt::LeftButton)
+        return false;
+    if (slider)
+        return true;
+    auto* box = qobject_cast<QAbstractSpinBox*>(control);
+    if (!box)
+        return false;
+    // A press in the text places the cursor; only the arrows step.
+    return SliderHold::arrowRect(box, true).contains(e->pos()) || SliderHold::arrowRect(box, false).contains(e->pos());
+}
+
+void Watcher::boxOpens()
+{
+    if (gesture == Gesture::Pressed || gesture == Gesture::Stepping) {
+        end(End::Commit);
+        return;
+    }
+    if (!typingIn() || !edit)
+        return;
+    keptByBox = true;
+    keptText = edit->text();
+    keptCursor = edit->cursorPosition();
+}
+
+void Watcher::boxAnswered()
+{
+    if (!keptByBox)
+        return;
+    keptByBox = false;
+    auto* widget = qobject_cast<QWidget*>(control);
+    if (!typingIn() || !edit || !widget)
+        return;
+    if (!widget->isVisible() || !widget->isEnabled()) {
+        // Gone from under the operator meanwhile: the text goes with it.
+        end(End::Show);
+        return;
+    }
+    if (edit->text() != keptText) {
+        const QSignalBlocker quiet(edit);
+        edit->setText(keptText);
+    }
+    edit->setCursorPosition(keptCursor);
+    QWidget* top = widget->window();
+    if (!QApplication::activeWindow())
+        top->activateWindow();
+    if (top->focusWidget() != widget)
+        widget->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void Watcher::viewShows(int v)
 {
+    if (typingIn() && !FieldHold::held(key())) {
+        // The hold ended under half-typed text (the link closed): the typing
+        // holds the field on, its text stays.
+        FieldHold::press(key());
+        return;
+    }
     if (FieldHold::held(key())) {
         // Another view stepped the field: the operator's value, but not over
         // half-typed text.
-        if (boundShow && !typing)
+        if (boundShow && !typingIn())
             showNow([this, v] { boundShow(v); }, true);
         return;
     }
@@ -301,7 +433,7 @@ bool Watcher::showBound()
     if (!boundShow)
         return false;
     const bool held = FieldHold::held(key());
-    if (typing)
+    if (typingIn())
         return false;
     const int v = FieldHold::shown(key());
     showNow([this, v] { boundShow(v); }, true);
@@ -344,20 +476,25 @@ bool Watcher::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (watched != control) {
         if (watched == pressWindow && event->type() == QEvent::WindowBlocked)
-            endPress();
+            end(End::Commit);
         return false;
     }
+    auto* widget = static_cast<QWidget*>(control);
     switch (event->type()) {
-    case QEvent::KeyPress:
-        // Escape drops the half-typed text.
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-            endTyping();
-        if (!isStepKey(event))
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && typingIn()) {
+            end(End::Show);
+            break;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            commitValue();
+        if (!isStepKey(event) || (typingIn() && !spinBox && !slider))
             break;
         // Held while the key is down: the control may step from its own
-        // repeat timer then.
-        if (!static_cast<QKeyEvent*>(event)->isAutoRepeat())
-            setFlag(keyDown, true);
+        // repeat timer then. A spin box steps from its typed text and commits it.
+        if (!key->isAutoRepeat() && gesture != Gesture::Pressed)
+            begin(Gesture::Stepping);
         if (slider)
             break;
         if (auto* box = qobject_cast<QComboBox*>(control); box && isBound() && !showing)
@@ -367,9 +504,10 @@ bool Watcher::eventFilter(QObject* watched, QEvent* event)
         input = true;
         QTimer::singleShot(0, this, [this] { input = false; });
         break;
+    }
     case QEvent::KeyRelease:
-        if (isStepKey(event) && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
-            setFlag(keyDown, false);
+        if (isStepKey(event) && !static_cast<QKeyEvent*>(event)->isAutoRepeat() && gesture == Gesture::Stepping)
+            end(End::Commit);
         break;
     case QEvent::Wheel:
         if (slider)
@@ -381,26 +519,26 @@ bool Watcher::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        // Only the left button presses; the right one opens the menu.
-        if (qobject_cast<QAbstractSpinBox*>(control) && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            setFlag(mouseDown, true);
+        if (actsOn(static_cast<QMouseEvent*>(event)))
+            begin(Gesture::Pressed);
         break;
     case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            setFlag(mouseDown, false);
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && gesture == Gesture::Pressed)
+            end(End::Commit, true);
         break;
     case QEvent::ContextMenu:
-        endPress();
+        if (gesture == Gesture::Pressed || gesture == Gesture::Stepping)
+            end(End::Commit);
         break;
     case QEvent::EnabledChange:
-        if (auto* widget = qobject_cast<QWidget*>(control); widget && !widget->isEnabled()) {
-            setFlag(keyDown, false);
-            endPress();
-        } else if (widget && focusHeld) {
+        if (!widget->isEnabled()) {
+            if (gesture == Gesture::Pressed || gesture == Gesture::Stepping)
+                end(End::Commit);
+        } else if (focusHeld) {
             // Enabled again without the focus back: the edit is left now.
             focusHeld = false;
             QTimer::singleShot(0, this, [this, widget = QPointer<QWidget>(widget)] {
-                if (widget && typing && widget->window()->focusWidget() != widget) {
+                if (widget && typingIn() && widget->window()->focusWidget() != widget) {
                     QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
                     QCoreApplication::sendEvent(widget, &out);
                 }
@@ -408,35 +546,51 @@ bool Watcher::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::FocusOut: {
-        setFlag(keyDown, false);
-        // The window disabled under the text: it is neither committed nor
-        // dropped while the focus is away.
-        if (typing && !static_cast<QWidget*>(control)->isEnabled()) {
-            focusHeld = true;
-            return true;
-        }
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // A popup or another window took the focus with no button down: the
-        // release goes there.
-        if ((reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
-            && QGuiApplication::mouseButtons() == Qt::NoButton && pressedDown())
-            QTimer::singleShot(0, this, [this] { endPress(); });
-        // The control commits the typed text as it handles the focus-out
-        // (editingFinished); a text it did not take shows the field after it.
-        // A popup over the edit leaves the text as it is.
-        if (typing && reason != Qt::PopupFocusReason)
-            QTimer::singleShot(0, this, [this] {
-                const auto* widget = qobject_cast<const QWidget*>(control);
-                if (!widget || !widget->hasFocus())
-                    endTyping();
-            });
+        if (typingIn()) {
+            // Neither committed nor dropped: the window disabled under the
+            // text, a box nobody asked for, or a popup over a spin box (a
+            // line edit keeps its text over its own menu).
+            if (!widget->isEnabled()) {
+                focusHeld = true;
+                return true;
+            }
+            if (keptByBox || (spinBox && reason == Qt::PopupFocusReason))
+                return true;
+            commitValue();
+            // The control commits the typed text as it handles the focus-out
+            // (editingFinished); a text it did not take shows the field after it.
+            if (reason != Qt::PopupFocusReason)
+                QTimer::singleShot(0, this, [this] {
+                    const auto* w = qobject_cast<const QWidget*>(control);
+                    if (!w || !w->hasFocus())
+                        end(End::Commit);
+                });
+            break;
+        }
+        if (gesture == Gesture::Stepping)
+            end(End::Commit);
+        // A popup took the focus with no button down: the release goes there.
+        if (reason == Qt::PopupFocusReason)
+            endPressLater();
         break;
     }
+    case QEvent::WindowDeactivate:
+    case QEvent::WindowActivate:
+        // Another window took the input, whatever had the focus in this one;
+        // with the button still down then, its release came there if the
+        // button is up once this window is back.
+        endPressLater();
+        break;
     case QEvent::Hide:
-        setFlag(keyDown, false);
+        if (gesture == Gesture::Stepping)
+            end(End::Commit);
         // Once the hide is done: a window torn down takes this watcher first.
-        if (pressedDown())
-            QTimer::singleShot(0, this, [this] { endPress(); });
+        if (gesture == Gesture::Pressed)
+            QTimer::singleShot(0, this, [this] {
+                if (gesture == Gesture::Pressed)
+                    end(End::Commit);
+            });
         break;
     default:
         break;
@@ -468,6 +622,18 @@ Watcher* watcherFor(QObject* control)
 } // namespace
 
 namespace SliderHold {
+
+QRect arrowRect(const QAbstractSpinBox* box, bool up)
+{
+    QStyleOptionSpinBox opt;
+    opt.initFrom(box);
+    opt.subControls = QStyle::SC_All;
+    opt.buttonSymbols = box->buttonSymbols();
+    opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    opt.frame = box->hasFrame();
+    return box->style()->subControlRect(QStyle::CC_SpinBox, &opt, up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown,
+                                        box);
+}
 
 void bind(QObject* control, FieldHold::Key field, Show show, ToField toField)
 {
@@ -512,6 +678,20 @@ void stepped(QObject* control, int fieldValue, bool sentToConsole)
 {
     if (Watcher* w = watcherFor(control))
         w->stepped(fieldValue, sentToConsole);
+}
+
+void unaskedBox(const std::function<void()>& show)
+{
+    QList<QPointer<Watcher>> watchers;
+    for (Watcher* w : Watcher::all())
+        watchers << w;
+    for (Watcher* w : watchers)
+        if (w)
+            w->boxOpens();
+    show();
+    for (Watcher* w : watchers)
+        if (w)
+            w->boxAnswered();
 }
 
 void releaseAll()

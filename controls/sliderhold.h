@@ -2,19 +2,23 @@
 // console reports; the operator's hold belongs to the record field a control
 // shows (FieldHold), so every control of one field follows the same hold. A
 // control joins its field with bind(); this watches what the operator does to
-// it: a slider with its button down or moved by the wheel, the keys or a
+// it: a slider pressed (handle or groove) or moved by the wheel, the keys or a
 // release; a spin box stepped by keys (held while the key is down, whoever
-// steps it), wheel or its arrows, or typed in; a combo box turned by the
-// wheel or the keys; a line edit being typed in (its half-typed text stays
-// until it is done with). While the field is held every bound control shows
+// steps it), wheel or its arrows, or typed in (the typed value is the field's
+// once committed); a combo box turned by the wheel or the keys; a line edit
+// being typed in (its half-typed text stays until it is done with; Escape
+// shows the field again). While the field is held every bound control shows
 // the operator's latest value; once the hold ends, the record, sending nothing.
 #pragma once
 
 #include <functional>
 
+#include <QRect>
+
 #include "fieldhold.h"
 
 class QAbstractSlider;
+class QAbstractSpinBox;
 class QObject;
 class QWidget;
 
@@ -51,6 +55,14 @@ bool held(const QObject* control);
 // An operator's step through control that gave its field fieldValue (an edit
 // committed, a chart handle moved): the other views of the field show it.
 void stepped(QObject* control, int fieldValue, bool sentToConsole = true);
+
+// Shows a box the operator did not ask for (the console's message): a press
+// or held key ends as by its release; half-typed text is neither committed
+// nor dropped, and once the box is answered focus, text and cursor are back.
+void unaskedBox(const std::function<void()>& show);
+
+// Where a spin box's up or down arrow is.
+QRect arrowRect(const QAbstractSpinBox* box, bool up);
 
 // A whole state came in (FieldHold::stateLoaded).
 void releaseAll();

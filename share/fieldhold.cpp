@@ -386,6 +386,8 @@ void FieldHolds::stateLoaded()
     QVector<const void*> shows;
     for (auto it = states.begin(); it != states.end(); ++it) {
         State& s = it.value();
+        if (!s.key.isField())
+            continue;
         if (s.downs == 0) {
             if (s.held() || s.ahead())
                 shows << it.key();

@@ -134,6 +134,7 @@ public:
     bool linkOpen() const { return linkIsOpen; }
     // A whole state loaded: every operator value and wait for echoes goes and the
     // views show the record; a view still pressed stays held and steps on from it.
+    // A hold that is no field (a control's own) is no part of the state: it goes on.
     void stateLoaded();
 
     // Views of a field. A view (owner, role) watches one field at a time: show

@@ -511,15 +511,7 @@ void E2eSliders::controlStepsAllCount_data()
         Control c = qBox(2, 2, inputField([](InputChannelData& r) -> qint32& { return r.eqQ[2]; }));
         c.step = [](QWidget* w, bool up) {
             auto* box = static_cast<QDoubleSpinBox*>(w);
-            QStyleOptionSpinBox opt;
-            opt.initFrom(box);
-            opt.subControls = QStyle::SC_All;
-            opt.buttonSymbols = box->buttonSymbols();
-            opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
-            opt.frame = box->hasFrame();
-            const QRect arrow = box->style()->subControlRect(QStyle::CC_SpinBox, &opt,
-                                                             up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, box);
-            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, arrow.center());
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, SliderHold::arrowRect(box, up).center());
         };
         return c;
     });

@@ -22,7 +22,16 @@ enum class Work { Typing, HeldSlider };
 enum class Gesture { KeyHeld, Taps, Wheel, Drag };
 // How the operator leaves an edit, and how a press loses its release.
 enum class Leave { Return, Tab, Click, Deactivate };
-enum class PressEnd { RightClickQ, BoxOverSlider, BoxOverArrow, SliderHidden, ArrowDisabled };
+enum class PressEnd {
+    RightClickQ, BoxOverSlider, BoxOverArrow, SliderHidden, ArrowDisabled, MenuOverArrow, WindowOverArrow, MiddleClickQ
+};
+// A slider pressed beside its handle (it pages towards the pointer while the
+// button is down), and what takes the release.
+enum class Groove { Fader, Overview, Dca, BandGain };
+enum class Lost { ConsoleBox, Menu, Hidden, Disabled };
+// Half-typed text in band 2's frequency edit or Q box, and what comes over it.
+enum class Typed { Freq, Q };
+enum class Over { Escape, RightClick, CopyBox, FailureBox };
 } // namespace
 
 class E2eSliders : public SlidersRig
@@ -56,6 +65,10 @@ private:
     void typedStartOverConsole(int channel, bool gain);
     template <PressEnd How> void pressLost() { pressEndsThenConsole(How); }
     void pressEndsThenConsole(PressEnd how);
+    template <Groove on, Lost how> void grooveLost() { groovePressLost(on, how); }
+    void groovePressLost(Groove on, Lost how);
+    template <Typed what, Over over> void typingOver() { halfTypedOver(what, over); }
+    void halfTypedOver(Typed what, Over over);
     void typeCrossesEffectBlock();
     void feedbackModeOverRecall();
     void linkMessageKeepsTyping();
@@ -108,6 +121,31 @@ void E2eSliders::fieldHolds_data()
     QTest::newRow("box over a pressed arrow") << ScenarioRow{&E2eSliders::pressLost<PressEnd::BoxOverArrow>};
     QTest::newRow("pressed slider hidden") << ScenarioRow{&E2eSliders::pressLost<PressEnd::SliderHidden>};
     QTest::newRow("pressed arrow disabled") << ScenarioRow{&E2eSliders::pressLost<PressEnd::ArrowDisabled>};
+    QTest::newRow("context menu over a pressed arrow") << ScenarioRow{&E2eSliders::pressLost<PressEnd::MenuOverArrow>};
+    QTest::newRow("another window over a pressed arrow")
+        << ScenarioRow{&E2eSliders::pressLost<PressEnd::WindowOverArrow>};
+    QTest::newRow("middle click on a Q box") << ScenarioRow{&E2eSliders::pressLost<PressEnd::MiddleClickQ>};
+    QTest::newRow("groove press on a fader, console box")
+        << ScenarioRow{&E2eSliders::grooveLost<Groove::Fader, Lost::ConsoleBox>};
+    QTest::newRow("groove press on an overview fader, console box")
+        << ScenarioRow{&E2eSliders::grooveLost<Groove::Overview, Lost::ConsoleBox>};
+    QTest::newRow("groove press in the DCA dialog, console box")
+        << ScenarioRow{&E2eSliders::grooveLost<Groove::Dca, Lost::ConsoleBox>};
+    QTest::newRow("groove press on a band gain, console box")
+        << ScenarioRow{&E2eSliders::grooveLost<Groove::BandGain, Lost::ConsoleBox>};
+    QTest::newRow("groove press on a fader, context menu") << ScenarioRow{&E2eSliders::grooveLost<Groove::Fader, Lost::Menu>};
+    QTest::newRow("groove press on a fader, hidden") << ScenarioRow{&E2eSliders::grooveLost<Groove::Fader, Lost::Hidden>};
+    QTest::newRow("groove press on a fader, disabled")
+        << ScenarioRow{&E2eSliders::grooveLost<Groove::Fader, Lost::Disabled>};
+    QTest::newRow("half-typed frequency, Escape") << ScenarioRow{&E2eSliders::typingOver<Typed::Freq, Over::Escape>};
+    QTest::newRow("half-typed Q, Escape") << ScenarioRow{&E2eSliders::typingOver<Typed::Q, Over::Escape>};
+    QTest::newRow("half-typed Q, right click") << ScenarioRow{&E2eSliders::typingOver<Typed::Q, Over::RightClick>};
+    QTest::newRow("half-typed frequency, copy result box")
+        << ScenarioRow{&E2eSliders::typingOver<Typed::Freq, Over::CopyBox>};
+    QTest::newRow("half-typed Q, copy result box") << ScenarioRow{&E2eSliders::typingOver<Typed::Q, Over::CopyBox>};
+    QTest::newRow("half-typed frequency, failure box")
+        << ScenarioRow{&E2eSliders::typingOver<Typed::Freq, Over::FailureBox>};
+    QTest::newRow("half-typed Q, failure box") << ScenarioRow{&E2eSliders::typingOver<Typed::Q, Over::FailureBox>};
     QTest::newRow("effect type crossing the console's effect block") << ScenarioRow{&E2eSliders::typeCrossesEffectBlock};
     QTest::newRow("feedback band over a scene recall") << ScenarioRow{&E2eSliders::feedbackModeOverRecall};
     QTest::newRow("link message while typing into the open editor") << ScenarioRow{&E2eSliders::linkMessageKeepsTyping};
@@ -386,16 +424,22 @@ bool activeWindow(QWidget* w)
 // A spin box's arrow.
 QPoint arrowOf(QDoubleSpinBox* box, bool up)
 {
-    QStyleOptionSpinBox opt;
-    opt.initFrom(box);
-    opt.subControls = QStyle::SC_All;
-    opt.buttonSymbols = box->buttonSymbols();
-    opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
-    opt.frame = box->hasFrame();
-    return box->style()
-        ->subControlRect(QStyle::CC_SpinBox, &opt, up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, box)
-        .center();
+    return SliderHold::arrowRect(box, up).center();
 }
+
+// Closes whatever menu pops up while it lives.
+struct MenuCloser
+{
+    MenuCloser()
+    {
+        QObject::connect(&timer, &QTimer::timeout, &timer, [] {
+            if (QWidget* menu = QApplication::activePopupWidget())
+                menu->close();
+        });
+        timer.start(50);
+    }
+    QTimer timer;
+};
 
 } // namespace
 
@@ -510,12 +554,7 @@ void E2eSliders::pressEndsThenConsole(PressEnd how)
     const int boxes = rig->boxes->count(QStringLiteral("复制完成! "));
     switch (how) {
     case PressEnd::RightClickQ: {
-        QTimer closer;
-        connect(&closer, &QTimer::timeout, &closer, [] {
-            if (QWidget* menu = QApplication::activePopupWidget())
-                menu->close();
-        });
-        closer.start(50);
+        const MenuCloser closer;
         const QPoint at = box->rect().center();
         QTest::mousePress(box, Qt::RightButton, Qt::NoModifier, at);
         QContextMenuEvent menu(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
@@ -542,6 +581,28 @@ void E2eSliders::pressEndsThenConsole(PressEnd how)
         box->setEnabled(false);
         box->setEnabled(true);
         break;
+    case PressEnd::MenuOverArrow: {
+        const MenuCloser closer;
+        QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, arrowOf(box, true));
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, box->rect().center(), box->mapToGlobal(box->rect().center()));
+        QApplication::sendEvent(box, &menu);
+        break;
+    }
+    case PressEnd::WindowOverArrow: {
+        QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, arrowOf(box, true));
+        QWidget other;
+        other.resize(100, 100);
+        other.show();
+        QVERIFY(activeWindow(&other));
+        // The button let go over the other window.
+        QTest::mouseRelease(&other, Qt::LeftButton);
+        other.hide();
+        QVERIFY(activeWindow(w));
+        break;
+    }
+    case PressEnd::MiddleClickQ:
+        QTest::mouseClick(box, Qt::MiddleButton, Qt::NoModifier, arrowOf(box, true));
+        break;
     }
     QVERIFY(settled("press lost"));
     QVERIFY(letGo({box, s}));
@@ -560,6 +621,236 @@ void E2eSliders::pressEndsThenConsole(PressEnd how)
         QTRY_COMPARE_WITH_TIMEOUT(int(std::lround(box->value() * 10)), q, testtime::ceiling(5000));
     }
     QVERIFY(settled("console change"));
+}
+
+namespace {
+
+// Where a press beside the handle pages a slider towards its maximum (up) or minimum.
+QPoint besideHandle(const QSlider* s, bool up)
+{
+    const bool towardsEnd = up != s->invertedAppearance();
+    if (s->orientation() == Qt::Horizontal)
+        return QPoint(towardsEnd ? s->width() * 7 / 8 : s->width() / 8, s->height() / 2);
+    return QPoint(s->width() / 2, towardsEnd ? s->height() / 8 : s->height() * 7 / 8);
+}
+
+// The frame of a field with value v, as the editor builds it.
+QByteArray frameWith(const std::function<int()>& get, const std::function<void(int)>& set, int type, int channel,
+                     int index, int v)
+{
+    const int kept = get();
+    set(v);
+    e2e::WireParser frame;
+    frame.feed(AllData::buildCommand(type, channel, index, -1));
+    set(kept);
+    const QList<QByteArray> payloads = frame.frames();
+    return payloads.size() == 1 ? payloads.first() : QByteArray();
+}
+
+} // namespace
+
+// A slider pressed on its groove pages towards the pointer; then a box from
+// the console, a context menu, a hide or a disable takes the release. The
+// paging stops where it was: no frame after, the field let go.
+void E2eSliders::groovePressLost(Groove on, Lost how)
+{
+    MainWindow* w = rig->window;
+    QVERIFY(activeWindow(w));
+    QSlider* s = nullptr;
+    int type = 3, channel = 2, index = -1;
+    std::function<int()> get;
+    std::function<void(int)> set;
+    switch (on) {
+    case Groove::Fader:
+    case Groove::Overview:
+        if (on == Groove::Fader) {
+            enter(w, 2);
+            s = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_Input"));
+        } else {
+            if (auto* home = w->findChild<QAbstractButton*>(QStringLiteral("pushButton_home")))
+                home->click();
+            M_SelectView* overview = w->findChild<M_SelectView*>();
+            s = overview && overview->isVisible() ? overview->faderSlider(2) : nullptr;
+        }
+        get = [] { return int(AllData::inputData[2].fader); };
+        set = [](int v) { AllData::inputData[2].fader = v; };
+        break;
+    case Groove::Dca:
+        channel = AllData::FirstDca;
+        enter(w, channel);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->inherits("DCA"))
+                s = top->findChild<QSlider*>(QStringLiteral("horizontalSlider_DCA"));
+        get = [] { return int(AllData::dcaData[0].level); };
+        set = [](int v) { AllData::dcaData[0].level = quint8(v); };
+        break;
+    case Groove::BandGain:
+        enter(w, 2);
+        s = visibleSlider(w->workspace(), QStringLiteral("horizontalSlider_DB2"));
+        type = 4;
+        index = 1;
+        get = [] { return int(AllData::inputData[2].eqGain[1]); };
+        set = [](int v) { AllData::inputData[2].eqGain[1] = v; };
+        break;
+    }
+    QVERIFY(s);
+    QVERIFY(activeWindow(s->window()));
+    QVERIFY(settled("opened"));
+    QVERIFY(letGo({s}));
+    const QByteArray head = frameWith(get, set, type, channel, index, get()).left(index >= 0 ? 3 : 2);
+    QVERIFY(!head.isEmpty());
+    const auto fieldFrames = [this, &head] {
+        QList<QByteArray> out;
+        for (const QByteArray& p : rig->tap->framesFromPc())
+            if (p.startsWith(head))
+                out << p;
+        return out;
+    };
+    const int start = s->value();
+    const bool up = start <= (s->minimum() + s->maximum()) / 2;
+    QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, besideHandle(s, up));
+    // Paging on its own repeat.
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(s->value() - start) >= 2 * s->pageStep(), testtime::ceiling(5000));
+    switch (how) {
+    case Lost::ConsoleBox: {
+        const int boxes = rig->boxes->count(QStringLiteral("复制完成! "));
+        QVERIFY(rig->emulator.command(QStringLiteral("console f60001")));
+        QTRY_COMPARE_WITH_TIMEOUT(rig->boxes->count(QStringLiteral("复制完成! ")), boxes + 1, testtime::ceiling(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), testtime::ceiling(5000));
+        break;
+    }
+    case Lost::Menu: {
+        const QPoint at = s->rect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, s->mapToGlobal(at));
+        QApplication::sendEvent(s, &menu);
+        break;
+    }
+    case Lost::Hidden:
+        s->hide();
+        s->show();
+        break;
+    case Lost::Disabled:
+        s->setEnabled(false);
+        s->setEnabled(true);
+        break;
+    }
+    const int lost = s->value();
+    QVERIFY(settled("press lost"));
+    const int sent = fieldFrames().size();
+    QTest::qWait(testtime::quiet(600));
+    QCOMPARE(s->value(), lost);
+    QCOMPARE(get(), lost);
+    const QList<QByteArray> frames = fieldFrames();
+    QCOMPARE(frames.size(), sent);
+    QVERIFY(!frames.isEmpty());
+    QCOMPARE(frames.last(), frameWith(get, set, type, channel, index, lost));
+    QVERIFY(letGo({s}));
+    QVERIFY(settled("let go"));
+    QVERIFY(activeWindow(w));
+}
+
+// Band 2's frequency or Q half typed, then Escape (the record shows, nothing
+// goes out), a right click, or a box the console opens: focus, text and cursor
+// stay, typing goes on, and the wire carries only the whole number.
+void E2eSliders::halfTypedOver(Typed what, Over over)
+{
+    MainWindow* w = rig->window;
+    QVERIFY(activeWindow(w));
+    enter(w, 2);
+    const int band = 1;
+    InputChannelData& r = AllData::inputData[2];
+    QDoubleSpinBox* box = nullptr;
+    QLineEdit* line = nullptr;
+    QString whole;
+    int wholeValue = 0;
+    // A whole number whose first digit gives neither it nor what the record holds.
+    if (what == Typed::Freq) {
+        line = visibleChild<QLineEdit>(w->workspace(), QStringLiteral("lineEdit_EQ_Freq2"));
+        wholeValue = r.eqFreq[band] == 800 || r.eqFreq[band] == 20 ? 900 : 800;
+        whole = QString::number(wholeValue);
+    } else {
+        box = visibleChild<QDoubleSpinBox>(w->workspace(), QStringLiteral("doubleSpinBox_Q2"));
+        line = box ? box->findChild<QLineEdit*>() : nullptr;
+        wholeValue = r.eqQ[band] == 15 || r.eqQ[band] == 10 ? 25 : 15;
+        whole = QString::number(wholeValue / 10.0, 'f', 1);
+    }
+    QWidget* edit = box ? static_cast<QWidget*>(box) : line;
+    auto* away = visibleChild<QLineEdit>(w->workspace(), QStringLiteral("lineEdit_EQ_DB2"));
+    QVERIFY(edit && line && away);
+    QVERIFY(settled("opened"));
+    QVERIFY(letGo({edit}));
+    const auto value = [&r, what, band] { return int(what == Typed::Freq ? r.eqFreq[band] : r.eqQ[band]); };
+    const auto carried = [what](const QByteArray& f) { return what == Typed::Freq ? bandFreq(f) : bandQ(f); };
+    const int before = value();
+    const QString part = whole.left(1);
+    const int partValue = what == Typed::Freq ? part.toInt() : part.toInt() * 10;
+    const int fromPc = rig->tap->framesFromPc().size();
+    edit->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(edit->hasFocus());
+    line->selectAll();
+    typeInto(edit, part);
+    QCOMPARE(line->text(), part);
+    const auto noPartSent = [&] {
+        for (const QByteArray& f : bandFrames(rig->tap->framesFromPc(), fromPc, 2, band))
+            if (carried(f) == partValue || (what == Typed::Freq && carried(f) == 20))
+                return false;
+        return true;
+    };
+    switch (over) {
+    case Over::Escape:
+        QTest::keyClick(edit, Qt::Key_Escape);
+        if (box)
+            QCOMPARE(int(std::lround(box->value() * 10)), before);
+        else
+            QCOMPARE(line->text(), QString::number(before));
+        QTest::mouseClick(away, Qt::LeftButton);
+        QVERIFY(!edit->hasFocus());
+        QVERIFY(settled("left"));
+        QVERIFY(noPartSent());
+        QCOMPARE(value(), before);
+        QVERIFY(letGo({edit}));
+        away->clearFocus();
+        return;
+    case Over::RightClick: {
+        const MenuCloser closer;
+        const QPoint at = edit->rect().center();
+        QTest::mousePress(edit, Qt::RightButton, Qt::NoModifier, at);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+        QApplication::sendEvent(edit, &menu);
+        QTest::mouseRelease(edit, Qt::RightButton, Qt::NoModifier, at);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        break;
+    }
+    case Over::CopyBox:
+    case Over::FailureBox: {
+        const QString text = over == Over::CopyBox ? QStringLiteral("复制完成! ") : QStringLiteral("数据更新异常!");
+        const int boxes = rig->boxes->count(text);
+        // The failure ends the link: the next row connects anew.
+        if (over == Over::FailureBox)
+            rigArgs.clear();
+        QVERIFY(rig->emulator.command(over == Over::CopyBox ? QStringLiteral("console f60001")
+                                                           : QStringLiteral("console f1f27e")));
+        QTRY_COMPARE_WITH_TIMEOUT(rig->boxes->count(text), boxes + 1, testtime::ceiling(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), testtime::ceiling(5000));
+        break;
+    }
+    }
+    QTRY_VERIFY(edit->hasFocus());
+    QCOMPARE(line->text(), part);
+    QCOMPARE(line->cursorPosition(), part.size());
+    typeInto(edit, whole.mid(1));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_COMPARE(value(), wholeValue);
+    if (over == Over::FailureBox) {
+        QVERIFY(noPartSent());
+        return;
+    }
+    QVERIFY(settled("typed"));
+    QVERIFY(noPartSent());
+    const QList<QByteArray> frames = bandFrames(rig->tap->framesFromPc(), fromPc, 2, band);
+    QVERIFY(!frames.isEmpty());
+    QCOMPARE(carried(frames.last()), wholeValue);
+    QVERIFY(letGo({edit}));
 }
 
 // FX1's reverb type turned while the console sends the engine's effect block,

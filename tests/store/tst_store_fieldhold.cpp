@@ -229,6 +229,13 @@ void TstFieldHold::scenarios_data()
         << "set 1; step 1 unsent; await a; set 2; step 2 unsent; await b; set 1; step 1 unsent; await a2;"
            "ack a; ahead; set 2; keep; rec 1; ack b; ahead; set 2; keep; rec 1; ack a2; !ahead;"
            "set 3; keep; rec 3";
+    // A control's own hold (no field): the operator's gesture on it lasts the
+    // hold time after the latest input; a whole state loaded meanwhile ends
+    // the fields' holds, not it.
+    QTest::newRow("a control's own hold outlives a whole state and ends after the latest input")
+        << "control's own"
+        << "step 0 unsent; wait 400; state; held; wait 300; step 0 unsent; state; wait 999; held; wait 1; !held;"
+           "a=0,0,0";
 }
 
 void TstFieldHold::scenarios()
@@ -239,6 +246,7 @@ void TstFieldHold::scenarios()
         {"dca level", Key(AllData::dcaData[0].level)},
         {"band frequency", Key(AllData::inputData[2].eqFreq[1])},
         {"effect type", Key(AllData::fxData[0].blockType[3])},
+        {"control's own", Key::of(this)},
     };
     QVERIFY(fields.contains(field));
     const Key key = fields.value(field);
