@@ -68,9 +68,9 @@ public:
     void stepped(int fieldValue, bool sent) { FieldHold::stepLinked(key(), fieldValue, sent, this); }
     // A show at the end of a hold or for another view's step runs with the
     // control's signals blocked; show()'s callers keep their own flags.
-    void showNow(const std::function<void()>& show, bool quietly = false)
+    void showNow(const std::function<void()>& show)
     {
-        const QSignalBlocker quiet(quietly ? control : nullptr);
+        const QSignalBlocker quiet(control);
         showing = true;
         show();
         showing = false;
@@ -189,7 +189,7 @@ private:
     {
         if (boundShow) {
             const int v = FieldHold::shown(key());
-            showNow([this, v] { boundShow(v); }, true);
+            showNow([this, v] { boundShow(v); });
         }
     }
 
@@ -399,6 +399,8 @@ void Watcher::boxAnswered()
     if (edit->text() != keptText) {
         const QSignalBlocker quiet(edit);
         edit->setText(keptText);
+        // Still the operator's typing.
+        edit->setModified(true);
     }
     edit->setCursorPosition(keptCursor);
     QWidget* top = widget->window();
@@ -420,12 +422,12 @@ void Watcher::viewShows(int v)
         // Another view stepped the field: the operator's value, but not over
         // half-typed text.
         if (boundShow && !typingIn())
-            showNow([this, v] { boundShow(v); }, true);
+            showNow([this, v] { boundShow(v); });
         return;
     }
     stepping = false;
     if (boundShow)
-        showNow([this, v] { boundShow(v); }, true);
+        showNow([this, v] { boundShow(v); });
 }
 
 bool Watcher::showBound()
@@ -436,7 +438,7 @@ bool Watcher::showBound()
     if (typingIn())
         return false;
     const int v = FieldHold::shown(key());
-    showNow([this, v] { boundShow(v); }, true);
+    showNow([this, v] { boundShow(v); });
     return !held;
 }
 

@@ -196,6 +196,8 @@ private slots:
     void copyButtonRunsTheDialog();
     void reloadKeepsWork_data();
     void reloadKeepsWork();
+    void leftEditHoldsOnlyWhatWasTyped_data();
+    void leftEditHoldsOnlyWhatWasTyped();
 };
 
 void TestInputView::nothingBeforeTheFirstLoad()
@@ -1124,6 +1126,56 @@ void TestInputView::reloadKeepsWork()
     Fixture f;
     checkReloadKeepsWork(f, 2, 3, qPrintable(control), typed,
                          control.contains(QLatin1String("Freq")) ? QStringLiteral("800") : QStringLiteral("1.5"));
+}
+
+// Leaving a band's gain or frequency edit makes the field the operator's only
+// when something was typed in it, even text equal to what it showed.
+void TestInputView::leftEditHoldsOnlyWhatWasTyped_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byReturn");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("gain, nothing typed, Return") << "lineEdit_EQ_DB2" << QString() << true << false;
+    QTest::newRow("gain, nothing typed, focus elsewhere") << "lineEdit_EQ_DB2" << QString() << false << false;
+    QTest::newRow("freq, nothing typed, focus elsewhere") << "lineEdit_EQ_Freq2" << QString() << false << false;
+    QTest::newRow("gain, the shown text typed again") << "lineEdit_EQ_DB2" << "0.0" << false << true;
+    QTest::newRow("freq, the shown text typed again") << "lineEdit_EQ_Freq2" << "1000" << true << true;
+}
+
+void TestInputView::leftEditHoldsOnlyWhatWasTyped()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(bool, byReturn);
+    QFETCH(bool, held);
+    Fixture f;
+    FieldHold::linkOpened();
+    InputChannelData& r = AllData::inputData[3];
+    r.eqGain[1] = 120;
+    r.eqFreq[1] = 1000;
+    f.show(3);
+    auto* e = f.editor->template findChild<QLineEdit*>(edit);
+    auto* other = f.widget<QLineEdit>("lineEdit_EQ_Freq4");
+    e->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(e->hasFocus());
+    if (!typed.isEmpty()) {
+        e->selectAll();
+        QTest::keyClicks(e, typed);
+    }
+    if (byReturn)
+        QTest::keyClick(e, Qt::Key_Return);
+    else
+        other->setFocus(Qt::MouseFocusReason);
+    const bool gain = edit.startsWith(QLatin1String("lineEdit_EQ_DB"));
+    const bool isHeld = FieldHold::held(gain ? r.eqGain[1] : r.eqFreq[1]);
+    // The fixture's frame list goes before its widgets: no focus left to lose.
+    if (QWidget* w = QApplication::focusWidget())
+        w->clearFocus();
+    FieldHold::linkClosed();
+    QCOMPARE(isHeld, held);
+    QCOMPARE(int(r.eqGain[1]), 120);
+    QCOMPARE(int(r.eqFreq[1]), 1000);
 }
 
 QTEST_MAIN(TestInputView)
