@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh build
+# The benchmarks are not part of it (bench/run.sh builds them optimised).
+bash scripts/build.sh build -DORVEK_BENCH=OFF
 # The suite runs in a private network namespace with only loopback up.
 in_netns() {
   if [ "$(id -u)" -eq 0 ]; then
