@@ -106,6 +106,8 @@ private:
         if (gesture == g)
             return;
         const bool fresh = gesture == Gesture::None;
+        if (gesture == Gesture::Typing)
+            forgetTyping();
         gesture = g;
         if (fresh)
             FieldHold::press(key());
@@ -153,6 +155,12 @@ private:
         });
     }
     bool typingIn() const { return gesture == Gesture::Typing; }
+    // Typing gave way to another gesture or ended.
+    void forgetTyping()
+    {
+        keptByBox = false;
+        committedValue = false;
+    }
     void watchField();
     // A value the operator's own input gave (spin and combo boxes). Typed text
     // is the operator's once committed.
@@ -164,6 +172,19 @@ private:
         sent(value);
     }
     int spinValue() const;
+    // The control handles event unwatched, and it is taken: the control's
+    // parents saw it already if the control did not. False if this went meanwhile.
+    bool redispatch(QEvent* event)
+    {
+        const QPointer<Watcher> self(this);
+        redispatching = true;
+        QCoreApplication::sendEvent(control, event);
+        if (!self)
+            return false;
+        redispatching = false;
+        event->accept();
+        return true;
+    }
     // A combo box's key or wheel step: the field takes the new index before
     // any slot of the box hears of it.
     bool stepCombo(QComboBox* box, QEvent* event);
@@ -341,8 +362,7 @@ void Watcher::end(End how, bool released)
         releaseControl();
     FieldHold::letGo(key());
     if (was == Gesture::Typing) {
-        keptByBox = false;
-        committedValue = false;
+        forgetTyping();
         // Committed or not, the text shows the field now.
         showField();
     }
@@ -489,8 +509,16 @@ bool Watcher::eventFilter(QObject* watched, QEvent* event)
             end(End::Show);
             break;
         }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter)
             commitValue();
+        if (enter && spinBox && typingIn()) {
+            // A box emits nothing for the value it committed last: the typing
+            // ends at Return whatever the box emits.
+            if (redispatch(event))
+                end(End::Commit);
+            return true;
+        }
         if (!isStepKey(event) || (typingIn() && !spinBox && !slider))
             break;
         // Held while the key is down: the control may step from its own

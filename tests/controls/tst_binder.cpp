@@ -1,11 +1,14 @@
 // The binder under a form's own slots: a slot connected before the bind reads
 // the field's outgoing value, as a block frame does.
+#include "ddoublespinbox.h"
 #include "sliderhold.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QSlider>
 #include <QSpinBox>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <cmath>
@@ -29,7 +32,41 @@ struct Form
     QList<int> frames;
 };
 
+// A Q box on a page of a window, a slider showing the same field, and a form
+// that packs a frame from the field as the box commits.
+struct QRig
+{
+    QWidget window;
+    QWidget* page = nullptr;
+    DDoubleSpinBox* q = nullptr;
+    QLineEdit* line = nullptr;
+    QLineEdit* other = nullptr;
+    QSlider* slider = nullptr;
+    qint32* field = nullptr;
+    QList<int> frames;
+
+    void type(const char* text)
+    {
+        q->setFocus();
+        line->selectAll();
+        QTest::keyClicks(q, QString::fromLatin1(text));
+    }
+    void commit(const char* text)
+    {
+        type(text);
+        QTest::keyClick(q, Qt::Key_Return);
+        QTest::qWait(20);
+    }
+};
+
+struct QScenario
+{
+    std::function<void(QRig&)> run;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(QScenario)
 
 class TestBinder : public QObject
 {
@@ -38,6 +75,8 @@ class TestBinder : public QObject
 private slots:
     void eachFrameCarriesItsStep_data();
     void eachFrameCarriesItsStep();
+    void typedQ_data();
+    void typedQ();
 
 private:
     qint32 field = 0;
@@ -123,6 +162,69 @@ void TestBinder::eachFrameCarriesItsStep()
     QVERIFY2(steps[0] != 120 && steps[1] != steps[0], "the control did not step");
     QCOMPARE(f.frames, steps);
     QCOMPARE(field, steps[1]);
+    FieldHold::end(field);
+}
+
+// Typed Q text is the operator's once committed: each commit's frame carries
+// what was typed, and text let go of (Escape, the box gone) sends nothing.
+void TestBinder::typedQ_data()
+{
+    QTest::addColumn<QScenario>("scenario");
+    QTest::addColumn<QList<int>>("frames");
+    QTest::addColumn<int>("record");
+    QTest::newRow("typed, retyped unchanged, Up, typed") << QScenario{[](QRig& r) {
+        r.commit("2.0");
+        r.commit("2.0");
+        QTest::keyClick(r.q, Qt::Key_Up);
+        QTest::qWait(20);
+        r.commit("5.0");
+    }} << QList<int>{20, 30, 50} << 50;
+}
+
+void TestBinder::typedQ()
+{
+    QFETCH(QScenario, scenario);
+    QFETCH(QList<int>, frames);
+    QFETCH(int, record);
+    FieldHold::end(field);
+    field = 6;
+    QRig r;
+    r.field = &field;
+    auto* lay = new QVBoxLayout(&r.window);
+    r.page = new QWidget;
+    auto* pageLay = new QVBoxLayout(r.page);
+    r.q = new DDoubleSpinBox;
+    r.q->setDecimals(1);
+    r.q->setRange(0.3, 10.0);
+    r.q->setValue(0.6);
+    pageLay->addWidget(r.q);
+    lay->addWidget(r.page);
+    r.other = new QLineEdit;
+    lay->addWidget(r.other);
+    r.slider = new QSlider(Qt::Horizontal);
+    r.slider->setRange(3, 100);
+    r.slider->setValue(6);
+    lay->addWidget(r.slider);
+    r.line = r.q->findChild<QLineEdit*>();
+    QVERIFY(r.line);
+    QObject::connect(r.q, &DDoubleSpinBox::editingFinished, r.q, [this, &r] {
+        r.frames << FieldHold::outgoing(field);
+        field = int(std::lround(r.q->value() * 10));
+    });
+    DDoubleSpinBox* q = r.q;
+    QSlider* s = r.slider;
+    SliderHold::bind(q, field, [q](int v) { q->setValue(v / 10.0); });
+    SliderHold::bind(s, field, [s](int v) { s->setValue(v); });
+    r.window.show();
+    r.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&r.window));
+    scenario.run(r);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(r.frames, frames);
+    QCOMPARE(field, record);
+    QCOMPARE(FieldHold::shown(field), record);
+    QCOMPARE(r.slider->value(), record);
     FieldHold::end(field);
 }
 
