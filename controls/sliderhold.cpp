@@ -411,7 +411,7 @@ void Watcher::boxAnswered()
     auto* widget = qobject_cast<QWidget*>(control);
     if (!typingIn() || !edit || !widget)
         return;
-    if (!widget->isVisible() || !widget->isEnabled()) {
+    if (!widget->isVisible()) {
         // Gone from under the operator meanwhile: the text goes with it.
         end(End::Show);
         return;
@@ -423,6 +423,11 @@ void Watcher::boxAnswered()
         edit->setModified(true);
     }
     edit->setCursorPosition(keptCursor);
+    if (!widget->isEnabled()) {
+        // A busy window: its focus comes back as it is enabled again.
+        focusHeld = true;
+        return;
+    }
     QWidget* top = widget->window();
     if (!QApplication::activeWindow())
         top->activateWindow();

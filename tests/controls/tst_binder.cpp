@@ -179,6 +179,19 @@ void TestBinder::typedQ_data()
         QTest::qWait(20);
         r.commit("5.0");
     }} << QList<int>{20, 30, 50} << 50;
+    // A box nobody asked for keeps the typing; the operator goes on and commits.
+    QTest::newRow("half-typed, a box while the window is disabled") << QScenario{[](QRig& r) {
+        r.type("1");
+        SliderHold::unaskedBox([&r] {
+            r.other->setFocus();
+            r.window.setEnabled(false);
+        });
+        QCOMPARE(r.line->text(), QStringLiteral("1"));
+        r.window.setEnabled(true);
+        r.q->setFocus();
+        QTest::keyClicks(r.q, QStringLiteral(".5"));
+        QTest::keyClick(r.q, Qt::Key_Return);
+    }} << QList<int>{15} << 15;
 }
 
 void TestBinder::typedQ()
