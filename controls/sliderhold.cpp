@@ -218,6 +218,7 @@ private:
     QPointer<QWidget> pressWindow;
     QPointer<QLineEdit> edit; // the text the operator types into
     QAbstractSpinBox* const spinBox;
+    const QMetaObject* const kind; // the control's class while it lives
     SliderHold::Show boundShow;
     SliderHold::ToField toField;
     Gesture gesture = Gesture::None;
@@ -239,6 +240,7 @@ Watcher::Watcher(QObject* c)
     , control(c)
     , slider(qobject_cast<QAbstractSlider*>(c))
     , spinBox(qobject_cast<QAbstractSpinBox*>(c))
+    , kind(c->metaObject())
 {
     all().insert(control, this);
     watchField();
@@ -497,9 +499,9 @@ bool Watcher::stepCombo(QComboBox* box, QEvent* event)
 
 bool Watcher::eventFilter(QObject* watched, QEvent* event)
 {
-    // A slider torn down to its QWidget base (its hide in ~QWidget): nothing
-    // of the slider is left to ask.
-    if (redispatching || (slider && watched == control && !qobject_cast<QAbstractSlider*>(control)))
+    // A control torn down to a base class (its hide and focus-out in
+    // ~QWidget): nothing of it is left to ask, nothing it shows is committed.
+    if (redispatching || (watched == control && control->metaObject() != kind))
         return false;
     if (watched != control) {
         if (watched == pressWindow && event->type() == QEvent::WindowBlocked)

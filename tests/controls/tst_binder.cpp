@@ -192,6 +192,11 @@ void TestBinder::typedQ_data()
         QTest::keyClicks(r.q, QStringLiteral(".5"));
         QTest::keyClick(r.q, Qt::Key_Return);
     }} << QList<int>{15} << 15;
+    QTest::newRow("half-typed, the page torn down") << QScenario{[](QRig& r) {
+        r.type("1");
+        delete r.page;
+        QTest::qWait(20);
+    }} << QList<int>{} << 6;
 }
 
 void TestBinder::typedQ()
