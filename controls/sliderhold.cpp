@@ -106,6 +106,7 @@ private:
         if (gesture == g)
             return;
         const bool fresh = gesture == Gesture::None;
+        escaped = false;
         if (gesture == Gesture::Typing)
             forgetTyping();
         gesture = g;
@@ -185,6 +186,15 @@ private:
         event->accept();
         return true;
     }
+    // After Escape the box commits what it shows, the field, with its
+    // signals blocked: nothing goes out for it.
+    bool quietly(QEvent* event)
+    {
+        escaped = false;
+        const QSignalBlocker quiet(control);
+        redispatch(event);
+        return true;
+    }
     // A combo box's key or wheel step: the field takes the new index before
     // any slot of the box hears of it.
     bool stepCombo(QComboBox* box, QEvent* event);
@@ -230,6 +240,7 @@ private:
     bool showing = false;    // a show sets the control
     bool focusHeld = false;  // a focus-out kept from the control while disabled
     bool committedValue = false; // the typed value went to the field
+    bool escaped = false;    // a spin box shows its field after Escape, uncommitted
     bool keptByBox = false;  // half-typed text kept over a box nobody asked for
     QString keptText;
     int keptCursor = 0;
@@ -514,9 +525,12 @@ bool Watcher::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && typingIn()) {
             end(End::Show);
+            escaped = spinBox != nullptr;
             break;
         }
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && escaped)
+            return quietly(event);
         if (enter)
             commitValue();
         if (enter && spinBox && typingIn()) {
@@ -583,6 +597,8 @@ bool Watcher::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::FocusOut: {
+        if (escaped)
+            return quietly(event);
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (typingIn()) {
             // Neither committed nor dropped: the window disabled under the

@@ -197,6 +197,20 @@ void TestBinder::typedQ_data()
         delete r.page;
         QTest::qWait(20);
     }} << QList<int>{} << 6;
+    QTest::newRow("half-typed, Escape, focus away") << QScenario{[](QRig& r) {
+        r.type("7");
+        QTest::keyClick(r.q, Qt::Key_Escape);
+        QCOMPARE(r.line->text(), QStringLiteral("0.6"));
+        r.other->setFocus();
+        QTRY_VERIFY(r.other->hasFocus());
+        QTest::qWait(20);
+    }} << QList<int>{} << 6;
+    QTest::newRow("half-typed, Escape, Return") << QScenario{[](QRig& r) {
+        r.type("7");
+        QTest::keyClick(r.q, Qt::Key_Escape);
+        QTest::keyClick(r.q, Qt::Key_Return);
+        QTest::qWait(20);
+    }} << QList<int>{} << 6;
 }
 
 void TestBinder::typedQ()
