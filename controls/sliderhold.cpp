@@ -409,7 +409,7 @@ void Watcher::boxOpens()
         end(End::Commit);
         return;
     }
-    if (!typingIn() || !edit)
+    if (!typingIn() || !edit || keptByBox)
         return;
     keptByBox = true;
     keptText = edit->text();
@@ -735,16 +735,21 @@ void stepped(QObject* control, int fieldValue, bool sentToConsole)
 
 void unaskedBox(const std::function<void()>& show)
 {
-    QList<QPointer<Watcher>> watchers;
-    for (Watcher* w : Watcher::all())
-        watchers << w;
-    for (Watcher* w : watchers)
-        if (w)
-            w->boxOpens();
+    // Boxes open over boxes: the kept text comes back as the outermost is answered.
+    static int open = 0;
+    const auto each = [](void (Watcher::*f)()) {
+        QList<QPointer<Watcher>> watchers;
+        for (Watcher* w : Watcher::all())
+            watchers << w;
+        for (Watcher* w : watchers)
+            if (w)
+                (w->*f)();
+    };
+    each(&Watcher::boxOpens);
+    ++open;
     show();
-    for (Watcher* w : watchers)
-        if (w)
-            w->boxAnswered();
+    if (--open == 0)
+        each(&Watcher::boxAnswered);
 }
 
 void releaseAll()

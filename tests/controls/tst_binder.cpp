@@ -192,6 +192,19 @@ void TestBinder::typedQ_data()
         QTest::keyClicks(r.q, QStringLiteral(".5"));
         QTest::keyClick(r.q, Qt::Key_Return);
     }} << QList<int>{15} << 15;
+    QTest::newRow("half-typed, nested boxes") << QScenario{[](QRig& r) {
+        r.type("1");
+        SliderHold::unaskedBox([&r] {
+            r.other->setFocus();
+            SliderHold::unaskedBox([&r] { r.other->setFocus(); });
+            r.other->setFocus();
+            QTest::qWait(20);
+        });
+        QTRY_VERIFY(r.q->hasFocus());
+        QCOMPARE(r.line->text(), QStringLiteral("1"));
+        QTest::keyClicks(r.q, QStringLiteral(".5"));
+        QTest::keyClick(r.q, Qt::Key_Return);
+    }} << QList<int>{15} << 15;
     QTest::newRow("half-typed, the page torn down") << QScenario{[](QRig& r) {
         r.type("1");
         delete r.page;
