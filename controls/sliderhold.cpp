@@ -51,6 +51,7 @@ public:
 
     Key key() const { return bound; }
     bool isBound() const { return !bound.isNull(); }
+    bool gestureUnderWay() const { return gesture != Gesture::None; }
 
     void bind(Key field, SliderHold::Show show, SliderHold::ToField to);
     // The operator's step of a slider to value, told before the slider takes
@@ -450,9 +451,10 @@ void Watcher::boxAnswered()
 
 void Watcher::viewShows(int v)
 {
-    if (typingIn() && !FieldHold::held(key())) {
-        // The hold ended under half-typed text (the link closed): the typing
-        // holds the field on, its text stays.
+    if (gesture != Gesture::None && !FieldHold::held(key())) {
+        // The hold ended under the operator's gesture (the link closed): the
+        // gesture holds the field on until the operator ends it; half-typed
+        // text stays.
         FieldHold::press(key());
         return;
     }
@@ -715,6 +717,12 @@ void markStep(QAbstractSlider* slider, int value)
 {
     if (Watcher* w = watcherFor(slider))
         w->stepTo(value);
+}
+
+bool underGesture(const QObject* control)
+{
+    const Watcher* w = watcherOf(control);
+    return w && w->gestureUnderWay();
 }
 
 bool held(const QObject* control)

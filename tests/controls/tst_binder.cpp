@@ -1,6 +1,7 @@
 // The binder under a form's own slots: a slot connected before the bind reads
 // the field's outgoing value, as a block frame does.
 #include "ddoublespinbox.h"
+#include "gesturehold.h"
 #include "sliderhold.h"
 
 #include <QComboBox>
@@ -8,6 +9,8 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -31,6 +34,18 @@ struct Form
     std::function<int()> fieldValue; // the control's value in the field's units
     QList<int> frames;
 };
+
+QPoint handleOf(QSlider* s)
+{
+    QStyleOptionSlider opt;
+    opt.initFrom(s);
+    opt.orientation = s->orientation();
+    opt.minimum = s->minimum();
+    opt.maximum = s->maximum();
+    opt.sliderPosition = s->sliderPosition();
+    opt.sliderValue = s->value();
+    return s->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, s).center();
+}
 
 // A Q box on a page of a window, a slider showing the same field, and a form
 // that packs a frame from the field as the box commits.
@@ -205,6 +220,20 @@ void TestBinder::typedQ_data()
         QTest::keyClicks(r.q, QStringLiteral(".5"));
         QTest::keyClick(r.q, Qt::Key_Return);
     }} << QList<int>{15} << 15;
+    // What waits for the operator's gesture waits over the link's end.
+    QTest::newRow("slider pressed, the link closes") << QScenario{[](QRig& r) {
+        r.slider->setFocusPolicy(Qt::NoFocus);
+        SliderHold::followGesture(r.slider);
+        QTest::mousePress(r.slider, Qt::LeftButton, Qt::NoModifier, handleOf(r.slider));
+        QVERIFY(r.slider->isSliderDown());
+        bool ran = false;
+        QVERIFY(!SliderHold::afterGesture(r.slider, [&ran] { ran = true; }));
+        FieldHold::linkClosed();
+        QVERIFY(!ran);
+        QVERIFY(SliderHold::held(r.slider));
+        QTest::mouseRelease(r.slider, Qt::LeftButton, Qt::NoModifier, handleOf(r.slider));
+        QTRY_VERIFY(ran);
+    }} << QList<int>{} << 6;
     QTest::newRow("half-typed, the page torn down") << QScenario{[](QRig& r) {
         r.type("1");
         delete r.page;
