@@ -31,7 +31,10 @@ public:
 
     static Gesture* of(QObject* control) { return control->findChild<Gesture*>(QStringLiteral("gesture"), Qt::FindDirectChildrenOnly); }
 
-    bool underWay() const { return FieldHold::held(fieldOf(control)) || FieldHold::held(own); }
+    bool underWay() const
+    {
+        return underGesture(control) || FieldHold::held(fieldOf(control)) || FieldHold::held(own);
+    }
 
     void wait(std::function<void()> f)
     {

@@ -51,6 +51,7 @@ public:
 
     Key key() const { return bound; }
     bool isBound() const { return !bound.isNull(); }
+    bool gestureUnderWay() const { return gesture != Gesture::None; }
 
     void bind(Key field, SliderHold::Show show, SliderHold::ToField to);
     // The operator's step of a slider to value, told before the slider takes
@@ -106,6 +107,9 @@ private:
         if (gesture == g)
             return;
         const bool fresh = gesture == Gesture::None;
+        escaped = false;
+        if (gesture == Gesture::Typing)
+            forgetTyping();
         gesture = g;
         if (fresh)
             FieldHold::press(key());
@@ -153,6 +157,12 @@ private:
         });
     }
     bool typingIn() const { return gesture == Gesture::Typing; }
+    // Typing gave way to another gesture or ended.
+    void forgetTyping()
+    {
+        keptByBox = false;
+        committedValue = false;
+    }
     void watchField();
     // A value the operator's own input gave (spin and combo boxes). Typed text
     // is the operator's once committed.
@@ -164,6 +174,28 @@ private:
         sent(value);
     }
     int spinValue() const;
+    // The control handles event unwatched, and it is taken: the control's
+    // parents saw it already if the control did not. False if this went meanwhile.
+    bool redispatch(QEvent* event)
+    {
+        const QPointer<Watcher> self(this);
+        redispatching = true;
+        QCoreApplication::sendEvent(control, event);
+        if (!self)
+            return false;
+        redispatching = false;
+        event->accept();
+        return true;
+    }
+    // After Escape the box commits what it shows, the field, with its
+    // signals blocked: nothing goes out for it.
+    bool quietly(QEvent* event)
+    {
+        escaped = false;
+        const QSignalBlocker quiet(control);
+        redispatch(event);
+        return true;
+    }
     // A combo box's key or wheel step: the field takes the new index before
     // any slot of the box hears of it.
     bool stepCombo(QComboBox* box, QEvent* event);
@@ -197,6 +229,7 @@ private:
     QPointer<QWidget> pressWindow;
     QPointer<QLineEdit> edit; // the text the operator types into
     QAbstractSpinBox* const spinBox;
+    const QMetaObject* const kind; // the control's class while it lives
     SliderHold::Show boundShow;
     SliderHold::ToField toField;
     Gesture gesture = Gesture::None;
@@ -208,6 +241,7 @@ private:
     bool showing = false;    // a show sets the control
     bool focusHeld = false;  // a focus-out kept from the control while disabled
     bool committedValue = false; // the typed value went to the field
+    bool escaped = false;    // a spin box shows its field after Escape, uncommitted
     bool keptByBox = false;  // half-typed text kept over a box nobody asked for
     QString keptText;
     int keptCursor = 0;
@@ -218,6 +252,7 @@ Watcher::Watcher(QObject* c)
     , control(c)
     , slider(qobject_cast<QAbstractSlider*>(c))
     , spinBox(qobject_cast<QAbstractSpinBox*>(c))
+    , kind(c->metaObject())
 {
     all().insert(control, this);
     watchField();
@@ -341,8 +376,7 @@ void Watcher::end(End how, bool released)
         releaseControl();
     FieldHold::letGo(key());
     if (was == Gesture::Typing) {
-        keptByBox = false;
-        committedValue = false;
+        forgetTyping();
         // Committed or not, the text shows the field now.
         showField();
     }
@@ -376,7 +410,7 @@ void Watcher::boxOpens()
         end(End::Commit);
         return;
     }
-    if (!typingIn() || !edit)
+    if (!typingIn() || !edit || keptByBox)
         return;
     keptByBox = true;
     keptText = edit->text();
@@ -391,7 +425,7 @@ void Watcher::boxAnswered()
     auto* widget = qobject_cast<QWidget*>(control);
     if (!typingIn() || !edit || !widget)
         return;
-    if (!widget->isVisible() || !widget->isEnabled()) {
+    if (!widget->isVisible()) {
         // Gone from under the operator meanwhile: the text goes with it.
         end(End::Show);
         return;
@@ -403,6 +437,11 @@ void Watcher::boxAnswered()
         edit->setModified(true);
     }
     edit->setCursorPosition(keptCursor);
+    if (!widget->isEnabled()) {
+        // A busy window: its focus comes back as it is enabled again.
+        focusHeld = true;
+        return;
+    }
     QWidget* top = widget->window();
     if (!QApplication::activeWindow())
         top->activateWindow();
@@ -412,9 +451,10 @@ void Watcher::boxAnswered()
 
 void Watcher::viewShows(int v)
 {
-    if (typingIn() && !FieldHold::held(key())) {
-        // The hold ended under half-typed text (the link closed): the typing
-        // holds the field on, its text stays.
+    if (gesture != Gesture::None && !FieldHold::held(key())) {
+        // The hold ended under the operator's gesture (the link closed): the
+        // gesture holds the field on until the operator ends it; half-typed
+        // text stays.
         FieldHold::press(key());
         return;
     }
@@ -472,9 +512,9 @@ bool Watcher::stepCombo(QComboBox* box, QEvent* event)
 
 bool Watcher::eventFilter(QObject* watched, QEvent* event)
 {
-    // A slider torn down to its QWidget base (its hide in ~QWidget): nothing
-    // of the slider is left to ask.
-    if (redispatching || (slider && watched == control && !qobject_cast<QAbstractSlider*>(control)))
+    // A control torn down to a base class (its hide and focus-out in
+    // ~QWidget): nothing of it is left to ask, nothing it shows is committed.
+    if (redispatching || (watched == control && control->metaObject() != kind))
         return false;
     if (watched != control) {
         if (watched == pressWindow && event->type() == QEvent::WindowBlocked)
@@ -487,10 +527,21 @@ bool Watcher::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && typingIn()) {
             end(End::Show);
+            escaped = spinBox != nullptr;
             break;
         }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && escaped)
+            return quietly(event);
+        if (enter)
             commitValue();
+        if (enter && spinBox && typingIn()) {
+            // A box emits nothing for the value it committed last: the typing
+            // ends at Return whatever the box emits.
+            if (redispatch(event))
+                end(End::Commit);
+            return true;
+        }
         if (!isStepKey(event) || (typingIn() && !spinBox && !slider))
             break;
         // Held while the key is down: the control may step from its own
@@ -548,6 +599,8 @@ bool Watcher::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::FocusOut: {
+        if (escaped)
+            return quietly(event);
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (typingIn()) {
             // Neither committed nor dropped: the window disabled under the
@@ -666,6 +719,12 @@ void markStep(QAbstractSlider* slider, int value)
         w->stepTo(value);
 }
 
+bool underGesture(const QObject* control)
+{
+    const Watcher* w = watcherOf(control);
+    return w && w->gestureUnderWay();
+}
+
 bool held(const QObject* control)
 {
     if (!control)
@@ -684,16 +743,21 @@ void stepped(QObject* control, int fieldValue, bool sentToConsole)
 
 void unaskedBox(const std::function<void()>& show)
 {
-    QList<QPointer<Watcher>> watchers;
-    for (Watcher* w : Watcher::all())
-        watchers << w;
-    for (Watcher* w : watchers)
-        if (w)
-            w->boxOpens();
+    // Boxes open over boxes: the kept text comes back as the outermost is answered.
+    static int open = 0;
+    const auto each = [](void (Watcher::*f)()) {
+        QList<QPointer<Watcher>> watchers;
+        for (Watcher* w : Watcher::all())
+            watchers << w;
+        for (Watcher* w : watchers)
+            if (w)
+                (w->*f)();
+    };
+    each(&Watcher::boxOpens);
+    ++open;
     show();
-    for (Watcher* w : watchers)
-        if (w)
-            w->boxAnswered();
+    if (--open == 0)
+        each(&Watcher::boxAnswered);
 }
 
 void releaseAll()

@@ -50,6 +50,8 @@ void watchSteps(QObject* control);
 // An operator's step of slider to value that its owner makes itself, told
 // before the slider takes the value.
 void markStep(QAbstractSlider* slider, int value);
+// The operator's press, held key or typing on control goes on.
+bool underGesture(const QObject* control);
 // The control's field is held (a control bound to none: a slider while down).
 bool held(const QObject* control);
 // An operator's step through control that gave its field fieldValue (an edit

@@ -1,11 +1,17 @@
 // The binder under a form's own slots: a slot connected before the bind reads
 // the field's outgoing value, as a block frame does.
+#include "ddoublespinbox.h"
+#include "gesturehold.h"
 #include "sliderhold.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <cmath>
@@ -29,7 +35,53 @@ struct Form
     QList<int> frames;
 };
 
+QPoint handleOf(QSlider* s)
+{
+    QStyleOptionSlider opt;
+    opt.initFrom(s);
+    opt.orientation = s->orientation();
+    opt.minimum = s->minimum();
+    opt.maximum = s->maximum();
+    opt.sliderPosition = s->sliderPosition();
+    opt.sliderValue = s->value();
+    return s->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, s).center();
+}
+
+// A Q box on a page of a window, a slider showing the same field, and a form
+// that packs a frame from the field as the box commits.
+struct QRig
+{
+    QWidget window;
+    QWidget* page = nullptr;
+    DDoubleSpinBox* q = nullptr;
+    QLineEdit* line = nullptr;
+    QLineEdit* other = nullptr;
+    QSlider* slider = nullptr;
+    qint32* field = nullptr;
+    QList<int> frames;
+
+    void type(const char* text)
+    {
+        q->setFocus();
+        line->selectAll();
+        QTest::keyClicks(q, QString::fromLatin1(text));
+    }
+    void commit(const char* text)
+    {
+        type(text);
+        QTest::keyClick(q, Qt::Key_Return);
+        QTest::qWait(20);
+    }
+};
+
+struct QScenario
+{
+    std::function<void(QRig&)> run;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(QScenario)
 
 class TestBinder : public QObject
 {
@@ -38,6 +90,8 @@ class TestBinder : public QObject
 private slots:
     void eachFrameCarriesItsStep_data();
     void eachFrameCarriesItsStep();
+    void typedQ_data();
+    void typedQ();
 
 private:
     qint32 field = 0;
@@ -123,6 +177,128 @@ void TestBinder::eachFrameCarriesItsStep()
     QVERIFY2(steps[0] != 120 && steps[1] != steps[0], "the control did not step");
     QCOMPARE(f.frames, steps);
     QCOMPARE(field, steps[1]);
+    FieldHold::end(field);
+}
+
+// Typed Q text is the operator's once committed: each commit's frame carries
+// what was typed, and text let go of (Escape, the box gone) sends nothing.
+void TestBinder::typedQ_data()
+{
+    QTest::addColumn<QScenario>("scenario");
+    QTest::addColumn<QList<int>>("frames");
+    QTest::addColumn<int>("record");
+    QTest::newRow("typed, retyped unchanged, Up, typed") << QScenario{[](QRig& r) {
+        r.commit("2.0");
+        r.commit("2.0");
+        QTest::keyClick(r.q, Qt::Key_Up);
+        QTest::qWait(20);
+        r.commit("5.0");
+    }} << QList<int>{20, 30, 50} << 50;
+    // A box nobody asked for keeps the typing; the operator goes on and commits.
+    QTest::newRow("half-typed, a box while the window is disabled") << QScenario{[](QRig& r) {
+        r.type("1");
+        SliderHold::unaskedBox([&r] {
+            r.other->setFocus();
+            r.window.setEnabled(false);
+        });
+        QCOMPARE(r.line->text(), QStringLiteral("1"));
+        r.window.setEnabled(true);
+        r.q->setFocus();
+        QTest::keyClicks(r.q, QStringLiteral(".5"));
+        QTest::keyClick(r.q, Qt::Key_Return);
+    }} << QList<int>{15} << 15;
+    QTest::newRow("half-typed, nested boxes") << QScenario{[](QRig& r) {
+        r.type("1");
+        SliderHold::unaskedBox([&r] {
+            r.other->setFocus();
+            SliderHold::unaskedBox([&r] { r.other->setFocus(); });
+            r.other->setFocus();
+            QTest::qWait(20);
+        });
+        QTRY_VERIFY(r.q->hasFocus());
+        QCOMPARE(r.line->text(), QStringLiteral("1"));
+        QTest::keyClicks(r.q, QStringLiteral(".5"));
+        QTest::keyClick(r.q, Qt::Key_Return);
+    }} << QList<int>{15} << 15;
+    // What waits for the operator's gesture waits over the link's end.
+    QTest::newRow("slider pressed, the link closes") << QScenario{[](QRig& r) {
+        r.slider->setFocusPolicy(Qt::NoFocus);
+        SliderHold::followGesture(r.slider);
+        QTest::mousePress(r.slider, Qt::LeftButton, Qt::NoModifier, handleOf(r.slider));
+        QVERIFY(r.slider->isSliderDown());
+        bool ran = false;
+        QVERIFY(!SliderHold::afterGesture(r.slider, [&ran] { ran = true; }));
+        FieldHold::linkClosed();
+        QVERIFY(!ran);
+        QVERIFY(SliderHold::held(r.slider));
+        QTest::mouseRelease(r.slider, Qt::LeftButton, Qt::NoModifier, handleOf(r.slider));
+        QTRY_VERIFY(ran);
+    }} << QList<int>{} << 6;
+    QTest::newRow("half-typed, the page torn down") << QScenario{[](QRig& r) {
+        r.type("1");
+        delete r.page;
+        QTest::qWait(20);
+    }} << QList<int>{} << 6;
+    QTest::newRow("half-typed, Escape, focus away") << QScenario{[](QRig& r) {
+        r.type("7");
+        QTest::keyClick(r.q, Qt::Key_Escape);
+        QCOMPARE(r.line->text(), QStringLiteral("0.6"));
+        r.other->setFocus();
+        QTRY_VERIFY(r.other->hasFocus());
+        QTest::qWait(20);
+    }} << QList<int>{} << 6;
+    QTest::newRow("half-typed, Escape, Return") << QScenario{[](QRig& r) {
+        r.type("7");
+        QTest::keyClick(r.q, Qt::Key_Escape);
+        QTest::keyClick(r.q, Qt::Key_Return);
+        QTest::qWait(20);
+    }} << QList<int>{} << 6;
+}
+
+void TestBinder::typedQ()
+{
+    QFETCH(QScenario, scenario);
+    QFETCH(QList<int>, frames);
+    QFETCH(int, record);
+    FieldHold::end(field);
+    field = 6;
+    QRig r;
+    r.field = &field;
+    auto* lay = new QVBoxLayout(&r.window);
+    r.page = new QWidget;
+    auto* pageLay = new QVBoxLayout(r.page);
+    r.q = new DDoubleSpinBox;
+    r.q->setDecimals(1);
+    r.q->setRange(0.3, 10.0);
+    r.q->setValue(0.6);
+    pageLay->addWidget(r.q);
+    lay->addWidget(r.page);
+    r.other = new QLineEdit;
+    lay->addWidget(r.other);
+    r.slider = new QSlider(Qt::Horizontal);
+    r.slider->setRange(3, 100);
+    r.slider->setValue(6);
+    lay->addWidget(r.slider);
+    r.line = r.q->findChild<QLineEdit*>();
+    QVERIFY(r.line);
+    QObject::connect(r.q, &DDoubleSpinBox::editingFinished, r.q, [this, &r] {
+        r.frames << FieldHold::outgoing(field);
+        field = int(std::lround(r.q->value() * 10));
+    });
+    DDoubleSpinBox* q = r.q;
+    QSlider* s = r.slider;
+    SliderHold::bind(q, field, [q](int v) { q->setValue(v / 10.0); });
+    SliderHold::bind(s, field, [s](int v) { s->setValue(v); });
+    r.window.show();
+    r.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&r.window));
+    scenario.run(r);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(r.frames, frames);
+    QCOMPARE(field, record);
+    QCOMPARE(FieldHold::shown(field), record);
+    QCOMPARE(r.slider->value(), record);
     FieldHold::end(field);
 }
 

@@ -807,6 +807,9 @@ void E2eSliders::halfTypedOver(Typed what, Over over)
         QVERIFY(!edit->hasFocus());
         QVERIFY(settled("left"));
         QVERIFY(noPartSent());
+        // Nothing goes out for the Q after Escape.
+        if (box)
+            QCOMPARE(bandFrames(rig->tap->framesFromPc(), fromPc, 2, band).size(), 0);
         QCOMPARE(value(), before);
         QVERIFY(letGo({edit}));
         away->clearFocus();
