@@ -194,18 +194,19 @@ unsigned BlockFrames::arrived(const QByteArray& payload)
     if (!BlockLayout::parse(payload, &p))
         return 0;
     const QVector<Block*> blocksOf = reporting(p);
-    // The echo of a frame: the first that may still be applied, else one
-    // answered whose transmissions are not known yet.
+    // The echo of the oldest frame the console may still be applying: not
+    // echoed for every transmission, or its transmissions not known yet.
     Block* echoed = nullptr;
     int at = -1;
-    for (int pass = 0; pass < 2 && !echoed; ++pass) {
-        for (Block* b : blocksOf) {
-            for (int i = 0; i < b->frames.size() && !echoed; ++i) {
-                const Frame& f = b->frames.at(i);
-                if (f.values == p.values && f.pending() == (pass == 0)) {
+    for (Block* b : blocksOf) {
+        for (int i = 0; i < b->frames.size(); ++i) {
+            const Frame& f = b->frames.at(i);
+            if (f.values == p.values && (f.pending() || f.copies == 0)) {
+                if (!echoed || f.number < echoed->frames.at(at).number) {
                     echoed = b;
                     at = i;
                 }
+                break;
             }
         }
     }
@@ -230,12 +231,9 @@ unsigned BlockFrames::arrived(const QByteArray& payload)
     for (int i = 0; i < p.values.size(); ++i)
         if ((echoed->kept & (1u << i)) && f.number <= echoed->staleUpTo[i])
             keep |= 1u << i;
-    // An echo older than what the console is known to have applied leaves it.
-    if (f.number > echoed->applied) {
-        echoed->applied = f.number;
-        for (Block* b : blocksOf)
-            b->console = p.values;
-    }
+    // Each echo is an application, in the console's order.
+    for (Block* b : blocksOf)
+        b->console = p.values;
     if (f.copies > 0 && f.echoes >= f.copies)
         echoed->frames.removeFirst();
     settle(*echoed);

@@ -90,7 +90,6 @@ private:
         int band = 0;
         QVector<Frame> frames; // oldest first
         QVector<int> console;  // the console's values as far as known; empty unknown
-        quint64 applied = 0;   // the newest frame echoed
         unsigned kept = 0;     // fields the console changed while frames were out
         int keptValue[BlockLayout::MaxValues] = {};
         quint64 staleUpTo[BlockLayout::MaxValues] = {}; // frames up to this number pack the old value

@@ -67,6 +67,7 @@ void TestStoreBlockFrames::answers_data()
     // "echo N": the console echoes frame N; "console HEX": its own change;
     // "ack N C": frame N acknowledged after C transmissions;
     // "merged N": the link reports frame N replaced by a newer one in its queue;
+    // "resent": the block goes once more as the record holds it (a frame built);
     // "link": CH3 and CH4 linked; "link2": CH2 and CH3 linked; "unlink";
     // "unlinked": the console unlinks CH3 and CH4 (CH4 takes CH3's record);
     // messages of the console that write the block: "reset" (EQ reset of CH3),
@@ -107,6 +108,25 @@ void TestStoreBlockFrames::answers_data()
         << 8 << "step 11; echo 1; console 0b020b090304; ack 1 2; echo 1" << 9 << 11 << "5:8/2/-1";
     QTest::newRow("sent twice, acknowledged after both echoes")
         << 8 << "step 11; echo 1; console 0b020b090304; echo 1; ack 1 2; outstanding 0" << 9 << 11 << "4:8/2/-1";
+    // The second application puts the old ratio back on the console: its next
+    // report carries that, and only the attack is the console's change.
+    QTest::newRow("sent twice, the console's change between, then another change")
+        << 8 << "step 11; echo 1; console 0b020b090304; ack 1 2; echo 1; resent; console 0b020b020704; ack 2 1;"
+                "echo 2; resent; ack 3 1; echo 3; is attack 7"
+        << 9 << 11 << "5:8/2/-1 9:8/2/-1";
+    QTest::newRow("sent twice, echoed twice before it is acknowledged, then another change")
+        << 8 << "step 11; echo 1; console 0b020b090304; echo 1; resent; console 0b020b020704; ack 1 2; ack 2 1;"
+                "echo 2; resent; ack 3 1; echo 3; is attack 7"
+        << 9 << 11 << "4:8/2/-1 9:8/2/-1";
+    // The second echo is the first frame's, not that of a later equal one.
+    QTest::newRow("sent twice, a later frame equal to it")
+        << 8 << "step 11; step 12; step 11; echo 1; echo 1; ack 1 2; ack 2 1; echo 2; console 0b020b090304; ack 3 1;"
+                "echo 3; outstanding 0"
+        << 9 << 11 << "11:8/2/-1";
+    QTest::newRow("sent twice, a later frame equal to it, the one between merged")
+        << 8 << "step 11; step 12; step 11; merged 2; echo 1; echo 1; ack 1 2; console 0b020b090304; ack 3 1; echo 3;"
+                "outstanding 0"
+        << 9 << 11 << "10:8/2/-1";
     QTest::newRow("sent once and acknowledged: a later change of the console needs no resend")
         << 8 << "step 11; ack 1 1; echo 1; outstanding 0; console 0b020b090304; is ratio 9" << 9 << 11 << "";
     // Console messages other than the block's own that write it.
@@ -205,6 +225,8 @@ void TestStoreBlockFrames::answers()
                 stepped(type) = v;
                 build();
             }
+        } else if (verb == QLatin1String("resent")) {
+            build();
         } else if (verb == QLatin1String("merged")) {
             blockFrames.replaced(frames.at(words.at(1).toInt() - 1));
         } else if (verb == QLatin1String("ack")) {
