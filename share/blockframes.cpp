@@ -280,10 +280,13 @@ void BlockFrames::unlinked(int channel, int partner)
             taken << t;
     }
     // Which of the frames the console applied before it unlinked is not known
-    // for sure: the channel goes out with what its record takes.
+    // for sure: the channel goes out with what its record takes, its fields
+    // stepped with the pair let go to it.
     for (const Taken& t : taken) {
-        for (int i = 0; i < t.block.fields.size(); ++i)
+        for (int i = 0; i < t.block.fields.size(); ++i) {
             t.block.fields.at(i).write(t.console.at(i));
+            holds.end(t.block.fields.at(i));
+        }
         blockOf(t.block).console = t.console;
         resends.append({t.block.kind->type, t.block.channel, t.block.kind->banded ? t.block.band : -1});
     }

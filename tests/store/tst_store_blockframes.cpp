@@ -64,6 +64,7 @@ void TestStoreBlockFrames::answers_data()
     QTest::addColumn<int>("type"); // 8 CH3's compressor, 4 its EQ band 2
     // "step V": the operator steps the field to V and a frame is built;
     // "steps A B": steps A to B; "stepsib V": the operator steps the sibling;
+    // "lstep V": steps it on both channels of the linked pair;
     // "echo N": the console echoes frame N; "console HEX": its own change;
     // "ack N C": frame N acknowledged after C transmissions;
     // "merged N": the link reports frame N replaced by a newer one in its queue;
@@ -73,7 +74,8 @@ void TestStoreBlockFrames::answers_data()
     // messages of the console that write the block: "reset" (EQ reset of CH3),
     // "copy" (CH6 copied onto CH3), "wrote V" (a recall or dump: the sibling V);
     // "close", "open": the link; checks: "outstanding N" (frames awaited),
-    // "is FIELD V" (threshold, ratio, attack, gain, q, freq; ch4ratio...).
+    // "is FIELD V" (threshold, ratio, attack, gain, q, freq; ch4ratio...);
+    // "packs4 V": CH4's block, as it goes out now, packs the stepped field V.
     QTest::addColumn<QString>("script");
     QTest::addColumn<int>("siblingValue");
     QTest::addColumn<int>("steppedValue");
@@ -160,6 +162,9 @@ void TestStoreBlockFrames::answers_data()
     QTest::newRow("the console unlinks mid-burst: CH4 takes and sends what the console held")
         << 8 << "link; step 11; step 12; ack 1 1; unlinked; ack 2 1; echo 1; echo 2; is ch4threshold 11; is ch4ratio 2"
         << 2 << 12 << "5:8/3/-1";
+    QTest::newRow("the console unlinks mid-burst stepped on both: CH4 sends what the console held")
+        << 8 << "link; lstep 11; lstep 12; ack 1 1; unlinked; packs4 11; ack 2 1; echo 1; echo 2; is ch4threshold 11"
+        << 2 << 12 << "5:8/3/-1";
     QTest::newRow("after an unlink, the partner's own block equal to a frame on the line")
         << 8 << "link; step 11; unlink; console 0b030b020304; console 0b020a090304; echo 1; is ch4threshold 11"
         << 9 << 11 << "6:8/2/-1";
@@ -219,6 +224,16 @@ void TestStoreBlockFrames::answers()
             FieldHold::step(FieldHold::Key(field), v);
             field = v;
             build();
+        } else if (verb == QLatin1String("lstep")) {
+            const int v = words.at(1).toInt();
+            FieldHold::stepLinked(FieldHold::Key(stepped(type)), v);
+            stepped(type) = v;
+            if (AllData::linkPartnerOf(2) == 3)
+                ch4().compThreshold = v;
+            build();
+        } else if (verb == QLatin1String("packs4")) {
+            const QByteArray p = payloadOf(AllData::buildCommand(type, 3, -1));
+            QVERIFY2(p.size() > 2 && quint8(p.at(2)) == words.at(1).toInt(), qPrintable(p.toHex()));
         } else if (verb == QLatin1String("steps")) {
             for (int v = words.at(1).toInt(); v <= words.at(2).toInt(); ++v) {
                 FieldHold::step(FieldHold::Key(stepped(type)), v);
