@@ -181,8 +181,19 @@ void BlockFrames::acknowledged(const QByteArray& frame, int transmissions)
         f.copies = qMax(transmissions, 1);
         if (f.echoes > 0 && f.echoes < f.copies && stale(*b, f))
             b->resendDue = true;
-        if (f.echoes >= f.copies)
+        if (f.echoes >= f.copies) {
+            // Echoes beyond its transmissions were those of the next frame,
+            // when it packs the same values.
+            const int surplus = f.echoes - f.copies;
+            const QVector<int> values = f.values;
             b->frames.remove(i);
+            if (surplus > 0 && i < b->frames.size() && b->frames.at(i).values == values) {
+                Frame& next = b->frames[i];
+                next.echoes += surplus;
+                if (next.copies > 0 && next.echoes >= next.copies)
+                    b->frames.remove(i);
+            }
+        }
         settle(*b);
         return;
     }

@@ -50,7 +50,8 @@ public:
     // them now are the console's.
     void consoleWrote();
     // The console unlinked channel and partner: the one whose frames are not on
-    // the line takes the block as the console held it last, and goes out so.
+    // the line takes the block as the console held it last (its fields' holds
+    // end), and goes out so.
     void unlinked(int channel, int partner);
 
     // The blocks to send once more, as AllData::buildCommand's type, channel and index.

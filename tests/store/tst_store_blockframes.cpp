@@ -129,6 +129,9 @@ void TestStoreBlockFrames::answers_data()
         << 8 << "step 11; step 12; step 11; merged 2; echo 1; echo 1; ack 1 2; console 0b020b090304; ack 3 1; echo 3;"
                 "outstanding 0"
         << 9 << 11 << "10:8/2/-1";
+    QTest::newRow("sent once, the echo of a later equal frame taken for its second")
+        << 8 << "step 11; step 12; step 11; merged 2; echo 1; echo 3; ack 1 1; ack 3 1; outstanding 0" << 2 << 11
+        << "";
     QTest::newRow("sent once and acknowledged: a later change of the console needs no resend")
         << 8 << "step 11; ack 1 1; echo 1; outstanding 0; console 0b020b090304; is ratio 9" << 9 << 11 << "";
     // Console messages other than the block's own that write it.
