@@ -256,6 +256,7 @@ private:
     void eqReset(const QByteArray& payload);
     // The blocks the console changed while frames built before were on their way.
     void resendBlocks();
+    void consoleWroteBlocks();
     // End of connection section.
 
 private:

@@ -69,6 +69,7 @@ void MainWindow::CommunicationData(QByteArray payload)
         return;
     switch (c) {
     case code(DeviceCommand::DataBlock):
+        // endOfDump notes the whole dump as the console's write of every block.
         dataBlock(payload);
         if (byteAt(payload, 1) != block(DataBlockId::Eq))
             return;
@@ -76,6 +77,7 @@ void MainWindow::CommunicationData(QByteArray payload)
     case code(DeviceCommand::UserMode): {
         QByteArray dump = payload.mid(3);
         if (payload.size() >= 3 && AllData::parseStateData(dump)) {
+            consoleWroteBlocks();
             refreshAfterLoad(linkStep == LinkStep::AwaitingUpload);
             setLinkModeChecks(AllData::linkMode);
             if (pageStack->currentWidget() == mainView)
@@ -83,16 +85,17 @@ void MainWindow::CommunicationData(QByteArray payload)
             // It ends only a recall's wait for this scene.
             stateApplied(false, byteAt(payload, 2));
         }
-        break;
+        return;
     }
     case code(DeviceCommand::CopyResult):
         copyResult(payload);
-        break;
+        return;
     case code(DeviceCommand::StereoLink):
         stereoLink(payload);
         break;
     case code(DeviceCommand::LinkMode):
         linkModeMessage(payload);
+        resendBlocks();
         return;
     case code(DeviceCommand::EqReset):
         eqReset(payload);
@@ -108,7 +111,14 @@ void MainWindow::CommunicationData(QByteArray payload)
         resendBlocks();
         return;
     }
-    // The console wrote blocks by a message other than their own.
+    consoleWroteBlocks();
+}
+
+// The console wrote blocks by a message other than their own. Noted before
+// anything can re-enter the dispatcher (a box), so that echoes of frames built
+// before the write come after it.
+void MainWindow::consoleWroteBlocks()
+{
     BlockFrames::ofTables().consoleWrote();
     resendBlocks();
 }
@@ -290,6 +300,7 @@ void MainWindow::copyResult(const QByteArray& p)
         else
             AllData::copyOutputRecord(src, ch);
     }
+    consoleWroteBlocks();
     if (pageStack->currentWidget() == mainView)
         reloadWorkspace();
     else if (pageStack->currentWidget() == selectView)
@@ -351,8 +362,16 @@ void MainWindow::linkModeMessage(const QByteArray& p)
     if (mode != 0 && mode != 1)
         return;
     AllData::linkMode = mode;
-    for (int ch = 0; ch < 12; ++ch)
+    QVector<QPair<int, int>> pairs;
+    for (int ch = 0; ch < 12; ++ch) {
+        const int partner = AllData::linkPartnerOf(ch);
+        if (partner > ch)
+            pairs.append({ch, partner});
         input(ch).linkPartner = AllData::NoPartner;
+    }
+    // Frames on the line reach one channel of each pair only.
+    for (const QPair<int, int>& pair : qAsConst(pairs))
+        BlockFrames::ofTables().unlinked(pair.first, pair.second);
     setLinkModeChecks(mode);
     if (pageStack->currentWidget() == mainView)
         mainView->refreshInputLink();

@@ -581,6 +581,8 @@ void MainWindow::endOfDump(const QByteArray& p)
         LINK_LOG() << "dump too short:" << p.size() - 2;
         return;
     }
+    // Online the console may send its dump again: it wrote every block.
+    consoleWroteBlocks();
     const bool upload = linkStep == LinkStep::AwaitingUpload;
     refreshAfterLoad(upload);
     setLinkModeChecks(AllData::linkMode);

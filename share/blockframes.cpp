@@ -181,8 +181,19 @@ void BlockFrames::acknowledged(const QByteArray& frame, int transmissions)
         f.copies = qMax(transmissions, 1);
         if (f.echoes > 0 && f.echoes < f.copies && stale(*b, f))
             b->resendDue = true;
-        if (f.echoes >= f.copies)
+        if (f.echoes >= f.copies) {
+            // Echoes beyond its transmissions were those of the next frame,
+            // when it packs the same values.
+            const int surplus = f.echoes - f.copies;
+            const QVector<int> values = f.values;
             b->frames.remove(i);
+            if (surplus > 0 && i < b->frames.size() && b->frames.at(i).values == values) {
+                Frame& next = b->frames[i];
+                next.echoes += surplus;
+                if (next.copies > 0 && next.echoes >= next.copies)
+                    b->frames.remove(i);
+            }
+        }
         settle(*b);
         return;
     }
@@ -194,18 +205,19 @@ unsigned BlockFrames::arrived(const QByteArray& payload)
     if (!BlockLayout::parse(payload, &p))
         return 0;
     const QVector<Block*> blocksOf = reporting(p);
-    // The echo of a frame: the first that may still be applied, else one
-    // answered whose transmissions are not known yet.
+    // The echo of the oldest frame the console may still be applying: not
+    // echoed for every transmission, or its transmissions not known yet.
     Block* echoed = nullptr;
     int at = -1;
-    for (int pass = 0; pass < 2 && !echoed; ++pass) {
-        for (Block* b : blocksOf) {
-            for (int i = 0; i < b->frames.size() && !echoed; ++i) {
-                const Frame& f = b->frames.at(i);
-                if (f.values == p.values && f.pending() == (pass == 0)) {
+    for (Block* b : blocksOf) {
+        for (int i = 0; i < b->frames.size(); ++i) {
+            const Frame& f = b->frames.at(i);
+            if (f.values == p.values && (f.pending() || f.copies == 0)) {
+                if (!echoed || f.number < echoed->frames.at(at).number) {
                     echoed = b;
                     at = i;
                 }
+                break;
             }
         }
     }
@@ -230,12 +242,9 @@ unsigned BlockFrames::arrived(const QByteArray& payload)
     for (int i = 0; i < p.values.size(); ++i)
         if ((echoed->kept & (1u << i)) && f.number <= echoed->staleUpTo[i])
             keep |= 1u << i;
-    // An echo older than what the console is known to have applied leaves it.
-    if (f.number > echoed->applied) {
-        echoed->applied = f.number;
-        for (Block* b : blocksOf)
-            b->console = p.values;
-    }
+    // Each echo is an application, in the console's order.
+    for (Block* b : blocksOf)
+        b->console = p.values;
     if (f.copies > 0 && f.echoes >= f.copies)
         echoed->frames.removeFirst();
     settle(*echoed);
@@ -282,10 +291,13 @@ void BlockFrames::unlinked(int channel, int partner)
             taken << t;
     }
     // Which of the frames the console applied before it unlinked is not known
-    // for sure: the channel goes out with what its record takes.
+    // for sure: the channel goes out with what its record takes, its fields
+    // stepped with the pair let go to it.
     for (const Taken& t : taken) {
-        for (int i = 0; i < t.block.fields.size(); ++i)
+        for (int i = 0; i < t.block.fields.size(); ++i) {
             t.block.fields.at(i).write(t.console.at(i));
+            holds.end(t.block.fields.at(i));
+        }
         blockOf(t.block).console = t.console;
         resends.append({t.block.kind->type, t.block.channel, t.block.kind->banded ? t.block.band : -1});
     }

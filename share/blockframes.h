@@ -50,7 +50,8 @@ public:
     // them now are the console's.
     void consoleWrote();
     // The console unlinked channel and partner: the one whose frames are not on
-    // the line takes the block as the console held it last, and goes out so.
+    // the line takes the block as the console held it last (its fields' holds
+    // end), and goes out so.
     void unlinked(int channel, int partner);
 
     // The blocks to send once more, as AllData::buildCommand's type, channel and index.
@@ -90,7 +91,6 @@ private:
         int band = 0;
         QVector<Frame> frames; // oldest first
         QVector<int> console;  // the console's values as far as known; empty unknown
-        quint64 applied = 0;   // the newest frame echoed
         unsigned kept = 0;     // fields the console changed while frames were out
         int keptValue[BlockLayout::MaxValues] = {};
         quint64 staleUpTo[BlockLayout::MaxValues] = {}; // frames up to this number pack the old value

@@ -5,6 +5,8 @@
 
 #include "../e2e/e2esupport.h"
 #include "alldata.h"
+#include "blockframes.h"
+#include "fieldhold.h"
 #include "mainwindow.h"
 #include "mainwindowprobe.h"
 #include "messagerows.h"
@@ -37,6 +39,8 @@ private slots:
     void copyBoxOnMainWindow();
     void floodLeavesOneBoxOfAKind_data();
     void floodLeavesOneBoxOfAKind();
+    void consoleWritesAmidBlockFrames_data();
+    void consoleWritesAmidBlockFrames();
 
 private:
     void rowsData(const QVector<Row>& rows);
@@ -202,6 +206,127 @@ void DispatchMessages::floodLeavesOneBoxOfAKind()
     // Every copy result was applied all the same.
     if (round.contains(hex("F6 00 04")))
         QCOMPARE(AllData::inputData[4].gain, AllData::inputData[0].gain);
+}
+
+namespace {
+
+// Answers every box at once, after running code while it is "open".
+class BoxRunning : public PromptRecorder
+{
+public:
+    explicit BoxRunning(std::function<void()> run) : whileOpen(std::move(run)) {}
+    QMessageBox::StandardButton box(const Prompts::Box& b) override
+    {
+        if (whileOpen)
+            std::exchange(whileOpen, nullptr)();
+        return PromptRecorder::box(b);
+    }
+
+private:
+    std::function<void()> whileOpen;
+};
+
+QByteArray payloadOfFrame(const QByteArray& frame)
+{
+    return frame.mid(Wire::PayloadOffset, frame.size() - Wire::PayloadOffset - 1);
+}
+
+} // namespace
+
+void DispatchMessages::consoleWritesAmidBlockFrames_data()
+{
+    // "copy": CH6 (ratio 7, attack 30) copied onto CH3; "dump": the whole dump
+    // again, CH3's ratio 9; "link mode": the console's link mode, CH3 and CH4
+    // linked, frame 1 acknowledged before it and frame 2 after.
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("echoesInBox"); // the echoes come while its box is open
+    QTest::addColumn<int>("ratio");        // CH3's once every echo is in
+    QTest::addColumn<int>("ch4Threshold");
+    // The compressor blocks sent once more, as payloads.
+    QTest::addColumn<QStringList>("resent");
+    QTest::newRow("copy result, echoes after its box") << "copy" << false << 7 << 10 << QStringList{"0b020c071e04"};
+    QTest::newRow("copy result, echoes while its box is open")
+        << "copy" << true << 7 << 10 << QStringList{"0b020c071e04"};
+    QTest::newRow("whole dump while online") << "dump" << false << 9 << 10 << QStringList{"0b020c090304"};
+    QTest::newRow("link mode while linked frames are on the line")
+        << "link mode" << false << 2 << 11 << QStringList{"0b030b020304"};
+}
+
+// The console writes CH3's compressor by another message than the block's
+// own while the operator's threshold frames 11 and 12 are on the line.
+void DispatchMessages::consoleWritesAmidBlockFrames()
+{
+    QFETCH(QString, message);
+    QFETCH(bool, echoesInBox);
+    QFETCH(int, ratio);
+    QFETCH(int, ch4Threshold);
+    QFETCH(QStringList, resent);
+    InputChannelData& ch3 = AllData::inputData[2];
+    InputChannelData& ch4 = AllData::inputData[3];
+    const bool linked = message == QLatin1String("link mode");
+    if (!linked)
+        ch3.linkPartner = ch4.linkPartner = AllData::NoPartner;
+    for (InputChannelData* r : {&ch3, &ch4}) {
+        r->compThreshold = 10;
+        r->compRatio = 2;
+        r->compAttack = 3;
+        r->compRelease = 4;
+    }
+    FieldHold::linkOpened();
+    BlockFrames::ofTables().reset();
+    const auto closed = qScopeGuard([] {
+        FieldHold::linkClosed();
+        BlockFrames::ofTables().reset();
+    });
+    QList<QByteArray> frames;
+    for (int v : {11, 12}) {
+        FieldHold::step(FieldHold::Key(ch3.compThreshold), v);
+        ch3.compThreshold = v;
+        if (linked)
+            ch4.compThreshold = v;
+        frames << AllData::buildCommand(8, 2, -1);
+    }
+    QSignalSpy writes(window, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+    const auto echo = [this, &frames] {
+        for (const QByteArray& f : frames)
+            QVERIFY(e2e::dispatch(window, payloadOfFrame(f)));
+    };
+    QByteArray payload;
+    if (message == QLatin1String("copy")) {
+        InputChannelData& ch6 = AllData::inputData[5];
+        ch6 = ch3;
+        ch6.linkPartner = AllData::NoPartner;
+        ch6.compThreshold = 40;
+        ch6.compRatio = 7;
+        ch6.compAttack = 30;
+        payload = hex("F6 05 02");
+    } else if (message == QLatin1String("dump")) {
+        const InputChannelData before = ch3;
+        ch3.compRatio = 9;
+        payload = hex("F2 00") + e2e::editorDump();
+        ch3 = before;
+    } else {
+        BlockFrames::ofTables().acknowledged(frames.at(0), 1);
+        payload = hex("FC 01");
+    }
+    {
+        BoxRunning box(echoesInBox ? std::function<void()>(echo) : nullptr);
+        QVERIFY(e2e::dispatch(window, payload));
+    }
+    if (linked)
+        BlockFrames::ofTables().acknowledged(frames.at(1), 1);
+    if (!echoesInBox)
+        echo();
+    QStringList sent;
+    for (const QList<QVariant>& w : qAsConst(writes)) {
+        const QByteArray p = payloadOfFrame(w.at(1).toByteArray());
+        if (p.startsWith(char(0x0b)))
+            sent << QString::fromLatin1(p.toHex());
+    }
+    QCOMPARE(ch3.compRatio, ratio);
+    QCOMPARE(ch3.compThreshold, 12);
+    QCOMPARE(ch4.compThreshold, ch4Threshold);
+    QCOMPARE(sent, resent);
 }
 
 QTEST_MAIN(DispatchMessages)

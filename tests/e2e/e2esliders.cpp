@@ -1,5 +1,7 @@
 #include "e2esliders.h"
 
+#include "blocklayout.h"
+
 namespace e2esliders {
 
 void SlidersRig::startRig()
@@ -66,6 +68,39 @@ Chartview* SlidersRig::openChart(int channel)
     return chart && chart->isVisible() && settled("opened") ? chart : nullptr;
 }
 
+namespace {
+
+// The console's own message of a field it changed to v (the record holds v
+// meanwhile), written here and not by the editor's builder, which would count
+// it among the editor's frames.
+QByteArray consolePayloadOf(int type, int channel, int index, int v)
+{
+    if (const BlockLayout::Kind* kind = BlockLayout::ofType(type))
+        return BlockLayout::payloadOf(*kind, channel, kind->banded ? index : 0,
+                                      [](FieldHold::Key k) { return k.read(); });
+    QByteArray p;
+    const auto add = [&p](int b) { p.append(char(b & 0xFF)); };
+    switch (type) {
+    case 3: add(int(DeviceCommand::Fader)); break;
+    case 11: add(int(DeviceCommand::HpfFreq)); break;
+    case 16: add(int(DeviceCommand::Gain)); break;
+    case 19: add(int(DeviceCommand::Delay)); break;
+    case 21: add(int(DeviceCommand::Pan)); break;
+    case 28: add(int(DeviceCommand::AuxSendLevel)); break;
+    case 35: add(int(DeviceCommand::FootSwitch)); break;
+    default: return QByteArray();
+    }
+    add(channel);
+    if (type == 19 || type == 28)
+        add(index);
+    if (type == 11)
+        add(v >> 8);
+    add(v);
+    return p;
+}
+
+} // namespace
+
 bool SlidersRig::consoleSets(const Family& f, int channel, int v)
 {
     return consoleSets(f.get, f.set, f.type, f.frameChannel(channel), f.index, channel, v);
@@ -76,7 +111,7 @@ bool SlidersRig::consoleSets(const std::function<int(int)>& get, const std::func
 {
     const int kept = get(channel);
     set(channel, v);
-    const QByteArray payload = payloadOf(type, frameChannel, index);
+    const QByteArray payload = consolePayloadOf(type, frameChannel, index, get(channel));
     set(channel, kept);
     return !payload.isEmpty() && rig->emulator.command(QStringLiteral("console ") + QString::fromLatin1(payload.toHex()));
 }

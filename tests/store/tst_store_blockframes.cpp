@@ -64,15 +64,18 @@ void TestStoreBlockFrames::answers_data()
     QTest::addColumn<int>("type"); // 8 CH3's compressor, 4 its EQ band 2
     // "step V": the operator steps the field to V and a frame is built;
     // "steps A B": steps A to B; "stepsib V": the operator steps the sibling;
+    // "lstep V": steps it on both channels of the linked pair;
     // "echo N": the console echoes frame N; "console HEX": its own change;
     // "ack N C": frame N acknowledged after C transmissions;
     // "merged N": the link reports frame N replaced by a newer one in its queue;
+    // "resent": the block goes once more as the record holds it (a frame built);
     // "link": CH3 and CH4 linked; "link2": CH2 and CH3 linked; "unlink";
     // "unlinked": the console unlinks CH3 and CH4 (CH4 takes CH3's record);
     // messages of the console that write the block: "reset" (EQ reset of CH3),
     // "copy" (CH6 copied onto CH3), "wrote V" (a recall or dump: the sibling V);
     // "close", "open": the link; checks: "outstanding N" (frames awaited),
-    // "is FIELD V" (threshold, ratio, attack, gain, q, freq; ch4ratio...).
+    // "is FIELD V" (threshold, ratio, attack, gain, q, freq; ch4ratio...);
+    // "packs4 V": CH4's block, as it goes out now, packs the stepped field V.
     QTest::addColumn<QString>("script");
     QTest::addColumn<int>("siblingValue");
     QTest::addColumn<int>("steppedValue");
@@ -107,6 +110,28 @@ void TestStoreBlockFrames::answers_data()
         << 8 << "step 11; echo 1; console 0b020b090304; ack 1 2; echo 1" << 9 << 11 << "5:8/2/-1";
     QTest::newRow("sent twice, acknowledged after both echoes")
         << 8 << "step 11; echo 1; console 0b020b090304; echo 1; ack 1 2; outstanding 0" << 9 << 11 << "4:8/2/-1";
+    // The second application puts the old ratio back on the console: its next
+    // report carries that, and only the attack is the console's change.
+    QTest::newRow("sent twice, the console's change between, then another change")
+        << 8 << "step 11; echo 1; console 0b020b090304; ack 1 2; echo 1; resent; console 0b020b020704; ack 2 1;"
+                "echo 2; resent; ack 3 1; echo 3; is attack 7"
+        << 9 << 11 << "5:8/2/-1 9:8/2/-1";
+    QTest::newRow("sent twice, echoed twice before it is acknowledged, then another change")
+        << 8 << "step 11; echo 1; console 0b020b090304; echo 1; resent; console 0b020b020704; ack 1 2; ack 2 1;"
+                "echo 2; resent; ack 3 1; echo 3; is attack 7"
+        << 9 << 11 << "4:8/2/-1 9:8/2/-1";
+    // The second echo is the first frame's, not that of a later equal one.
+    QTest::newRow("sent twice, a later frame equal to it")
+        << 8 << "step 11; step 12; step 11; echo 1; echo 1; ack 1 2; ack 2 1; echo 2; console 0b020b090304; ack 3 1;"
+                "echo 3; outstanding 0"
+        << 9 << 11 << "11:8/2/-1";
+    QTest::newRow("sent twice, a later frame equal to it, the one between merged")
+        << 8 << "step 11; step 12; step 11; merged 2; echo 1; echo 1; ack 1 2; console 0b020b090304; ack 3 1; echo 3;"
+                "outstanding 0"
+        << 9 << 11 << "10:8/2/-1";
+    QTest::newRow("sent once, the echo of a later equal frame taken for its second")
+        << 8 << "step 11; step 12; step 11; merged 2; echo 1; echo 3; ack 1 1; ack 3 1; outstanding 0" << 2 << 11
+        << "";
     QTest::newRow("sent once and acknowledged: a later change of the console needs no resend")
         << 8 << "step 11; ack 1 1; echo 1; outstanding 0; console 0b020b090304; is ratio 9" << 9 << 11 << "";
     // Console messages other than the block's own that write it.
@@ -139,6 +164,9 @@ void TestStoreBlockFrames::answers_data()
         << 8 << "stepsib 5; step 11; console 0b020a090304; echo 1; echo 2" << 5 << 11 << "";
     QTest::newRow("the console unlinks mid-burst: CH4 takes and sends what the console held")
         << 8 << "link; step 11; step 12; ack 1 1; unlinked; ack 2 1; echo 1; echo 2; is ch4threshold 11; is ch4ratio 2"
+        << 2 << 12 << "5:8/3/-1";
+    QTest::newRow("the console unlinks mid-burst stepped on both: CH4 sends what the console held")
+        << 8 << "link; lstep 11; lstep 12; ack 1 1; unlinked; packs4 11; ack 2 1; echo 1; echo 2; is ch4threshold 11"
         << 2 << 12 << "5:8/3/-1";
     QTest::newRow("after an unlink, the partner's own block equal to a frame on the line")
         << 8 << "link; step 11; unlink; console 0b030b020304; console 0b020a090304; echo 1; is ch4threshold 11"
@@ -199,12 +227,24 @@ void TestStoreBlockFrames::answers()
             FieldHold::step(FieldHold::Key(field), v);
             field = v;
             build();
+        } else if (verb == QLatin1String("lstep")) {
+            const int v = words.at(1).toInt();
+            FieldHold::stepLinked(FieldHold::Key(stepped(type)), v);
+            stepped(type) = v;
+            if (AllData::linkPartnerOf(2) == 3)
+                ch4().compThreshold = v;
+            build();
+        } else if (verb == QLatin1String("packs4")) {
+            const QByteArray p = payloadOf(AllData::buildCommand(type, 3, -1));
+            QVERIFY2(p.size() > 2 && quint8(p.at(2)) == words.at(1).toInt(), qPrintable(p.toHex()));
         } else if (verb == QLatin1String("steps")) {
             for (int v = words.at(1).toInt(); v <= words.at(2).toInt(); ++v) {
                 FieldHold::step(FieldHold::Key(stepped(type)), v);
                 stepped(type) = v;
                 build();
             }
+        } else if (verb == QLatin1String("resent")) {
+            build();
         } else if (verb == QLatin1String("merged")) {
             blockFrames.replaced(frames.at(words.at(1).toInt() - 1));
         } else if (verb == QLatin1String("ack")) {
