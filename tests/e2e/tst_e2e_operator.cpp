@@ -368,6 +368,9 @@ void E2eOperator::session()
     level->setValue(wanted + 5);
     QVERIFY(settled("fx changed"));
     prompts.fileAnswers << fxFile;
+    // The recall's wait for the answers to each of its copies may still hold
+    // the window, as its overlay shows the operator.
+    QTRY_VERIFY_WITH_TIMEOUT(w->isEnabled(), testtime::ceiling(10000));
     whenModal([presets] { presets->findChild<QPushButton*>(QStringLiteral("Mode_PC"))->click(); });
     loadMode->click();
     QTRY_COMPARE_WITH_TIMEOUT(AllData::getFxFileData(), fxExported, testtime::ceiling(5000));
