@@ -106,9 +106,11 @@ public:
         return SliderHold::held(slider) && edit->text() == QLatin1String(kTyped);
     }
 
-    bool kept() const
+    // A box from the console ends a press, as its release cannot come; the
+    // half-typed text stays.
+    bool kept(bool boxShown) const
     {
-        return SliderHold::held(slider) && edit->text() == QLatin1String(kTyped)
+        return (boxShown || SliderHold::held(slider)) && edit->text() == QLatin1String(kTyped)
             && (!focused || QApplication::focusWidget() == edit);
     }
 
@@ -247,7 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (working) {
         const bool same = probe->step() == Step::Online && DeviceState::currentChannel == 0
             && dialogsShown == dialogs && !endsBandHolds;
-        if (same && !work.kept())
+        if (same && !work.kept(!boxes.boxes.isEmpty()))
             abort(); // a message took the operator's hold or half-typed text
         work.end();
     }
