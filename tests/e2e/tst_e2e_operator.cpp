@@ -132,7 +132,10 @@ bool E2eOperator::settled(const char* step)
 {
     // The console has every frame, and the window every echo of them: agreeing
     // before that can be agreeing on a value the operator has moved on from.
-    if (!e2e::linkDrained() || !e2e::consoleQueueHandled(rig->emulator)) {
+    // With every acknowledgement late each frame takes a resend's time: a
+    // longer queue needs a longer ceiling on a busy machine.
+    const int drainMs = lateAcks ? 20000 : 8000;
+    if (!e2e::linkDrained(drainMs) || !e2e::consoleQueueHandled(rig->emulator, drainMs)) {
         qWarning("%s: frames or echoes still on their way", step);
         return false;
     }
